@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+    std::cerr << "lumatag: the barcoding program is not built yet.\n";
+    return 0;
+}

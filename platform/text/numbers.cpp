@@ -1,0 +1,184 @@
+#include "platform/text/numbers.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace platform::text {
+
+namespace {
+
+std::string_view skipBlanks(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    return text.substr(i);
+}
+
+// The decimal digits and exponent of the shortest round-trip text of a finite
+// value: value = 0.d1d2d3... x 10^pointPosition.
+struct Decimal {
+    bool negative = false;
+    std::string digits;  // no leading zeros; "0" for zero
+    int pointPosition = 0;
+};
+
+Decimal toDecimal(double value) {
+    Decimal d;
+    d.negative = std::signbit(value);
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                   std::chars_format::scientific);
+    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    std::size_t e = text.find('e');
+    std::string_view mantissa = text.substr(0, e);
+    int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    for (char c : mantissa)
+        if (c != '.') d.digits += c;
+    d.pointPosition = exponent + 1;
+    if (d.digits.find_first_not_of('0') == std::string::npos) {
+        d.digits = "0";
+        d.pointPosition = 1;
+    }
+    return d;
+}
+
+// Integer part and fraction part, `decimals` long, rounded half away from zero.
+std::pair<std::string, std::string> roundDecimal(double value, int decimals, bool& negative) {
+    Decimal d = toDecimal(value);
+    negative = d.negative;
+    // Lay the digits out with enough zeros on both sides of the point.
+    int lead = d.pointPosition <= 0 ? 1 - d.pointPosition : 0;
+    std::string all(static_cast<std::size_t>(lead), '0');
+    all += d.digits;
+    int intLength = d.pointPosition + lead;
+    int needed = intLength + decimals;
+    if (static_cast<int>(all.size()) < needed + 1) all.append(needed + 1 - all.size(), '0');
+    bool roundUp = all[static_cast<std::size_t>(needed)] >= '5';
+    std::string kept = all.substr(0, static_cast<std::size_t>(needed));
+    if (roundUp) {
+        int i = needed - 1;
+        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9')
+            kept[static_cast<std::size_t>(i--)] = '0';
+        if (i >= 0) {
+            ++kept[static_cast<std::size_t>(i)];
+        } else {
+            kept.insert(kept.begin(), '1');
+            ++intLength;
+        }
+    }
+    std::string intPart = kept.substr(0, static_cast<std::size_t>(intLength));
+    std::string fraction = kept.substr(static_cast<std::size_t>(intLength));
+    std::size_t firstNonZero = intPart.find_first_not_of('0');
+    intPart = firstNonZero == std::string::npos ? "0" : intPart.substr(firstNonZero);
+    if (intPart == "0" && fraction.find_first_not_of('0') == std::string::npos) negative = false;
+    return {intPart, fraction};
+}
+
+std::string groupThousands(const std::string& digits) {
+    std::string out;
+    int count = 0;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (count && count % 3 == 0) out.insert(out.begin(), ',');
+        out.insert(out.begin(), *it);
+        ++count;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parseInt(std::string_view text) {
+    text = skipBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (!isDigits(text)) return std::nullopt;
+    std::uint64_t value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || value > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    std::int64_t v = static_cast<std::int64_t>(value);
+    return negative ? -v : v;
+}
+
+std::int64_t parseIntOr(std::string_view text, std::int64_t fallback) {
+    auto v = parseInt(text);
+    return v ? *v : fallback;
+}
+
+std::optional<double> parseDecimal(std::string_view text) {
+    text = skipBlanks(text);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0, points = 0;
+    while (i < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) {
+        (text[i] == '.' ? points : digits)++;
+        ++i;
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i, ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    std::string_view number = text;
+    if (!number.empty() && number[0] == '+') number.remove_prefix(1);
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (ec != std::errc() || ptr != number.data() + number.size()) return std::nullopt;
+    return value;
+}
+
+bool isDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string formatFixed(double value, int decimals) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
+    bool negative = false;
+    auto [intPart, fraction] = roundDecimal(value, decimals, negative);
+    std::string out = negative ? "-" : "";
+    out += intPart;
+    if (decimals > 0) out += "." + fraction;
+    return out;
+}
+
+std::string formatNumber(double value, int decimals) {
+    if (!std::isfinite(value)) return formatFixed(value, decimals);
+    bool negative = false;
+    auto [intPart, fraction] = roundDecimal(value, decimals, negative);
+    std::string out = negative ? "-" : "";
+    out += groupThousands(intPart);
+    if (decimals > 0) out += "." + fraction;
+    return out;
+}
+
+std::string formatCurrency(double value, int decimals, std::string_view symbol) {
+    std::string number = formatNumber(value, decimals);
+    if (!number.empty() && number[0] == '-') return "-" + std::string(symbol) + number.substr(1);
+    return std::string(symbol) + number;
+}
+
+std::int64_t roundHalfEven(double value) {
+    return static_cast<std::int64_t>(std::nearbyint(value));
+}
+
+std::string formatShortest(double value) {
+    if (!std::isfinite(value)) return formatFixed(value, 0);
+    Decimal d = toDecimal(value);
+    int decimals = static_cast<int>(d.digits.size()) - d.pointPosition;
+    if (d.digits == "0") decimals = 0;
+    return formatFixed(value, decimals > 0 ? decimals : 0);
+}
+
+}  // namespace platform::text

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Numbers in files and dialogs, always in the C locale: "." is the decimal point
+// and "," groups thousands, whatever the machine's settings say.
+namespace platform::text {
+
+// A whole number: optional leading blanks, an optional sign, then only digits.
+// Anything else ("", "12a", "1.0", " ") gives nothing.
+std::optional<std::int64_t> parseInt(std::string_view text);
+// parseInt, or `fallback` when the text is not a whole number.
+std::int64_t parseIntOr(std::string_view text, std::int64_t fallback);
+
+// A decimal number: optional leading blanks, optional sign, digits with at most
+// one ".", at least one digit, an optional exponent ("1e3"). "1.2.3" and "."
+// give nothing.
+std::optional<double> parseDecimal(std::string_view text);
+
+// True when the text is not empty and holds only the digits 0-9.
+bool isDigits(std::string_view text);
+
+// Fixed-point text with `decimals` places, rounded half away from zero on the
+// decimal digits of the shortest text that reads back as `value` (so 2.675 gives
+// "2.68", as a person reading the number expects). Negative zero prints as zero.
+std::string formatFixed(double value, int decimals);
+// As formatFixed, with "," between groups of three digits before the point.
+std::string formatNumber(double value, int decimals);
+// Currency text: "$" before the number, thousands grouped, a leading "-" for
+// negative amounts ("-$1,234.50").
+std::string formatCurrency(double value, int decimals, std::string_view symbol = "$");
+
+// Rounds to the nearest whole number, ties to the even neighbour (2.5 -> 2,
+// 3.5 -> 4), as positions on a page are rounded.
+std::int64_t roundHalfEven(double value);
+
+// Shortest decimal text that reads back as `value` ("0.1", "3", "1e+20" never:
+// large values print all their digits).
+std::string formatShortest(double value);
+
+}  // namespace platform::text

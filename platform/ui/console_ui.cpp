@@ -1,0 +1,110 @@
+#include "platform/ui/console_ui.h"
+
+#include <cstdlib>
+#include <ostream>
+
+namespace platform::ui {
+
+std::string_view toText(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::Information:
+            return "information";
+        case MessageKind::Warning:
+            return "warning";
+        case MessageKind::Error:
+            return "error";
+        case MessageKind::Confirmation:
+            return "question";
+    }
+    return "message";
+}
+
+std::string_view toText(Beep beep) {
+    switch (beep) {
+        case Beep::None:
+            return "none";
+        case Beep::Default:
+            return "default";
+        case Beep::Asterisk:
+            return "asterisk";
+        case Beep::Exclamation:
+            return "exclamation";
+        case Beep::Hand:
+            return "hand";
+        case Beep::Question:
+            return "question";
+    }
+    return "none";
+}
+
+std::string_view toText(Answer answer) {
+    switch (answer) {
+        case Answer::Ok:
+            return "OK";
+        case Answer::Cancel:
+            return "Cancel";
+        case Answer::Yes:
+            return "Yes";
+        case Answer::No:
+            return "No";
+    }
+    return "OK";
+}
+
+std::string_view toText(FormResult result) {
+    switch (result) {
+        case FormResult::Next:
+            return "Next";
+        case FormResult::Back:
+            return "Back";
+        case FormResult::Ok:
+            return "OK";
+        case FormResult::Cancel:
+            return "Cancel";
+    }
+    return "Cancel";
+}
+
+ConsoleUi::ConsoleUi(std::ostream& out) : out_(out) {}
+
+Answer ConsoleUi::message(MessageKind kind, Beep, std::string_view text, Buttons buttons,
+                          Answer safe) {
+    out_ << "zalvort " << toText(kind) << ": " << text << '\n';
+    if (buttons != Buttons::Ok) out_ << "  (no screen: answered " << toText(safe) << ")\n";
+    out_.flush();
+    return buttons == Buttons::Ok ? Answer::Ok : safe;
+}
+
+FormResult ConsoleUi::run(Form& form) {
+    out_ << "zalvort: the " << form.formType() << " dialog needs a screen; cancelled.\n";
+    return FormResult::Cancel;
+}
+
+std::optional<std::string> ConsoleUi::chooseOpenFile(const FileChoice& choice) {
+    out_ << "zalvort: no screen to choose a file (" << choice.title << "); cancelled.\n";
+    return std::nullopt;
+}
+
+std::optional<std::string> ConsoleUi::chooseSaveFile(const FileChoice& choice) {
+    out_ << "zalvort: no screen to choose a file (" << choice.title << "); cancelled.\n";
+    return std::nullopt;
+}
+
+void ConsoleUi::showProgress(const ProgressState& state) {
+    // One line per activity is enough on a terminal; the picture's steps are not.
+    if (!state.visible || state.activity == lastActivity_) return;
+    lastActivity_ = state.activity;
+    out_ << "zalvort: " << state.activity;
+    if (!state.fileName.empty()) out_ << ' ' << state.fileName;
+    out_ << '\n';
+}
+
+bool screenAvailable() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::string_view(platform).starts_with("offscreen")) return false;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,35 @@
+#pragma once
+#include <iosfwd>
+
+#include "platform/ui/ui.h"
+
+namespace platform::ui {
+
+// The Ui of a run without a screen. Every message goes to the error stream with
+// its kind; every question takes the answer that changes nothing and says which
+// it took; a form is cancelled and a file chooser counts as cancelled, so the
+// caller's default applies. Nothing waits.
+class ConsoleUi : public Ui {
+  public:
+    explicit ConsoleUi(std::ostream& out);
+
+    Answer message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
+                   Answer safe) override;
+    FormResult run(Form& form) override;
+    std::optional<std::string> chooseOpenFile(const FileChoice& choice) override;
+    std::optional<std::string> chooseSaveFile(const FileChoice& choice) override;
+    void setCursor(Cursor) override {}
+    void showProgress(const ProgressState& state) override;
+    void waitTick() override {}
+    bool interactive() const override { return false; }
+
+  private:
+    std::ostream& out_;
+    std::string lastActivity_;
+};
+
+// True when there is a screen to show windows on: DISPLAY or WAYLAND_DISPLAY is
+// set and Qt was not asked for its offscreen platform.
+bool screenAvailable();
+
+}  // namespace platform::ui

@@ -1,0 +1,73 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ui.h"
+
+namespace platform::ui {
+
+// The Ui of tests: the test queues the answers it expects to give, in order, and
+// every message is recorded with its kind and beep. A dialog the test did not
+// expect throws UnexpectedDialog, so the test fails where it happened.
+class ScriptedUi : public Ui {
+  public:
+    struct Shown {
+        MessageKind kind;
+        Beep beep;
+        std::string text;
+    };
+    struct UnexpectedDialog : std::logic_error {
+        using std::logic_error::logic_error;
+    };
+
+    // The next message box whose text contains `textPart` gets `answer`. Boxes
+    // with only an OK button need no expectation unless `strict` is set.
+    void expectMessage(std::string textPart, Answer answer = Answer::Ok);
+    // The next form of this type runs `act`, which may change the model and
+    // returns what the user pressed.
+    void expectForm(std::string formType, std::function<FormResult(Form&)> act);
+    void expectOpenFile(std::optional<std::string> path);
+    void expectSaveFile(std::optional<std::string> path);
+    // Every message box must be expected, OK-only ones too.
+    void setStrict(bool strict) { strict_ = strict; }
+
+    const std::vector<Shown>& shown() const { return shown_; }
+    bool sawMessageContaining(std::string_view part) const;
+    // Nothing queued is left over.
+    bool allAnswered() const { return expected_.empty(); }
+    int ticks() const { return ticks_; }
+    const std::vector<ProgressState>& progress() const { return progress_; }
+
+    Answer message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
+                   Answer safe) override;
+    FormResult run(Form& form) override;
+    std::optional<std::string> chooseOpenFile(const FileChoice& choice) override;
+    std::optional<std::string> chooseSaveFile(const FileChoice& choice) override;
+    void setCursor(Cursor cursor) override { cursor_ = cursor; }
+    Cursor cursor() const { return cursor_; }
+    void showProgress(const ProgressState& state) override { progress_.push_back(state); }
+    void waitTick() override { ++ticks_; }
+    bool interactive() const override { return true; }
+
+  private:
+    enum class Kind { Message, Form, OpenFile, SaveFile };
+    struct Expected {
+        Kind kind;
+        std::string match;
+        Answer answer = Answer::Ok;
+        std::function<FormResult(Form&)> act;
+        std::optional<std::string> path;
+    };
+    Expected take(Kind kind, std::string_view what);
+
+    std::deque<Expected> expected_;
+    std::vector<Shown> shown_;
+    std::vector<ProgressState> progress_;
+    Cursor cursor_ = Cursor::Arrow;
+    int ticks_ = 0;
+    bool strict_ = false;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text/errors.h"
+
+namespace platform::ui {
+
+using platform::Beep;
+
+// The icon of a message box.
+enum class MessageKind { Information, Warning, Error, Confirmation };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+// What a modal form hands back: the wizard's Next and Back, or the dialog's
+// OK and Cancel.
+enum class FormResult { Next, Back, Ok, Cancel };
+enum class Cursor { Arrow, Wait, AppStarting };
+
+// A dialog of the program as seen by the core: a model whose members are the
+// dialog's controls. `formType` names the view that shows it.
+class Form {
+  public:
+    virtual ~Form() = default;
+    virtual std::string_view formType() const = 0;
+};
+
+struct FileChoice {
+    std::string title;
+    std::string filter;    // "Text files (*.txt);;All files (*)"
+    std::string folder;    // where the chooser starts
+    std::string fileName;  // preset name
+};
+
+// The progress picture's state as the window draws it: an activity word, the
+// file name, the level sticker, the preparation text and the trays and sacks
+// drawn so far.
+struct ProgressState {
+    std::string activity;
+    std::string fileName;
+    std::string sticker;
+    std::string preparation;
+    int step = 0;
+    bool visible = false;
+};
+
+// Everything the core asks of a person or a screen. The core never waits for a
+// timer or a window by itself: it asks the Ui.
+class Ui {
+  public:
+    virtual ~Ui() = default;
+
+    // A message box: the beep is played first, then the box is shown with the
+    // buttons; `safe` is the answer that changes nothing, which a run without a
+    // screen takes.
+    virtual Answer message(MessageKind kind, Beep beep, std::string_view text,
+                           Buttons buttons = Buttons::Ok, Answer safe = Answer::Ok) = 0;
+    virtual FormResult run(Form& form) = 0;
+    virtual std::optional<std::string> chooseOpenFile(const FileChoice& choice) = 0;
+    virtual std::optional<std::string> chooseSaveFile(const FileChoice& choice) = 0;
+    virtual void setCursor(Cursor cursor) = 0;
+    // The progress picture changed; a window repaints it.
+    virtual void showProgress(const ProgressState& state) = 0;
+    // The pacer: a window waits for the next tick of its 500 ms timer so a person
+    // can watch the picture; runs without a window return at once.
+    virtual void waitTick() = 0;
+    // True when a person can see and answer the program's windows.
+    virtual bool interactive() const = 0;
+
+    // Shorthands with the icon the program uses for each kind of box.
+    void error(std::string_view text, Beep beep = Beep::Hand) {
+        message(MessageKind::Error, beep, text);
+    }
+    void warning(std::string_view text, Beep beep = Beep::Exclamation) {
+        message(MessageKind::Warning, beep, text);
+    }
+    void information(std::string_view text, Beep beep = Beep::Asterisk) {
+        message(MessageKind::Information, beep, text);
+    }
+    // Shows a UserError as the message it carries.
+    void show(const UserError& e) { message(MessageKind::Error, e.beep(), e.what()); }
+};
+
+// Sets the cursor for the life of the object and puts the arrow back.
+class CursorScope {
+  public:
+    CursorScope(Ui& ui, Cursor cursor) : ui_(ui) { ui_.setCursor(cursor); }
+    ~CursorScope() { ui_.setCursor(Cursor::Arrow); }
+    CursorScope(const CursorScope&) = delete;
+    CursorScope& operator=(const CursorScope&) = delete;
+
+  private:
+    Ui& ui_;
+};
+
+std::string_view toText(MessageKind kind);
+std::string_view toText(Beep beep);
+std::string_view toText(Answer answer);
+std::string_view toText(FormResult result);
+
+}  // namespace platform::ui

@@ -1,0 +1,81 @@
+#include "platform/text/numbers.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::text;
+
+TEST(Numbers, ParseIntTakesOnlyWholeNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> value;
+    };
+    std::vector<Case> cases = {{"0", 0},
+                               {"42", 42},
+                               {"-7", -7},
+                               {"+3", 3},
+                               {"  12", 12},
+                               {"007", 7},
+                               {"", std::nullopt},
+                               {" ", std::nullopt},
+                               {"12a", std::nullopt},
+                               {"1.0", std::nullopt},
+                               {"12 ", std::nullopt},
+                               {"-", std::nullopt},
+                               {"99999999999999999999", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(parseInt(c.text), c.value) << c.text;
+}
+
+TEST(Numbers, ParseDecimalRefusesWhatDoesNotConvert) {
+    EXPECT_EQ(parseDecimal("3.3"), 3.3);
+    EXPECT_EQ(parseDecimal(".5"), 0.5);
+    EXPECT_EQ(parseDecimal("5."), 5.0);
+    EXPECT_EQ(parseDecimal("-1e2"), -100.0);
+    for (const char* bad : {"", ".", "1.2.3", "1,5", "abc", "1e", "--1"})
+        EXPECT_FALSE(parseDecimal(bad).has_value()) << bad;
+}
+
+TEST(Numbers, FixedTextRoundsHalfAwayFromZeroOnDecimalDigits) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    std::vector<Case> cases = {{2.675, 2, "2.68"},
+                               {0.125, 2, "0.13"},
+                               {-0.125, 2, "-0.13"},
+                               {1.005, 2, "1.01"},
+                               {0.5, 0, "1"},
+                               {1.5, 0, "2"},
+                               {2.5, 0, "3"},
+                               {-2.5, 0, "-3"},
+                               {9.9999, 3, "10.000"},
+                               {0.0, 4, "0.0000"},
+                               {-0.0001, 2, "0.00"},
+                               {123.4, 4, "123.4000"},
+                               {1234567.891, 2, "1234567.89"},
+                               {0.000001, 4, "0.0000"},
+                               {0.00005, 4, "0.0001"},
+                               {1e20, 0, "100000000000000000000"}};
+    for (const auto& c : cases) EXPECT_EQ(formatFixed(c.value, c.decimals), c.text) << c.value;
+}
+
+TEST(Numbers, GroupedAndCurrencyTexts) {
+    EXPECT_EQ(formatNumber(1234567.891, 2), "1,234,567.89");
+    EXPECT_EQ(formatNumber(999.999, 2), "1,000.00");
+    EXPECT_EQ(formatNumber(12, 0), "12");
+    EXPECT_EQ(formatCurrency(1234.5, 3), "$1,234.500");
+    EXPECT_EQ(formatCurrency(-0.2, 2), "-$0.20");
+}
+
+TEST(Numbers, RoundHalfEvenForPositions) {
+    EXPECT_EQ(roundHalfEven(2.5), 2);
+    EXPECT_EQ(roundHalfEven(3.5), 4);
+    EXPECT_EQ(roundHalfEven(-2.5), -2);
+    EXPECT_EQ(roundHalfEven(2.51), 3);
+}
+
+TEST(Numbers, ShortestText) {
+    EXPECT_EQ(formatShortest(0.1), "0.1");
+    EXPECT_EQ(formatShortest(3), "3");
+    EXPECT_EQ(formatShortest(12345.678), "12345.678");
+}

@@ -1,0 +1,69 @@
+#include "platform/text/text_list.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text/errors.h"
+#include "tests/support/temp_dir.h"
+
+using platform::text::splitLines;
+using platform::text::TextList;
+
+TEST(SplitLines, EveryLineBreakKindEndsALineAndAFinalBreakAddsNone) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    std::vector<Case> cases = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"\n", {""}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"x\xe9y\r\n", {"x\xe9y"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitLines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(TextList, SavesWithCrLfAndReadsBackTheSameBytes) {
+    zvtest::TempDir dir;
+    TextList list("t.dat", {"line0", "", "caf\xe9  ", "\"quoted\",x"});
+    list.save(dir / "t.dat");
+    EXPECT_EQ(platform::text::readFileBytes(dir / "t.dat"),
+              "line0\r\n\r\ncaf\xe9  \r\n\"quoted\",x\r\n");
+    EXPECT_EQ(TextList::load(dir / "t.dat"), list);
+    EXPECT_FALSE(std::filesystem::exists(dir / "t.dat.zvtmp"));
+}
+
+TEST(TextList, AMissingLineIsAnErrorNamingTheListAndLine) {
+    TextList list("prefs.dat", {"a", "b"});
+    EXPECT_EQ(list.at(1), "b");
+    try {
+        list.at(11);
+        FAIL() << "no error";
+    } catch (const platform::UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("Line 11 of prefs.dat"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(TextList, AFailedSaveLeavesTheOldFileAsItWas) {
+    zvtest::TempDir dir;
+    TextList("a", {"old"}).save(dir / "a.dat");
+    std::filesystem::create_directory(dir / "a.dat.zvtmp");  // the temporary file cannot be made
+    EXPECT_THROW(TextList("a", {"new"}).save(dir / "a.dat"), platform::UserError);
+    EXPECT_EQ(TextList::load(dir / "a.dat").at(0), "old");
+}
+
+TEST(TextList, LoadingAMissingFileSaysWhichFile) {
+    zvtest::TempDir dir;
+    try {
+        TextList::load(dir / "nope.dat");
+        FAIL();
+    } catch (const platform::UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("nope.dat"), std::string::npos);
+    }
+}

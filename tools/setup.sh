@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what the build, the programs and the tests need on a fresh Debian
+# machine (run as root), then configures and builds into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ clang-format pkg-config
+          qt6-base-dev libgl-dev fonts-liberation
+          libzip-dev libpugixml-dev libfreexl-dev mdbtools-dev mdbtools libcurl4-openssl-dev
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libzint-dev poppler-utils xvfb xauth python3)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)"

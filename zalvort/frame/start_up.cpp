@@ -1,0 +1,129 @@
+#include "zalvort/frame/start_up.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/text/errors.h"
+#include "platform/text/text_list.h"
+#include "zalvort/frame/table_registry.h"
+
+namespace zalvort {
+
+namespace fs = std::filesystem;
+using platform::text::TextList;
+
+fs::path findProgramDir(const fs::path& executable) {
+    std::error_code ec;
+    fs::path exeDir = fs::weakly_canonical(executable, ec).parent_path();
+    fs::path installed = exeDir.parent_path() / "share" / "zalvort";
+    if (fs::exists(installed / "tables")) return installed;
+#ifdef ZV_SOURCE_DIR
+    return fs::path(ZV_SOURCE_DIR) / "data";
+#else
+    return installed;
+#endif
+}
+
+fs::path findHomeDir() {
+    if (const char* home = std::getenv("ZALVORT_HOME"); home && *home) return fs::path(home);
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "zalvort";
+    const char* user = std::getenv("HOME");
+    return fs::path(user && *user ? user : ".") / ".local" / "share" / "zalvort";
+}
+
+Folders makeFolders(const fs::path& programDir, const fs::path& homeDir) {
+    Folders f;
+    f.programDir = programDir;
+    f.programTablesDir = programDir / "tables";
+    f.homeDir = homeDir;
+    f.dataTablesDir = homeDir / "tables";
+    f.printoutsDir = homeDir / "printouts";
+    return f;
+}
+
+void copyDefaultTable(const Folders& folders, std::string_view name) {
+    TextList::load(folders.programTablesDir / name).save(folders.dataTablesDir / name);
+}
+
+namespace {
+
+void backUp(const Folders& folders, std::string_view name, SeedReport& report) {
+    fs::path file = folders.dataTablesDir / name;
+    if (!fs::exists(file)) return;
+    fs::path backup = file;
+    backup += ".bak";
+    std::error_code ec;
+    fs::copy_file(file, backup, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        throw platform::UserError("Cannot keep a copy of " + file.string() + " as " +
+                                  backup.string() + ": " + ec.message() + ".");
+    }
+    report.backups.push_back(backup.filename().string());
+}
+
+}  // namespace
+
+SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
+    SeedReport report;
+    std::error_code ec;
+    fs::create_directories(folders.dataTablesDir, ec);
+    if (ec) {
+        throw platform::UserError("Cannot create the folder " + folders.dataTablesDir.string() +
+                                  ": " + ec.message() + ".");
+    }
+    auto copy = [&](std::string_view name) {
+        copyDefaultTable(folders, name);
+        report.copied.emplace_back(name);
+    };
+    if (fs::exists(folders.dataTablesDir / "asfchrt.dat")) {
+        fs::path chart = folders.dataTablesDir / "tdchrt.dat";
+        std::string dataVersion;
+        if (fs::exists(chart)) {
+            TextList working = TextList::load(chart);
+            if (working.count() > 0) dataVersion = working.at(0);
+        }
+        if (fs::exists(chart) && dataVersion != version) {
+            // The user may have edited prices or installed a zone chart: keep them.
+            backUp(folders, "rates.dat", report);
+            backUp(folders, "zonechrt.dat", report);
+            for (std::string_view name : refreshOrder()) copy(name);
+            report.refreshed = true;
+        }
+    } else {
+        report.firstRun = true;
+    }
+    // A lost file is put back on its own, so one missing file never leaves a
+    // program that can only be reinstalled.
+    for (std::string_view name : seedOrder())
+        if (!fs::exists(folders.dataTablesDir / name)) copy(name);
+    if (report.firstRun && fs::exists(folders.programDir / "sample.txt")) {
+        TextList::load(folders.programDir / "sample.txt").save(folders.homeDir / "sample.txt");
+        report.sampleCopied = true;
+    }
+    return report;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const fs::path& currentDir) {
+    CommandLine line;
+    line.args = args;
+    if (!args.empty() && !args[0].empty()) {
+        fs::path list(args[0]);
+        if (list.is_relative()) list = currentDir / list;
+        line.listPath = list.lexically_normal().string();
+        line.args[0] = line.listPath;
+    }
+    if (args.size() >= 2) {
+        std::string word = args[1];
+        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        });
+        if (word == "IDATA" || word == "NOSTOP" || word == "NOWARN") {
+            line.keyword = word;
+            if (args.size() >= 3) line.sheetName = args[2];
+        }
+    }
+    return line;
+}
+
+}  // namespace zalvort

@@ -1,0 +1,297 @@
+#include "zalvort/frame/table_registry.h"
+
+#include <stdexcept>
+
+#include "platform/text/errors.h"
+#include "platform/text/numbers.h"
+
+namespace zalvort {
+
+using platform::text::TextList;
+
+namespace {
+
+constexpr std::array<std::string_view, table::count + 1> fileNames = {"",
+                                                                      "rates.dat",
+                                                                      "mailtype.dat",
+                                                                      "mailer.dat",
+                                                                      "prefs.dat",
+                                                                      "fonts.dat",
+                                                                      "statement.dat",
+                                                                      "ndcachrt.dat",
+                                                                      "per.dat",
+                                                                      "",
+                                                                      "aadfchrt.dat",
+                                                                      "adcschrt.dat",
+                                                                      "adcpchrt.dat",
+                                                                      "adclist.dat",
+                                                                      "aadschrt.dat",
+                                                                      "aadclist.dat",
+                                                                      "zonelist.dat",
+                                                                      "zonechrt.dat",
+                                                                      "omxechrt.dat",
+                                                                      "omxelist.dat",
+                                                                      "omxdchrt.dat",
+                                                                      "madclist.dat",
+                                                                      "madschrt.dat",
+                                                                      "madpchrt.dat",
+                                                                      "scfchrt.dat",
+                                                                      "scflist.dat",
+                                                                      "tdscchrt.dat",
+                                                                      "tdsclist.dat",
+                                                                      "tdbndlchrt.dat",
+                                                                      "tdbndllist.dat",
+                                                                      "tdchrt.dat",
+                                                                      "tdlist.dat",
+                                                                      "ndcalist.dat",
+                                                                      "nndschrt.dat",
+                                                                      "nndpchrt.dat",
+                                                                      "nndclist.dat",
+                                                                      "ndcchrt.dat",
+                                                                      "ndclist.dat",
+                                                                      "asfchrt.dat",
+                                                                      "asflist.dat",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "schemeCS.dat",
+                                                                      "schemeL606.dat",
+                                                                      "schemeL007.dat"};
+
+constexpr std::array<std::string_view, 35> refreshFiles = {
+    "tdchrt.dat",   "tdlist.dat",     "scfchrt.dat",    "scflist.dat",    "tdscchrt.dat",
+    "tdsclist.dat", "tdbndlchrt.dat", "tdbndllist.dat", "adcschrt.dat",   "adcpchrt.dat",
+    "adclist.dat",  "aadschrt.dat",   "aadclist.dat",   "aadfchrt.dat",   "ndcachrt.dat",
+    "ndcalist.dat", "ndclist.dat",    "ndcchrt.dat",    "asflist.dat",    "asfchrt.dat",
+    "nndschrt.dat", "nndpchrt.dat",   "nndclist.dat",   "madclist.dat",   "madschrt.dat",
+    "madpchrt.dat", "zonelist.dat",   "zonechrt.dat",   "omxelist.dat",   "omxechrt.dat",
+    "omxdchrt.dat", "schemeCS.dat",   "schemeL606.dat", "schemeL007.dat", "rates.dat"};
+
+constexpr std::array<std::string_view, 41> seedFiles = [] {
+    std::array<std::string_view, 41> files{};
+    for (int i = 0; i < 31; ++i) files[i] = refreshFiles[i];
+    constexpr std::array<std::string_view, 10> rest = {
+        "mailtype.dat",   "mailer.dat",     "per.dat",   "prefs.dat",     "schemeCS.dat",
+        "schemeL606.dat", "schemeL007.dat", "fonts.dat", "statement.dat", "rates.dat"};
+    for (int i = 0; i < 10; ++i) files[31 + i] = rest[i];
+    return files;
+}();
+
+constexpr std::array<std::string_view, 38> loadFiles = {
+    "tdchrt.dat",   "tdlist.dat",     "scfchrt.dat",    "scflist.dat",  "tdscchrt.dat",
+    "tdsclist.dat", "tdbndlchrt.dat", "tdbndllist.dat", "adcschrt.dat", "adcpchrt.dat",
+    "adclist.dat",  "aadschrt.dat",   "aadclist.dat",   "aadfchrt.dat", "ndcachrt.dat",
+    "ndcalist.dat", "nndschrt.dat",   "nndpchrt.dat",   "nndclist.dat", "madclist.dat",
+    "madschrt.dat", "madpchrt.dat",   "zonelist.dat",   "zonechrt.dat", "omxelist.dat",
+    "omxechrt.dat", "omxdchrt.dat",   "ndclist.dat",    "ndcchrt.dat",  "asflist.dat",
+    "asfchrt.dat",  "mailtype.dat",   "mailer.dat",     "per.dat",      "prefs.dat",
+    "schemeCS.dat", "schemeL606.dat", "schemeL007.dat"};
+
+std::string lineOr(const TextList& list, std::size_t line) {
+    return line < list.count() ? list.at(line) : std::string();
+}
+
+}  // namespace
+
+std::string_view tableFileName(int n) {
+    return n >= 1 && n <= table::count ? fileNames[static_cast<std::size_t>(n)]
+                                       : std::string_view();
+}
+
+int tableNumber(std::string_view fileName) {
+    for (int n = 1; n <= table::count; ++n)
+        if (!fileNames[n].empty() && fileNames[n] == fileName) return n;
+    return 0;
+}
+
+const std::array<std::string_view, 41>& seedOrder() {
+    return seedFiles;
+}
+const std::array<std::string_view, 35>& refreshOrder() {
+    return refreshFiles;
+}
+const std::array<std::string_view, 38>& loadOrder() {
+    return loadFiles;
+}
+
+TableLists::TableLists(std::filesystem::path dataTablesDir)
+    : dataTablesDir_(std::move(dataTablesDir)) {
+    for (int n = 1; n <= table::count; ++n) lists_[n].setName(std::string(tableFileName(n)));
+}
+
+TextList& TableLists::list(int n) {
+    return const_cast<TextList&>(static_cast<const TableLists&>(*this).list(n));
+}
+
+const TextList& TableLists::list(int n) const {
+    if (tableFileName(n).empty()) {
+        throw std::out_of_range("table list " + std::to_string(n) + " holds no table file");
+    }
+    return lists_[static_cast<std::size_t>(n)];
+}
+
+int TableLists::chartValue(int n, std::size_t line) const {
+    auto v = platform::text::parseInt(value(n, line));
+    if (!v) return 0;
+    return static_cast<int>(*v < 0 ? -*v : *v);
+}
+
+void TableLists::save(int n) const {
+    list(n).save(dataTablesDir_ / tableFileName(n));
+}
+
+void TableLists::reload(int n) {
+    load(n);
+}
+
+void TableLists::load(int n) {
+    std::filesystem::path path = dataTablesDir_ / tableFileName(n);
+    if (!std::filesystem::exists(path)) {
+        throw platform::UserError("The table file " + path.string() +
+                                  " is missing. Zalvort cannot run without it.");
+    }
+    TextList loaded = TextList::load(path);
+    list(n) = std::move(loaded);
+}
+
+bool upgradeMailtype(TextList& mailtype, const TextList& per) {
+    if (mailtype.count() >= 11 && mailtype.at(10).empty()) mailtype.set(10, "1");
+    if (mailtype.count() >= 12 && mailtype.at(11).empty()) mailtype.set(11, "1");
+    bool remapped = false;
+    if (mailtype.count() < 12) {
+        remapped = true;
+        mailtype.padTo(12);
+        auto parsed = platform::text::parseInt(mailtype.at(1));
+        long long old = parsed ? *parsed : -1;
+        if (old >= 0 && old <= 9) {
+            if (old == 1 || old == 5) {
+                mailtype.set(10, "1");
+            } else if (old == 6 || old == 7 || old == 8) {
+                if (mailtype.at(3) == "2") mailtype.set(10, lineOr(per, 6) == "0" ? "0" : "1");
+                std::string category = lineOr(per, 3);
+                if (category == "1")
+                    category = "2";
+                else if (category == "2")
+                    category = "1";
+                mailtype.set(2, category);
+            } else {
+                mailtype.set(10, "0");
+            }
+            if (old == 3 || old == 7 || old == 9)
+                mailtype.set(11, "0");
+            else if (old == 4 || old == 8)
+                mailtype.set(11, "2");
+            else
+                mailtype.set(11, "1");
+            if (old == 5) mailtype.set(3, "3");
+            mailtype.set(1, old <= 5 ? "0" : old <= 8 ? "2" : "1");
+        }
+        // A Periodicals letters mapping leaves machinability open; the first step
+        // of the upgrade reads an empty line 10 as "nonmachinable", so say so.
+        if (mailtype.at(10).empty()) mailtype.set(10, "1");
+    }
+    if (mailtype.count() < 13) mailtype.padTo(13, "0");
+    return remapped;
+}
+
+bool upgradePrefs(TextList& prefs) {
+    if (prefs.count() >= 11) return false;
+    prefs.padTo(11);
+    const char* defaults[] = {"0", "0", "0", "1", "0", "t", "t", "t", "t"};
+    for (int i = 0; i < 9; ++i) prefs.set(static_cast<std::size_t>(i + 1), defaults[i]);
+    return true;
+}
+
+void upgradeFonts(TextList& fonts) {
+    if (fonts.count() == 7) fonts.add("0");
+    if (fonts.count() == 8) fonts.add("1");
+}
+
+void upgradeStatement(TextList& statement) {
+    statement.padTo(19);
+    if (statement.at(17).empty()) statement.set(17, "6");
+}
+
+std::size_t requiredLineCount(int n) {
+    switch (n) {
+        case table::mailtype:
+            return 13;
+        case table::mailer:
+            return 8;
+        case table::per:
+            return 7;
+        case table::prefs:
+            return 11;
+        case table::fonts:
+            return 9;
+        case table::statement:
+            return 19;
+        default:
+            return 0;
+    }
+}
+
+std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
+                                     const std::filesystem::path& dataTablesDir,
+                                     platform::ui::Ui& ui) {
+    if (!std::filesystem::exists(programTablesDir / "tdchrt.dat")) {
+        ui.message(platform::ui::MessageKind::Error, platform::Beep::Hand, notInstalledMessage);
+        return std::nullopt;
+    }
+    TableLists tables(dataTablesDir);
+    for (std::string_view file : loadOrder()) tables.load(tableNumber(file));
+
+    TextList& mailtype = tables.list(table::mailtype);
+    if (upgradeMailtype(mailtype, tables.list(table::per))) {
+        // The new layout's line 12 exists in memory only; the file keeps 12 lines.
+        TextList written("mailtype.dat", std::vector<std::string>(mailtype.lines().begin(),
+                                                                  mailtype.lines().begin() + 12));
+        written.save(dataTablesDir / "mailtype.dat");
+        TextList& per = tables.list(table::per);
+        per.padTo(4);
+        per.set(3, lineOr(tables.list(table::mailer), 7));
+        tables.save(table::per);
+    }
+    if (upgradePrefs(tables.list(table::prefs))) tables.save(table::prefs);
+    tables.load(table::fonts);
+    upgradeFonts(tables.list(table::fonts));
+    tables.load(table::statement);
+    upgradeStatement(tables.list(table::statement));
+    tables.load(table::rates);
+
+    for (int n : {table::mailtype, table::mailer, table::per, table::prefs, table::fonts,
+                  table::statement}) {
+        TextList& list = tables.list(n);
+        std::size_t needed = requiredLineCount(n);
+        if (list.count() >= needed) continue;
+        std::filesystem::path installed = programTablesDir / tableFileName(n);
+        TextList defaults =
+            std::filesystem::exists(installed) ? TextList::load(installed) : TextList();
+        for (std::size_t line = list.count(); line < needed; ++line)
+            list.add(line < defaults.count() ? defaults.at(line) : std::string());
+    }
+    return tables;
+}
+
+}  // namespace zalvort

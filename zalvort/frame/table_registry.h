@@ -1,0 +1,99 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/text/text_list.h"
+#include "platform/ui/ui.h"
+
+namespace zalvort {
+
+// Numbers of the table lists. Every reader names a table by its number, as the
+// table files are numbered 1 to 66; the per-record lists (9, 40-42) and the sort
+// result lists (43-63) are typed data of the input and presort code, not text.
+namespace table {
+inline constexpr int rates = 1, mailtype = 2, mailer = 3, prefs = 4, fonts = 5, statement = 6,
+                     ndcachrt = 7, per = 8, aadfchrt = 10, adcschrt = 11, adcpchrt = 12,
+                     adclist = 13, aadschrt = 14, aadclist = 15, zonelist = 16, zonechrt = 17,
+                     omxechrt = 18, omxelist = 19, omxdchrt = 20, madclist = 21, madschrt = 22,
+                     madpchrt = 23, scfchrt = 24, scflist = 25, tdscchrt = 26, tdsclist = 27,
+                     tdbndlchrt = 28, tdbndllist = 29, tdchrt = 30, tdlist = 31, ndcalist = 32,
+                     nndschrt = 33, nndpchrt = 34, nndclist = 35, ndcchrt = 36, ndclist = 37,
+                     asfchrt = 38, asflist = 39, schemeCS = 64, schemeL606 = 65, schemeL007 = 66;
+inline constexpr int count = 66;
+}  // namespace table
+
+// The file name of table n, or "" for the lists that hold no file.
+std::string_view tableFileName(int n);
+// The table number of a file name, or 0.
+int tableNumber(std::string_view fileName);
+
+// The 41 table files in the order of the first-run copy.
+const std::array<std::string_view, 41>& seedOrder();
+// The 35 postal and price files in the order of the refresh after a data update.
+const std::array<std::string_view, 35>& refreshOrder();
+// The 38 files read first by loadTables, in its order.
+const std::array<std::string_view, 38>& loadOrder();
+
+// The registry of table files: each list is one file of the data tables folder,
+// read whole at start-up and written whole by whoever changes it.
+class TableLists {
+  public:
+    TableLists() = default;
+    explicit TableLists(std::filesystem::path dataTablesDir);
+
+    const std::filesystem::path& dataTablesDir() const { return dataTablesDir_; }
+
+    // Table n; throws std::out_of_range for a number that holds no file.
+    platform::text::TextList& list(int n);
+    const platform::text::TextList& list(int n) const;
+    // Line `line` of table n; a missing line throws a UserError naming the file.
+    const std::string& value(int n, std::size_t line) const { return list(n).at(line); }
+    void setValue(int n, std::size_t line, std::string v) { list(n).set(line, std::move(v)); }
+    // The absolute value of line `line` of a postal chart as a number (0 for a
+    // blank or non-numeric line).
+    int chartValue(int n, std::size_t line) const;
+
+    // Writes table n whole into the data tables folder.
+    void save(int n) const;
+    // Reads table n again from the data tables folder.
+    void reload(int n);
+    // Reads table n from a file of the data tables folder.
+    void load(int n);
+
+  private:
+    std::filesystem::path dataTablesDir_;
+    std::array<platform::text::TextList, table::count + 1> lists_;
+};
+
+// Brings an old mailtype.dat up to date. Returns true when the old layout was
+// remapped, in which case the caller writes mailtype.dat and then takes line 3 of
+// per.dat from line 7 of mailer.dat and writes per.dat. `per` is read for the
+// Periodicals mappings.
+bool upgradeMailtype(platform::text::TextList& mailtype, const platform::text::TextList& per);
+// Returns true when prefs.dat had the old layout and must be written.
+bool upgradePrefs(platform::text::TextList& prefs);
+void upgradeFonts(platform::text::TextList& fonts);
+void upgradeStatement(platform::text::TextList& statement);
+
+// Lines every reader of the settings files relies on: mailtype 13, mailer 8,
+// per 7, prefs 11, fonts 9, statement 19.
+std::size_t requiredLineCount(int n);
+
+// Loads every table file of `dataTablesDir` in the program's order and brings
+// old settings layouts up to date. A settings file still shorter than its
+// readers need after the upgrade gets the missing lines from the installed
+// default file, in memory. When the installation lacks tdchrt.dat, says so and
+// gives nothing (the program must end). A table file that is missing or
+// unreadable is a UserError naming it.
+std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
+                                     const std::filesystem::path& dataTablesDir,
+                                     platform::ui::Ui& ui);
+
+inline constexpr std::string_view notInstalledMessage =
+    "Zalvort was not installed properly.Zalvort will close. Please uninstall Zalvort and start "
+    "with a fresh copy.";
+
+}  // namespace zalvort
