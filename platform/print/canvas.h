@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform::print {
+
+struct Font {
+    std::string face = "Arial";  // Arial is drawn with Liberation Sans, which has its metrics
+    double size = 10;            // points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// A printed page, drawn in points (1/72 inch) from the page's top-left corner.
+// Device pixels are points x printScaleX across and x printScaleY down, each
+// coordinate rounded half to even; backends do that rounding.
+class Canvas {
+  public:
+    virtual ~Canvas() = default;
+
+    virtual double printScaleX() const = 0;  // device pixels per point, across
+    virtual double printScaleY() const = 0;  // device pixels per point, down
+
+    virtual void setFont(const Font& font) = 0;
+    virtual const Font& font() const = 0;
+    // Text with its top-left corner at (x, y); the pen moves to the text's end.
+    virtual void textOut(double x, double y, std::string_view text) = 0;
+    virtual double textWidth(std::string_view text) const = 0;   // points, current font
+    virtual double textHeight(std::string_view text) const = 0;  // points, current font
+    virtual void moveTo(double x, double y) = 0;
+    virtual void lineTo(double x, double y) = 0;
+    virtual void setPenWidth(double points) = 0;
+    virtual void rectangle(double left, double top, double right, double bottom) = 0;
+    virtual void fillRect(double left, double top, double right, double bottom) = 0;
+    // An image file stretched into the rectangle.
+    virtual void drawImage(double left, double top, double right, double bottom,
+                           const std::string& imagePath) = 0;
+    virtual double penX() const = 0;
+    virtual double penY() const = 0;
+};
+
+}  // namespace platform::print

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform::tables {
+
+// One mailing list seen as records of fields, whatever its file type: text lists,
+// dBase, Access tables and Excel sheets all implement it, so the field guess, the
+// Field Identification dialog, the record reader and the write-back are written
+// once. Records are numbered from 0 in file order; fields from 0.
+class RecordSource {
+  public:
+    virtual ~RecordSource() = default;
+
+    virtual std::size_t fieldCount() const = 0;
+    // The field names the file itself gives (a header line, dBase or Access field
+    // names, an Excel first row); empty when the file has none.
+    virtual std::vector<std::string> fieldNames() const = 0;
+    virtual std::size_t recordCount() const = 0;
+    // The text of one field, bytes as the file holds them ("" past the record's
+    // last field). Throws UserError for a record that is not there.
+    virtual std::string field(std::size_t record, std::size_t field) const = 0;
+    // A record marked deleted (dBase); others never are.
+    virtual bool deleted(std::size_t /*record*/) const { return false; }
+};
+
+// A source whose fields can be changed and saved: the write-back changes a copy
+// and replaces the original only after a successful save.
+class WritableRecordSource : public RecordSource {
+  public:
+    virtual void setField(std::size_t record, std::size_t field, const std::string& value) = 0;
+    // Saves every change; the original file is replaced only when the whole new
+    // file is written. Throws UserError and leaves the original as it was.
+    virtual void save() = 0;
+};
+
+}  // namespace platform::tables

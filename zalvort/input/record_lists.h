@@ -1,0 +1,60 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zalvort::input {
+
+// The per-record lists of a read mailing list, indexed from 1 in file order with
+// a dummy row 0 (deleted dBase records get no row).
+//   zipList: the 5-digit ZIP of an accepted record; its negative for an accepted
+//     co-sacked piece without ZIP+4; -(zipProblem * 100000 + ZIP5) when rejected.
+//   rawLineList: the record's line as read (text and PAVE lists only).
+//   cityStateList: city + " " + state in upper case, or "".
+//   inCountyList: true when the piece counts as in-county.
+struct RecordLists {
+    std::vector<std::int32_t> zipList{0};
+    std::vector<std::string> rawLineList{""};
+    std::vector<std::string> cityStateList{"0"};
+    std::vector<bool> inCountyList{false};
+
+    void reset() { *this = RecordLists(); }
+    std::size_t records() const { return zipList.size() - 1; }
+};
+
+// Reject codes inside a negative zipList value.
+inline constexpr int zipProblemShape = 2, zipProblemHeader = 3, zipProblemNoPostOffice = 6,
+                     zipProblemNoPlus4 = 7;
+
+inline bool acceptedZip(std::int32_t zipValue) {
+    return zipValue >= -99999;
+}
+
+struct ReadCounters {
+    int recordCount = 0;
+    int rejectedCount = 0;
+    int noPlus4Count = 0;
+    int inCountyCount = 0;
+    int deletedRecordCount = 0;
+};
+
+// The role columns: the 0-based field that plays each role, or -1.
+struct RoleColumns {
+    int zipColumn = -1, zip5Column = -1, zip4Column = -1, cityColumn = -1, stateColumn = -1,
+        cityStateColumn = -1, countyColumn = -1, sortOrderColumn = -1, trayColumn = -1,
+        groupColumn = -1, endorsementColumn = -1;
+};
+
+// The open mailing list.
+struct ListInfo {
+    std::string listFileType;  // "Ascii Tab-Delimited", ..., "Excel", "Pave"
+    std::string listFileName;  // absolute path
+    std::string listSheetName;
+    int listSheetIndex = 0;
+    std::string listHeaderLine;
+    std::vector<int> dbfFieldWidths;
+    std::string accessTableName;
+};
+
+}  // namespace zalvort::input
