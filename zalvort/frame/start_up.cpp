@@ -97,7 +97,9 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
     // program that can only be reinstalled.
     for (std::string_view name : seedOrder())
         if (!fs::exists(folders.dataTablesDir / name)) copy(name);
-    if (report.firstRun && fs::exists(folders.programDir / "sample.txt")) {
+    // A list the user already keeps under that name is never overwritten.
+    if (report.firstRun && fs::exists(folders.programDir / "sample.txt") &&
+        !fs::exists(folders.homeDir / "sample.txt")) {
         TextList::load(folders.programDir / "sample.txt").save(folders.homeDir / "sample.txt");
         report.sampleCopied = true;
     }
