@@ -1,0 +1,341 @@
+#include "zalvort/output/write_back.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/text/text_list.h"
+#include "platform/ui/scripted_ui.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace zalvort;
+using namespace zalvort::output;
+using platform::text::TextList;
+
+namespace {
+
+// A sort result built row by row.
+struct ResultBuilder {
+    presort::SortResult sr;
+    int container(int pieces = 0) {
+        sr.containerPieces.push_back(pieces);
+        for (auto* v : {&sr.containerLevel, &sr.containerTarget, &sr.containerType,
+                        &sr.containerLabel, &sr.containerEntry})
+            v->push_back("");
+        return sr.containerCount++;
+    }
+    int bundle(int container, std::string labelLine = "", bool nonbarcoded = false) {
+        sr.bundleNonbarcoded.push_back(nonbarcoded);
+        sr.bundlePieces.push_back(0);
+        sr.bundleContainer.push_back(container);
+        sr.bundleLevel.push_back("5DG");
+        sr.bundleTarget.push_back("");
+        sr.bundleLabelLine.push_back(std::move(labelLine));
+        sr.bundleRateCell.push_back("5B");
+        return sr.bundleCount++;
+    }
+    int zipGroup(int zip, int pieces, int inCounty, int bundle) {
+        sr.zipGroupZip.push_back(zip);
+        sr.zipGroupPieces.push_back(pieces);
+        sr.zipGroupInCounty.push_back(inCounty);
+        sr.zipGroupBundle.push_back(bundle);
+        sr.bundlePieces[static_cast<std::size_t>(bundle > 0 ? bundle : 0)] += pieces;
+        return ++sr.zipGroupCount;
+    }
+};
+
+struct Record {
+    int zip;
+    std::string line;
+    bool inCounty = false;
+};
+
+input::RecordLists recordsOf(const std::vector<Record>& list) {
+    input::RecordLists r;
+    for (const auto& rec : list) {
+        r.zipList.push_back(rec.zip);
+        r.rawLineList.push_back(rec.line);
+        r.cityStateList.push_back("");
+        r.inCountyList.push_back(rec.inCounty);
+    }
+    return r;
+}
+
+// Table files in a temporary folder with the settings lines the write-back reads.
+TableLists settings(const fs::path& dir, std::string prefs2, std::string prefs3 = "0",
+                    std::string prefs4 = "0", std::string per4 = "f", std::string barcoding = "1",
+                    std::string weight = "1.0") {
+    fs::create_directories(dir);
+    TextList("prefs.dat", {"h", "0", prefs2, prefs3, prefs4, "0", "t", "t", "t", "t", ""})
+        .save(dir / "prefs.dat");
+    TextList("per.dat", {"h", "1", "0", "T", per4, "", "0"}).save(dir / "per.dat");
+    TextList("mailtype.dat",
+             {"h", "0", "0", "0", "0", weight, "1", "1", "0", "70", "0", barcoding, "0"})
+        .save(dir / "mailtype.dat");
+    TableLists tables(dir);
+    tables.load(table::prefs);
+    tables.load(table::per);
+    tables.load(table::mailtype);
+    return tables;
+}
+
+std::vector<int> walkRecords(const std::vector<Placement>& order) {
+    std::vector<int> out;
+    for (const auto& p : order) out.push_back(p.record);
+    return out;
+}
+
+}  // namespace
+
+TEST(RewriteLine, OnlyTheValuesChangeAndEveryOtherByteStays) {
+    SortValues v{"00003", "00012", "*****************5-DIGIT 12203"};
+    input::RoleColumns none;
+    input::RoleColumns tray2;
+    tray2.trayColumn = 2;
+    input::RoleColumns all;
+    all.trayColumn = 3;
+    all.groupColumn = 4;
+    all.endorsementColumn = 5;
+    struct Case {
+        const char* type;
+        int fieldCount;
+        input::RoleColumns columns;
+        std::string line, expected;
+    };
+    std::vector<Case> cases = {
+        {"Ascii Comma-Delimited", 3, none, "John,\"12 Main, Apt 2\",12203",
+         "John,\"12 Main, Apt 2\",12203,\"00003\",\"00012\",\"*****************5-DIGIT 12203\""},
+        // A quoted role field keeps its quotes; an unquoted one stays unquoted.
+        {"Ascii Merge", 6, all, "\"A\",\"B\",\"12203\",\"old\",,x",
+         "\"A\",\"B\",\"12203\",\"00003\",00012,*****************5-DIGIT 12203"},
+        // Curly quotes are quotes, kept byte for byte.
+        {"Ascii Comma-Delimited", 2, none, "\xd2Smith\xd3,\xd2x\xd3",
+         "\xd2Smith\xd3,\xd2x\xd3,\"00003\",\"00012\",\"*****************5-DIGIT 12203\""},
+        // A doubled quote ends a quoted field as the reader sees it; the rest of the
+        // line lies past the field count and follows the values unchanged.
+        {"Ascii Comma-Delimited", 2, none, "S,\"say \"\"hi\"\"\"",
+         "S,\"say \",\"00003\",\"00012\",\"*****************5-DIGIT 12203\"\"hi\"\"\""},
+        {"Ascii Tab-Delimited", 3, none, "a\tb\t12203",
+         "a\tb\t12203\t00003\t00012\t*****************5-DIGIT 12203"},
+        // A bar list whose tray column is known: the value takes its place, the
+        // others follow as fields, and the closing bar stays last.
+        {"Ascii Bar-Delimited", 3, tray2, "a|12203|old|",
+         "a|12203|00003|00012|*****************5-DIGIT 12203|"},
+        // Fields past the field count follow the values unchanged.
+        {"Ascii Tab-Delimited", 2, none, "a\t12203\textra\tmore",
+         "a\t12203\t00003\t00012\t*****************5-DIGIT 12203\textra\tmore"},
+        // A line shorter than the list gets its missing fields, empty.
+        {"Ascii Comma-Delimited", 4, none, "a,12203",
+         "a,12203,,,\"00003\",\"00012\",\"*****************5-DIGIT 12203\""},
+        {"Ascii Tab-Delimited", 3, none, "x\t|y",
+         "x\t|y\t00003\t00012\t*****************5-DIGIT 12203"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rewriteLine(c.line, c.type, c.fieldCount, c.columns, v), c.expected) << c.line;
+}
+
+TEST(RewriteHeader, NamesOfTheValuesWithoutAColumnAreAdded) {
+    input::RoleColumns none;
+    input::RoleColumns tray;
+    tray.trayColumn = 1;
+    EXPECT_EQ(rewriteHeader("name,zip", "Ascii Merge", none), "name,zip,tray,group,endorsement");
+    EXPECT_EQ(rewriteHeader("name|zip|tray|", "Ascii Bar-Delimited", tray),
+              "name|zip|tray|group|endorsement|");
+}
+
+TEST(Endorsement, PaddedWithStarsToTwentyFiveOrWrittenWhole) {
+    EXPECT_EQ(paddedEndorsement(""), "");
+    EXPECT_EQ(paddedEndorsement("ABC"), std::string(22, '*') + "ABC");
+    EXPECT_EQ(paddedEndorsement(std::string(30, 'X')), std::string(30, 'X'));
+    EXPECT_EQ(zeroPadded(7, 5), "00007");
+    EXPECT_EQ(zeroPadded(1234567, 6), "1234567");
+}
+
+TEST(PresortWalk, InCountyRecordsComeFirstWithinTheirZipGroup) {
+    ResultBuilder b;
+    int c = b.container();
+    int bd = b.bundle(c);
+    b.zipGroup(12203, 3, 1, bd);
+    auto records = recordsOf({{12203, "a"}, {12203, "b"}, {12203, "c", true}});
+    std::vector<bool> all(4, true);
+    EXPECT_EQ(walkRecords(presortWalk(b.sr, records, "PAL", true, all)),
+              (std::vector<int>{3, 1, 2}));
+    // Without in-county prices the file order holds.
+    EXPECT_EQ(walkRecords(presortWalk(b.sr, records, "PAL", false, all)),
+              (std::vector<int>{1, 2, 3}));
+}
+
+TEST(PresortWalk, CoSackedPiecesWithoutZipPlus4GoToTheNonbarcodedBundle) {
+    ResultBuilder b;
+    int c = b.container();
+    int barcoded = b.bundle(c);
+    int nonbarcoded = b.bundle(c, "", true);
+    b.zipGroup(12203, 2, 0, barcoded);
+    b.zipGroup(-12203, 1, 0, nonbarcoded);
+    auto records = recordsOf({{-12203, "n"}, {12203, "a"}, {12203, "b"}});
+    auto order = presortWalk(b.sr, records, "SCOF", false, std::vector<bool>(4, true));
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(walkRecords(order), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(order[2].bundle, nonbarcoded);
+}
+
+TEST(PresortWalk, OrderFollowsContainersThenBundlesThenZipGroups) {
+    ResultBuilder b;
+    int c1 = b.container();
+    int c2 = b.container();
+    int b1 = b.bundle(c2);  // bundle 1 lies in the second tray
+    int b2 = b.bundle(c1);
+    b.zipGroup(10001, 1, 0, b1);
+    b.zipGroup(10002, 2, 0, b2);
+    b.zipGroup(10003, 1, 0, 0);  // too small for a bundle: not placed
+    auto records = recordsOf({{10001, "1"}, {10002, "2"}, {10003, "3"}, {10002, "4"}});
+    EXPECT_EQ(walkRecords(presortWalk(b.sr, records, "SAL", false, std::vector<bool>(5, true))),
+              (std::vector<int>{2, 4, 1}));
+}
+
+TEST(RewrittenList, PlacedRecordsInPresortOrderThenRejectedAndUnplacedInFileOrder) {
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0");
+    ResultBuilder b;
+    int c = b.container();
+    int bd = b.bundle(c, "5-DIGIT 12203");
+    b.zipGroup(12203, 2, 0, bd);
+    auto records = recordsOf({{-212, "Bad,12"},
+                              {12203, "A,12203"},
+                              {12204, "Unplaced,12204"},
+                              {12203, ""},
+                              {12203, "B,12203"}});
+    input::RoleColumns columns;
+    input::ListInfo list{"Ascii Merge", (dir / "l.txt").string(), "", 0, "Name,Zip", {}, ""};
+    input::ReadCounters counters;
+    WriteBackJob job{b.sr,   records, columns, list,       counters, "SAF",
+                     tables, 2,       true,    dir.path(), {}};
+    std::string text = rewrittenList(job);
+    std::string end = "\"" + std::string(12, '*') + "5-DIGIT 12203\"";
+    EXPECT_EQ(text,
+              "Name,Zip,tray,group,endorsement\r\n"
+              "A,12203,\"00001\",\"00001\"," +
+                  end +
+                  "\r\n"
+                  "B,12203,\"00001\",\"00001\"," +
+                  end +
+                  "\r\n"
+                  "Bad,12,\"00000\",\"00000\",\"\"\r\n"
+                  "Unplaced,12204,\"00000\",\"00000\",\"\"\r\n");
+}
+
+TEST(WriteBack, RewritesTheListAndAFailedWriteLeavesItAsItWas) {
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0");
+    fs::path listPath = dir / "list.txt";
+    const std::string original = "A\t12203\r\nB\t12203\r\n";
+    platform::text::writeFileAtomically(listPath, original);
+    ResultBuilder b;
+    int bd = b.bundle(b.container());
+    b.zipGroup(12203, 2, 0, bd);
+    auto records = recordsOf({{12203, "A\t12203"}, {12203, "B\t12203"}});
+    input::RoleColumns columns;
+    input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
+    input::ReadCounters counters;
+    WriteBackJob job{b.sr,   records, columns, list,       counters, "SNML",
+                     tables, 2,       true,    dir.path(), {}};
+    platform::ui::ScriptedUi ui;
+    ui.setStrict(true);
+
+    fs::create_directory(dir / "list.txt.zvtmp");  // the new file cannot be made
+    EXPECT_THROW(writeBackSortResults(job, ui), platform::UserError);
+    EXPECT_EQ(platform::text::readFileBytes(listPath), original);
+    fs::remove(dir / "list.txt.zvtmp");
+
+    writeBackSortResults(job, ui);  // started with arguments: no message
+    EXPECT_EQ(platform::text::readFileBytes(listPath),
+              "A\t12203\t00001\t00001\t\r\nB\t12203\t00001\t00001\t\r\n");
+    EXPECT_TRUE(ui.shown().empty());
+}
+
+TEST(WriteBack, WithoutArgumentsTheClosingMessageOffersBarcodes) {
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0", "0", "0", "f", "0");
+    fs::path listPath = dir / "list.txt";
+    platform::text::writeFileAtomically(listPath, "A\t12203\r\n");
+    ResultBuilder b;
+    b.zipGroup(12203, 1, 0, b.bundle(b.container()));
+    auto records = recordsOf({{12203, "A\t12203"}});
+    input::RoleColumns columns;
+    input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
+    input::ReadCounters counters;
+    std::string started;
+    WriteBackJob job{b.sr,
+                     records,
+                     columns,
+                     list,
+                     counters,
+                     "SAL",
+                     tables,
+                     2,
+                     false,
+                     dir.path(),
+                     [&](const std::string& p) { started = p; }};
+    platform::ui::ScriptedUi ui;
+    ui.expectMessage("would you like to add barcodes", platform::ui::Answer::Yes);
+    writeBackSortResults(job, ui);
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(started, listPath.string());
+    EXPECT_NE(ui.shown().at(0).text.find("Zalvort has sorted the file named \"list.txt\""),
+              std::string::npos);
+    EXPECT_EQ(ui.shown().at(0).beep, platform::Beep::Asterisk);
+}
+
+TEST(SeparateFile, OneLinePerRecordInFileOrder) {
+    zvtest::TempDir dir;
+    ResultBuilder b;
+    int c1 = b.container();
+    int c2 = b.container();
+    int b1 = b.bundle(c1, "5-DIGIT 12203");
+    int b2 = b.bundle(c2, "3-DIGIT 122");
+    b.zipGroup(12203, 2, 0, b1);
+    b.zipGroup(12203, 1, 0, b2);  // the ZIP's later records spill into the next group
+    b.zipGroup(10001, 1, 1, b2);
+    auto records = recordsOf(
+        {{12203, ""}, {-612203, ""}, {12203, ""}, {12203, ""}, {10001, "", true}, {99999, ""}});
+    input::RoleColumns columns;
+    input::ListInfo list;
+    input::ReadCounters counters;
+    std::string e1 = std::string(12, '*') + "5-DIGIT 12203";
+    std::string e2 = std::string(14, '*') + "3-DIGIT 122";
+
+    TableLists comma = settings(dir / "c", "1", "0", "0");
+    WriteBackJob job{b.sr, records, columns, list, counters, "SAF", comma, 0, true, dir.path(), {}};
+    EXPECT_EQ(sortInformationText(job), "\"00001\",\"00001\",\"00001\",\"" + e1 +
+                                            "\"\r\n"
+                                            "\"00000\",\"00000\",\"00000\",\"\"\r\n"
+                                            "\"00001\",\"00001\",\"00001\",\"" +
+                                            e1 +
+                                            "\"\r\n"
+                                            "\"00002\",\"00002\",\"00002\",\"" +
+                                            e2 +
+                                            "\"\r\n"
+                                            "\"00002\",\"00002\",\"00003\",\"" +
+                                            e2 +
+                                            "\"\r\n"
+                                            "\"00000\",\"00000\",\"00000\",\"\"\r\n");
+
+    TableLists tab = settings(dir / "t", "1", "0", "1");
+    WriteBackJob sal{b.sr, records, columns, list, counters, "SAL", tab, 0, true, dir.path(), {}};
+    std::string text = sortInformationText(sal);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "00001\t00001\t00001\t");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+
+    platform::ui::ScriptedUi ui;
+    writeBackSortResults(sal, ui);
+    EXPECT_EQ(platform::text::readFileBytes(dir / "ZvSort1.txt"), text);
+}
+
+TEST(Barcoding, ArgumentsNameTheListAndAnExcelSheet) {
+    input::ListInfo excel{"Excel", "/l/list.xlsx", "Mail", 1, "", {}, ""};
+    EXPECT_EQ(barcodingArguments(excel),
+              (std::vector<std::string>{"/l/list.xlsx", "IDATA", "Mail"}));
+    input::ListInfo access{"Access", "/l/list.mdb", "", 0, "", {}, "Customers"};
+    EXPECT_EQ(barcodingArguments(access), (std::vector<std::string>{"/l/list.mdb"}));
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/ui.h"
+#include "zalvort/frame/table_registry.h"
+#include "zalvort/input/record_lists.h"
+#include "zalvort/presort/sort_result.h"
+
+namespace zalvort::output {
+
+// Where a record landed in the presort: its container (tray or sack), bundle and
+// zip group, numbered as the sort result numbers them.
+struct Placement {
+    int record = 0;
+    int container = 0;
+    int bundle = 0;
+    int zipGroup = 0;
+};
+
+// Records in presort order: container by container, bundle by bundle, zip group
+// by zip group; within a zip group the in-county records first (Periodicals with
+// in-county prices), each part in file order. A co-sacked bundle of pieces
+// without ZIP+4 takes only those. `eligible` says which records may be placed
+// (text lists: those whose line is not empty). Each zip group takes at most its
+// pieces; records left over are the caller's to write after the walk.
+std::vector<Placement> presortWalk(const presort::SortResult& sortResult,
+                                   const input::RecordLists& records,
+                                   std::string_view mailCategoryCode, bool inCountyPrices,
+                                   const std::vector<bool>& eligible);
+
+// The three values of a placed record, as the list receives them.
+struct SortValues {
+    std::string tray;         // 5 digits at least
+    std::string group;        // 5 digits at least
+    std::string endorsement;  // the bundle's line padded with "*" to 25, or ""
+};
+SortValues sortValues(const presort::SortResult& sortResult, const Placement& placement);
+SortValues rejectedValues();
+std::string zeroPadded(long long value, int width);
+std::string paddedEndorsement(const std::string& labelLine);
+
+// One line of a text list with the sort values put in: where a role column is
+// identified its field's value is replaced inside the field's own quoting, the
+// other values are added as new fields after the last field the field count
+// covers, and whatever the line holds beyond that follows unchanged. Every other
+// byte stays as it was.
+std::string rewriteLine(std::string_view line, std::string_view listFileType, int fieldCount,
+                        const input::RoleColumns& columns, const SortValues& values);
+// The header line of a Merge or Bar list with the names of the values that have
+// no column of their own added.
+std::string rewriteHeader(std::string_view header, std::string_view listFileType,
+                          const input::RoleColumns& columns);
+
+// Everything the write-back reads of the sort just made.
+struct WriteBackJob {
+    const presort::SortResult& sortResult;
+    input::RecordLists& records;  // raw lines are used up as records are written
+    const input::RoleColumns& columns;
+    input::ListInfo& list;
+    const input::ReadCounters& counters;
+    std::string mailCategoryCode;
+    const TableLists& tables;
+    int fieldCount = 0;                 // the text list's field count
+    bool startedWithArguments = false;  // closing messages only without
+    std::filesystem::path homeDir;      // default place of the separate file
+    // Starts the barcoding program on the list; given by the caller so that the
+    // program is found and started the platform's way.
+    std::function<void(const std::string& listPath)> offerBarcoding;
+};
+
+// The text of a rewritten text list, in presort order, rejected records last.
+std::string rewrittenList(WriteBackJob& job);
+// The separate sort-information file's text: one line per record in file order.
+std::string sortInformationText(const WriteBackJob& job);
+
+// Writes the sort results where prefs.dat line 2 says: into the list itself
+// ("0"), into a separate file ("1"), or nowhere. The list is replaced only by a
+// whole new file; on any failure it is left as it was and the UserError says so.
+void writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui);
+
+// The arguments lumatag is started with for a list.
+std::vector<std::string> barcodingArguments(const input::ListInfo& list);
+
+}  // namespace zalvort::output
