@@ -12,8 +12,9 @@ QApplication& application() {
     static int argc = 1;
     static char name[] = "lumatag_gui_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics may be gone by the time ours would be.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 TEST(WelcomeDlog, SplashLoadsTheSettingsAndHidesAfterItsTimer) {
