@@ -220,15 +220,18 @@ ImbEncoding encodeTrackingAndRouting(std::string_view trackingCode, std::string_
     }
 
     // A bar is chosen by index, not by branches: the bits of a barcode are
-    // random, so branches on them would mostly be mispredicted.
+    // random, so branches on them would mostly be mispredicted. The letters go
+    // to a local buffer first, which the compiler can keep apart from the
+    // characters it reads.
     static constexpr char letters[4] = {'T', 'D', 'A', 'F'};
-    result.imbBarLetters.resize(65);
+    char bars[65];
     for (int bar = 0; bar < 65; ++bar) {
         const BarSource& s = barSources[bar];
         const unsigned descender = (characters[s.descenderCharacter - 'A'] >> s.descenderBit) & 1u;
         const unsigned ascender = (characters[s.ascenderCharacter - 'A'] >> s.ascenderBit) & 1u;
-        result.imbBarLetters[bar] = letters[descender | (ascender << 1)];
+        bars[bar] = letters[descender | (ascender << 1)];
     }
+    result.imbBarLetters.assign(bars, sizeof bars);
     return result;
 }
 
