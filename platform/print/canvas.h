@@ -33,6 +33,10 @@ class Canvas {
     virtual void setPenWidth(double points) = 0;
     virtual void rectangle(double left, double top, double right, double bottom) = 0;
     virtual void fillRect(double left, double top, double right, double bottom) = 0;
+    // Colour of the brush that fillRect uses, 0-255 each. The tag barcodes set
+    // their near-black and then white again; a backend without colours may
+    // ignore it.
+    virtual void setBrushColor(int red, int green, int blue) { (void)red, (void)green, (void)blue; }
     // An image file stretched into the rectangle.
     virtual void drawImage(double left, double top, double right, double bottom,
                            const std::string& imagePath) = 0;

@@ -1,0 +1,116 @@
+#include "lumatag/app/start_up.h"
+
+#include <cstdlib>
+
+#include "lumatag/imb/imb_encoder.h"
+#include "platform/text/errors.h"
+#include "platform/text/numbers.h"
+
+namespace lumatag::app {
+
+namespace fs = std::filesystem;
+
+std::string versionLine() {
+    return std::string("Version ") + versionText + " - Updated " + releaseDate;
+}
+
+fs::path findProgramDir(const fs::path& executable) {
+    std::error_code ec;
+    fs::path exeDir = fs::weakly_canonical(executable, ec).parent_path();
+    fs::path installed = exeDir.parent_path() / "share" / "lumatag";
+    if (fs::exists(installed / "prefs.dat")) return installed;
+#ifdef ZV_SOURCE_DIR
+    return fs::path(ZV_SOURCE_DIR) / "data" / "lumatag";
+#else
+    return installed;
+#endif
+}
+
+fs::path findDataDir() {
+    if (const char* home = std::getenv("LUMATAG_HOME"); home && *home) return fs::path(home);
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "lumatag";
+    const char* user = std::getenv("HOME");
+    return fs::path(user && *user ? user : ".") / ".local" / "share" / "lumatag";
+}
+
+SeedReport initDataDir(const fs::path& programDir, const fs::path& dataDir) {
+    SeedReport report;
+    if (fs::exists(dataDir / "fonts.dat")) return report;
+    report.firstRun = true;
+    for (const char* name : {"fonts.dat", "prefs.dat"}) {
+        if (!fs::exists(programDir / name)) {
+            throw platform::UserError("The default settings file " + (programDir / name).string() +
+                                      " is missing. Please reinstall Lumatag.");
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        throw platform::UserError("Cannot create the folder " + dataDir.string() + ": " +
+                                  ec.message() + ".");
+    }
+    for (const char* name : {"fonts.dat", "prefs.dat", "sample.txt"}) {
+        const bool optional = std::string_view(name) == "sample.txt";
+        if (optional && !fs::exists(programDir / name)) continue;
+        // fonts.dat was missing; the others may be the user's own.
+        if (std::string_view(name) != "fonts.dat" && fs::exists(dataDir / name)) continue;
+        TextList::load(programDir / name).save(dataDir / name);
+        report.copied.emplace_back(name);
+    }
+    return report;
+}
+
+bool upgradePrefs(TextList& prefsList) {
+    const std::size_t linesRead = prefsList.count();
+    if (linesRead >= prefsLineCount) return false;
+    prefsList.padTo(prefsLineCount);
+    // The next serial survives: resetting it would print serials already used.
+    const bool keepSerial = linesRead > 10 && platform::text::isDigits(prefsList.at(10));
+    const std::string serial = prefsList.at(10);
+    static const char* const defaults[] = {"000000000", "000001", "1", "0", "0", "f",
+                                           "f",         "0",      "0", "f", "0"};
+    for (std::size_t i = 0; i < std::size(defaults); ++i) prefsList.set(9 + i, defaults[i]);
+    if (keepSerial) prefsList.set(10, serial);
+    if (linesRead < 19) {
+        // The oldest layout had no barcode type line: its settings sit one line up.
+        prefsList.set(8, prefsList.at(6));
+        for (std::size_t line = 6; line >= 2; --line) prefsList.set(line, prefsList.at(line - 1));
+        prefsList.set(1, "1");
+    }
+    return true;
+}
+
+Settings loadSettingsAndTables(const fs::path& dataDir) {
+    lumatag::imb::imbCharacterTables();
+    Settings settings;
+    settings.dataDir = dataDir;
+    settings.prefsList = TextList::load(settings.prefsPath());
+    if (upgradePrefs(settings.prefsList)) settings.prefsList.save(settings.prefsPath());
+    settings.fontsList = TextList::load(settings.fontsPath());
+    if (settings.fontsList.count() == 7) settings.fontsList.add("0");
+    return settings;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const fs::path& currentDir) {
+    CommandLine line;
+    line.args = args;
+    if (!args.empty() && !args[0].empty()) {
+        fs::path list(args[0]);
+        if (list.is_relative()) list = currentDir / list;
+        line.listPath = list.lexically_normal().string();
+        line.args[0] = line.listPath;
+    }
+    if (args.size() >= 2) {
+        std::string word = args[1];
+        for (char& c : word)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (word == "NOSTOP" || word == "IDATA" || word == "NOWARN") {
+            line.keyword = word;
+            if (args.size() >= 3) line.tableName = args[2];
+        }
+    }
+    return line;
+}
+
+}  // namespace lumatag::app

@@ -1,0 +1,84 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/text/text_list.h"
+
+// Start-up of lumatag: its data folder with the settings files prefs.dat and
+// fonts.dat, their upgrade from older layouts, and the command line.
+namespace lumatag::app {
+
+using platform::text::TextList;
+
+inline constexpr const char* versionText = "3.4.2";
+inline constexpr const char* releaseDate = "10/20/11";
+
+// "Version 3.4.2 - Updated 10/20/11", as the splash and About box show it.
+std::string versionLine();
+
+// The installed defaults: <prefix>/share/lumatag beside an installed program,
+// else the source tree's data/lumatag (a program run from the build tree).
+std::filesystem::path findProgramDir(const std::filesystem::path& executable);
+// lumatag's data folder: $LUMATAG_HOME, else $XDG_DATA_HOME/lumatag, else
+// ~/.local/share/lumatag.
+std::filesystem::path findDataDir();
+
+// What seeding did, for the run to tell the user.
+struct SeedReport {
+    bool firstRun = false;
+    std::vector<std::string> copied;  // file names copied into the data folder
+};
+
+// A data folder without fonts.dat is taken for a first run: the folder is
+// created and receives the default fonts.dat, prefs.dat and the sample list.
+// The user's prefs.dat is never overwritten (it holds the next serial number,
+// and a serial must never be used twice), nor a sample.txt of theirs. Throws
+// UserError when the folder cannot be made or the defaults are missing.
+SeedReport initDataDir(const std::filesystem::path& programDir,
+                       const std::filesystem::path& dataDir);
+
+// The settings lists every part of lumatag reads.
+struct Settings {
+    std::filesystem::path dataDir;
+    TextList prefsList;
+    TextList fontsList;
+
+    std::filesystem::path prefsPath() const { return dataDir / "prefs.dat"; }
+    std::filesystem::path fontsPath() const { return dataDir / "fonts.dat"; }
+};
+
+inline constexpr std::size_t prefsLineCount = 22;
+
+// Brings a prefs.dat of an older layout (fewer than 22 lines) up to date in the
+// list: missing lines added, the Intelligent Mail lines 9 to 19 set to their
+// defaults except a next serial (line 10) of digits, and in the oldest layout
+// (fewer than 19 lines) the first settings moved one line down. Returns whether
+// it changed anything (and the file must be saved).
+bool upgradePrefs(TextList& prefsList);
+
+// Builds the Intelligent Mail character tables, loads prefs.dat (upgrading and
+// saving an older layout at once) and fonts.dat (a 7-line file gets line 7
+// "0", in memory only). Each call reads the files again.
+Settings loadSettingsAndTables(const std::filesystem::path& dataDir);
+
+// The command line after the program name.
+struct CommandLine {
+    std::vector<std::string> args;  // as given, argument 1 made absolute
+    std::string listPath;           // argument 1, absolute; "" when none
+    std::string keyword;            // argument 2 upper-cased when NOSTOP, IDATA or NOWARN
+    std::string tableName;          // argument 3, only with a keyword
+
+    bool hasArguments() const { return !args.empty(); }
+    // NOSTOP: the guessed fields are used without the field identification
+    // dialog, and the road's closing message is not shown.
+    bool noStop() const { return keyword == "NOSTOP"; }
+    // Argument 3 names the Excel sheet with NOSTOP and IDATA, not with NOWARN.
+    std::string sheetName() const { return keyword == "NOWARN" ? "" : tableName; }
+    // Argument 3 names the Access table with every keyword.
+    const std::string& accessTableName() const { return tableName; }
+};
+CommandLine parseCommandLine(const std::vector<std::string>& args,
+                             const std::filesystem::path& currentDir);
+
+}  // namespace lumatag::app
