@@ -66,6 +66,10 @@ bool startUpCheckWanted(const Folders& folders) {
     return std::filesystem::exists(folders.programTablesDir / "version.dat");
 }
 
+void startUpCheck(const Folders& folders, TableLists& tables, platform::ui::Ui& ui) {
+    if (startUpCheckWanted(folders)) check(tables, ui, readOnlineSite(siteFile(folders)), 1);
+}
+
 std::string versionWarning(const OnlineSite& site) {
     return "USPS regulations have changed! Your copy of Zalvort must be updated or your mail "
            "preparation may not be correct. Please see " +

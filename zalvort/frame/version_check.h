@@ -33,6 +33,10 @@ OnlineSite readOnlineSite(const std::filesystem::path& file);
 // The start-up check runs only when the installed tables folder holds version.dat.
 bool startUpCheckWanted(const Folders& folders);
 
+// The check after the splash closes, or before a keyword run: with its version
+// warning, and only when the installation asks for it.
+void startUpCheck(const Folders& folders, TableLists& tables, platform::ui::Ui& ui);
+
 // The version check. It reads the version text of the site: one that is the
 // program's list but does not name versionText warns that the program must be
 // updated (only with warnVersion 1, and then nothing else is checked). For a

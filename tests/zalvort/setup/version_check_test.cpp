@@ -294,3 +294,21 @@ TEST_F(OnlineChecks, AFailedWriteKeepsTheChartInMemory) {
     EXPECT_EQ(ui.shown().back().text, zalvort::zoneChartNotInstalled);
     EXPECT_EQ(tables.list(table::zonechrt), memory);
 }
+
+TEST_F(OnlineChecks, StartUpCheckNeedsVersionFileAndSite) {
+    zvtest::TempDir program;
+    std::filesystem::create_directories(program / "tables");
+    zalvort::Folders folders = zalvort::makeFolders(program.path(), dir.path());
+    maker.versionText = "Zalvort Version 9.1.0";
+    {
+        std::ofstream out(program / "site.dat", std::ios::binary);
+        out << "site\r\n" << site.address << "\r\n";
+    }
+    zalvort::startUpCheck(folders, tables, ui);
+    EXPECT_TRUE(server.requests().empty());
+    std::ofstream(program / "tables" / "version.dat") << "\r\n";
+    zalvort::startUpCheck(folders, tables, ui);
+    ASSERT_EQ(server.requests().size(), 1u);
+    ASSERT_EQ(ui.shown().size(), 1u);
+    EXPECT_EQ(ui.shown()[0].text.rfind("USPS regulations have changed!", 0), 0u);
+}
