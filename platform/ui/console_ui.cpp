@@ -47,6 +47,10 @@ std::string_view toText(Answer answer) {
             return "Yes";
         case Answer::No:
             return "No";
+        case Answer::Retry:
+            return "Retry";
+        case Answer::Ignore:
+            return "Ignore";
     }
     return "OK";
 }

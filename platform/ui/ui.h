@@ -13,8 +13,8 @@ using platform::Beep;
 
 // The icon of a message box.
 enum class MessageKind { Information, Warning, Error, Confirmation };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class Answer { Ok, Cancel, Yes, No };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryIgnore };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Ignore };
 // What a modal form hands back: the wizard's Next and Back, or the dialog's
 // OK and Cancel.
 enum class FormResult { Next, Back, Ok, Cancel };

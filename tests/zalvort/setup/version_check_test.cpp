@@ -1,0 +1,314 @@
+#include "zalvort/frame/version_check.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/platform/net/test_http_server.h"
+#include "tests/zalvort/setup/setup_fixture.h"
+#include "zalvort/frame/setup_periodicals.h"
+
+using zalvort::OnlineSite;
+using zvtest::TestHttpServer;
+namespace table = zalvort::table;
+
+namespace {
+
+// A chart of origin `origin` and stamp `stamp`; the zone of prefix p is p % 8 + 1.
+std::string zoneReply(const std::string& origin, const std::string& stamp) {
+    std::string reply = origin + stamp;
+    for (int p = 1; p <= 999; ++p) reply += static_cast<char>('0' + p % 8 + 1);
+    return reply;
+}
+
+// The maker's site as the tests play it: a version file, and zone charts by
+// the "zip" query value.
+class Site {
+  public:
+    std::string versionText = "Zalvort Version 8.8.5 is current";
+    std::string stampReply = zoneReply("999", "20261201");
+    std::string chartReply = zoneReply("752", "20261201");
+    int chartStatus = 200;
+
+    TestHttpServer::Response answer(const TestHttpServer::Request& r) {
+        if (r.target == "/files/version.txt") return {200, versionText, {}, false};
+        if (r.target == "/zalvortsitecgi/getzones2.pl?zip=999") return {200, stampReply, {}, false};
+        if (r.target.rfind("/zalvortsitecgi/getzones2.pl?zip=", 0) == 0)
+            return {chartStatus, chartReply, {}, false};
+        return {404, "", {}, false};
+    }
+};
+
+class OnlineChecks : public zvtest::SetupFixture {
+  protected:
+    OnlineChecks() : server([this](const TestHttpServer::Request& r) { return maker.answer(r); }) {
+        site.address = server.base();
+        site.updatePage = "https://example.invalid/update";
+        site.timeoutSeconds = 5;
+        set(table::mailer, 3, "75201");
+        set(table::mailtype, 1, "2");
+        set(table::zonechrt, 1000, "20261201");
+    }
+    std::vector<std::string> targets() const {
+        std::vector<std::string> t;
+        for (const auto& r : server.requests()) t.push_back(r.target);
+        return t;
+    }
+
+    Site maker;
+    TestHttpServer server;
+    OnlineSite site;
+};
+
+const std::string versionUrl = "/files/version.txt";
+const std::string stampUrl = "/zalvortsitecgi/getzones2.pl?zip=999";
+
+}  // namespace
+
+TEST_F(OnlineChecks, VersionAndStampChecks) {
+    struct Case {
+        const char* name;
+        std::string versionText;
+        std::string stampInChart;
+        std::string stampReply;
+        const char* mailClass;
+        int warnVersion;
+        std::vector<std::string> messages;
+        std::vector<std::string> requests;
+    };
+    std::string current = "Zalvort Version 8.8.5";
+    std::string newer = "Zalvort Version 9.1.0";
+    std::string changed(zalvort::zoneChartsChanged);
+    std::string update = zalvort::versionWarning(site);
+    std::vector<Case> cases = {
+        {"current version, same stamp",
+         current,
+         "20261201",
+         zoneReply("999", "20261201"),
+         "2",
+         1,
+         {},
+         {versionUrl, stampUrl}},
+        {"newer version warns and stops",
+         newer,
+         "20250101",
+         zoneReply("999", "20261201"),
+         "2",
+         1,
+         {update},
+         {versionUrl}},
+        {"newer version after a stored mailing",
+         newer,
+         "20250101",
+         zoneReply("999", "20261201"),
+         "2",
+         0,
+         {changed},
+         {versionUrl, stampUrl}},
+        {"not the version file",
+         "Page not found",
+         "20250101",
+         zoneReply("999", "20261201"),
+         "2",
+         1,
+         {changed},
+         {versionUrl, stampUrl}},
+        {"not periodicals",
+         current,
+         "20250101",
+         zoneReply("999", "20261201"),
+         "0",
+         1,
+         {},
+         {versionUrl}},
+        {"a chart without stamp",
+         current,
+         "",
+         zoneReply("999", "20261201"),
+         "2",
+         1,
+         {},
+         {versionUrl}},
+        {"a stamp reply of 1009 characters",
+         current,
+         "20250101",
+         zoneReply("999", "20261201").substr(1),
+         "2",
+         1,
+         {},
+         {versionUrl, stampUrl}},
+        {"an empty version reply",
+         "",
+         "20250101",
+         zoneReply("999", "20261201"),
+         "2",
+         1,
+         {},
+         {versionUrl}},
+    };
+    std::size_t seen = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        maker.versionText = c.versionText;
+        maker.stampReply = c.stampReply;
+        set(table::zonechrt, 1000, c.stampInChart);
+        set(table::mailtype, 1, c.mailClass);
+        platform::ui::ScriptedUi scripted;
+        zalvort::check(tables, scripted, site, c.warnVersion);
+        std::vector<std::string> texts;
+        for (const auto& s : scripted.shown()) {
+            texts.push_back(s.text);
+            EXPECT_EQ(s.kind, platform::ui::MessageKind::Warning);
+            EXPECT_EQ(s.beep, platform::Beep::Exclamation);
+        }
+        EXPECT_EQ(texts, c.messages);
+        auto all = targets();
+        std::vector<std::string> made(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+        seen = all.size();
+        EXPECT_EQ(made, c.requests);
+        EXPECT_EQ(scripted.cursor(), platform::ui::Cursor::Arrow);
+    }
+    EXPECT_EQ(update,
+              "USPS regulations have changed! Your copy of Zalvort must be updated or your mail "
+              "preparation may not be correct. Please see https://example.invalid/update for "
+              "further information.");
+}
+
+TEST_F(OnlineChecks, NoAddressOrNoServerIsSilent) {
+    ui.setStrict(true);
+    zalvort::check(tables, ui, OnlineSite{}, 1);
+    EXPECT_FALSE(zalvort::installZoneClick(tables, ui, OnlineSite{}));
+    EXPECT_TRUE(server.requests().empty());
+
+    OnlineSite gone;
+    {
+        TestHttpServer closed(
+            [](const TestHttpServer::Request&) { return TestHttpServer::Response{}; }, 0, 10);
+        gone.address = closed.base();
+    }
+    zalvort::check(tables, ui, gone, 1);
+    EXPECT_TRUE(ui.shown().empty());
+}
+
+TEST_F(OnlineChecks, InstallWritesTheWholeChart) {
+    std::string reply = zoneReply("752", "20261201");
+    maker.chartReply = reply;
+    ASSERT_TRUE(zalvort::installZoneClick(tables, ui, site));
+    EXPECT_EQ(targets(), std::vector<std::string>{"/zalvortsitecgi/getzones2.pl?zip=752"});
+    EXPECT_EQ(server.requests()[0].headers.at("accept"), "text/html, */*");
+    ASSERT_EQ(ui.shown().size(), 1u);
+    EXPECT_EQ(ui.shown()[0].text, zalvort::zoneChartInstalled);
+    EXPECT_EQ(ui.shown()[0].kind, platform::ui::MessageKind::Information);
+    EXPECT_EQ(ui.shown()[0].beep, platform::Beep::Exclamation);
+    auto chart = platform::text::TextList::load(file(table::zonechrt));
+    ASSERT_EQ(chart.count(), 1001u);
+    EXPECT_EQ(chart.at(0), "752");
+    EXPECT_EQ(chart.at(1000), "20261201");
+    for (std::size_t p = 1; p <= 999; ++p) {
+        ASSERT_EQ(chart.at(p), std::string(1, reply[10 + p])) << p;
+        ASSERT_EQ(tables.value(table::zonechrt, p), chart.at(p)) << p;
+    }
+    EXPECT_EQ(chart.at(752), std::string(1, static_cast<char>('0' + 752 % 8 + 1)));
+}
+
+TEST_F(OnlineChecks, RefusedRepliesLeaveTheChartAsItWas) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        int status;
+    };
+    std::string whole = zoneReply("752", "20261201");
+    std::string letterInZones = whole;
+    letterInZones[500] = 'x';
+    std::vector<Case> cases = {
+        {"1009 characters", whole.substr(0, 1009), 200},
+        {"1011 characters", whole + "1", 200},
+        {"a letter where a zone is", letterInZones, 200},
+        {"an HTTP error", whole, 500},
+        {"empty", "", 200},
+    };
+    std::string before = fileBytes(table::zonechrt);
+    platform::text::TextList memory = tables.list(table::zonechrt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        maker.chartReply = c.reply;
+        maker.chartStatus = c.status;
+        platform::ui::ScriptedUi scripted;
+        EXPECT_FALSE(zalvort::installZoneClick(tables, scripted, site));
+        ASSERT_EQ(scripted.shown().size(), 1u);
+        EXPECT_EQ(scripted.shown()[0].text, zalvort::zoneChartNotInstalled);
+        EXPECT_EQ(scripted.shown()[0].beep, platform::Beep::Exclamation);
+        EXPECT_EQ(fileBytes(table::zonechrt), before);
+        EXPECT_EQ(tables.list(table::zonechrt), memory);
+    }
+}
+
+TEST_F(OnlineChecks, AChartWithoutStampLineGetsOne) {
+    tables.list(table::zonechrt).lines().resize(1000);
+    auto chart =
+        zalvort::zoneChartFromReply(tables.list(table::zonechrt), zoneReply("752", "20261201"));
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->count(), 1001u);
+    EXPECT_EQ(chart->at(1000), "20261201");
+}
+
+TEST_F(OnlineChecks, TheInstallButtonUpdatesThePeriodicalsWindow) {
+    set(table::zonechrt, 0, "100");
+    zalvort::setup::PeriodicalForm form(tables, ui, site, zalvort::setup::Mode::Menu);
+    EXPECT_TRUE(form.InstallZoneBtn.enabled);
+    EXPECT_EQ(form.Label4.rfind("The zone chart installed in Zalvort does not match", 0), 0u);
+    form.InstallZoneClick();
+    EXPECT_EQ(form.Label4, zalvort::zoneChartInstalledText("752"));
+    // The chart now matches, so Next passes without the Retry/Ignore warning.
+    platform::ui::ScriptedUi scripted;
+    scripted.setStrict(true);
+    zalvort::setup::Faults faults(scripted);
+    form.validate(faults);
+    EXPECT_TRUE(faults.valid());
+}
+
+TEST(OnlineSiteFile, AddressesAndQueries) {
+    zvtest::TempDir dir;
+    EXPECT_FALSE(zalvort::readOnlineSite(dir / "site.dat").configured());
+    {
+        std::ofstream out(dir / "site.dat", std::ios::binary);
+        out << "title\r\n  http://maker.example/zv  \r\n\r\n";
+    }
+    OnlineSite site = zalvort::readOnlineSite(dir / "site.dat");
+    EXPECT_TRUE(site.configured());
+    EXPECT_EQ(site.versionUrl(), "http://maker.example/zv/files/version.txt");
+    EXPECT_EQ(site.zoneChartUrl("7 2"),
+              "http://maker.example/zv/zalvortsitecgi/getzones2.pl?zip=7%202");
+    EXPECT_EQ(site.updatePageText(), "http://maker.example/zv");
+    // The installed file names no site.
+    EXPECT_FALSE(zalvort::readOnlineSite(std::filesystem::path(ZV_SOURCE_DIR) / "data" / "site.dat")
+                     .configured());
+}
+
+TEST_F(OnlineChecks, AFailedWriteKeepsTheChartInMemory) {
+    // A folder where the file should be: the new chart cannot replace it.
+    std::filesystem::remove(file(table::zonechrt));
+    std::filesystem::create_directory(file(table::zonechrt));
+    platform::text::TextList memory = tables.list(table::zonechrt);
+    EXPECT_FALSE(zalvort::installZoneClick(tables, ui, site));
+    EXPECT_EQ(ui.shown().back().text, zalvort::zoneChartNotInstalled);
+    EXPECT_EQ(tables.list(table::zonechrt), memory);
+}
+
+TEST_F(OnlineChecks, StartUpCheckNeedsVersionFileAndSite) {
+    zvtest::TempDir program;
+    std::filesystem::create_directories(program / "tables");
+    zalvort::Folders folders = zalvort::makeFolders(program.path(), dir.path());
+    maker.versionText = "Zalvort Version 9.1.0";
+    {
+        std::ofstream out(program / "site.dat", std::ios::binary);
+        out << "site\r\n" << site.address << "\r\n";
+    }
+    zalvort::startUpCheck(folders, tables, ui);
+    EXPECT_TRUE(server.requests().empty());
+    std::ofstream(program / "tables" / "version.dat") << "\r\n";
+    zalvort::startUpCheck(folders, tables, ui);
+    ASSERT_EQ(server.requests().size(), 1u);
+    ASSERT_EQ(ui.shown().size(), 1u);
+    EXPECT_EQ(ui.shown()[0].text.rfind("USPS regulations have changed!", 0), 0u);
+}

@@ -1,0 +1,80 @@
+#include "zalvort/frame/form_loop.h"
+
+#include "platform/text/numbers.h"
+
+namespace zalvort::setup {
+
+using platform::Beep;
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::FormResult;
+using platform::ui::MessageKind;
+
+void RadioGroup::choose(const std::string& line) {
+    auto n = platform::text::parseInt(line);
+    index = n && *n >= 0 && static_cast<std::size_t>(*n) < items.size() ? static_cast<int>(*n) : -1;
+}
+
+void Edit::assign(std::string typed) {
+    if (upperCase) typed = upperAscii(std::move(typed));
+    if (maxLength > 0 && typed.size() > maxLength) typed.resize(maxLength);
+    text = std::move(typed);
+}
+
+std::string upperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+void Faults::add(std::string_view message) {
+    valid_ = false;
+    ui_.message(MessageKind::Warning, Beep::Exclamation, message, Buttons::Ok, Answer::Ok);
+}
+
+bool Faults::confirm(std::string_view notice) {
+    Answer a = ui_.message(MessageKind::Warning, Beep::Exclamation, notice, Buttons::OkCancel,
+                           Answer::Cancel);
+    if (a != Answer::Ok) valid_ = false;
+    return a == Answer::Ok;
+}
+
+bool Faults::retryOrIgnore(std::string_view warning) {
+    Answer a = ui_.message(MessageKind::Warning, Beep::Exclamation, warning, Buttons::RetryIgnore,
+                           Answer::Retry);
+    if (a != Answer::Ignore) valid_ = false;
+    return a == Answer::Ignore;
+}
+
+void StepForm::setMode(Mode mode, bool hasBack) {
+    bool wizard = mode == Mode::Wizard;
+    backBtn.visible = wizard && hasBack;
+    nextBtn.visible = wizard;
+    okBtn.visible = !wizard;
+}
+
+int runUntilValid(platform::ui::Ui& ui, StepForm& form) {
+    for (;;) {
+        form.activate();
+        FormResult shown = ui.run(form);
+        int result = stepCancel;
+        if (shown == FormResult::Next || shown == FormResult::Ok)
+            result = stepNext;
+        else if (shown == FormResult::Back && form.backBtn.visible)
+            result = stepBack;
+        if (result == stepCancel) return stepCancel;
+        Faults faults(ui);
+        form.validate(faults);
+        if (faults.valid()) {
+            form.store();
+            return result;
+        }
+    }
+}
+
+void commitSettings(TableLists& tables, int n, platform::text::TextList lines) {
+    lines.save(tables.dataTablesDir() / tableFileName(n));
+    tables.list(n) = std::move(lines);
+}
+
+}  // namespace zalvort::setup

@@ -1,0 +1,146 @@
+#include "zalvort/frame/setup_statement_info.h"
+
+#include <ctime>
+
+#include "platform/text/numbers.h"
+
+namespace zalvort::setup {
+
+using platform::text::TextList;
+
+namespace {
+
+bool leapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(int y, int m) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && leapYear(y) ? 29 : days[m - 1];
+}
+
+Edit captioned(std::string caption) {
+    Edit e;
+    e.caption = std::move(caption);
+    return e;
+}
+
+void padCass(Edit& e) {
+    while (e.text.size() < 2) e.text.insert(0, "0");
+}
+
+}  // namespace
+
+std::string shortDateText(const CalendarDate& date) {
+    return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
+           std::to_string(date.year);
+}
+
+std::optional<CalendarDate> parseShortDate(std::string_view text) {
+    std::size_t first = text.find('/');
+    std::size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    std::string_view parts[3] = {text.substr(0, first), text.substr(first + 1, second - first - 1),
+                                 text.substr(second + 1)};
+    for (auto p : parts)
+        if (p.empty() || p.size() > 4 || !platform::text::isDigits(p)) return std::nullopt;
+    CalendarDate d;
+    d.month = static_cast<int>(*platform::text::parseInt(parts[0]));
+    d.day = static_cast<int>(*platform::text::parseInt(parts[1]));
+    d.year = static_cast<int>(*platform::text::parseInt(parts[2]));
+    if (parts[2].size() <= 2) d.year += 2000;
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > daysInMonth(d.year, d.month))
+        return std::nullopt;
+    return d;
+}
+
+CalendarDate localToday() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+StatementInfoForm::StatementInfoForm(TableLists& tables, Mode mode, CalendarDate today)
+    : tables_(tables) {
+    caption = "Postage Statement Information";
+    header = "Information for the completed postage statement";
+    helpPage = "Help/stateinfo.html";
+    holderp = captioned("Permit holders's phone:");
+    office = captioned("Name of post office:");
+    imprint = RadioGroup("Postage will be put on pieces using:",
+                         {"permit imprint box (indicia)   ", "meter", "stamps"});
+    permit = captioned("Postal permit #:");
+    affixed = RadioGroup("Postage amount on each piece (if not using imprint):",
+                         {"correct postage on each pc", "lowest price used in the mailing",
+                          "neither of the above - enter in cents:"});
+    for (Edit* e : {&cassmonth, &cassday, &cassyr}) e->maxLength = 2;
+    mailname = captioned("Name of person signing the form:");
+    mailphone = captioned("Phone number of signer:");
+    maildate = captioned("Mailing date to be printed on the form:");
+    nonprofit = captioned("Nonprofit #:");
+    moveupdate = RadioGroup(
+        "Move update method (first or standard class). If using 'Or Current Occupant', click n/a:",
+        {"ancillary", "fastFwd", "ncoa", "acs", "altern.", "multiple", "1Code", "n/a"});
+    holderemail = captioned("E-mail of permit holder:");
+    Memo1[0] = "The information on this screen will be used to fill in your postage statement.";
+    Memo1[1] =
+        "Be sure to replace the demo information with the correct information for your company.";
+
+    const TextList& s = tables.list(table::statement);
+    // Once the demo name is replaced, the demo warning has done its work.
+    if (s.at(1) != "My Company") Memo1[1].clear();
+    setMode(mode);
+    holder1.text = s.at(1);
+    holder2.text = s.at(2);
+    holder3.text = s.at(3);
+    holderp.text = s.at(4);
+    office.text = s.at(5);
+    imprint.choose(s.at(6));
+    permit.text = s.at(7);
+    affixed.choose(s.at(8));
+    cassmonth.text = s.at(9);
+    cassday.text = s.at(10);
+    cassyr.text = s.at(11);
+    mailname.text = s.at(12);
+    mailphone.text = s.at(13);
+    auto stored = parseShortDate(s.at(14));
+    maildate.text = stored && *stored >= today ? s.at(14) : shortDateText(today);
+    stamp.text = s.at(15);
+    nonprofit.text = s.at(16);
+    moveupdate.choose(s.at(17));
+    holderemail.text = s.at(18);
+}
+
+void StatementInfoForm::updateStatementInfo() {
+    bool affixedPostage = imprint.index == 1 || imprint.index == 2;
+    affixed.enabled = affixedPostage;
+    stamp.enabled = affixedPostage;
+    bool barcodedMail = tables_.value(table::mailtype, 11) != "1";
+    for (Edit* e : {&cassmonth, &cassday, &cassyr}) e->enabled = barcodedMail;
+}
+
+void StatementInfoForm::validate(Faults& faults) {
+    if (imprint.index != 0 && affixed.index == 2 && stamp.text.empty())
+        faults.add(postageAmountMissing);
+    for (Edit* e : {&cassmonth, &cassday, &cassyr}) padCass(*e);
+}
+
+void StatementInfoForm::store() {
+    TextList lines = tables_.list(table::statement);
+    lines.padTo(requiredLineCount(table::statement));
+    const std::string values[] = {
+        holder1.text,     holder2.text,        holder3.text,     holderp.text,   office.text,
+        imprint.stored(), permit.text,         affixed.stored(), cassmonth.text, cassday.text,
+        cassyr.text,      mailname.text,       mailphone.text,   maildate.text,  stamp.text,
+        nonprofit.text,   moveupdate.stored(), holderemail.text};
+    for (std::size_t i = 0; i < 18; ++i) lines.set(i + 1, values[i]);
+    commitSettings(tables_, table::statement, std::move(lines));
+}
+
+int statementInfoStep(TableLists& tables, platform::ui::Ui& ui, Mode mode) {
+    StatementInfoForm form(tables, mode, localToday());
+    return runUntilValid(ui, form);
+}
+
+}  // namespace zalvort::setup

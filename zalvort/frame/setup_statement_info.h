@@ -1,0 +1,68 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "zalvort/frame/form_loop.h"
+#include "zalvort/frame/table_registry.h"
+
+namespace zalvort::setup {
+
+struct CalendarDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    auto operator<=>(const CalendarDate&) const = default;
+};
+
+// The short date format of the program: month/day/year ("3/7/2026"). A
+// two-digit year reads as 20yy.
+std::string shortDateText(const CalendarDate& date);
+std::optional<CalendarDate> parseShortDate(std::string_view text);
+// The local date of the machine.
+CalendarDate localToday();
+
+// The Statement Information step (statement.dat): what the postage statement
+// needs of the permit holder, the payment, CASS and the signer.
+class StatementInfoForm : public StepForm {
+  public:
+    StatementInfoForm(TableLists& tables, Mode mode, CalendarDate today);
+    std::string_view formType() const override { return "Tformdata"; }
+
+    std::string holderCaption = "Permit holders's name and address:";
+    Edit holder1, holder2, holder3;
+    Edit holderp;
+    Edit office;
+    RadioGroup imprint;
+    Edit permit;
+    RadioGroup affixed;
+    std::string cassCaption = "CASS certification date (barcoded mailings only):";
+    Edit cassmonth, cassday, cassyr;  // shown with "/" and "/20" between them
+    Edit mailname;
+    Edit mailphone;
+    Edit maildate;
+    Edit stamp;
+    Edit nonprofit;
+    RadioGroup moveupdate;
+    Edit holderemail;
+    std::string Memo1[2];
+
+    // The amount on each piece matters only for a meter or stamps; the CASS
+    // date only for a barcoded mailing.
+    void updateStatementInfo();
+    void imprintClick() { updateStatementInfo(); }
+
+    void activate() override { updateStatementInfo(); }
+    void validate(Faults& faults) override;
+    void store() override;
+
+  private:
+    TableLists& tables_;
+};
+
+int statementInfoStep(TableLists& tables, platform::ui::Ui& ui, Mode mode);
+
+inline constexpr std::string_view postageAmountMissing =
+    "If you are using stamps or a meter, you must indicate how much postage you will put on each "
+    "piece.";
+
+}  // namespace zalvort::setup
