@@ -10,10 +10,12 @@ using platform::ui::MessageKind;
 
 namespace {
 
-// A page box as a number: digits only, small enough for an int.
+// A page box as a page number: digits only, from 1, small enough for an int.
 std::optional<int> pageNumber(const std::string& text) {
     if (!platform::text::isDigits(text) || text.size() > 9) return std::nullopt;
-    return static_cast<int>(platform::text::parseIntOr(text, 0));
+    int page = static_cast<int>(platform::text::parseIntOr(text, 0));
+    if (page < 1) return std::nullopt;
+    return page;
 }
 
 }  // namespace
@@ -105,6 +107,13 @@ void printCopies(PrintFrame& frame, const std::string& title, const std::string&
 
 bool breakPage(PrintFrame& frame, platform::print::PrintJob& job) {
     PrintRun& run = frame.run;
+    if (run.pageCounter >= run.toPage()) {
+        // The range is used up: no page is begun past To, whatever the
+        // report asked.
+        run.stopPrinting = true;
+        frame.window.close();
+        return false;
+    }
     if (run.cancelPrintRequested) run.stopPrinting = true;
     if (run.pageCounter >= run.fromPage() && !run.stopPrinting && run.sheetInUse) job.newPage();
     ++run.pageCounter;

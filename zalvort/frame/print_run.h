@@ -109,13 +109,16 @@ bool decideToPrint(PrintFrame& frame, bool checkBox, std::string_view caption);
 
 // The copies of one report. `body` lays out one copy on the job; between
 // copies the job ends and the printing window closes; after a cancel no
-// further copy starts. `title` is the job title, `reportName` names a PDF.
+// further copy starts. Each copy starts at page 1 when the report prints
+// alone, or at the page after the run's last one after a sort. `title` is the
+// job title, `reportName` names a PDF.
 void printCopies(PrintFrame& frame, const std::string& title, const std::string& reportName,
                  const std::function<void(platform::print::PrintJob&)>& body);
 
 // The page break before every page of a report: sees a cancel, starts a new
 // sheet when the finished page was drawn, counts the page and shows it in the
-// printing window. Returns true when the new page lies in the range.
+// printing window. Returns true when the new page lies in the range. Once the
+// run has reached the To page it begins no page and stops the copy.
 bool breakPage(PrintFrame& frame, platform::print::PrintJob& job);
 
 // No page may begin once the run has reached the To page.

@@ -33,6 +33,7 @@ FormResult showPrintSelect(TPrintSelectDlog& model, QWidget* parent) {
 
     auto* rangeGroup = new QGroupBox(QStringLiteral("Print Range"));
     auto* range = new QGridLayout(rangeGroup);
+    range->setColumnStretch(4, 1);
     auto* allPages = new QRadioButton(QStringLiteral("All pages"));
     auto* somePages = new QRadioButton(QStringLiteral("Pages from:"));
     auto* fromPage = new QLineEdit(QString::fromStdString(model.FromPage));

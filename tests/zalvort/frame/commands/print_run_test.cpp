@@ -188,6 +188,7 @@ TEST(PrintRun, AskPrintRangeChecksTheBoxes) {
         {"5", "2", false, "", "", "\"From\" page cannot be higher than \"To\" page."},
         {"x", "", false, "", "", "Page numbers must be whole numbers"},
         {"2", "-4", false, "", "", "Page numbers must be whole numbers"},
+        {"0", "", false, "", "", "Page numbers must be whole numbers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " to " + c.to);
@@ -225,6 +226,18 @@ TEST(PrintRun, AskPrintRangeChecksTheBoxes) {
             EXPECT_EQ(f.ui.shown().back().beep, platform::Beep::Exclamation);
         }
     }
+}
+
+TEST(PrintRun, NoPageIsBegunPastToEvenWhenAReportAsks) {
+    SessionFixture f;
+    f.session.printRun.dialog.FromPage = "1";
+    f.session.printRun.dialog.ToPage = "2";
+    auto job = f.printer.beginJob("list", "list");
+    for (int page = 0; page < 4; ++page) zalvort::output::printPageHeader(f.session, *job, "List");
+    job->end();
+    EXPECT_EQ(f.session.printRun.pageCounter, 2);
+    EXPECT_TRUE(f.session.printRun.stopPrinting);
+    EXPECT_EQ(f.printer.sheetCount(), 2u);
 }
 
 TEST(PrintRun, DialogNamesThePrinterOrAsksForPageSetup) {
