@@ -240,12 +240,29 @@ QtPrinter::~QtPrinter() = default;
 std::string QtPrinter::name() const {
     if (!toPrinter_) return "PDF files in " + printoutsDir_.string();
     if (printer_->outputFormat() == QPrinter::PdfFormat)
-        return "PDF file " + printer_->outputFileName().toStdString();
+        return "PDF file " +
+               (chosenPdf_.empty() ? printer_->outputFileName().toStdString() : chosenPdf_);
     return printer_->printerName().toStdString();
+}
+
+void QtPrinter::printerChosen() {
+    toPrinter_ = true;
+    pdfJobs_ = 0;
+    chosenPdf_ = printer_->outputFormat() == QPrinter::PdfFormat
+                     ? printer_->outputFileName().toStdString()
+                     : std::string();
 }
 
 std::unique_ptr<PrintJob> QtPrinter::beginJob(const std::string& title,
                                               const std::string& reportName) {
+    if (toPrinter_ && printer_->outputFormat() == QPrinter::PdfFormat && !chosenPdf_.empty()) {
+        std::filesystem::path file(chosenPdf_);
+        if (++pdfJobs_ > 1) {
+            file.replace_filename(file.stem().string() + "-" + std::to_string(pdfJobs_) +
+                                  file.extension().string());
+        }
+        printer_->setOutputFileName(QString::fromStdString(file.string()));
+    }
     if (toPrinter_) return std::make_unique<PrinterJob>(*printer_, title);
     std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();

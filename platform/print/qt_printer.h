@@ -29,7 +29,7 @@ class QtPrinter : public Printer {
     // The shared printer, for the Page Setup dialog. After the dialog was
     // accepted, printerChosen() makes later jobs go to it.
     QPrinter& qprinter() { return *printer_; }
-    void printerChosen() { toPrinter_ = true; }
+    void printerChosen();
     bool printsToFolder() const { return !toPrinter_; }
     const std::filesystem::path& printoutsDir() const { return printoutsDir_; }
 
@@ -37,6 +37,11 @@ class QtPrinter : public Printer {
     std::filesystem::path printoutsDir_;
     std::unique_ptr<QPrinter> printer_;
     bool toPrinter_ = false;
+    // A printer set to print to a PDF file: the first job writes the chosen
+    // file, later ones a numbered file beside it, so one report never
+    // overwrites the one before.
+    std::string chosenPdf_;
+    int pdfJobs_ = 0;
 };
 
 }  // namespace platform::print

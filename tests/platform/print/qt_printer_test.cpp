@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QPrinter>
 
 #include "platform/print/qt_printer.h"
 #include "platform/text/text_list.h"
@@ -48,6 +49,24 @@ TEST(QtPrinter, WithoutAPrinterEachReportBecomesAPdfInThePrintoutsFolder) {
     auto again = printer.beginJob("Zalvort Verification Report", "Verification Report");
     again->canvas().textOut(36, 36, "x");
     EXPECT_NE(again->end(), file);
+}
+
+TEST(QtPrinter, APdfFileChosenInPageSetupIsNotOverwrittenByTheNextReport) {
+    app();
+    zvtest::TempDir dir;
+    platform::print::QtPrinter printer(dir.path() / "printouts", false);
+    printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
+    printer.qprinter().setOutputFileName(QString::fromStdString((dir / "run.pdf").string()));
+    printer.printerChosen();
+    EXPECT_EQ(printer.name(), "PDF file " + (dir / "run.pdf").string());
+    for (const char* report : {"Statement", "Tags"}) {
+        auto job = printer.beginJob(report, report);
+        job->canvas().textOut(36, 36, report);
+        job->end();
+    }
+    EXPECT_TRUE(platform::text::readFileBytes(dir / "run.pdf").starts_with("%PDF"));
+    EXPECT_TRUE(platform::text::readFileBytes(dir / "run-2.pdf").starts_with("%PDF"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "printouts"));
 }
 
 TEST(QtPrinter, ArialIsDrawnWithLiberationSans) {
