@@ -146,7 +146,7 @@ void MainCommands::guarded(F&& work) {
     } catch (const platform::UserError& e) {
         s_.ui.show(e);
         failed();
-    } catch (const std::exception& e) {
+    } catch (const std::runtime_error& e) {
         // A fault from a part below (a disk error in the write-back, say) ends
         // the command with its message instead of ending the program.
         s_.ui.message(MessageKind::Error, Beep::Hand, e.what());
@@ -156,10 +156,7 @@ void MainCommands::guarded(F&& work) {
 
 void MainCommands::failed() {
     if (s_.commandLine.hasArguments()) exitStatus_ = 1;
-    try {
-        resetSortLists();
-    } catch (const std::exception&) {
-    }
+    resetSortLists();
 }
 
 void MainCommands::notBuilt(std::string_view caption) {

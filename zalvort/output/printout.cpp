@@ -23,6 +23,17 @@ void beginCopy(Session& session, platform::print::PrintJob& job) {
     p.pageInRange = false;
 }
 
+bool runReport(Session& session, const ReportJob& report,
+               const std::function<void(platform::print::PrintJob&)>& body) {
+    PrintFrame frame = session.printFrame();
+    if (!decideToPrint(frame, report.checkBox, report.caption)) return false;
+    printCopies(frame, report.title, report.reportName, [&](platform::print::PrintJob& job) {
+        beginCopy(session, job);
+        body(job);
+    });
+    return true;
+}
+
 void printPageHeader(Session& session, platform::print::PrintJob& job, std::string_view kind) {
     Printout& p = session.printout;
     PrintRun& run = session.printRun;

@@ -31,6 +31,22 @@ struct Printout {
 // zeros ("1/22/2012").
 std::string shortDateToday();
 
+// A report of the printing module as its driver names it.
+struct ReportJob {
+    std::string title;       // the print job's title
+    std::string reportName;  // names a PDF printout
+    std::string caption;     // the print dialog's caption when printed alone
+    bool checkBox = false;   // its check box, when printed after a sort
+};
+
+// The driver frame every report of the module shares: the decision (its check
+// box after a sort, else the caption and the range question), then each copy
+// with its page state set up; `body` lays out one copy, turning its pages with
+// printPageHeader and drawing only while pageInRange. Returns false when the
+// report was not printed.
+bool runReport(Session& session, const ReportJob& report,
+               const std::function<void(platform::print::PrintJob&)>& body);
+
 // Sets the scale factors and the page state for a copy that begins on `job`.
 void beginCopy(Session& session, platform::print::PrintJob& job);
 

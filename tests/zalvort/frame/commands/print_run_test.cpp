@@ -16,10 +16,8 @@ using zvtest::SessionFixture;
 // A report that follows the report protocol of the printing module: `pages`
 // pages, each with its running heading and one body line.
 void printReport(zalvort::Session& s, const std::string& title, int pages, bool checkBox = true) {
-    zalvort::PrintFrame frame = s.printFrame();
-    if (!zalvort::decideToPrint(frame, checkBox, "Ready to print " + title + ".")) return;
-    zalvort::printCopies(frame, title, title, [&](platform::print::PrintJob& job) {
-        zalvort::output::beginCopy(s, job);
+    zalvort::output::ReportJob report{title, title, "Ready to print " + title + ".", checkBox};
+    zalvort::output::runReport(s, report, [&](platform::print::PrintJob& job) {
         for (int page = 1; page <= pages && !s.printRun.stopPrinting; ++page) {
             if (!zalvort::mayBeginPage(s.printRun)) {
                 s.printRun.stopPrinting = true;
