@@ -147,7 +147,9 @@ class QtCanvas : public Canvas {
     QPainter painter_;
     Font font_;
     QFont qfont_;
-    double penX_ = 0, penY_ = 0, penWidth_ = 1;
+    // Until a report sets a width, lines are one device pixel wide, as a
+    // printer's default pen draws them.
+    double penX_ = 0, penY_ = 0, penWidth_ = 0;
     double pageWidth_, pageHeight_, offsetY_;
 };
 
