@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -86,6 +87,38 @@ TEST(PrintSelectView, HandsBackWhatTheUserEntered) {
     EXPECT_EQ(model.ToPage, "5");
     EXPECT_EQ(model.copies(), 3);
     EXPECT_FALSE(model.TagReport);
+}
+
+TEST(PrintingWindow, CancelIsSeenAtTheNextMessageRound) {
+    app();
+    zalvort::gui::TCancelPrint window;
+    window.showPage(4);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.processMessages());
+    QPushButton* cancel = window.findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.processMessages());
+    EXPECT_FALSE(window.processMessages());  // one click, one cancel
+}
+
+TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
+    app();
+    struct Unbuilt : platform::ui::Form {
+        std::string_view formType() const override { return "TNotYetDlog"; }
+    } form;
+    zalvort::gui::QtUi ui;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = box->findChild<QLabel*>("qt_msgbox_label")->text();
+            box->accept();
+        }
+    });
+    EXPECT_EQ(ui.run(form), platform::ui::FormResult::Cancel);
+    EXPECT_TRUE(shown.contains("TNotYetDlog")) << shown.toStdString();
 }
 
 }  // namespace
