@@ -42,6 +42,17 @@ class Canvas {
                            const std::string& imagePath) = 0;
     virtual double penX() const = 0;
     virtual double penY() const = 0;
+
+    // The printable area in points, and how far its top lies below the paper's
+    // edge (the printer's unprintable margin). A canvas that does not know its
+    // page answers for a US Letter sheet printed to the edge.
+    virtual double pageWidth() const { return 612; }
+    virtual double pageHeight() const { return 792; }
+    virtual double printingOffsetY() const { return 0; }
 };
+
+// A position in points as device pixels: rounded to the nearest pixel, halves
+// to even, each coordinate on its own.
+long toDevice(double points, double scale);
 
 }  // namespace platform::print

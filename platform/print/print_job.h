@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/print/canvas.h"
+
+namespace platform::print {
+
+// One print document: the pages of one copy of a report. The first sheet is
+// there from the start; newPage() finishes it and starts the next. A job on
+// which nothing was drawn and no page was started puts nothing on paper.
+class PrintJob {
+  public:
+    virtual ~PrintJob() = default;
+    virtual Canvas& canvas() = 0;
+    virtual void newPage() = 0;
+    // Finishes the document. Returns where it went when that is a file (a PDF
+    // of a run without a printer), else "".
+    virtual std::string end() = 0;
+};
+
+// The one printer the program prints on, chosen in Page Setup.
+class Printer {
+  public:
+    virtual ~Printer() = default;
+    // The printer's name; "" when no printer can be named.
+    virtual std::string name() const = 0;
+    // Begins a document with the job title; `reportName` names a PDF file when
+    // the job goes to one.
+    virtual std::unique_ptr<PrintJob> beginJob(const std::string& title,
+                                               const std::string& reportName) = 0;
+};
+
+}  // namespace platform::print

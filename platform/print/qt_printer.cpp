@@ -1,0 +1,278 @@
+#include "platform/print/qt_printer.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <array>
+
+#include "platform/text/errors.h"
+#include "platform/text/text_list.h"
+
+namespace platform::print {
+
+QString fromWindows1252(std::string_view bytes) {
+    // 0x80-0x9F are the only bytes where Windows-1252 differs from Latin-1.
+    static constexpr std::array<char16_t, 32> high = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (unsigned char c : bytes) {
+        out.append(c >= 0x80 && c <= 0x9F ? QChar(high[c - 0x80]) : QChar(c));
+    }
+    return out;
+}
+
+namespace {
+
+QFont qtFont(const Font& f) {
+    // Arial is the face the reports name; Liberation Sans has its metrics.
+    QString family =
+        f.face == "Arial" ? QStringLiteral("Liberation Sans") : QString::fromStdString(f.face);
+    QFont font(family);
+    font.setPointSizeF(f.size > 0 ? f.size : 1);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    return font;
+}
+
+// A canvas on a Qt paint device, in points. The painter is begun only when
+// something is drawn or a page is turned, so a job that draws nothing puts no
+// sheet on paper.
+class QtCanvas : public Canvas {
+  public:
+    QtCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetY)
+        : device_(device), pageWidth_(pageWidth), pageHeight_(pageHeight), offsetY_(offsetY) {
+        setFont(font_);
+    }
+    ~QtCanvas() override { finish(); }
+
+    double printScaleX() const override { return device_.logicalDpiX() / 72.0; }
+    double printScaleY() const override { return device_.logicalDpiY() / 72.0; }
+    void setFont(const Font& font) override {
+        font_ = font;
+        qfont_ = qtFont(font);
+        if (painter_.isActive()) painter_.setFont(qfont_);
+    }
+    const Font& font() const override { return font_; }
+    void textOut(double x, double y, std::string_view text) override {
+        QString s = fromWindows1252(text);
+        QFontMetricsF metrics(qfont_, &device_);
+        begin();
+        painter_.drawText(QPointF(px(x), py(y) + metrics.ascent()), s);
+        penX_ = x + metrics.horizontalAdvance(s) / printScaleX();
+        penY_ = y;
+    }
+    double textWidth(std::string_view text) const override {
+        return QFontMetricsF(qfont_, &device_).horizontalAdvance(fromWindows1252(text)) /
+               printScaleX();
+    }
+    double textHeight(std::string_view) const override {
+        return QFontMetricsF(qfont_, &device_).height() / printScaleY();
+    }
+    void moveTo(double x, double y) override {
+        penX_ = x;
+        penY_ = y;
+    }
+    void lineTo(double x, double y) override {
+        begin();
+        painter_.setPen(pen());
+        painter_.drawLine(QPointF(px(penX_), py(penY_)), QPointF(px(x), py(y)));
+        penX_ = x;
+        penY_ = y;
+    }
+    void setPenWidth(double points) override { penWidth_ = points; }
+    void rectangle(double left, double top, double right, double bottom) override {
+        begin();
+        painter_.setPen(pen());
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawRect(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))));
+    }
+    void fillRect(double left, double top, double right, double bottom) override {
+        begin();
+        painter_.fillRect(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))),
+                          Qt::black);
+    }
+    void drawImage(double left, double top, double right, double bottom,
+                   const std::string& imagePath) override {
+        QImage image(QString::fromStdString(imagePath));
+        if (image.isNull()) {
+            throw platform::UserError("Cannot read the picture " + imagePath + ".");
+        }
+        begin();
+        painter_.drawImage(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))),
+                           image);
+    }
+    double penX() const override { return penX_; }
+    double penY() const override { return penY_; }
+    double pageWidth() const override { return pageWidth_; }
+    double pageHeight() const override { return pageHeight_; }
+    double printingOffsetY() const override { return offsetY_; }
+
+    void newPage(const std::function<bool()>& turn) {
+        begin();
+        turn();
+    }
+    bool started() const { return painter_.isActive(); }
+    void finish() {
+        if (painter_.isActive()) painter_.end();
+    }
+
+  private:
+    void begin() {
+        if (painter_.isActive()) return;
+        if (!painter_.begin(&device_)) throw platform::UserError("The printer could not start.");
+        painter_.setFont(qfont_);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+    }
+    QPen pen() const {
+        QPen p(Qt::black);
+        p.setWidth(std::max<int>(1, static_cast<int>(toDevice(penWidth_, printScaleX()))));
+        return p;
+    }
+    double px(double points) const { return static_cast<double>(toDevice(points, printScaleX())); }
+    double py(double points) const { return static_cast<double>(toDevice(points, printScaleY())); }
+
+    QPaintDevice& device_;
+    QPainter painter_;
+    Font font_;
+    QFont qfont_;
+    // Until a report sets a width, lines are one device pixel wide, as a
+    // printer's default pen draws them.
+    double penX_ = 0, penY_ = 0, penWidth_ = 0;
+    double pageWidth_, pageHeight_, offsetY_;
+};
+
+// A job on the shared printer.
+class PrinterJob : public PrintJob {
+  public:
+    PrinterJob(QPrinter& printer, const std::string& title) : printer_(printer) {
+        printer_.setDocName(QString::fromStdString(title));
+        QRectF paint = printer_.pageLayout().paintRect(QPageLayout::Point);
+        canvas_ = std::make_unique<QtCanvas>(printer_, paint.width(), paint.height(), paint.top());
+    }
+    Canvas& canvas() override { return *canvas_; }
+    void newPage() override {
+        canvas_->newPage([&] { return printer_.newPage(); });
+    }
+    std::string end() override {
+        bool wasStarted = canvas_->started();
+        canvas_->finish();
+        if (wasStarted && printer_.outputFormat() == QPrinter::PdfFormat)
+            return printer_.outputFileName().toStdString();
+        return {};
+    }
+
+  private:
+    QPrinter& printer_;
+    std::unique_ptr<QtCanvas> canvas_;
+};
+
+// A job that becomes a PDF file in the printouts folder. The document is made
+// in memory and written only when it holds a sheet, and then atomically.
+class FolderJob : public PrintJob {
+  public:
+    FolderJob(std::filesystem::path file, const std::string& title)
+        : file_(std::move(file)), writer_(&buffer_) {
+        buffer_.open(QIODevice::WriteOnly);
+        writer_.setTitle(QString::fromStdString(title));
+        writer_.setCreator(QStringLiteral("Zalvort"));
+        writer_.setResolution(600);
+        writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                          QMarginsF(18, 18, 18, 18), QPageLayout::Point));
+        QRectF paint = writer_.pageLayout().paintRect(QPageLayout::Point);
+        canvas_ = std::make_unique<QtCanvas>(writer_, paint.width(), paint.height(), paint.top());
+    }
+    Canvas& canvas() override { return *canvas_; }
+    void newPage() override {
+        canvas_->newPage([&] { return writer_.newPage(); });
+    }
+    std::string end() override {
+        if (!canvas_->started()) return {};
+        canvas_->finish();
+        std::error_code ec;
+        std::filesystem::create_directories(file_.parent_path(), ec);
+        const QByteArray& bytes = buffer_.data();
+        platform::text::writeFileAtomically(
+            file_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return file_.string();
+    }
+
+  private:
+    std::filesystem::path file_;
+    QBuffer buffer_;
+    QPdfWriter writer_;
+    std::unique_ptr<QtCanvas> canvas_;
+};
+
+std::string fileStem(const std::string& reportName) {
+    std::string stem;
+    for (char c : reportName) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain) {
+            stem += c;
+        } else if (!stem.empty() && stem.back() != '-') {
+            stem += '-';
+        }
+    }
+    while (!stem.empty() && stem.back() == '-') stem.pop_back();
+    return stem.empty() ? "report" : stem;
+}
+
+}  // namespace
+
+QtPrinter::QtPrinter(std::filesystem::path printoutsDir, bool usePrinters)
+    : printoutsDir_(std::move(printoutsDir)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    toPrinter_ = usePrinters && !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+QtPrinter::~QtPrinter() = default;
+
+std::string QtPrinter::name() const {
+    if (!toPrinter_) return "PDF files in " + printoutsDir_.string();
+    if (printer_->outputFormat() == QPrinter::PdfFormat)
+        return "PDF file " +
+               (chosenPdf_.empty() ? printer_->outputFileName().toStdString() : chosenPdf_);
+    return printer_->printerName().toStdString();
+}
+
+void QtPrinter::printerChosen() {
+    toPrinter_ = true;
+    pdfJobs_ = 0;
+    chosenPdf_ = printer_->outputFormat() == QPrinter::PdfFormat
+                     ? printer_->outputFileName().toStdString()
+                     : std::string();
+}
+
+std::unique_ptr<PrintJob> QtPrinter::beginJob(const std::string& title,
+                                              const std::string& reportName) {
+    if (toPrinter_ && printer_->outputFormat() == QPrinter::PdfFormat && !chosenPdf_.empty()) {
+        std::filesystem::path file(chosenPdf_);
+        if (++pdfJobs_ > 1) {
+            file.replace_filename(file.stem().string() + "-" + std::to_string(pdfJobs_) +
+                                  file.extension().string());
+        }
+        printer_->setOutputFileName(QString::fromStdString(file.string()));
+    }
+    if (toPrinter_) return std::make_unique<PrinterJob>(*printer_, title);
+    std::string stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
+    std::string stem = fileStem(reportName) + "-" + stamp;
+    std::filesystem::path file = printoutsDir_ / (stem + ".pdf");
+    for (int n = 2; std::filesystem::exists(file); ++n)
+        file = printoutsDir_ / (stem + "-" + std::to_string(n) + ".pdf");
+    return std::make_unique<FolderJob>(file, title);
+}
+
+}  // namespace platform::print

@@ -1,0 +1,47 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/print/print_job.h"
+
+class QPrinter;
+class QString;
+
+namespace platform::print {
+
+// Windows-1252 bytes (list data and the program's own texts) as a Qt string.
+QString fromWindows1252(std::string_view bytes);
+
+// The program's printer on Qt. With a printer (chosen in Page Setup, or the
+// system's default when there is a screen) jobs go to it; a printer set to
+// print to a file writes that PDF. With no printer, or with no screen, every
+// report becomes a PDF in the printouts folder, named by report, date and time.
+class QtPrinter : public Printer {
+  public:
+    QtPrinter(std::filesystem::path printoutsDir, bool usePrinters);
+    ~QtPrinter() override;
+
+    std::string name() const override;
+    std::unique_ptr<PrintJob> beginJob(const std::string& title,
+                                       const std::string& reportName) override;
+
+    // The shared printer, for the Page Setup dialog. After the dialog was
+    // accepted, printerChosen() makes later jobs go to it.
+    QPrinter& qprinter() { return *printer_; }
+    void printerChosen();
+    bool printsToFolder() const { return !toPrinter_; }
+    const std::filesystem::path& printoutsDir() const { return printoutsDir_; }
+
+  private:
+    std::filesystem::path printoutsDir_;
+    std::unique_ptr<QPrinter> printer_;
+    bool toPrinter_ = false;
+    // A printer set to print to a PDF file: the first job writes the chosen
+    // file, later ones a numbered file beside it, so one report never
+    // overwrites the one before.
+    std::string chosenPdf_;
+    int pdfJobs_ = 0;
+};
+
+}  // namespace platform::print

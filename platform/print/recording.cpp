@@ -1,0 +1,111 @@
+#include "platform/print/recording.h"
+
+#include "platform/text/numbers.h"
+
+namespace platform::print {
+
+long toDevice(double points, double scale) {
+    return static_cast<long>(platform::text::roundHalfEven(points * scale));
+}
+
+void RecordingCanvas::textOut(double x, double y, std::string_view text) {
+    calls_.push_back({DrawCall::Op::Text, x, y, x, y, std::string(text), font_});
+    penX_ = x + textWidth(text);
+    penY_ = y;
+}
+
+double RecordingCanvas::textWidth(std::string_view text) const {
+    return static_cast<double>(text.size()) * font_.size * (font_.bold ? 0.55 : 0.5);
+}
+
+double RecordingCanvas::textHeight(std::string_view) const {
+    return font_.size * 1.15;
+}
+
+void RecordingCanvas::moveTo(double x, double y) {
+    penX_ = x;
+    penY_ = y;
+}
+
+void RecordingCanvas::lineTo(double x, double y) {
+    calls_.push_back({DrawCall::Op::Line, penX_, penY_, x, y, {}, font_});
+    penX_ = x;
+    penY_ = y;
+}
+
+void RecordingCanvas::rectangle(double left, double top, double right, double bottom) {
+    calls_.push_back({DrawCall::Op::Rectangle, left, top, right, bottom, {}, font_});
+}
+
+void RecordingCanvas::fillRect(double left, double top, double right, double bottom) {
+    calls_.push_back({DrawCall::Op::Fill, left, top, right, bottom, {}, font_});
+}
+
+void RecordingCanvas::drawImage(double left, double top, double right, double bottom,
+                                const std::string& imagePath) {
+    calls_.push_back({DrawCall::Op::Image, left, top, right, bottom, imagePath, font_});
+}
+
+std::vector<std::string> RecordedJob::texts(std::size_t sheet) const {
+    std::vector<std::string> out;
+    for (const DrawCall& c : sheets.at(sheet))
+        if (c.op == DrawCall::Op::Text) out.push_back(c.text);
+    return out;
+}
+
+namespace {
+
+// The recorded job keeps the first sheet open until something is drawn on it,
+// so a job that draws nothing leaves no sheet, as on paper.
+class RecordingJob : public PrintJob {
+  public:
+    RecordingJob(std::shared_ptr<std::vector<RecordedJob>> jobs, std::size_t index, double width,
+                 double height, double offsetY)
+        : jobs_(std::move(jobs)), index_(index) {
+        canvas_.setPage(width, height, offsetY);
+    }
+    ~RecordingJob() override {
+        if (!ended_) end();
+    }
+    Canvas& canvas() override { return canvas_; }
+    void newPage() override {
+        flush(true);
+        canvas_.calls().clear();
+    }
+    std::string end() override {
+        flush(false);
+        (*jobs_)[index_].ended = true;
+        ended_ = true;
+        return {};
+    }
+
+  private:
+    void flush(bool force) {
+        if (force || !canvas_.calls().empty() || started_) {
+            (*jobs_)[index_].sheets.push_back(canvas_.calls());
+            started_ = force;
+        }
+    }
+    std::shared_ptr<std::vector<RecordedJob>> jobs_;
+    std::size_t index_;
+    RecordingCanvas canvas_;
+    bool ended_ = false;
+    bool started_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PrintJob> RecordingPrinter::beginJob(const std::string& title,
+                                                     const std::string& reportName) {
+    jobs_->push_back({title, reportName, {}, false});
+    return std::make_unique<RecordingJob>(jobs_, jobs_->size() - 1, pageWidth_, pageHeight_,
+                                          offsetY_);
+}
+
+std::size_t RecordingPrinter::sheetCount() const {
+    std::size_t n = 0;
+    for (const auto& j : *jobs_) n += j.sheets.size();
+    return n;
+}
+
+}  // namespace platform::print

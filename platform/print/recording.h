@@ -1,0 +1,96 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/print/print_job.h"
+
+namespace platform::print {
+
+// One drawing call as the recording canvas kept it. Positions are in points.
+struct DrawCall {
+    enum class Op { Text, Line, Rectangle, Fill, Image };
+    Op op;
+    double x = 0, y = 0, x2 = 0, y2 = 0;
+    std::string text;  // the text, or the image path
+    Font font;
+};
+
+// A canvas that keeps every call, with fixed font metrics so tests can assert
+// on positions: a character is 0.5 x the point size wide (bold 0.55), a line
+// of text is 1.15 x the point size high.
+class RecordingCanvas : public Canvas {
+  public:
+    explicit RecordingCanvas(double scaleX = 600.0 / 72, double scaleY = 600.0 / 72)
+        : scaleX_(scaleX), scaleY_(scaleY) {}
+
+    double printScaleX() const override { return scaleX_; }
+    double printScaleY() const override { return scaleY_; }
+    void setFont(const Font& font) override { font_ = font; }
+    const Font& font() const override { return font_; }
+    void textOut(double x, double y, std::string_view text) override;
+    double textWidth(std::string_view text) const override;
+    double textHeight(std::string_view text) const override;
+    void moveTo(double x, double y) override;
+    void lineTo(double x, double y) override;
+    void setPenWidth(double points) override { penWidth_ = points; }
+    void rectangle(double left, double top, double right, double bottom) override;
+    void fillRect(double left, double top, double right, double bottom) override;
+    void drawImage(double left, double top, double right, double bottom,
+                   const std::string& imagePath) override;
+    double penX() const override { return penX_; }
+    double penY() const override { return penY_; }
+    double pageWidth() const override { return pageWidth_; }
+    double pageHeight() const override { return pageHeight_; }
+    double printingOffsetY() const override { return offsetY_; }
+
+    void setPage(double width, double height, double offsetY) {
+        pageWidth_ = width;
+        pageHeight_ = height;
+        offsetY_ = offsetY;
+    }
+    std::vector<DrawCall>& calls() { return calls_; }
+    const std::vector<DrawCall>& calls() const { return calls_; }
+
+  private:
+    double scaleX_, scaleY_;
+    Font font_;
+    double penX_ = 0, penY_ = 0, penWidth_ = 1;
+    double pageWidth_ = 576, pageHeight_ = 756, offsetY_ = 18;
+    std::vector<DrawCall> calls_;
+};
+
+// What a recorded job put on paper: its title, and the calls of each sheet.
+struct RecordedJob {
+    std::string title;
+    std::string reportName;
+    std::vector<std::vector<DrawCall>> sheets;
+    bool ended = false;
+    // All texts drawn on a sheet, in order.
+    std::vector<std::string> texts(std::size_t sheet) const;
+};
+
+// A printer that keeps its jobs in memory, for tests.
+class RecordingPrinter : public Printer {
+  public:
+    std::string name() const override { return name_; }
+    std::unique_ptr<PrintJob> beginJob(const std::string& title,
+                                       const std::string& reportName) override;
+
+    void setName(std::string name) { name_ = std::move(name); }
+    void setPage(double width, double height, double offsetY) {
+        pageWidth_ = width;
+        pageHeight_ = height;
+        offsetY_ = offsetY;
+    }
+    const std::vector<RecordedJob>& jobs() const { return *jobs_; }
+    // Sheets over all jobs.
+    std::size_t sheetCount() const;
+
+  private:
+    std::string name_ = "Recorder";
+    double pageWidth_ = 576, pageHeight_ = 756, offsetY_ = 18;
+    std::shared_ptr<std::vector<RecordedJob>> jobs_ = std::make_shared<std::vector<RecordedJob>>();
+};
+
+}  // namespace platform::print

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/print/recording.h"
+#include "platform/ui/console_ui.h"
+#include "tests/support/temp_dir.h"
+#include "zalvort/gui/main_window.h"
+#include "zalvort/gui/print_views.h"
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QApplication instance(argc, argv);
+    return instance;
+}
+
+TEST(MainWindow, MenusCarryTheCaptionsAndShortcutsOfTheMenuTree) {
+    app();
+    zvtest::TempDir dir;
+    zalvort::TableLists tables(dir.path());
+    std::ostringstream out;
+    platform::ui::ConsoleUi ui(out);
+    platform::print::RecordingPrinter printer;
+    zalvort::NoPrintingWindow window;
+    zalvort::Session session(zalvort::makeFolders(dir.path(), dir.path()), {}, tables, ui, printer,
+                             window);
+    zalvort::MainCommands commands(session);
+    zalvort::gui::TMainWindow main(commands);
+
+    QStringList menus;
+    for (QAction* a : main.menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Sort", "Se&ttings", "&Rates", "Postal &Lists",
+                                  "Instructions/&Help"}));
+    auto* exit = main.findChild<QAction*>("ExitClick");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), "E&xit");
+    EXPECT_EQ(exit->shortcut(), QKeySequence("Ctrl+E"));
+    EXPECT_EQ(main.findChild<QAction*>("SortWizard1Click")->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(main.findChild<QAction*>("VerifyWOSortingClick")->shortcut(), QKeySequence("Ctrl+V"));
+    EXPECT_EQ(main.findChild<QAction*>("printPostalList:17")->text(), "ASF Labels");
+    EXPECT_EQ(main.windowTitle(), "Zalvort");
+
+    // A command that is not built yet says so instead of doing nothing.
+    main.findChild<QAction*>("StandardRatesClick")->trigger();
+    EXPECT_NE(out.str().find("\"Standard Class Prices\" is not available"), std::string::npos);
+}
+
+TEST(PrintSelectView, HandsBackWhatTheUserEntered) {
+    app();
+    zalvort::TPrintSelectDlog model;
+    model.FormActivate("Office Laser");
+    model.ReportSelect = true;
+    model.reportBoxesVisible = true;
+    model.CancelBtn = "Skip Printing";
+    model.TagReport = true;
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto edits = dialog->findChildren<QLineEdit*>();
+        ASSERT_EQ(edits.size(), 2);
+        edits[0]->setText("2");
+        edits[1]->setText("5");
+        dialog->findChildren<QComboBox*>().at(0)->setCurrentIndex(2);
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+            if (box->text() == "Tray/Sack Tags") box->setChecked(false);
+        bool skip = false;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            skip = skip || b->text() == "Skip Printing";
+        EXPECT_TRUE(skip);
+        dialog->accept();
+    });
+    EXPECT_EQ(zalvort::gui::showPrintSelect(model, nullptr), platform::ui::FormResult::Ok);
+    EXPECT_EQ(model.FromPage, "2");
+    EXPECT_EQ(model.ToPage, "5");
+    EXPECT_EQ(model.copies(), 3);
+    EXPECT_FALSE(model.TagReport);
+}
+
+TEST(PrintingWindow, CancelIsSeenAtTheNextMessageRound) {
+    app();
+    zalvort::gui::TCancelPrint window;
+    window.showPage(4);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.processMessages());
+    QPushButton* cancel = window.findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.processMessages());
+    EXPECT_FALSE(window.processMessages());  // one click, one cancel
+}
+
+TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
+    app();
+    struct Unbuilt : platform::ui::Form {
+        std::string_view formType() const override { return "TNotYetDlog"; }
+    } form;
+    zalvort::gui::QtUi ui;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = box->findChild<QLabel*>("qt_msgbox_label")->text();
+            box->accept();
+        }
+    });
+    EXPECT_EQ(ui.run(form), platform::ui::FormResult::Cancel);
+    EXPECT_TRUE(shown.contains("TNotYetDlog")) << shown.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "zalvort/frame/print_run.h"
+
+#include "platform/text/numbers.h"
+
+namespace zalvort {
+
+using platform::Beep;
+using platform::ui::FormResult;
+using platform::ui::MessageKind;
+
+namespace {
+
+// A page box as a page number: digits only, from 1, small enough for an int.
+std::optional<int> pageNumber(const std::string& text) {
+    if (!platform::text::isDigits(text) || text.size() > 9) return std::nullopt;
+    int page = static_cast<int>(platform::text::parseIntOr(text, 0));
+    if (page < 1) return std::nullopt;
+    return page;
+}
+
+}  // namespace
+
+void TPrintSelectDlog::FormActivate(const std::string& currentPrinter) {
+    printerName = currentPrinter.empty() ? std::string(noPrinterText) : currentPrinter;
+    FromPage.clear();
+    ToPage.clear();
+    AllPages = true;
+    SomePages = false;
+    Copies = 0;
+}
+
+void TPrintSelectDlog::setupClick() {
+    if (!setup) return;
+    std::string chosen = setup();
+    printerName = chosen.empty() ? std::string(noPrinterText) : chosen;
+}
+
+int PrintRun::fromPage() const {
+    return pageNumber(dialog.FromPage).value_or(1);
+}
+
+int PrintRun::toPage() const {
+    return pageNumber(dialog.ToPage).value_or(9999);
+}
+
+int askPrintRange(PrintFrame& frame) {
+    TPrintSelectDlog& d = frame.run.dialog;
+    for (;;) {
+        d.FormActivate(frame.printer.name());
+        if (frame.ui.run(d) != FormResult::Ok) return 0;
+        if (d.AllPages) {
+            // The boxes may still hold a range typed before All pages was
+            // chosen; all pages means all of them.
+            d.FromPage = "1";
+            d.ToPage = "9999";
+            return 1;
+        }
+        std::optional<int> from =
+            d.FromPage.empty() ? std::optional<int>(1) : pageNumber(d.FromPage);
+        std::optional<int> to = d.ToPage.empty() ? std::optional<int>(9999) : pageNumber(d.ToPage);
+        if (!from || !to) {
+            frame.ui.message(MessageKind::Warning, Beep::Exclamation, pageNumberMessage);
+            continue;
+        }
+        if (!d.FromPage.empty() && !d.ToPage.empty() && *to < *from) {
+            frame.ui.message(MessageKind::Warning, Beep::Exclamation, fromAboveToMessage);
+            continue;
+        }
+        if (d.FromPage.empty()) d.FromPage = "1";
+        if (d.ToPage.empty()) d.ToPage = "9999";
+        return 1;
+    }
+}
+
+bool decideToPrint(PrintFrame& frame, bool checkBox, std::string_view caption) {
+    if (frame.run.printingAfterSort) return checkBox;
+    frame.run.dialog.caption = std::string(caption);
+    return askPrintRange(frame) == 1;
+}
+
+void printCopies(PrintFrame& frame, const std::string& title, const std::string& reportName,
+                 const std::function<void(platform::print::PrintJob&)>& body) {
+    PrintRun& run = frame.run;
+    platform::ui::CursorScope hourglass(frame.ui, platform::ui::Cursor::Wait);
+    run.cancelPrintRequested = false;
+    // Printed alone a report numbers its pages from 1; after a sort it goes on
+    // from the run's last page. Every copy starts from the same page.
+    const int firstCounter = run.printingAfterSort ? run.pageCounter : 0;
+    for (int copy = 1; copy <= run.dialog.copies(); ++copy) {
+        run.pageCounter = firstCounter;
+        run.stopPrinting = false;
+        run.sheetInUse = false;
+        std::unique_ptr<platform::print::PrintJob> job = frame.printer.beginJob(title, reportName);
+        platform::print::Font arial;
+        arial.size = 12;
+        job->canvas().setFont(arial);
+        body(*job);
+        std::string file = job->end();
+        frame.window.close();
+        if (!file.empty()) {
+            frame.ui.message(MessageKind::Information, Beep::None,
+                             "The " + reportName + " was saved as " + file + ".");
+        }
+        if (run.cancelPrintRequested) break;
+    }
+}
+
+bool breakPage(PrintFrame& frame, platform::print::PrintJob& job) {
+    PrintRun& run = frame.run;
+    if (run.pageCounter >= run.toPage()) {
+        // The range is used up: no page is begun past To, whatever the
+        // report asked.
+        run.stopPrinting = true;
+        frame.window.close();
+        return false;
+    }
+    if (run.cancelPrintRequested) run.stopPrinting = true;
+    if (run.pageCounter >= run.fromPage() && !run.stopPrinting && run.sheetInUse) job.newPage();
+    ++run.pageCounter;
+    if (run.stopPrinting) {
+        frame.window.close();
+    } else {
+        frame.window.showPage(run.pageCounter);
+    }
+    if (frame.window.processMessages()) run.cancelPrintRequested = true;
+    bool inRange = run.pageCounter >= run.fromPage();
+    if (inRange && !run.stopPrinting) run.sheetInUse = true;
+    return inRange;
+}
+
+}  // namespace zalvort

@@ -1,0 +1,129 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/print/print_job.h"
+#include "platform/ui/ui.h"
+
+namespace zalvort {
+
+// The print dialog: printer, page range, copies and, after a sort, the reports
+// to print. One instance lives for the whole program so the after-sort run can
+// preset it and the reports can read it.
+struct TPrintSelectDlog : platform::ui::Form {
+    static constexpr std::string_view type = "TPrintSelectDlog";
+    std::string_view formType() const override { return type; }
+
+    std::string caption = "Print Mail Preparation Instructions";
+    std::string printerName;
+    bool AllPages = true;
+    bool SomePages = false;
+    std::string FromPage, ToPage;
+    int Copies = 0;                   // the item at the top of the list: 0 shows "1"
+    bool ReportSelect = false;        // the group is shown (after a sort)
+    bool reportBoxesVisible = false;  // SortReport, QualReport and TagReport are shown
+    bool statement = false, SortReport = false, QualReport = false, TagReport = false;
+    std::string CancelBtn = "Cancel";
+    // Page Setup inside the dialog: runs the printer set-up and gives the name
+    // of the printer then selected (empty function: no set-up available).
+    std::function<std::string()> setup;
+
+    static constexpr std::string_view noPrinterText = "Click Page Setup to select a printer";
+
+    void FormActivate(const std::string& currentPrinter);
+    void setupClick();
+    void AllPagesClick() {
+        AllPages = true;
+        SomePages = false;
+    }
+    void SomePagesClick() {
+        SomePages = true;
+        AllPages = false;
+    }
+    void ToPageChange() { SomePagesClick(); }
+    int copies() const { return Copies + 1; }
+};
+
+// The printing window: shows the page being printed and offers Cancel.
+class PrintingWindow {
+  public:
+    virtual ~PrintingWindow() = default;
+    // Sets the page label and shows the window without waiting.
+    virtual void showPage(int page) = 0;
+    virtual void close() = 0;
+    // Lets the window system handle what is waiting; true when Cancel was
+    // clicked since the last call (the window has then hidden itself).
+    virtual bool processMessages() = 0;
+};
+
+// The printing window of a run without a screen: nothing to show or click.
+class NoPrintingWindow : public PrintingWindow {
+  public:
+    void showPage(int) override {}
+    void close() override {}
+    bool processMessages() override { return false; }
+};
+
+// The state of the print run every report shares.
+struct PrintRun {
+    int pageCounter = 0;             // the page most recently begun in the run
+    bool printingAfterSort = false;  // the reports after a sort print as one run
+    bool stopPrinting = false;       // the current copy draws nothing more
+    bool cancelPrintRequested = false;
+    // The current sheet of the current job holds a page of the range, so the
+    // next page in the range needs a new sheet. A job never starts with an
+    // empty sheet, even when a report of the after-sort run begins with a page
+    // break.
+    bool sheetInUse = false;
+    TPrintSelectDlog dialog;
+
+    // The range boxes as page numbers; askPrintRange leaves whole numbers in
+    // them, and a box still blank counts as 1 and 9999.
+    int fromPage() const;
+    int toPage() const;
+};
+
+// What a report needs to print: the run state, the printer, the printing
+// window and the Ui.
+struct PrintFrame {
+    PrintRun& run;
+    platform::print::Printer& printer;
+    PrintingWindow& window;
+    platform::ui::Ui& ui;
+};
+
+// Shows the print dialog until the entry is accepted. Returns 1 for Print with
+// a valid range (the boxes then hold whole numbers), 0 for Cancel.
+int askPrintRange(PrintFrame& frame);
+
+inline constexpr std::string_view fromAboveToMessage =
+    "\"From\" page cannot be higher than \"To\" page.";
+inline constexpr std::string_view pageNumberMessage =
+    "Page numbers must be whole numbers, such as 1 or 12.";
+
+// Step one of every report: after a sort the report's check box decides;
+// printed alone, the report sets the dialog caption and asks for the range.
+bool decideToPrint(PrintFrame& frame, bool checkBox, std::string_view caption);
+
+// The copies of one report. `body` lays out one copy on the job; between
+// copies the job ends and the printing window closes; after a cancel no
+// further copy starts. Each copy starts at page 1 when the report prints
+// alone, or at the page after the run's last one after a sort. `title` is the
+// job title, `reportName` names a PDF.
+void printCopies(PrintFrame& frame, const std::string& title, const std::string& reportName,
+                 const std::function<void(platform::print::PrintJob&)>& body);
+
+// The page break before every page of a report: sees a cancel, starts a new
+// sheet when the finished page was drawn, counts the page and shows it in the
+// printing window. Returns true when the new page lies in the range. Once the
+// run has reached the To page it begins no page and stops the copy.
+bool breakPage(PrintFrame& frame, platform::print::PrintJob& job);
+
+// No page may begin once the run has reached the To page.
+inline bool mayBeginPage(const PrintRun& run) {
+    return run.pageCounter < run.toPage();
+}
+
+}  // namespace zalvort

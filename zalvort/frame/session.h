@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/print/print_job.h"
+#include "platform/ui/ui.h"
+#include "zalvort/frame/print_run.h"
+#include "zalvort/frame/services.h"
+#include "zalvort/frame/start_up.h"
+#include "zalvort/frame/table_registry.h"
+#include "zalvort/input/record_lists.h"
+#include "zalvort/output/printout.h"
+#include "zalvort/presort/sort_result.h"
+
+namespace zalvort {
+
+// Everything a command works on, passed to the services it calls: the tables,
+// the list being read, the sort result, the print run and the Ui.
+struct Session {
+    Session(Folders folders, CommandLine commandLine, TableLists& tables, platform::ui::Ui& ui,
+            platform::print::Printer& printer, PrintingWindow& printingWindow)
+        : folders(std::move(folders)),
+          commandLine(std::move(commandLine)),
+          tables(tables),
+          ui(ui),
+          printer(printer),
+          printingWindow(printingWindow) {}
+
+    Folders folders;
+    CommandLine commandLine;
+    TableLists& tables;
+    platform::ui::Ui& ui;
+    platform::print::Printer& printer;
+    PrintingWindow& printingWindow;
+
+    input::RecordLists records;
+    input::ReadCounters counters;
+    input::ListInfo list;
+    input::RoleColumns roles;
+    presort::SortResult sortResult;
+    std::string mailCategoryCode;
+
+    Services services;
+    PrintRun printRun;
+    output::Printout printout;
+
+    PrintFrame printFrame() { return {printRun, printer, printingWindow, ui}; }
+    // The sort road gives no beeps, questions or messages in a NOWARN run.
+    bool noWarn() const { return commandLine.noWarn(); }
+    // The keywords that sort and print without asking.
+    bool sortsWithoutStopping() const {
+        return commandLine.keyword == "NOSTOP" || commandLine.keyword == "NOWARN";
+    }
+};
+
+}  // namespace zalvort

@@ -1,0 +1,33 @@
+#pragma once
+#include <QMainWindow>
+
+#include "zalvort/frame/commands.h"
+
+class QLabel;
+class QMenu;
+
+namespace zalvort::gui {
+
+// The main window: the menus of every command, and the progress picture of
+// long runs on its teal surface.
+class TMainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TMainWindow(MainCommands& commands, QWidget* parent = nullptr);
+
+    // Runs a command by its handler name, with the menus locked meanwhile;
+    // closes the window when the command ends the program.
+    void runCommand(const std::string& handler);
+    void showProgress(const platform::ui::ProgressState& state);
+
+  private:
+    void addItems(QMenu* menu, const std::vector<MenuItem>& items);
+
+    MainCommands& commands_;
+    QLabel* TopLabel;
+    QLabel* BottomLabel;
+    QLabel* Stckr;
+    bool running_ = false;
+};
+
+}  // namespace zalvort::gui

@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/ui/ui.h"
+
+class QWidget;
+
+namespace zalvort::gui {
+
+// Text of the core shown in a window: file paths and our own texts are UTF-8,
+// list data is Windows-1252 bytes.
+QString displayText(std::string_view bytes);
+
+// The Ui of a run with a screen: message boxes, the dialogs of the forms,
+// file choosers, the wait cursor and the progress picture.
+class QtUi : public platform::ui::Ui {
+  public:
+    // A view shows its form modally over `parent` and hands back what the user
+    // pressed; it changes the model only through its members and rules.
+    using View = std::function<platform::ui::FormResult(platform::ui::Form&, QWidget* parent)>;
+
+    void registerView(std::string formType, View view) { views_[std::move(formType)] = view; }
+    bool hasView(std::string_view formType) const {
+        return views_.count(std::string(formType)) > 0;
+    }
+    void setParent(QWidget* parent) { parent_ = parent; }
+    void setProgressView(std::function<void(const platform::ui::ProgressState&)> view) {
+        progressView_ = std::move(view);
+    }
+
+    platform::ui::Answer message(platform::ui::MessageKind kind, platform::Beep beep,
+                                 std::string_view text, platform::ui::Buttons buttons,
+                                 platform::ui::Answer safe) override;
+    platform::ui::FormResult run(platform::ui::Form& form) override;
+    std::optional<std::string> chooseOpenFile(const platform::ui::FileChoice& choice) override;
+    std::optional<std::string> chooseSaveFile(const platform::ui::FileChoice& choice) override;
+    void setCursor(platform::ui::Cursor cursor) override;
+    void showProgress(const platform::ui::ProgressState& state) override;
+    void waitTick() override;
+    bool interactive() const override { return true; }
+
+  private:
+    std::map<std::string, View, std::less<>> views_;
+    QWidget* parent_ = nullptr;
+    std::function<void(const platform::ui::ProgressState&)> progressView_;
+    bool overridden_ = false;
+};
+
+}  // namespace zalvort::gui

@@ -1,0 +1,132 @@
+#include "zalvort/output/printout.h"
+
+#include <ctime>
+
+#include "platform/print/print_job.h"
+#include "zalvort/frame/session.h"
+
+namespace zalvort::output {
+
+std::string shortDateToday() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" +
+           std::to_string(local.tm_year + 1900);
+}
+
+void beginCopy(Session& session, platform::print::PrintJob& job) {
+    Printout& p = session.printout;
+    p.printScaleX = job.canvas().printScaleX();
+    p.printScaleY = job.canvas().printScaleY();
+    p.reportPageNumber = 0;
+    p.pageInRange = false;
+}
+
+bool runReport(Session& session, const ReportJob& report,
+               const std::function<void(platform::print::PrintJob&)>& body) {
+    PrintFrame frame = session.printFrame();
+    if (!decideToPrint(frame, report.checkBox, report.caption)) return false;
+    printCopies(frame, report.title, report.reportName, [&](platform::print::PrintJob& job) {
+        beginCopy(session, job);
+        body(job);
+    });
+    return true;
+}
+
+void printPageHeader(Session& session, platform::print::PrintJob& job, std::string_view kind) {
+    Printout& p = session.printout;
+    PrintRun& run = session.printRun;
+    PrintFrame frame = session.printFrame();
+    bool inRange = breakPage(frame, job);
+    ++p.reportPageNumber;
+    if (inRange) p.pageInRange = true;
+
+    platform::print::Canvas& canvas = job.canvas();
+    canvas.moveTo(0, 36);
+    platform::print::Font font = canvas.font();
+    double previousSize = font.size;
+    font.italic = true;
+    font.size = 12;
+    canvas.setFont(font);
+
+    if (kind == "sacks") {
+        // Tags are placed from the paper's edge: below a deep unprintable
+        // margin the first row starts lower so it clears the tag stock's
+        // header strip.
+        double offset = canvas.printingOffsetY();
+        canvas.moveTo(0, offset > 36 ? 180 - offset : 36 - offset);
+    } else {
+        std::string heading;
+        if (kind == "sort") {
+            heading = p.instructionsKind ? "Zalvort Mail Preparation Instructions"
+                                         : "Zalvort Verification Report";
+        } else {
+            heading = std::string(kind);
+        }
+        heading += " - " + (p.today ? p.today() : shortDateToday()) + " - Page " +
+                   std::to_string(p.reportPageNumber);
+        if (p.pageInRange && !run.stopPrinting) {
+            canvas.textOut(canvas.pageWidth() - 36 - canvas.textWidth(heading), 36, heading);
+        }
+        canvas.moveTo(36, 66);
+        font.size = previousSize;
+    }
+    font.italic = false;
+    canvas.setFont(font);
+}
+
+namespace {
+
+bool ticked(const Session& s, std::size_t line) {
+    return s.tables.value(table::prefs, line) == "t";
+}
+
+}  // namespace
+
+void printAfterSort(Session& session) {
+    PrintRun& run = session.printRun;
+    TPrintSelectDlog& d = run.dialog;
+    d.ReportSelect = true;
+    d.reportBoxesVisible = true;
+    d.caption = std::string(afterSortCaption);
+    d.CancelBtn = "Skip Printing";
+    d.statement = ticked(session, 6);
+    d.SortReport = ticked(session, 7);
+    d.QualReport = ticked(session, 8);
+    d.TagReport = ticked(session, 9);
+
+    bool print = true;
+    if (session.sortsWithoutStopping()) {
+        d.FromPage = "1";
+        d.ToPage = "9999";
+    } else {
+        PrintFrame frame = session.printFrame();
+        print = askPrintRange(frame) == 1;
+    }
+    d.ReportSelect = false;
+    d.reportBoxesVisible = false;
+    d.CancelBtn = "Cancel";
+    if (!print) return;
+
+    run.printingAfterSort = true;
+    run.pageCounter = 0;
+    session.printout.reportPageNumber = 0;
+    TableLists& tables = session.tables;
+    tables.setValue(table::prefs, 6, d.statement ? "t" : "f");
+    tables.setValue(table::prefs, 7, d.SortReport ? "t" : "f");
+    tables.setValue(table::prefs, 8, d.QualReport ? "t" : "f");
+    tables.setValue(table::prefs, 9, d.TagReport ? "t" : "f");
+    tables.save(table::prefs);
+
+    // A report not built yet prints nothing; the run goes on with the next.
+    const Services& services = session.services;
+    if (ticked(session, 6) && services.printStatement) services.printStatement(session);
+    if (ticked(session, 7) && mayBeginPage(run) && services.printInstructions)
+        services.printInstructions(session, 1);
+    if (ticked(session, 8) && mayBeginPage(run) && services.printQualReport)
+        services.printQualReport(session);
+    if (ticked(session, 9) && mayBeginPage(run) && services.printTags) services.printTags(session);
+}
+
+}  // namespace zalvort::output
