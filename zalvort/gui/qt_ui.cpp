@@ -54,6 +54,9 @@ Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view tex
         case Buttons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
+        case Buttons::RetryIgnore:
+            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Ignore);
+            break;
     }
     // A box shown under the wait cursor still gets the arrow.
     if (overridden_) QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -66,6 +69,10 @@ Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view tex
             return Answer::Yes;
         case QMessageBox::No:
             return Answer::No;
+        case QMessageBox::Retry:
+            return Answer::Retry;
+        case QMessageBox::Ignore:
+            return Answer::Ignore;
         default:
             return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
