@@ -15,7 +15,7 @@ std::string unknownFormatMessage() {
            std::string(supportAddress) + " for help.";
 }
 
-std::string detectAsciiFormat(std::string_view line, platform::ui::Ui& ui) {
+std::string asciiFormatOfFirstLine(std::string_view line, platform::ui::Ui& ui) {
     if (line.empty()) {
         ui.message(MessageKind::Warning, Beep::Hand, blankFirstLineMessage);
         return "";
@@ -41,7 +41,8 @@ std::string detectAsciiFormat(std::string_view line, platform::ui::Ui& ui) {
 
 std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::Ui& ui) {
     auto lines = platform::tables::readFirstLines(path, 1);
-    return detectAsciiFormat(lines.empty() ? std::string_view() : std::string_view(lines[0]), ui);
+    return asciiFormatOfFirstLine(lines.empty() ? std::string_view() : std::string_view(lines[0]),
+                                  ui);
 }
 
 int fieldsInLine(std::string_view listType, std::string_view line) {

@@ -21,7 +21,7 @@ inline constexpr std::string_view cannotReadKindMessage =
 // The type of a text list from its first line: one of the four ASCII type texts,
 // or "" after a warning. A blank first line is refused with its own warning: the
 // lines after it cannot tell the type.
-std::string detectAsciiFormat(std::string_view firstLine, platform::ui::Ui& ui);
+std::string asciiFormatOfFirstLine(std::string_view firstLine, platform::ui::Ui& ui);
 // Reads the file's first line; throws UserError when the file cannot be read.
 std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::Ui& ui);
 

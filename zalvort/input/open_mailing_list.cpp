@@ -186,7 +186,7 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         }
     }
     if (list.listFileType.empty()) {
-        list.listFileType = detectAsciiFormat(lines.lineOrEmpty(0), ui);
+        list.listFileType = asciiFormatOfFirstLine(lines.lineOrEmpty(0), ui);
         if (list.listFileType.empty()) return "";
     }
     const std::string type = list.listFileType;
