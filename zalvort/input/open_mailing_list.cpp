@@ -253,9 +253,10 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
     }
     if (opened.records < 1) return "";
 
-    // The path goes into the field map record and the checks before the
-    // reader makes it the list's name.
-    list.listFileName = path;
+    // The path goes into the field map record and the checks; the list's name
+    // is set only by the reader, once records were read.
+    ListInfo opening = list;
+    opening.listFileName = path;
     RoleColumns& columns = state.columns;
     columns = RoleColumns{};
     guessFieldRoles(list.listFileType, *opened.source, columns);
@@ -263,7 +264,7 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
     const bool keywordRun = context.commandLine.keywordRun();
     const bool idata = context.commandLine.keyword == "IDATA";
     TVerifyDlog dialog(*opened.source, opened.fieldList, tables, ui);
-    dialog.Memo1 = fieldMapRecord(list, opened.records, opened.fields, columns, mode);
+    dialog.Memo1 = fieldMapRecord(opening, opened.records, opened.fields, columns, mode);
     ui.setCursor(Cursor::Arrow);
     for (;;) {
         if (!keywordRun) {
@@ -273,7 +274,7 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
             if (result == platform::ui::FormResult::Cancel) return "";
         }
         columns = readFieldMapColumns(dialog.Memo1);
-        auto messages = confirmationMessages(columns, list, opened.records, mode, tables, idata);
+        auto messages = confirmationMessages(columns, opening, opened.records, mode, tables, idata);
         for (const auto& m : messages) ui.message(MessageKind::Error, Beep::Hand, m);
         if (messages.empty()) break;
         if (keywordRun) return "";

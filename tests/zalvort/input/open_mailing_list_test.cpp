@@ -366,6 +366,7 @@ TEST(OpenMailingList, AKeywordRunAbandonsTheReadWhenACheckFails) {
     Road road;
     fs::path path = road.file("l.csv", "Al Smith,ALBANY,NY\r\nBo Jones,TROY,NY\r\n");
     EXPECT_EQ(road.open(path, "NOSTOP"), "");
+    EXPECT_EQ(road.state.list.listFileName, "");
     ASSERT_EQ(road.ui.shown().size(), 1u);
     EXPECT_EQ(road.ui.shown()[0].beep, platform::Beep::Hand);
     EXPECT_EQ(road.state.records.records(), 0u);
