@@ -23,6 +23,27 @@ class TVerifyDlog : public platform::ui::Form {
     static constexpr std::string_view notNeeded = "** not needed **";
     static constexpr std::string_view helpPage = "Help/fields.html";
 
+    // The dialog's fixed texts.
+    static constexpr std::string_view Label2Text = "Field Identification for this File";
+    static constexpr std::string_view Label1Text = "Zalvort has identified this file as:";
+    static constexpr std::string_view Memo3Lines[] = {
+        "Zalvort guessed at the location of several fields in your data file, as shown below.  "
+        "If it has ",
+        "guessed correctly, click Finish.  Otherwise, use the drop-down lists below to find the "
+        "correct fields ",
+        "in your data base.",
+        "Note that Zalvort can read your zip codes either from a single field containing the "
+        "entire ",
+        "zip code, or from two separate fields containing the first five digits and the last four "
+        "digits. Similarly, ",
+        "city and state can either be in separate fields or combined into one field."};
+    static constexpr std::string_view Label4Text =
+        "These are fields in your data file that contain information that Zalvort will read.";
+    static constexpr std::string_view Label13Text =
+        "These are fields that Zalvort will fill in. MAKE SURE they do not contain data you do "
+        "not want to erase!";
+    static constexpr std::string_view Label5Text = "Record Being Viewed:";
+
     // The eleven role boxes, in the order the view lays them out.
     enum Role { zip, zip5, zip4, city, state, citystate, county, sort, tray, pkg, oel };
     static constexpr int roleCount = 11;
