@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/field_identification.h"
+#include "zalvort/input/record_reader.h"
 
 using namespace zalvort::input;
 using platform::ui::FormResult;
@@ -488,4 +492,25 @@ TEST(OpenMailingList, APaveFileIsReadWithoutDialogOrGuess) {
     EXPECT_EQ(road.state.records.rawLineList[0], "HEADER");
     EXPECT_EQ(road.state.counters.recordCount, 2);
     EXPECT_EQ(road.state.columns, RoleColumns{});
+}
+
+TEST(OpenMailingList, WithoutAScreenTheInCountyQuestionIsPrintedAndAnsweredOk) {
+    zvtest::TempDir dir;
+    auto tables = zvtest::inputTables(dir.path());
+    tables.setValue(table::mailtype, 1, "2");
+    tables.setValue(table::per, 4, "t");
+    std::string bytes = "Name,City,State,Zip,County\r\n";
+    for (int i = 0; i < 10000; ++i) bytes += "Al,OTHERTON,NY,12203,ELSEWHERE\r\n";
+    zvtest::writeBytes(dir / "p.csv", bytes);
+    auto commandLine = zalvort::parseCommandLine({(dir / "p.csv").string(), "NOWARN"}, dir.path());
+    std::ostringstream out;
+    platform::ui::ConsoleUi console(out);
+    ProgressPicture progress(console);
+    InputState state;
+    InputContext context{tables, console, commandLine, progress};
+    EXPECT_EQ(openMailingList("sort", state, context), (dir / "p.csv").string());
+    EXPECT_NE(out.str().find(std::string(inCountyQuestion)), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("answered OK"), std::string::npos);
+    EXPECT_EQ(tables.value(table::per, 4), "t");
+    EXPECT_EQ(state.counters.recordCount, 10000);
 }
