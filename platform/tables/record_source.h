@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@ namespace platform::tables {
 // dBase, Access tables and Excel sheets all implement it, so the field guess, the
 // Field Identification dialog, the record reader and the write-back are written
 // once. Records are numbered from 0 in file order; fields from 0.
+//
+// A text list with a header line does not count that line as a record. A
+// workbook sheet counts every row from its first, so record 0 is also the row
+// that gives the field names (the reader takes a header row as a record and
+// rejects it by its ZIP cell).
 class RecordSource {
   public:
     virtual ~RecordSource() = default;
@@ -23,6 +29,20 @@ class RecordSource {
     virtual std::string field(std::size_t record, std::size_t field) const = 0;
     // A record marked deleted (dBase); others never are.
     virtual bool deleted(std::size_t /*record*/) const { return false; }
+
+    // The first `count` fields of a record into `fields` (resized to `count`,
+    // "" past the record's last field). The reader calls it once per record, so
+    // a source that must cut the whole record to get one field overrides it.
+    virtual void readFields(std::size_t record, std::size_t count,
+                            std::vector<std::string>& fields) const {
+        fields.resize(count);
+        for (std::size_t f = 0; f < count; ++f) fields[f] = field(record, f);
+    }
+    // The number a cell holds when the file stores numbers as numbers (a
+    // workbook cell); text sources have none.
+    virtual std::optional<double> numberValue(std::size_t /*record*/, std::size_t /*field*/) const {
+        return std::nullopt;
+    }
 };
 
 // A source whose fields can be changed and saved: the write-back changes a copy

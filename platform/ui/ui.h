@@ -13,7 +13,7 @@ using platform::Beep;
 
 // The icon of a message box.
 enum class MessageKind { Information, Warning, Error, Confirmation };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryIgnore };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryIgnore, NoOk };
 enum class Answer { Ok, Cancel, Yes, No, Retry, Ignore };
 // What a modal form hands back: the wizard's Next and Back, or the dialog's
 // OK and Cancel.
@@ -45,6 +45,8 @@ struct ProgressState {
     std::string preparation;
     int step = 0;
     bool visible = false;
+    bool readingSheet = false;  // the left image shows the sheet of the reading picture
+    bool stepShown = false;     // the trays and sacks of `step` are drawn
 };
 
 // Everything the core asks of a person or a screen. The core never waits for a

@@ -57,6 +57,9 @@ Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view tex
         case Buttons::RetryIgnore:
             box.setStandardButtons(QMessageBox::Retry | QMessageBox::Ignore);
             break;
+        case Buttons::NoOk:
+            box.setStandardButtons(QMessageBox::No | QMessageBox::Ok);
+            break;
     }
     // A box shown under the wait cursor still gets the arrow.
     if (overridden_) QApplication::setOverrideCursor(Qt::ArrowCursor);

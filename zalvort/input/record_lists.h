@@ -44,6 +44,16 @@ struct RoleColumns {
     int zipColumn = -1, zip5Column = -1, zip4Column = -1, cityColumn = -1, stateColumn = -1,
         cityStateColumn = -1, countyColumn = -1, sortOrderColumn = -1, trayColumn = -1,
         groupColumn = -1, endorsementColumn = -1;
+
+    // The highest column of any role, -1 when none has one.
+    int highest() const {
+        int h = -1;
+        for (int c : {zipColumn, zip5Column, zip4Column, cityColumn, stateColumn, cityStateColumn,
+                      countyColumn, sortOrderColumn, trayColumn, groupColumn, endorsementColumn})
+            if (c > h) h = c;
+        return h;
+    }
+    bool operator==(const RoleColumns&) const = default;
 };
 
 // The open mailing list.
@@ -55,6 +65,15 @@ struct ListInfo {
     std::string listHeaderLine;
     std::vector<int> dbfFieldWidths;
     std::string accessTableName;
+};
+
+// Everything the opening and reading of a list leaves for the sort, the reports
+// and the write-back.
+struct InputState {
+    ListInfo list;
+    RoleColumns columns;
+    RecordLists records;
+    ReadCounters counters;
 };
 
 }  // namespace zalvort::input

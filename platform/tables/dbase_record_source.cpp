@@ -1,0 +1,120 @@
+#include "platform/tables/dbase_record_source.h"
+
+#include "platform/text/errors.h"
+#include "platform/text/text_list.h"
+
+namespace platform::tables {
+
+namespace {
+
+std::uint32_t little(std::string_view b, std::size_t at, std::size_t size) {
+    std::uint32_t v = 0;
+    for (std::size_t i = size; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+}  // namespace
+
+DbaseRecordSource::DbaseRecordSource(const std::filesystem::path& path)
+    : DbaseRecordSource(platform::text::readFileBytes(path), path.filename().string()) {}
+
+DbaseRecordSource::DbaseRecordSource(std::string bytes, std::string name)
+    : bytes_(std::move(bytes)), name_(std::move(name)) {
+    if (bytes_.size() < 32) {
+        throw UserError(name_ + " is too short to be a dBase file: it has " +
+                            std::to_string(bytes_.size()) + " bytes, less than its header needs.",
+                        Beep::Exclamation);
+    }
+    records_ = little(bytes_, 4, 4);
+    headerLength_ = little(bytes_, 8, 2);
+    recordLength_ = little(bytes_, 10, 2);
+    fieldCount_ = headerLength_ >= 65 ? (headerLength_ - 1) / 32 - 1 : 0;
+}
+
+void DbaseRecordSource::checkLayout() {
+    auto refuse = [&](const std::string& why) {
+        throw UserError(name_ + " cannot be read as a dBase file: " + why, Beep::Exclamation);
+    };
+    if (fieldCount_ == 0) {
+        refuse("its header length of " + std::to_string(headerLength_) + " bytes leaves no field.");
+    }
+    if (fieldCount_ > maxFields) {
+        refuse("it has " + std::to_string(fieldCount_) + " fields, more than the " +
+               std::to_string(maxFields) + " that can be read.");
+    }
+    std::size_t terminator = 32 + 32 * fieldCount_;
+    if (terminator >= bytes_.size() || terminator >= headerLength_ || bytes_[terminator] != '\r') {
+        refuse("its header announces " + std::to_string(fieldCount_) +
+               " fields, but the field descriptions do not end at byte " +
+               std::to_string(terminator) + ".");
+    }
+    widths_.clear();
+    offsets_.clear();
+    std::size_t sum = 0;
+    for (std::size_t f = 0; f < fieldCount_; ++f) {
+        int width = static_cast<unsigned char>(bytes_[32 + 32 * f + 16]);
+        widths_.push_back(width);
+        offsets_.push_back(sum);
+        sum += static_cast<std::size_t>(width);
+    }
+    if (sum + 1 != recordLength_) {
+        refuse("its records are " + std::to_string(recordLength_) +
+               " bytes long, but its fields add up to " + std::to_string(sum + 1) +
+               " bytes with the deletion flag.");
+    }
+    std::size_t whole = bytes_.size() >= headerLength_ ? bytes_.size() - headerLength_ : 0;
+    std::size_t present = whole / recordLength_;
+    if (present < records_) {
+        refuse("it ends before its last record. Its header announces " + std::to_string(records_) +
+               " records, but the file holds only " + std::to_string(present) +
+               ". The file may be damaged; nothing was read.");
+    }
+    checked_ = true;
+}
+
+std::vector<std::string> DbaseRecordSource::descriptorNames() const {
+    std::vector<std::string> names;
+    for (std::size_t f = 0; f < fieldCount_ && 32 + 32 * f + 10 <= bytes_.size(); ++f)
+        names.push_back(bytes_.substr(32 + 32 * f, 10));
+    return names;
+}
+
+std::vector<std::string> DbaseRecordSource::fieldNames() const {
+    std::vector<std::string> names = descriptorNames();
+    for (auto& n : names) {
+        while (!n.empty() && (n.back() == ' ' || n.back() == '\0')) n.pop_back();
+    }
+    return names;
+}
+
+std::string_view DbaseRecordSource::recordBytes(std::size_t record) const {
+    if (!checked_) throw std::logic_error("dBase layout used before it was checked");
+    if (record >= records_) {
+        throw UserError(name_ + " has no record " + std::to_string(record + 1) + ".");
+    }
+    return std::string_view(bytes_).substr(headerLength_ + record * recordLength_, recordLength_);
+}
+
+bool DbaseRecordSource::deleted(std::size_t record) const {
+    return recordBytes(record)[0] != ' ';
+}
+
+std::string DbaseRecordSource::field(std::size_t record, std::size_t field) const {
+    std::string_view r = recordBytes(record);
+    if (field >= fieldCount_) return std::string();
+    return std::string(r.substr(1 + offsets_[field], static_cast<std::size_t>(widths_[field])));
+}
+
+void DbaseRecordSource::readFields(std::size_t record, std::size_t count,
+                                   std::vector<std::string>& fields) const {
+    std::string_view r = recordBytes(record);
+    fields.resize(count);
+    for (std::size_t f = 0; f < count; ++f) {
+        if (f < fieldCount_)
+            fields[f].assign(r.substr(1 + offsets_[f], static_cast<std::size_t>(widths_[f])));
+        else
+            fields[f].clear();
+    }
+}
+
+}  // namespace platform::tables

@@ -1,0 +1,69 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tables/record_source.h"
+
+namespace platform::tables {
+
+// A dBase list, read by direct byte access from its header. The number of
+// fields comes from the header length, (header length - 1) div 32 - 1; the
+// descriptor terminator, the record length and the file size only confirm the
+// layout (checkLayout), so a file that contradicts them is refused before any
+// record is read, and nothing is ever read past the end of the file.
+class DbaseRecordSource : public RecordSource {
+  public:
+    static constexpr std::size_t maxFields = 200;
+
+    // Reads the whole file once. Throws UserError naming the file when it cannot
+    // be read or is shorter than the 32 bytes of a dBase header.
+    explicit DbaseRecordSource(const std::filesystem::path& path);
+    // The same over bytes already in memory; `name` names the file in messages.
+    DbaseRecordSource(std::string bytes, std::string name);
+
+    // Header values, as the first 32 bytes give them.
+    std::uint32_t announcedRecords() const { return records_; }
+    std::size_t headerLength() const { return headerLength_; }
+    std::size_t recordLength() const { return recordLength_; }
+
+    // Confirms that the field descriptors, the record length and the file size
+    // agree with the header; throws UserError naming the file and what is wrong
+    // (too many fields, descriptors that do not end where the header says,
+    // fields that do not add up to the record length, a file that ends before
+    // its last record). Every other member but the header values needs it done.
+    void checkLayout();
+
+    std::size_t fieldCount() const override { return fieldCount_; }
+    // Bytes 0-9 of each descriptor without trailing blanks and NULs.
+    std::vector<std::string> fieldNames() const override;
+    // Bytes 0-9 of each descriptor as they stand.
+    std::vector<std::string> descriptorNames() const;
+    // Byte 16 of each descriptor.
+    const std::vector<int>& fieldWidths() const { return widths_; }
+    std::size_t recordCount() const override { return records_; }
+    // The field's bytes as stored: padded, not trimmed.
+    std::string field(std::size_t record, std::size_t field) const override;
+    void readFields(std::size_t record, std::size_t count,
+                    std::vector<std::string>& fields) const override;
+    // The deletion flag is anything but a blank.
+    bool deleted(std::size_t record) const override;
+
+  private:
+    std::string_view recordBytes(std::size_t record) const;
+
+    std::string bytes_;
+    std::string name_;
+    std::uint32_t records_ = 0;
+    std::size_t headerLength_ = 0;
+    std::size_t recordLength_ = 0;
+    std::size_t fieldCount_ = 0;
+    std::vector<int> widths_;
+    std::vector<std::size_t> offsets_;  // of each field inside a record, after the flag
+    bool checked_ = false;
+};
+
+}  // namespace platform::tables

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::tables {
+
+// How the lines of a text list are cut into fields, chosen by the list's type
+// text once rather than on every line.
+enum class SplitWay {
+    None,       // a type that is not a text list: the fields are only emptied
+    Separator,  // TAB or "|" ends a field, in both the tab and the bar types
+    Comma,      // commas, with fields enclosed in one of the three quote characters
+};
+
+// "Ascii Tab-Delimited" and "Ascii Bar-Delimited" split at separators;
+// "Ascii Comma-Delimited", "Ascii Merge" and "Ascii MergeIndex" at commas;
+// anything else not at all.
+SplitWay splitWayOf(std::string_view listType);
+
+// The straight double quote and the Macintosh curly quotes 0xD2 and 0xD3: any
+// of them opens a quoted field and any of them closes it.
+inline bool isQuoteChar(char c) {
+    return c == '"' || c == '\xD2' || c == '\xD3';
+}
+
+// Cuts one line into `fieldCount` fields. Afterwards `fields` holds at least
+// `fieldCount` entries and every entry is empty except the fields of the line;
+// fields past `fieldCount` are dropped. Nothing is trimmed, because the
+// write-back rebuilds each line from exactly these pieces.
+void splitRecord(SplitWay way, std::size_t fieldCount, std::string_view line,
+                 std::vector<std::string>& fields);
+inline void splitRecord(std::string_view listType, std::size_t fieldCount, std::string_view line,
+                        std::vector<std::string>& fields) {
+    splitRecord(splitWayOf(listType), fieldCount, line, fields);
+}
+
+}  // namespace platform::tables

@@ -1,0 +1,109 @@
+#include "platform/tables/text_record_source.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text/errors.h"
+#include "platform/text/text_list.h"
+
+namespace platform::tables {
+
+TextLines::TextLines(std::string bytes) : bytes_(std::move(bytes)) {
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < bytes_.size()) {
+        char c = bytes_[i];
+        if (c == '\r' || c == '\n') {
+            lines_.emplace_back(start, i - start);
+            if (c == '\r' && i + 1 < bytes_.size() && bytes_[i + 1] == '\n') ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < bytes_.size()) lines_.emplace_back(start, bytes_.size() - start);
+}
+
+TextLines TextLines::load(const std::filesystem::path& path) {
+    return TextLines(platform::text::readFileBytes(path));
+}
+
+std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::size_t count) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        throw UserError("Cannot open the file " + path.string() + ": " + std::strerror(errno) +
+                        ".");
+    }
+    std::vector<std::string> lines;
+    std::string current;
+    bool inLine = false;  // bytes of an unfinished line were read
+    bool afterCr = false;
+    char buffer[1 << 14];
+    std::size_t n;
+    while (lines.size() < count && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        for (std::size_t i = 0; i < n && lines.size() < count; ++i) {
+            char c = buffer[i];
+            if (afterCr && c == '\n') {
+                afterCr = false;
+                continue;
+            }
+            afterCr = false;
+            if (c == '\r' || c == '\n') {
+                lines.push_back(std::move(current));
+                current.clear();
+                inLine = false;
+                afterCr = c == '\r';
+            } else {
+                current.push_back(c);
+                inLine = true;
+            }
+        }
+    }
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw UserError("Cannot read the file " + path.string() + ".");
+    if (inLine && lines.size() < count) lines.push_back(std::move(current));
+    return lines;
+}
+
+TextRecordSource::TextRecordSource(TextLines lines, SplitWay way, std::size_t fieldCount,
+                                   bool headerLine)
+    : lines_(std::move(lines)), way_(way), fieldCount_(fieldCount), first_(headerLine ? 1 : 0) {}
+
+std::vector<std::string> TextRecordSource::fieldNames() const {
+    std::vector<std::string> names;
+    if (first_ == 0) return names;
+    splitRecord(way_, fieldCount_, lines_.lineOrEmpty(0), names);
+    names.resize(fieldCount_);
+    return names;
+}
+
+std::size_t TextRecordSource::recordCount() const {
+    return lines_.count() > first_ ? lines_.count() - first_ : 0;
+}
+
+std::string_view TextRecordSource::recordLine(std::size_t record) const {
+    if (record >= recordCount()) {
+        throw UserError("The list has no record " + std::to_string(record + 1) + ".");
+    }
+    return lines_.line(first_ + record);
+}
+
+std::string_view TextRecordSource::headerLine() const {
+    return first_ == 0 ? std::string_view() : lines_.lineOrEmpty(0);
+}
+
+std::string TextRecordSource::field(std::size_t record, std::size_t field) const {
+    std::vector<std::string> fields;
+    splitRecord(way_, fieldCount_, recordLine(record), fields);
+    return field < fields.size() ? fields[field] : std::string();
+}
+
+void TextRecordSource::readFields(std::size_t record, std::size_t count,
+                                  std::vector<std::string>& fields) const {
+    splitRecord(way_, fieldCount_, recordLine(record), fields);
+    fields.resize(count);
+}
+
+}  // namespace platform::tables

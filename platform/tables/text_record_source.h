@@ -1,0 +1,69 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/tables/record_source.h"
+#include "platform/tables/split_record.h"
+
+namespace platform::tables {
+
+// The lines of a text file, read once: the bytes stay in one buffer and each
+// line is a range of it, so a list of 100,000 lines costs its size plus an index.
+// A line ends at CR LF, LF or CR; a final line break adds no line.
+class TextLines {
+  public:
+    TextLines() = default;
+    explicit TextLines(std::string bytes);
+    // Throws UserError naming the file when it cannot be read.
+    static TextLines load(const std::filesystem::path& path);
+
+    std::size_t count() const { return lines_.size(); }
+    std::string_view line(std::size_t n) const {
+        return std::string_view(bytes_).substr(lines_[n].first, lines_[n].second);
+    }
+    // Line n, or "" when the file has fewer lines (the way a reader sees the
+    // lines after the end of a file).
+    std::string_view lineOrEmpty(std::size_t n) const {
+        return n < lines_.size() ? line(n) : std::string_view();
+    }
+
+  private:
+    std::string bytes_;
+    std::vector<std::pair<std::size_t, std::size_t>> lines_;  // start, length
+};
+
+// Reads no more of a file than its first `count` lines (fewer when it is
+// shorter). Throws UserError naming the file when it cannot be read.
+std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::size_t count);
+
+// A delimited text list: tab, bar, comma or mail-merge. The field count is the
+// one the opener found in the first lines; every line is cut into that many.
+class TextRecordSource : public RecordSource {
+  public:
+    // `headerLine`: the first line names the fields and is no record.
+    TextRecordSource(TextLines lines, SplitWay way, std::size_t fieldCount, bool headerLine);
+
+    std::size_t fieldCount() const override { return fieldCount_; }
+    std::vector<std::string> fieldNames() const override;
+    std::size_t recordCount() const override;
+    std::string field(std::size_t record, std::size_t field) const override;
+    void readFields(std::size_t record, std::size_t count,
+                    std::vector<std::string>& fields) const override;
+
+    // The record's line as the file holds it.
+    std::string_view recordLine(std::size_t record) const;
+    // The header line, or "" when the list has none.
+    std::string_view headerLine() const;
+
+  private:
+    TextLines lines_;
+    SplitWay way_;
+    std::size_t fieldCount_;
+    std::size_t first_;  // line of record 0
+};
+
+}  // namespace platform::tables

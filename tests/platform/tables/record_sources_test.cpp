@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/tables/dbase_record_source.h"
+#include "platform/tables/text_record_source.h"
+#include "platform/text/errors.h"
+#include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/temp_dir.h"
+
+using namespace platform::tables;
+using zvtest::dbaseBytes;
+
+namespace {
+void write(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+std::string message(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const platform::UserError& e) {
+        return e.what();
+    }
+    return "";
+}
+}  // namespace
+
+TEST(TextLines, EveryLineBreakKindAndNoLineAfterTheLastBreak) {
+    TextLines lines("a\r\nb\nc\rd\r\n\r\n");
+    ASSERT_EQ(lines.count(), 5u);
+    EXPECT_EQ(lines.line(0), "a");
+    EXPECT_EQ(lines.line(3), "d");
+    EXPECT_EQ(lines.line(4), "");
+    EXPECT_EQ(lines.lineOrEmpty(9), "");
+    EXPECT_EQ(TextLines("").count(), 0u);
+}
+
+TEST(TextLines, ReadingTheFirstLinesStopsEarly) {
+    zvtest::TempDir dir;
+    write(dir / "l.txt", "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(readFirstLines(dir / "l.txt", 2), (std::vector<std::string>{"one", "two"}));
+    write(dir / "m.txt", "only");
+    EXPECT_EQ(readFirstLines(dir / "m.txt", 2), (std::vector<std::string>{"only"}));
+    write(dir / "e.txt", "");
+    EXPECT_TRUE(readFirstLines(dir / "e.txt", 1).empty());
+    EXPECT_NE(message([&] { readFirstLines(dir / "none.txt", 1); }).find("none.txt"),
+              std::string::npos);
+}
+
+TEST(TextRecordSource, AHeaderLineNamesTheFieldsAndIsNoRecord) {
+    TextRecordSource merge(TextLines("Name,Zip\r\nAl,12345\r\n\"B, C\",54321\r\n"), SplitWay::Comma,
+                           2, true);
+    EXPECT_EQ(merge.fieldNames(), (std::vector<std::string>{"Name", "Zip"}));
+    EXPECT_EQ(merge.recordCount(), 2u);
+    EXPECT_EQ(merge.field(1, 0), "B, C");
+    EXPECT_EQ(merge.recordLine(1), "\"B, C\",54321");
+    EXPECT_EQ(merge.headerLine(), "Name,Zip");
+    std::vector<std::string> f;
+    merge.readFields(0, 3, f);
+    EXPECT_EQ(f, (std::vector<std::string>{"Al", "12345", ""}));
+    EXPECT_THROW(merge.field(2, 0), platform::UserError);
+
+    TextRecordSource tab(TextLines("a\tb\r\nc\td"), SplitWay::Separator, 2, false);
+    EXPECT_TRUE(tab.fieldNames().empty());
+    EXPECT_EQ(tab.recordCount(), 2u);
+    EXPECT_EQ(tab.field(0, 1), "b");
+}
+
+TEST(DbaseRecordSource, ReadsFieldsByTheHeaderLayout) {
+    std::string bytes = dbaseBytes({{"NAME", 8}, {"ZIP", 10}, {"SORT", 6}},
+                                   {{{"Al", "12345", ""}}, {{"Bo", "54321-1234", "x"}, true}});
+    DbaseRecordSource db(bytes, "list.dbf");
+    db.checkLayout();
+    EXPECT_EQ(db.fieldCount(), 3u);
+    EXPECT_EQ(db.recordCount(), 2u);
+    EXPECT_EQ(db.fieldNames(), (std::vector<std::string>{"NAME", "ZIP", "SORT"}));
+    EXPECT_EQ(db.descriptorNames()[1], std::string("ZIP\0\0\0\0\0\0\0", 10));
+    EXPECT_EQ(db.fieldWidths(), (std::vector<int>{8, 10, 6}));
+    EXPECT_EQ(db.field(0, 1), "12345     ");
+    EXPECT_FALSE(db.deleted(0));
+    EXPECT_TRUE(db.deleted(1));
+    std::vector<std::string> f;
+    db.readFields(1, 2, f);
+    EXPECT_EQ(f, (std::vector<std::string>{"Bo      ", "54321-1234"}));
+}
+
+TEST(DbaseRecordSource, AFileThatContradictsItsHeaderIsRefusedByName) {
+    std::string good = dbaseBytes({{"ZIP", 5}, {"CITY", 12}},
+                                  {{{"12345", "ALBANY"}}, {{"12346", "TROY"}}, {{"1", "X"}}});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* expected;  // part of the message, "" when the file is fine
+    };
+    std::string truncated = good.substr(0, good.size() - 10);
+    std::string noTerminator = good;
+    noTerminator[32 + 64] = 'X';
+    std::string wrongLength = good;
+    wrongLength[10] = static_cast<char>(wrongLength[10] + 1);
+    std::string noFields = good;
+    noFields[8] = 40;
+    noFields[9] = 0;
+    std::vector<Case> cases = {
+        {"the whole file", good, ""},
+        {"without its end-of-file byte", good.substr(0, good.size() - 1), ""},
+        {"ends inside the last record", truncated,
+         "announces 3 records, but the file holds only 2"},
+        {"descriptors that do not end where the header says", noTerminator,
+         "field descriptions do not end"},
+        {"a record length the fields do not add up to", wrongLength, "fields add up to 18"},
+        {"a header with no room for fields", noFields, "leaves no field"},
+    };
+    for (const auto& c : cases) {
+        DbaseRecordSource db(c.bytes, "people.dbf");
+        std::string m = message([&] { db.checkLayout(); });
+        if (*c.expected == 0) {
+            EXPECT_EQ(m, "") << c.what;
+        } else {
+            EXPECT_NE(m.find(c.expected), std::string::npos) << c.what << ": " << m;
+            EXPECT_NE(m.find("people.dbf"), std::string::npos) << c.what;
+        }
+    }
+    EXPECT_NE(message([] { DbaseRecordSource("short", "s.dbf"); }).find("too short"),
+              std::string::npos);
+}
+
+TEST(DbaseRecordSource, MoreThanTwoHundredFieldsAreRefused) {
+    std::vector<zvtest::DbaseField> fields(201, {"F", 1});
+    DbaseRecordSource db(dbaseBytes(fields, {}), "wide.dbf");
+    EXPECT_EQ(db.fieldCount(), 201u);
+    EXPECT_NE(message([&] { db.checkLayout(); }).find("201 fields"), std::string::npos);
+}

@@ -1,0 +1,70 @@
+#include "platform/tables/split_record.h"
+
+#include <gtest/gtest.h>
+
+using platform::tables::splitRecord;
+
+TEST(SplitRecord, CutsEachTypeExactlyAsTheWriteBackRebuildsIt) {
+    struct Case {
+        const char* what;
+        std::string type;
+        std::size_t fieldCount;
+        std::string line;
+        std::vector<std::string> fields;
+    };
+    const std::string tab = "Ascii Tab-Delimited", bar = "Ascii Bar-Delimited",
+                      comma = "Ascii Comma-Delimited", merge = "Ascii Merge";
+    std::vector<Case> cases = {
+        {"tab: plain", tab, 3, "a\tb\tc", {"a", "b", "c"}},
+        {"tab: a TAB inside quotes still cuts", tab, 2, "\"a\tb\"", {"\"a", "b\""}},
+        {"tab: two quotes alone make an empty field", tab, 2, "\"\"\tx", {"", "x"}},
+        {"tab: one quote alone is empty too", tab, 2, "\"\tx", {"", "x"}},
+        {"tab: quotes around a field go", tab, 2, "\"a b\"\tc", {"a b", "c"}},
+        {"tab: curly quotes stay",
+         tab,
+         1,
+         "\xD2"
+         "a\xD3",
+         {"\xD2"
+          "a\xD3"}},
+        {"tab: bar separates too", tab, 3, "a|b\tc", {"a", "b", "c"}},
+        {"tab: adjacent separators", tab, 3, "a\t\tc", {"a", "", "c"}},
+        {"tab: nothing trimmed", tab, 2, " a \t b ", {" a ", " b "}},
+        {"bar: each field followed by a bar", bar, 4, "a|b|c|", {"a", "b", "c", ""}},
+        {"comma: quoted comma", comma, 3, "a,\"b,c\",d", {"a", "b,c", "d"}},
+        {"comma: curly quotes open and close",
+         comma,
+         2,
+         "\xD2"
+         "x,y\xD3,z",
+         {"x,y", "z"}},
+        {"comma: any quote closes any", comma, 2, "\"x,y\xD3,z", {"x,y", "z"}},
+        {"comma: empty fields", comma, 4, "a,,b,", {"a", "", "b", ""}},
+        {"comma: doubled quote ends the field", comma, 3, "\"a\"\"b\",c", {"a", "b\"", "c"}},
+        {"comma: one char after the closing quote is skipped",
+         comma,
+         3,
+         "\"ab\"c,d",
+         {"ab", "", "d"}},
+        {"comma: a blank before the quote keeps the quotes", comma, 2, " \"a\",b", {" \"a\"", "b"}},
+        {"comma: an open quote runs to the end", comma, 2, "\"a,b", {"a,b", ""}},
+        {"comma: a closing quote at the end adds no field", comma, 2, "\"a\"", {"a", ""}},
+        {"merge splits like comma", merge, 2, "Name,Zip", {"Name", "Zip"}},
+        {"merge index too", "Ascii MergeIndex", 2, "x,y", {"x", "y"}},
+        {"more fields than the count are dropped", comma, 2, "a,b,c", {"a", "b"}},
+        {"an empty line", comma, 3, "", {"", "", ""}},
+        {"an empty tab line", tab, 2, "", {"", ""}},
+        {"an unknown type only empties", "dBase", 2, "a,b", {"", ""}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> fields;
+        splitRecord(c.type, c.fieldCount, c.line, fields);
+        EXPECT_EQ(fields, c.fields) << c.what;
+    }
+}
+
+TEST(SplitRecord, ALongerListKeepsItsEntriesEmptied) {
+    std::vector<std::string> fields = {"old0", "old1", "old2", "old3"};
+    splitRecord("Ascii Comma-Delimited", 2, "x,y,z", fields);
+    EXPECT_EQ(fields, (std::vector<std::string>{"x", "y", "", ""}));
+}

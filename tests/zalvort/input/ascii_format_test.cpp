@@ -1,0 +1,84 @@
+#include "zalvort/input/ascii_format.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/scripted_ui.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zalvort/input/input_fixtures.h"
+
+using namespace zalvort::input;
+using platform::ui::ScriptedUi;
+
+TEST(DetectAsciiFormat, TheFirstLineTellsTheType) {
+    struct Case {
+        std::string line;
+        std::string type;
+        std::string warning;  // part of the warning shown, "" for none
+    };
+    std::vector<Case> cases = {
+        {"a\tb|c", "Ascii Tab-Delimited", ""},
+        {"a|b|", "Ascii Bar-Delimited", ""},
+        {"Name,Address,Zip", "Ascii Merge", ""},
+        {"name,address,zipcode", "Ascii Merge", ""},
+        {"Name,Address,12345", "Ascii Comma-Delimited", ""},
+        {"\"Al Smith\"", "Ascii Comma-Delimited", ""},
+        {"\xD2"
+         "Al\xD3",
+         "Ascii Comma-Delimited", ""},
+        {"12345-6789", "Ascii Tab-Delimited", ""},
+        {" 12345 ", "Ascii Tab-Delimited", ""},
+        {"JOHN SMITH", "", "cannot figure out the format of the of the file"},
+        {"", "", "one or more blank lines at the beginning"},
+    };
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        EXPECT_EQ(asciiFormatOfFirstLine(c.line, ui), c.type) << c.line;
+        if (c.warning.empty()) {
+            EXPECT_TRUE(ui.shown().empty()) << c.line;
+        } else {
+            ASSERT_EQ(ui.shown().size(), 1u) << c.line;
+            EXPECT_NE(ui.shown()[0].text.find(c.warning), std::string::npos);
+            EXPECT_EQ(ui.shown()[0].beep, platform::Beep::Hand);
+            EXPECT_EQ(ui.shown()[0].kind, platform::ui::MessageKind::Warning);
+        }
+    }
+}
+
+TEST(CountFields, TheFirstTwoLinesMustAgree) {
+    struct Case {
+        std::string type, line1, line2;
+        int fields;
+    };
+    const std::string tab = "Ascii Tab-Delimited", bar = "Ascii Bar-Delimited",
+                      comma = "Ascii Comma-Delimited", merge = "Ascii Merge";
+    std::vector<Case> cases = {
+        {tab, "a\tb\tc", "d\te\tf", 3},
+        {tab, "a\tb|c", "d|e|f", 3},  // both separators count in both types
+        {tab, "a\tb", "", 0},         // one line of two fields fails
+        {tab, "12345", "", 1},        // one line of one field passes
+        {bar, "a|b|c|", "d|e|f|", 3},
+        {bar, "a|b|c|", "", 0},
+        {comma, "a,\"b,c\",d", "e,f,g", 3},
+        {comma,
+         "a,\xD2"
+         "b,c\xD3,d",
+         "e,f,g", 3},
+        {comma, "a,b", "a,b,c", 0},
+        {merge, "Name,Zip", "Al,12345", 2},
+    };
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        EXPECT_EQ(countFields(c.type, c.line1, c.line2, ui), c.fields) << c.type << " " << c.line1;
+        EXPECT_EQ(ui.sawMessageContaining("Zalvort cannot read this kind of file."), c.fields == 0);
+    }
+}
+
+TEST(CountFields, ReadsTheFileItself) {
+    zvtest::TempDir dir;
+    zvtest::writeBytes(dir / "l.txt", "a,b,c\r\nd,e,f\r\ng\r\n");
+    ScriptedUi ui;
+    EXPECT_EQ(countFields(dir / "l.txt", "Ascii Comma-Delimited", ui), 3);
+    zvtest::writeBytes(dir / "one.txt", "12345\r\n");
+    EXPECT_EQ(countFields(dir / "one.txt", "Ascii Tab-Delimited", ui), 1);
+    EXPECT_EQ(detectAsciiFormat(dir / "one.txt", ui), "Ascii Tab-Delimited");
+}

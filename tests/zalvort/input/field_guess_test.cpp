@@ -1,0 +1,170 @@
+#include "zalvort/input/field_guess.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/dbase_record_source.h"
+#include "platform/tables/text_record_source.h"
+#include "tests/platform/tables/dbase_writer.h"
+
+using namespace zalvort::input;
+using platform::tables::SplitWay;
+using platform::tables::TextLines;
+using platform::tables::TextRecordSource;
+
+namespace {
+// The columns as {zip, zip5, zip4, city, state, cityState, county, sort, tray, group, oel}.
+std::vector<int> asList(const RoleColumns& c) {
+    return {c.zipColumn,   c.zip5Column,      c.zip4Column,       c.cityColumn,
+            c.stateColumn, c.cityStateColumn, c.countyColumn,     c.sortOrderColumn,
+            c.trayColumn,  c.groupColumn,     c.endorsementColumn};
+}
+}  // namespace
+
+TEST(MajorityOfThree, TwoOfThreeDecideAndMinusOneIsAValueLikeAnyOther) {
+    struct Case {
+        int a, b, c, expected;
+    };
+    std::vector<Case> cases = {{1, 1, 1, 1},  {1, 2, 2, 2},    {2, 2, 1, 2},    {2, 1, 2, 2},
+                               {1, 2, 3, -1}, {-1, -1, 2, -1}, {-1, 2, -1, -1}, {2, -1, -1, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(majorityOfThree(c.a, c.b, c.c), c.expected) << c.a << c.b << c.c;
+}
+
+TEST(GuessFromHeader, NamesGiveRolesAndTheLastMatchingNameWins) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<int> expected;
+    };
+    std::vector<Case> cases = {
+        {"mixed case with blanks",
+         {" Name ", "City ", " state", "Zip\t"},
+         {3, -1, -1, 1, 2, -1, -1, -1, -1, -1, -1}},
+        {"ZIP+4 then ZIP: the field named ZIP",
+         {"ZIP", "ZIP+4"},
+         {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {"ZIP4 sends ZIPCODE to the first five",
+         {"ZIPCODE", "ZIP4"},
+         {-1, 0, 1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {"GROUP and GRP: GRP", {"GRP", "GROUP"}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1}},
+        {"GRP and BNDL: BNDL", {"BNDL", "GRP"}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1}},
+        {"fill-in roles and county",
+         {"SORT_ORDER", "TRAY/SACK", "USER9", "COUNTY", "CITY, ST", "OWNERZIP"},
+         {5, -1, -1, -1, -1, 4, 3, 0, 1, -1, 2}},
+        {"the first occurrence of a name",
+         {"ZIP", "ZIP"},
+         {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        RoleColumns columns;
+        guessFromHeader(c.names, columns);
+        EXPECT_EQ(asList(columns), c.expected) << c.what;
+    }
+}
+
+TEST(GuessFromValues, ThreeRecordsVoteForEachRole) {
+    using R = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        R r1, r2, r3;
+        std::vector<int> expected;
+    };
+    std::vector<Case> cases = {
+        {"city, state and five digits; the adjustment makes the ZIP complete",
+         {"Al Smith", "1 Main St", "ALBANY", "NY", "12203"},
+         {"Bo Jones", "2 Elm St", "TROY", "NY", "12180"},
+         {"Cy Brown", "3 Oak St", "HUDSON", "NY", "12534"},
+         {4, -1, -1, 2, 3, -1, -1, -1, -1, -1, -1}},
+        {"ZIP+4 with a dash is a complete ZIP",
+         {"ALBANY", "NY", "12203-1234"},
+         {"TROY", "NY", "12180-0001"},
+         {"HUDSON", "NY", "12534-2222"},
+         {2, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1}},
+        {"a blank in place of the dash is no ZIP",
+         {"ALBANY", "NY", "12203 1234"},
+         {"TROY", "NY", "12180 0001"},
+         {"HUDSON", "NY", "12534 2222"},
+         {-1, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1}},
+        {"a city-state field",
+         {"Al Smith", "ALBANY, NY", "122031234"},
+         {"Bo Jones", "TROY, NY", "121800001"},
+         {"Cy Brown", "NEW PALTZ, NY", "125612222"},
+         {2, -1, -1, -1, -1, 1, -1, -1, -1, -1, -1}},
+        {"split ZIP fields and an endorsement",
+         {"ALBANY", "NY", "12203", "1234", "**5-DIGIT 12203"},
+         {"TROY", "NY", "12180", "0001", "**5-DIGIT 12180"},
+         {"TROY", "NY", "12180", "0002", "**5-DIGIT 12180"},
+         {-1, 2, 3, 0, 1, -1, -1, -1, -1, -1, 4}},
+        {"three records that disagree everywhere",
+         {"NY", "x", "x", "12345"},
+         {"x", "NY", "x", "x", "12345"},
+         {"x", "x", "NY", "x", "x", "12345"},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {"two agreeing records out of three decide",
+         {"ALBANY", "NY", "12203"},
+         {"TROY", "NY", "12180"},
+         {"12534", "HUDSON", "NY"},
+         {2, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1}},
+    };
+    for (auto& c : cases) {
+        // Every record as long as the longest, as splitting makes them.
+        std::size_t n = std::max({c.r1.size(), c.r2.size(), c.r3.size()});
+        c.r1.resize(n);
+        c.r2.resize(n);
+        c.r3.resize(n);
+        RoleColumns columns;
+        guessFromValues(c.r1, c.r2, c.r3, columns);
+        adjustZipColumns(columns);
+        EXPECT_EQ(asList(columns), c.expected) << c.what;
+    }
+}
+
+TEST(GuessFromValues, AnEndorsementFoundByItsNameKeepsItsColumn) {
+    RoleColumns columns;
+    guessFromHeader({"A", "B", "OEL", "D"}, columns);
+    std::vector<std::string> r = {"ALBANY", "NY", "", "12203"};
+    guessFromValues(r, r, r, columns);
+    EXPECT_EQ(columns.endorsementColumn, 2);
+    EXPECT_EQ(columns.zip5Column, 3);
+}
+
+TEST(GuessFieldRoles, TypesWithoutHeaderGuessFromValuesAndOthersFromNames) {
+    RoleColumns tab;
+    TextRecordSource tabList(
+        TextLines("Al Smith\tALBANY\tNY\t12203\r\nBo Jones\tTROY\tNY\t12180\r\n"),
+        SplitWay::Separator, 4, false);
+    guessFieldRoles("Ascii Tab-Delimited", tabList, tab);
+    EXPECT_EQ(asList(tab), (std::vector<int>{3, -1, -1, 1, 2, -1, -1, -1, -1, -1, -1}));
+
+    RoleColumns merge;
+    TextRecordSource mergeList(TextLines("Town,St,Zip\r\nALBANY,NY,12203\r\n"), SplitWay::Comma, 3,
+                               true);
+    guessFieldRoles("Ascii Merge", mergeList, merge);
+    EXPECT_EQ(merge.zipColumn, 2);
+    EXPECT_EQ(merge.cityColumn, -1);  // the header found the ZIP, so no value guess
+
+    // dBase names that match nothing: the first record, as the reader sees it.
+    std::string bytes = zvtest::dbaseBytes({{"F1", 10}, {"F2", 3}, {"F3", 10}},
+                                           {{{"ALBANY", "NY", "12203"}}, {{"x", "y", "z"}}});
+    platform::tables::DbaseRecordSource db(bytes, "x.dbf");
+    db.checkLayout();
+    RoleColumns dbase;
+    guessFieldRoles("dBase", db, dbase);
+    EXPECT_EQ(asList(dbase), (std::vector<int>{2, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1}));
+}
+
+TEST(FieldMapRecord, SixteenLinesInTheOrderTheDialogReads) {
+    ListInfo list;
+    list.listFileType = "dBase";
+    list.listFileName = "/l/a.dbf";
+    RoleColumns c;
+    c.zipColumn = 4;
+    c.countyColumn = 7;
+    c.sortOrderColumn = 1;
+    c.endorsementColumn = 9;
+    auto map = fieldMapRecord(list, 12, 10, c, "sort");
+    EXPECT_EQ(map.lines(),
+              (std::vector<std::string>{"dBase", "/l/a.dbf", "12", "10", "4", "-1", "-1", "-1",
+                                        "-1", "-1", "1", "-1", "-1", "9", "7", "sort"}));
+    EXPECT_EQ(readFieldMapColumns(map), c);
+}

@@ -1,0 +1,309 @@
+#include "zalvort/input/field_identification.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tables/dbase_record_source.h"
+#include "platform/tables/text_record_source.h"
+#include "platform/ui/scripted_ui.h"
+#include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zalvort/input/input_fixtures.h"
+#include "zalvort/input/field_guess.h"
+
+using namespace zalvort::input;
+using D = TVerifyDlog;
+using platform::tables::SplitWay;
+using platform::tables::TextLines;
+using platform::tables::TextRecordSource;
+using platform::ui::ScriptedUi;
+namespace table = zalvort::table;
+
+namespace {
+
+// A list held in memory, as a database table gives it.
+class MemorySource : public platform::tables::RecordSource {
+  public:
+    MemorySource(std::vector<std::string> names, std::vector<std::vector<std::string>> rows)
+        : names_(std::move(names)), rows_(std::move(rows)) {}
+    std::size_t fieldCount() const override { return names_.size(); }
+    std::vector<std::string> fieldNames() const override { return names_; }
+    std::size_t recordCount() const override { return rows_.size(); }
+    std::string field(std::size_t r, std::size_t f) const override {
+        return f < rows_.at(r).size() ? rows_.at(r)[f] : "";
+    }
+
+  private:
+    std::vector<std::string> names_;
+    std::vector<std::vector<std::string>> rows_;
+};
+
+struct Dialog {
+    zvtest::TempDir dir;
+    zalvort::TableLists tables = zvtest::inputTables(dir.path());
+    ScriptedUi ui;
+    std::unique_ptr<platform::tables::RecordSource> source;
+    std::unique_ptr<D> dlog;
+
+    void open(std::unique_ptr<platform::tables::RecordSource> s, std::vector<std::string> fieldList,
+              const std::string& type, RoleColumns columns, const std::string& mode = "sort") {
+        source = std::move(s);
+        dlog = std::make_unique<D>(*source, std::move(fieldList), tables, ui);
+        ListInfo list;
+        list.listFileType = type;
+        list.listFileName = "/lists/l";
+        dlog->Memo1 = fieldMapRecord(list, static_cast<int>(source->recordCount()),
+                                     static_cast<int>(source->fieldCount()), columns, mode);
+        dlog->FormActivate();
+    }
+    void openComma(RoleColumns columns = {}, const std::string& mode = "sort") {
+        open(std::make_unique<TextRecordSource>(
+                 TextLines("Al Smith,ALBANY,NY,12203,1234\r\nBo,TROY,NY,12180,0001\r\n"),
+                 SplitWay::Comma, 5, false),
+             {}, "Ascii Comma-Delimited", columns, mode);
+    }
+    void openDbase(std::vector<std::string> names = {"NAME", "ZIP", "MAILSORT", "OTHER"}) {
+        std::vector<zvtest::DbaseField> fields;
+        for (auto& n : names) fields.push_back({n, 10});
+        auto db = std::make_unique<platform::tables::DbaseRecordSource>(
+            zvtest::dbaseBytes(fields, {{{"Al", "12203", "", "123456"}}}), "l.dbf");
+        db->checkLayout();
+        auto list = db->descriptorNames();
+        RoleColumns c;
+        c.zipColumn = 1;
+        open(std::move(db), list, "dBase", c);
+    }
+    std::vector<int> columns() const {
+        std::vector<int> v;
+        for (int r = 0; r < D::roleCount; ++r) v.push_back(dlog->column(static_cast<D::Role>(r)));
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST(FieldIdentification, PickingARoleClearsTheRolesItCannotShareAFieldWith) {
+    // Columns in box order: zip, zip5, zip4, city, state, citystate, county, sort, tray, pkg, oel.
+    struct Pick {
+        D::Role role;
+        int position;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Pick> picks;
+        std::vector<int> expected;
+    };
+    std::vector<Case> cases = {
+        {"the same field for ZIP and city leaves it to the ZIP",
+         {{D::city, 3}, {D::zip, 3}},
+         {3, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {"a first-five field clears the complete ZIP elsewhere",
+         {{D::zip, 3}, {D::zip5, 2}},
+         {-1, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {"the complete ZIP clears both halves",
+         {{D::zip5, 3}, {D::zip4, 4}, {D::zip, 0}},
+         {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {"city-state clears city and state",
+         {{D::city, 1}, {D::state, 2}, {D::citystate, 0}},
+         {-1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1}},
+        {"a city clears the city-state",
+         {{D::citystate, 0}, {D::city, 1}},
+         {-1, -1, -1, 1, -1, -1, -1, -1, -1, -1, -1}},
+        {"a state on the city's field takes it",
+         {{D::city, 1}, {D::state, 1}},
+         {-1, -1, -1, -1, 1, -1, -1, -1, -1, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        Dialog d;
+        d.openComma();
+        for (const auto& p : c.picks) d.dlog->roleChange(p.role, p.position);
+        EXPECT_EQ(d.columns(), c.expected) << c.what;
+        EXPECT_TRUE(d.ui.shown().empty()) << c.what;
+    }
+}
+
+TEST(FieldIdentification, WhichRolesAreOfferedDependsOnModeAndSettings) {
+    struct Case {
+        const char* what;
+        std::string type, mode, prefsSaving, mailClass, inCounty;
+        std::vector<bool> offered;  // in box order
+    };
+    std::vector<Case> cases = {
+        {"text list: no sort order, no endorsement for letters",
+         "Ascii Comma-Delimited",
+         "sort",
+         "0",
+         "0",
+         "f",
+         {true, true, true, true, true, true, false, false, true, true, false}},
+        {"verify needs only the ZIP",
+         "Ascii Comma-Delimited",
+         "verify",
+         "0",
+         "2",
+         "t",
+         {true, true, true, false, false, false, false, false, false, false, false}},
+        {"dBase with a separate file: no fill-in role",
+         "dBase",
+         "sort",
+         "1",
+         "0",
+         "f",
+         {true, true, true, true, true, true, false, false, false, false, false}},
+        {"dBase into the list, Periodicals with in-county prices",
+         "dBase",
+         "sort",
+         "0",
+         "2",
+         "t",
+         {true, true, true, true, true, true, true, true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        Dialog d;
+        d.tables.setValue(table::prefs, 2, c.prefsSaving);
+        d.tables.setValue(table::mailtype, 1, c.mailClass);
+        d.tables.setValue(table::per, 4, c.inCounty);
+        if (c.type == "dBase") {
+            d.openDbase();
+        } else {
+            RoleColumns cols;
+            cols.cityColumn = 1;
+            d.openComma(cols, c.mode);
+        }
+        std::vector<bool> offered;
+        for (const auto& box : d.dlog->boxes) offered.push_back(!box.disabled());
+        EXPECT_EQ(offered, c.offered) << c.what;
+        for (const auto& box : d.dlog->boxes) {
+            if (box.disabled()) {
+                EXPECT_EQ(box.items[0], D::notNeeded);
+                EXPECT_EQ(box.selected, 0);
+            }
+        }
+        d.dlog->ClearBtnClick();
+        for (int r = 0; r < D::roleCount; ++r) {
+            EXPECT_EQ(d.dlog->boxes[r].disabled(), !c.offered[r]) << c.what << " after clearing";
+            EXPECT_EQ(d.dlog->column(static_cast<D::Role>(r)), -1);
+        }
+    }
+}
+
+TEST(FieldIdentification, PagingWalksTheRecordsAndTheFieldList) {
+    Dialog tab;
+    tab.open(std::make_unique<TextRecordSource>(TextLines("a\t12203\r\nb\t12180\r\n"),
+                                                SplitWay::Separator, 2, false),
+             {}, "Ascii Tab-Delimited", {});
+    D& t = *tab.dlog;
+    EXPECT_EQ(t.CurrentRecordLabel, "Record 1");
+    EXPECT_FALSE(t.prevbtnEnabled);
+    EXPECT_EQ(t.boxes[D::zip].items, (std::vector<std::string>{"a", "12203"}));
+    t.nextbtnClick();
+    EXPECT_EQ(t.CurrentRecordLabel, "Record 2");
+    EXPECT_EQ(t.boxes[D::zip].items[1], "12180");
+    EXPECT_FALSE(t.nextbtnEnabled);
+    EXPECT_TRUE(t.prevbtnEnabled);
+    t.prevbtnClick();
+    EXPECT_EQ(t.CurrentRecordLabel, "Record 1");
+    EXPECT_FALSE(t.prevbtnEnabled);
+
+    Dialog merge;
+    RoleColumns c;
+    c.zipColumn = 1;
+    auto source = std::make_unique<TextRecordSource>(TextLines("Name,Zip\r\nAl,12203\r\n"),
+                                                     SplitWay::Comma, 2, true);
+    auto names = source->fieldNames();
+    merge.open(std::move(source), names, "Ascii Merge", c);
+    D& m = *merge.dlog;
+    EXPECT_EQ(m.caption, "/lists/l");
+    EXPECT_EQ(m.fileTypeLabel, "Format: Ascii Merge - 1 Records");
+    EXPECT_EQ(m.CurrentRecordLabel, "Field List");
+    EXPECT_EQ(m.boxes[D::zip].selected, 1);
+    m.nextbtnClick();
+    EXPECT_EQ(m.boxes[D::zip].items, (std::vector<std::string>{"Al", "12203"}));
+    EXPECT_EQ(m.boxes[D::zip].selected, 1);
+    EXPECT_EQ(m.boxes[D::sort].items[0], D::notNeeded);  // disabled boxes keep the marker
+    EXPECT_FALSE(m.nextbtnEnabled);
+    m.prevbtnClick();
+    EXPECT_EQ(m.CurrentRecordLabel, "Field List");
+    EXPECT_EQ(m.boxes[D::zip].items, (std::vector<std::string>{"Name", "Zip"}));
+    EXPECT_FALSE(m.prevbtnEnabled);
+}
+
+TEST(FieldIdentification, TheSortOrderWarnsBeforeItOverwritesData) {
+    const std::string dbaseSuffix =
+        " with dBase files or with Act! files, depending on which you are using.";
+    {
+        Dialog d;
+        d.openDbase();
+        d.dlog->sortChange(1);  // the ZIP field
+        ASSERT_EQ(d.ui.shown().size(), 1u);
+        EXPECT_EQ(d.ui.shown()[0].text,
+                  "Be careful. You may have just told Zalvort to put its sorting information into "
+                  "your zip code field. The sort order field is a special field you add to your "
+                  "data file, not the zip code field. See the help file topic on Using Zalvort" +
+                      dbaseSuffix);
+        EXPECT_EQ(d.ui.shown()[0].beep, platform::Beep::None);
+        EXPECT_EQ(d.dlog->column(D::zip), -1);
+        EXPECT_EQ(d.dlog->column(D::sort), 1);
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        bool nextRecord;
+        int pick;
+        bool replaceWarning;
+    };
+    std::vector<Case> cases = {
+        {"a name containing SORT", {"NAME", "ZIP", "MAILSORT", "OTHER"}, false, 2, false},
+        {"a name in mixed case warns", {"NAME", "ZIP", "MailSort", "OTHER"}, false, 2, true},
+        {"a blank-padded dBase value is not empty",
+         {"NAME", "ZIP", "MAILSORT", "OTHER"},
+         true,
+         2,
+         true},
+        {"a six-digit value in dBase", {"NAME", "ZIP", "MAILSORT", "OTHER"}, true, 3, true},
+    };
+    for (const auto& c : cases) {
+        Dialog d;
+        d.openDbase(c.names);
+        if (c.nextRecord) d.dlog->nextbtnClick();
+        d.dlog->sortChange(c.pick);
+        EXPECT_EQ(d.ui.sawMessageContaining("You have just told Zalvort to replace information"),
+                  c.replaceWarning)
+            << c.what;
+        if (c.replaceWarning) {
+            EXPECT_NE(d.ui.shown()[0].text.find("before proceeding.The sort order field is a "
+                                                "special field"),
+                      std::string::npos);
+        }
+    }
+    // Access: a six-digit value and an empty value give no warning.
+    Dialog access;
+    access.tables.setValue(table::prefs, 2, "0");
+    access.open(std::make_unique<MemorySource>(
+                    std::vector<std::string>{"ID", "ZIP", "SEQ", "SPARE"},
+                    std::vector<std::vector<std::string>>{{"123456", "12203", "abc", ""}}),
+                {"ID", "ZIP", "SEQ", "SPARE"}, "Access", {});
+    access.dlog->nextbtnClick();
+    access.dlog->sortChange(0);
+    access.dlog->sortChange(3);
+    EXPECT_TRUE(access.ui.shown().empty());
+    access.dlog->sortChange(2);
+    EXPECT_TRUE(access.ui.sawMessageContaining(" with Access files."));
+}
+
+TEST(FieldIdentification, ClosingWritesTheChosenColumnsBack) {
+    Dialog d;
+    RoleColumns c;
+    c.zipColumn = 3;
+    d.openComma(c);
+    d.dlog->cityChange(1);
+    d.dlog->stateChange(2);
+    d.dlog->trayChange(0);
+    d.dlog->captionDblClick(D::tray);
+    d.dlog->FormClose();
+    RoleColumns back = readFieldMapColumns(d.dlog->Memo1);
+    EXPECT_EQ(back.zipColumn, 3);
+    EXPECT_EQ(back.cityColumn, 1);
+    EXPECT_EQ(back.stateColumn, 2);
+    EXPECT_EQ(back.trayColumn, -1);
+    EXPECT_EQ(d.dlog->Memo1.at(15), "sort");
+}

@@ -1,0 +1,516 @@
+#include "zalvort/input/open_mailing_list.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/ui/console_ui.h"
+#include "platform/ui/scripted_ui.h"
+#include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zalvort/input/input_fixtures.h"
+#include "zalvort/input/ascii_format.h"
+#include "zalvort/input/field_identification.h"
+#include "zalvort/input/record_reader.h"
+
+using namespace zalvort::input;
+using platform::ui::FormResult;
+using platform::ui::ScriptedUi;
+namespace fs = std::filesystem;
+namespace table = zalvort::table;
+
+namespace {
+
+// One opening of a list, with the settings of inputTables.
+struct Road {
+    zvtest::TempDir dir;
+    zalvort::TableLists tables = zvtest::inputTables(dir.path());
+    ScriptedUi ui;
+    ProgressPicture progress{ui};
+    InputState state;
+    zalvort::CommandLine commandLine;
+    WorkbookOpener workbooks = workbooksComeLater;
+
+    fs::path file(const std::string& name, const std::string& bytes) {
+        zvtest::writeBytes(dir / name, bytes);
+        return dir / name;
+    }
+    std::string open(const fs::path& path, const std::string& keyword = "NOWARN",
+                     const std::string& mode = "sort") {
+        std::vector<std::string> args{path.string()};
+        if (!keyword.empty()) args.push_back(keyword);
+        commandLine = zalvort::parseCommandLine(args, dir.path());
+        return openWithoutArguments(mode);
+    }
+    std::string openWithoutArguments(const std::string& mode = "sort") {
+        InputContext context{tables, ui, commandLine, progress, workbooks};
+        return openMailingList(mode, state, context);
+    }
+};
+
+struct Person {
+    std::string name, address, city, state, zip, county;
+};
+const std::vector<Person> people = {
+    {"Al Smith", "1 Main St", "Cooperstown", "NY", "13326-1234", "OTSEGO"},
+    {"Bo Jones", "2 Elm St", "Albany", "NY", "12203-1111", "ALBANY"},
+    {"Cy Brown", "3 Oak St", "Troy", "NY", "12180-0001", "RENSSELAER"},
+    {"Di Green", "4 Ash St", "Hartford", "CT", "0610", "HARTFORD"},
+    {"Ed White", "5 Elm St", "Holtsville", "NY", "00501-0001", "SUFFOLK"},
+    {"Fay Black", "6 Pine St", "Hudson", "ny", "12534", "COLUMBIA"},
+};
+
+std::string textList(char separator, bool header, bool closingBar) {
+    std::vector<std::string> lines;
+    auto join = [&](std::vector<std::string> fields) {
+        std::string line;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) line += separator;
+            line += fields[i];
+        }
+        if (closingBar) line += '|';
+        return line;
+    };
+    if (header) lines.push_back(join({"Name", "Address", "City", "State", "Zip", "County"}));
+    for (const auto& p : people) {
+        std::string address = separator == ',' ? "\"" + p.address + ", Apt 1\"" : p.address;
+        lines.push_back(join({p.name, address, p.city, p.state, p.zip, p.county}));
+    }
+    return zvtest::crlf(lines);
+}
+
+std::string dbaseList() {
+    std::vector<zvtest::DbaseRecord> records;
+    for (const auto& p : people)
+        records.push_back({{p.name, p.address, p.city, p.state, p.zip, p.county, ""}});
+    records.insert(records.begin() + 2, {{"Gone", "", "X", "NY", "99999", ""}, true});
+    return zvtest::dbaseBytes({{"NAME", 20},
+                               {"ADDRESS", 20},
+                               {"CITY", 20},
+                               {"STATE", 2},
+                               {"ZIP", 10},
+                               {"COUNTY", 12},
+                               {"SORT", 6}},
+                              records);
+}
+
+}  // namespace
+
+TEST(OpenMailingList, EveryTextTypeAndDbaseReadTheSameListAlike) {
+    struct Case {
+        std::string name, bytes, type;
+    };
+    std::vector<Case> cases = {
+        {"people.csv", textList(',', false, false), "Ascii Comma-Delimited"},
+        {"people.txt", textList('\t', false, false), "Ascii Tab-Delimited"},
+        {"people.bar", textList('|', true, true), "Ascii Bar-Delimited"},
+        {"people.mrg", textList(',', true, false), "Ascii Merge"},
+        {"PEOPLE.DBF", dbaseList(), "dBase"},
+    };
+    const std::vector<std::int32_t> zips = {0, 13326, 12203, 12180, -200610, -600501, 12534};
+    const std::vector<std::string> cities = {
+        "0", "COOPERSTOWN NY", "ALBANY NY", "TROY NY", "HARTFORD CT", "HOLTSVILLE NY", "HUDSON NY"};
+    for (const auto& c : cases) {
+        Road road;
+        road.ui.setStrict(true);
+        fs::path path = road.file(c.name, c.bytes);
+        EXPECT_EQ(road.open(path), path.string()) << c.name;
+        EXPECT_EQ(road.state.list.listFileType, c.type);
+        EXPECT_EQ(road.state.records.zipList, zips) << c.name;
+        EXPECT_EQ(road.state.records.cityStateList, cities) << c.name;
+        EXPECT_EQ(road.state.records.inCountyList, std::vector<bool>(7, false)) << c.name;
+        EXPECT_EQ(road.state.counters.recordCount, 6) << c.name;
+        EXPECT_EQ(road.state.counters.rejectedCount, 2) << c.name;
+        EXPECT_TRUE(road.ui.shown().empty()) << c.name;
+        EXPECT_EQ(road.state.columns.zipColumn, 4) << c.name;
+        if (c.type == "dBase") {
+            EXPECT_EQ(road.state.columns.sortOrderColumn, 6);
+            EXPECT_EQ(road.state.counters.deletedRecordCount, 1);
+            EXPECT_EQ(road.state.list.dbfFieldWidths, (std::vector<int>{20, 20, 20, 2, 10, 12, 6}));
+        } else {
+            EXPECT_EQ(road.state.records.rawLineList.size(), 7u) << c.name;
+        }
+    }
+}
+
+TEST(OpenMailingList, AHundredThousandRecordsAreReadAndOneMoreIsRefused) {
+    for (int records : {100000, 100001}) {
+        Road road;
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(records) * 24);
+        for (int i = 0; i < records; ++i) bytes += "Name,ALBANY,NY,12203\r\n";
+        fs::path path = road.file("big.csv", bytes);
+        std::string result = road.open(path);
+        if (records == 100000) {
+            EXPECT_EQ(result, path.string());
+            EXPECT_EQ(road.state.records.records(), 100000u);
+            EXPECT_FALSE(road.ui.sawMessageContaining("100,000"));
+        } else {
+            EXPECT_EQ(result, "");
+            EXPECT_EQ(road.state.records.records(), 0u);
+            ASSERT_EQ(road.ui.shown().size(), 1u);
+            EXPECT_EQ(road.ui.shown()[0].text, limitMessage);
+            EXPECT_EQ(road.ui.shown()[0].beep, platform::Beep::Asterisk);
+        }
+    }
+}
+
+TEST(ConfirmationChecks, EachFailingCheckSpeaksInItsOrder) {
+    zvtest::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string type, path;
+        int records;
+        RoleColumns columns;
+        std::vector<int> widths;
+        std::string mode;
+        bool periodicalsInCounty, idata;
+        std::vector<std::string> messages;  // a distinctive part of each
+    };
+    RoleColumns zipOnly;
+    zipOnly.zipColumn = 0;
+    RoleColumns none;
+    RoleColumns halves;
+    halves.zip5Column = 0;
+    RoleColumns halvesBoth = halves;
+    halvesBoth.zip4Column = 1;
+    RoleColumns dbaseCols = zipOnly;
+    dbaseCols.sortOrderColumn = 1;
+    RoleColumns narrowTray = dbaseCols;
+    narrowTray.trayColumn = 2;
+    narrowTray.endorsementColumn = 3;
+    RoleColumns countyAndState = zipOnly;
+    countyAndState.countyColumn = 1;
+    countyAndState.cityStateColumn = 2;
+    const std::string csv = "Ascii Comma-Delimited";
+    std::vector<Case> cases = {
+        {"all set", csv, "/l.csv", 5, zipOnly, {}, "sort", false, false, {}},
+        {"no ZIP",
+         csv,
+         "/l.csv",
+         5,
+         none,
+         {},
+         "sort",
+         false,
+         false,
+         {"(s) contains the zip codes."}},
+        {"only the first five", csv, "/l.csv", 5, halves, {}, "sort", false, false, {"zip codes."}},
+        {"both halves", csv, "/l.csv", 5, halvesBoth, {}, "sort", false, false, {}},
+        {"in-county needs county and state",
+         csv,
+         "/l.csv",
+         5,
+         none,
+         {},
+         "sort",
+         true,
+         false,
+         {"zip codes.", "county information.", "contains the state."}},
+        {"county and a city-state do",
+         csv,
+         "/l.csv",
+         5,
+         countyAndState,
+         {},
+         "sort",
+         true,
+         false,
+         {}},
+        {"verify does not ask for county or state",
+         csv,
+         "/l.csv",
+         5,
+         zipOnly,
+         {},
+         "verify",
+         true,
+         false,
+         {}},
+        {"IDATA says one sentence",
+         csv,
+         "/l.csv",
+         5,
+         none,
+         {},
+         "sort",
+         true,
+         true,
+         {"not set up properly", "not set up properly", "not set up properly"}},
+        {"dBase needs a sort field",
+         "dBase",
+         "/l.dbf",
+         5,
+         zipOnly,
+         {10, 6},
+         "sort",
+         false,
+         false,
+         {"with dBase files or with Act! files"}},
+        {"Access too",
+         "Access",
+         "/l.mdb",
+         5,
+         zipOnly,
+         {},
+         "sort",
+         false,
+         false,
+         {"identify the field to use to fill in the sort order. If you do not understand this, "
+          "please cancel this sort, click Help, and see the topic on using Zalvort with Access "
+          "files."}},
+        {"but not to verify", "dBase", "/l.dbf", 5, zipOnly, {10, 6}, "verify", false, false, {}},
+        {"old workbooks of many rows",
+         "Excel",
+         "/l.XlS",
+         32768,
+         zipOnly,
+         {},
+         "sort",
+         false,
+         true,
+         {"prior to Excel 2007"}},
+        {"new workbooks need none",
+         "Excel",
+         "/l.xlsx",
+         32768,
+         zipOnly,
+         {},
+         "sort",
+         false,
+         false,
+         {}},
+        {"old workbooks of few rows",
+         "Excel",
+         "/l.xls",
+         32767,
+         zipOnly,
+         {},
+         "sort",
+         false,
+         false,
+         {}},
+        {"a sort field too short",
+         "dBase",
+         "/l.dbf",
+         5,
+         dbaseCols,
+         {10, 5},
+         "sort",
+         false,
+         false,
+         {"sorting information is too short."}},
+        {"only the first narrow field speaks",
+         "dBase",
+         "/l.dbf",
+         5,
+         narrowTray,
+         {10, 6, 4, 10},
+         "sort",
+         false,
+         false,
+         {"tray/sack number is too short."}},
+        {"checks 4-9 wait for 1-3",
+         "dBase",
+         "/l.dbf",
+         5,
+         none,
+         {10, 6},
+         "sort",
+         false,
+         false,
+         {"zip codes."}},
+    };
+    for (const auto& c : cases) {
+        auto tables = zvtest::inputTables(dir.path());
+        if (c.periodicalsInCounty) {
+            tables.setValue(table::mailtype, 1, "2");
+            tables.setValue(table::per, 4, "t");
+        }
+        ListInfo list;
+        list.listFileType = c.type;
+        list.listFileName = c.path;
+        list.dbfFieldWidths = c.widths;
+        auto messages = confirmationMessages(c.columns, list, c.records, c.mode, tables, c.idata);
+        ASSERT_EQ(messages.size(), c.messages.size()) << c.what;
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            EXPECT_NE(messages[i].find(c.messages[i]), std::string::npos)
+                << c.what << ": " << messages[i];
+    }
+}
+
+TEST(OpenMailingList, TheDialogComesBackUntilTheChecksPassOrTheUserCancels) {
+    Road road;
+    fs::path path = road.file("l.csv", "Al Smith,ALBANY,NY\r\nBo Jones,TROY,NY\r\n");
+    road.ui.expectForm("TVerifyDlog", [](platform::ui::Form&) { return FormResult::Ok; });
+    road.ui.expectMessage("contains the zip codes.");
+    road.ui.expectForm("TVerifyDlog", [](platform::ui::Form& f) {
+        auto& dlog = static_cast<TVerifyDlog&>(f);
+        EXPECT_EQ(dlog.CurrentRecordLabel, "Record 1");
+        EXPECT_EQ(dlog.boxes[TVerifyDlog::city].selected, 1);
+        dlog.zipChange(2);  // the state field, which the ZIP takes from the state role
+        return FormResult::Ok;
+    });
+    EXPECT_EQ(road.open(path, ""), path.string());
+    EXPECT_TRUE(road.ui.allAnswered());
+    EXPECT_EQ(road.state.columns.zipColumn, 2);
+    EXPECT_EQ(road.state.columns.stateColumn, -1);
+    EXPECT_EQ(road.state.records.zipList, (std::vector<std::int32_t>{0, -200000, -200000}));
+
+    Road cancelled;
+    path = cancelled.file("l.csv", "Al Smith,ALBANY,NY,12203\r\nBo,TROY,NY,12180\r\n");
+    cancelled.ui.expectForm("TVerifyDlog", [](platform::ui::Form&) { return FormResult::Cancel; });
+    EXPECT_EQ(cancelled.open(path, ""), "");
+    EXPECT_TRUE(cancelled.ui.allAnswered());
+    EXPECT_TRUE(cancelled.ui.shown().empty());
+    EXPECT_EQ(cancelled.state.records.records(), 0u);
+}
+
+TEST(OpenMailingList, AKeywordRunAbandonsTheReadWhenACheckFails) {
+    Road road;
+    fs::path path = road.file("l.csv", "Al Smith,ALBANY,NY\r\nBo Jones,TROY,NY\r\n");
+    EXPECT_EQ(road.open(path, "NOSTOP"), "");
+    EXPECT_EQ(road.state.list.listFileName, "");
+    ASSERT_EQ(road.ui.shown().size(), 1u);
+    EXPECT_EQ(road.ui.shown()[0].beep, platform::Beep::Hand);
+    EXPECT_EQ(road.state.records.records(), 0u);
+
+    Road idata;
+    path = idata.file("l.csv", "Al Smith,ALBANY,NY\r\nBo Jones,TROY,NY\r\n");
+    EXPECT_EQ(idata.open(path, "idata"), "");
+    EXPECT_EQ(idata.ui.shown()[0].text, idataCheckMessage);
+}
+
+TEST(OpenMailingList, FilesThatCannotBeReadSayWhyAndReadNothing) {
+    std::string good = dbaseList();
+    std::string wide = zvtest::dbaseBytes({{"ZIP", 200}}, {});
+    wide[10] = static_cast<char>(0x12);  // a record length of 10002 bytes
+    wide[11] = static_cast<char>(0x27);
+    struct Case {
+        const char* what;
+        std::string name, bytes;
+        std::string message;
+        platform::Beep beep;
+    };
+    std::vector<Case> cases = {
+        {"a blank first line", "b.txt", "\r\n12203\r\n12204\r\n",
+         std::string(blankFirstLineMessage), platform::Beep::Hand},
+        {"an unknown format", "u.txt", "JOHN SMITH\r\n", unknownFormatMessage(),
+         platform::Beep::Hand},
+        {"lines that disagree", "d.csv", "a,b\r\na,b,c\r\n", std::string(cannotReadKindMessage),
+         platform::Beep::Hand},
+        {"a truncated dBase file", "t.dbf", good.substr(0, good.size() - 40),
+         "PEOPLE.DBF cannot be read", platform::Beep::Exclamation},
+        {"records over 10,000 bytes", "w.dbf", wide,
+         "Sorry, but the records in this file have too many characters for Zalvort to handle.",
+         platform::Beep::None},
+        {"a workbook", "w.xlsx", "PK", std::string(workbooksLaterMessage),
+         platform::Beep::Exclamation},
+    };
+    for (const auto& c : cases) {
+        Road road;
+        fs::path path = road.file(c.name, c.bytes);
+        if (c.name == "t.dbf") path = road.file("PEOPLE.DBF", c.bytes);
+        EXPECT_EQ(road.open(path), "") << c.what;
+        ASSERT_EQ(road.ui.shown().size(), 1u) << c.what;
+        EXPECT_NE(road.ui.shown()[0].text.find(c.message), std::string::npos)
+            << c.what << ": " << road.ui.shown()[0].text;
+        EXPECT_EQ(road.ui.shown()[0].beep, c.beep) << c.what;
+        EXPECT_EQ(road.state.records.records(), 0u) << c.what;
+    }
+    Road missing;
+    EXPECT_EQ(missing.open(missing.dir / "gone.csv"), "");
+    EXPECT_EQ(missing.ui.shown()[0].text, couldNotReadMessage("/x/gone.csv"));
+}
+
+TEST(OpenMailingList, TheOpenDialogRemembersTheLastListOnlyWhenItChanges) {
+    Road road;
+    fs::path path = road.file("l.csv", "Al Smith,ALBANY,NY,12203\r\nBo,TROY,NY,12180\r\n");
+    road.ui.expectOpenFile(std::nullopt);
+    EXPECT_EQ(road.openWithoutArguments(), "");
+    EXPECT_FALSE(fs::exists(road.dir / "prefs.dat"));
+
+    road.ui.expectOpenFile(path.string());
+    road.ui.expectForm("TVerifyDlog", [](platform::ui::Form&) { return FormResult::Ok; });
+    EXPECT_EQ(road.openWithoutArguments(), path.string());
+    EXPECT_EQ(road.tables.value(table::prefs, 10), path.string());
+    EXPECT_TRUE(fs::exists(road.dir / "prefs.dat"));
+
+    fs::remove(road.dir / "prefs.dat");
+    road.state = InputState();
+    road.ui.expectOpenFile(path.string());
+    road.ui.expectForm("TVerifyDlog", [](platform::ui::Form&) { return FormResult::Ok; });
+    EXPECT_EQ(road.openWithoutArguments("verify"), path.string());
+    EXPECT_FALSE(fs::exists(road.dir / "prefs.dat"));
+}
+
+namespace {
+// A sheet whose ZIP column holds numbers, as a workbook gives it.
+class SheetSource : public platform::tables::RecordSource {
+  public:
+    std::size_t fieldCount() const override { return 2; }
+    std::vector<std::string> fieldNames() const override { return {"City", "ZIP"}; }
+    std::size_t recordCount() const override { return rows_.size(); }
+    std::string field(std::size_t r, std::size_t f) const override { return rows_.at(r)[f]; }
+    std::optional<double> numberValue(std::size_t r, std::size_t f) const override {
+        if (f != 1 || r == 0) return std::nullopt;
+        return std::stod(rows_.at(r)[f]);
+    }
+
+  private:
+    std::vector<std::vector<std::string>> rows_ = {
+        {"City", "ZIP"}, {"Agawam", "1001"}, {"Albany", "12203"}, {"Hm", "12203.5"}};
+};
+}  // namespace
+
+TEST(OpenMailingList, WorkbooksComeThroughTheirOpenerWithTheHeaderRowAsARecord) {
+    Road road;
+    fs::path path = road.file("book.xlsx", "PK");
+    road.workbooks = [](InputState& state, const std::string&, const zalvort::CommandLine&,
+                        platform::ui::Ui&) -> std::unique_ptr<platform::tables::RecordSource> {
+        state.list.listSheetName = "Sheet1";
+        return std::make_unique<SheetSource>();
+    };
+    EXPECT_EQ(road.open(path), path.string());
+    EXPECT_EQ(road.state.list.listFileType, "Excel");
+    EXPECT_EQ(road.state.columns.zipColumn, 1);
+    EXPECT_EQ(road.state.records.zipList,
+              (std::vector<std::int32_t>{0, -300000, 1001, 12203, -212203}));
+    EXPECT_EQ(road.state.counters.recordCount, 4);
+}
+
+TEST(OpenMailingList, APaveFileIsReadWithoutDialogOrGuess) {
+    Road road;
+    std::string record(165, ' ');
+    record.replace(67, 6, "ALBANY");
+    record.replace(95, 2, "NY");
+    record.replace(97, 5, "12203");
+    fs::path path = road.file("test.SET", zvtest::crlf({"HEADER", record, record}));
+    EXPECT_EQ(road.open(path, ""), path.string());
+    EXPECT_EQ(road.state.list.listFileType, "Pave");
+    EXPECT_EQ(road.state.records.zipList, (std::vector<std::int32_t>{0, 12203, 12203}));
+    EXPECT_EQ(road.state.records.rawLineList[0], "HEADER");
+    EXPECT_EQ(road.state.counters.recordCount, 2);
+    EXPECT_EQ(road.state.columns, RoleColumns{});
+}
+
+TEST(OpenMailingList, WithoutAScreenTheInCountyQuestionIsPrintedAndAnsweredOk) {
+    zvtest::TempDir dir;
+    auto tables = zvtest::inputTables(dir.path());
+    tables.setValue(table::mailtype, 1, "2");
+    tables.setValue(table::per, 4, "t");
+    std::string bytes = "Name,City,State,Zip,County\r\n";
+    for (int i = 0; i < 10000; ++i) bytes += "Al,OTHERTON,NY,12203,ELSEWHERE\r\n";
+    zvtest::writeBytes(dir / "p.csv", bytes);
+    auto commandLine = zalvort::parseCommandLine({(dir / "p.csv").string(), "NOWARN"}, dir.path());
+    std::ostringstream out;
+    platform::ui::ConsoleUi console(out);
+    ProgressPicture progress(console);
+    InputState state;
+    InputContext context{tables, console, commandLine, progress};
+    EXPECT_EQ(openMailingList("sort", state, context), (dir / "p.csv").string());
+    EXPECT_NE(out.str().find(std::string(inCountyQuestion)), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("answered OK"), std::string::npos);
+    EXPECT_EQ(tables.value(table::per, 4), "t");
+    EXPECT_EQ(state.counters.recordCount, 10000);
+}

@@ -1,0 +1,84 @@
+#include "zalvort/input/ascii_format.h"
+
+#include "platform/tables/split_record.h"
+#include "platform/tables/text_record_source.h"
+#include "zalvort/input/list_types.h"
+
+namespace zalvort::input {
+
+using platform::Beep;
+using platform::ui::MessageKind;
+
+std::string unknownFormatMessage() {
+    return "Zalvort cannot figure out the format of the of the file you are trying to sort.  "
+           "Please make sure it is a type that Zalvort can read, or send a copy of the file to " +
+           std::string(supportAddress) + " for help.";
+}
+
+std::string asciiFormatOfFirstLine(std::string_view line, platform::ui::Ui& ui) {
+    if (line.empty()) {
+        ui.message(MessageKind::Warning, Beep::Hand, blankFirstLineMessage);
+        return "";
+    }
+    if (line.find('\t') != std::string_view::npos) return std::string(listType::tab);
+    if (line.find('|') != std::string_view::npos) return std::string(listType::bar);
+    bool commaLike = false;
+    bool zip = false;
+    bool zipOnly = true;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == ',' || platform::tables::isQuoteChar(c)) commaLike = true;
+        if (!((c >= '0' && c <= '9') || c == '-' || c == ' ')) zipOnly = false;
+        if (i + 3 <= line.size() && (line[i] | 0x20) == 'z' && (line[i + 1] | 0x20) == 'i' &&
+            (line[i + 2] | 0x20) == 'p')
+            zip = true;
+    }
+    if (commaLike) return std::string(zip ? listType::merge : listType::comma);
+    if (zipOnly) return std::string(listType::tab);
+    ui.message(MessageKind::Warning, Beep::Hand, unknownFormatMessage());
+    return "";
+}
+
+std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::Ui& ui) {
+    auto lines = platform::tables::readFirstLines(path, 1);
+    return asciiFormatOfFirstLine(lines.empty() ? std::string_view() : std::string_view(lines[0]),
+                                  ui);
+}
+
+int fieldsInLine(std::string_view listType, std::string_view line) {
+    int count = 1;
+    if (listType == listType::tab || listType == listType::bar) {
+        for (char c : line)
+            if (c == '\t' || c == '|') ++count;
+        if (listType == listType::bar) --count;  // every bar field ends with "|"
+        return count;
+    }
+    bool quoted = false;
+    for (char c : line) {
+        if (platform::tables::isQuoteChar(c))
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            ++count;
+    }
+    return count;
+}
+
+int countFields(std::string_view listType, std::string_view line1, std::string_view line2,
+                platform::ui::Ui& ui) {
+    int first = fieldsInLine(listType, line1);
+    int second = fieldsInLine(listType, line2);
+    if (first != second || second == 0) {
+        ui.message(MessageKind::Error, Beep::Hand, cannotReadKindMessage);
+        return 0;
+    }
+    return first;
+}
+
+int countFields(const std::filesystem::path& path, std::string_view listType,
+                platform::ui::Ui& ui) {
+    auto lines = platform::tables::readFirstLines(path, 2);
+    lines.resize(2);
+    return countFields(listType, lines[0], lines[1], ui);
+}
+
+}  // namespace zalvort::input

@@ -1,0 +1,37 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/ui.h"
+
+namespace zalvort::input {
+
+inline constexpr std::string_view blankFirstLineMessage =
+    "It looks like there are one or more blank lines at the beginning of the file you are trying "
+    "to sort.  Please remove any blank lines and try again.";
+// The maker's address for lists the program cannot read. No address ships with
+// this build, so the message names the team instead.
+inline constexpr std::string_view supportAddress = "the Zalvort support team";
+std::string unknownFormatMessage();
+inline constexpr std::string_view cannotReadKindMessage =
+    "Zalvort cannot read this kind of file. See the Help file for instructions on exporting your "
+    "mailing list to an ascii file.";
+
+// The type of a text list from its first line: one of the four ASCII type texts,
+// or "" after a warning. A blank first line is refused with its own warning: the
+// lines after it cannot tell the type.
+std::string asciiFormatOfFirstLine(std::string_view firstLine, platform::ui::Ui& ui);
+// Reads the file's first line; throws UserError when the file cannot be read.
+std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::Ui& ui);
+
+// The number of fields of one line of a list of type `listType`.
+int fieldsInLine(std::string_view listType, std::string_view line);
+// The fields of a text list from its first two lines (a missing second line
+// counts as empty), or 0 after the error when they disagree or have none.
+int countFields(std::string_view listType, std::string_view line1, std::string_view line2,
+                platform::ui::Ui& ui);
+// Reads the file's first two lines; throws UserError when the file cannot be read.
+int countFields(const std::filesystem::path& path, std::string_view listType, platform::ui::Ui& ui);
+
+}  // namespace zalvort::input

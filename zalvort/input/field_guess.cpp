@@ -1,0 +1,216 @@
+#include "zalvort/input/field_guess.h"
+
+#include <array>
+
+#include "platform/text/numbers.h"
+#include "zalvort/input/list_types.h"
+
+namespace zalvort::input {
+
+int majorityOfThree(int a, int b, int c) {
+    if (b == c) return b;
+    if (a == b || a == c) return a;
+    return -1;
+}
+
+namespace {
+
+std::string upperTrimmed(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    std::string out(s.substr(b, e - b));
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// Trailing blanks off, but a value of blanks keeps one.
+std::string_view trimRightKeepOne(std::string_view s) {
+    while (s.size() > 1 && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+bool allDigits(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool lettersAndBlanks(std::string_view s) {
+    for (char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ')) return false;
+    return true;
+}
+
+}  // namespace
+
+void guessFromHeader(const std::vector<std::string>& rawNames, RoleColumns& columns) {
+    std::vector<std::string> names;
+    names.reserve(rawNames.size());
+    for (const auto& n : rawNames) names.push_back(upperTrimmed(n));
+    auto position = [&](std::string_view name) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return static_cast<int>(i);
+        return -1;
+    };
+    auto apply = [&](std::initializer_list<std::string_view> list, int& column) {
+        for (auto name : list) {
+            int p = position(name);
+            if (p >= 0) column = p;
+        }
+    };
+    apply({"ZIP4"}, columns.zip4Column);
+    apply({"ZIP+4"}, columns.zipColumn);
+    apply({"ZIP5"}, columns.zip5Column);
+    apply({"OWNERZIP", "TAXPAYERZIP"}, columns.zipColumn);
+    bool zip4Found = columns.zip4Column >= 0;
+    apply({"ZIP", "ZIPCODE", "ZIP CODE", "ZIP_CODE"},
+          zip4Found ? columns.zip5Column : columns.zipColumn);
+    apply({"CITYSTATE", "CITY,STATE", "CITY,ST", "CITY, ST", "CITY, STATE", "CITY_STATE",
+           "OWNERADDR4", "TAXPAYERADDR4"},
+          columns.cityStateColumn);
+    apply({"CITY"}, columns.cityColumn);
+    apply({"STATE"}, columns.stateColumn);
+    apply(
+        {"SORT", "SORT ORDER", "SORT_ORDER", "SEQUENCE", "ORDER", "MAILSORT", "MAIL SORT", "USER6"},
+        columns.sortOrderColumn);
+    apply({"GROUP", "GRP", "GROUP NUMBER", "GRP NUMBER", "GROUP_NUMBER", "GRP_NUMBER", "BUNDLE",
+           "BNDL", "BUNDLE NUMBER", "BNDL NUMBER", "BUNDLE_NUMBER", "BNDL_NUMBER", "PACKAGE", "PKG",
+           "PACKAGE NUMBER", "PKG NUMBER", "PACKAGE_NUMBER", "PKG_NUMBER", "USER8"},
+          columns.groupColumn);
+    apply({"TRAY", "SACK", "TRAY NUMBER", "SACK NUMBER", "TRAY_NUMBER", "SACK_NUMBER", "TRAY/SACK",
+           "USER7"},
+          columns.trayColumn);
+    apply({"OEL", "ENDORSEMENT", "USER9"}, columns.endorsementColumn);
+    apply({"COUNTY"}, columns.countyColumn);
+}
+
+namespace {
+
+struct PassCandidates {
+    int zip = -1, zip5 = -1, zip4 = -1, state = -1, city = -1, cityState = -1, endorsement = -1;
+};
+
+PassCandidates valuePass(const std::vector<std::string>& record, const RoleColumns& columns) {
+    PassCandidates c;
+    c.endorsement = columns.endorsementColumn;
+    const int county = columns.countyColumn;
+    auto value = [&](int f) { return trimRightKeepOne(record[static_cast<std::size_t>(f)]); };
+    const int fields = static_cast<int>(record.size());
+    for (int f = 0; f < fields; ++f) {
+        std::string_view v = value(f);
+        std::size_t n = v.size();
+        if (n == 2 && c.state < 0 && c.cityState < 0) c.state = f;
+        if (n == 4 && c.zip4 < 0 && allDigits(v)) c.zip4 = f;
+        if (n == 5 && c.zip5 < 0 && allDigits(v)) c.zip5 = f;
+        if (n == 9 && c.zip < 0 && allDigits(v)) c.zip = f;
+        if (n == 10 && c.zip < 0 && allDigits(v.substr(0, 5)) && allDigits(v.substr(6, 4)) &&
+            v[5] >= '-')
+            c.zip = f;
+        bool zipCandidate = f == c.zip || f == c.zip5 || f == c.zip4;
+        if (!zipCandidate && f != county && f != c.endorsement && c.state < 0 && c.cityState < 0 &&
+            n > 6 && v[n - 4] == ',' && v[n - 3] == ' ' && lettersAndBlanks(v.substr(0, n - 4)))
+            c.cityState = f;
+        if (c.endorsement < 0 && !zipCandidate && f != county && f != c.state && f != c.cityState &&
+            n > 3 && v.find("**") != std::string_view::npos)
+            c.endorsement = f;
+    }
+    if (c.state > 0 && c.cityState < 0) {
+        int f = c.state - 1;
+        std::string_view v = value(f);
+        if (f != c.zip && f != c.endorsement && f != county && v.size() > 2 && lettersAndBlanks(v))
+            c.city = f;
+    }
+    if (c.city < 0 && c.cityState < 0) {
+        for (int f = 0; f < fields; ++f) {
+            std::string_view v = value(f);
+            if (f != c.zip && f != c.state && f != county && f != c.endorsement && v.size() > 2 &&
+                lettersAndBlanks(v)) {
+                c.city = f;
+                break;
+            }
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+void guessFromValues(const std::vector<std::string>& pass1, const std::vector<std::string>& pass2,
+                     const std::vector<std::string>& pass3, RoleColumns& columns) {
+    PassCandidates a = valuePass(pass1, columns);
+    PassCandidates b = valuePass(pass2, columns);
+    PassCandidates c = valuePass(pass3, columns);
+    columns.zipColumn = majorityOfThree(a.zip, b.zip, c.zip);
+    columns.zip5Column = majorityOfThree(a.zip5, b.zip5, c.zip5);
+    columns.zip4Column = majorityOfThree(a.zip4, b.zip4, c.zip4);
+    columns.stateColumn = majorityOfThree(a.state, b.state, c.state);
+    columns.cityStateColumn = majorityOfThree(a.cityState, b.cityState, c.cityState);
+    columns.endorsementColumn = majorityOfThree(a.endorsement, b.endorsement, c.endorsement);
+    columns.cityColumn = majorityOfThree(a.city, b.city, c.city);
+}
+
+void adjustZipColumns(RoleColumns& columns) {
+    if (columns.zipColumn < 0 && columns.zip4Column < 0 && columns.zip5Column >= 0)
+        columns.zipColumn = columns.zip5Column;
+    if (columns.zipColumn >= 0) columns.zip5Column = columns.zip4Column = -1;
+}
+
+void guessFieldRoles(std::string_view listType, const platform::tables::RecordSource& source,
+                     RoleColumns& columns) {
+    bool namedFields = listType != listType::tab && listType != listType::comma;
+    if (namedFields) guessFromHeader(source.fieldNames(), columns);
+    if (columns.zipColumn < 0) {
+        const std::size_t fields = source.fieldCount();
+        std::array<std::vector<std::string>, 3> passes;
+        // dBase and Access look at their first record three times; the others at
+        // their first three records, any missing ones seen as empty.
+        bool firstOnly = listType == listType::dbase || listType == listType::access;
+        for (std::size_t p = 0; p < 3; ++p) {
+            std::size_t record = firstOnly ? 0 : p;
+            if (record < source.recordCount())
+                source.readFields(record, fields, passes[p]);
+            else
+                passes[p].assign(fields, std::string());
+        }
+        guessFromValues(passes[0], passes[1], passes[2], columns);
+    }
+    adjustZipColumns(columns);
+}
+
+platform::text::TextList fieldMapRecord(const ListInfo& list, int records, int fields,
+                                        const RoleColumns& c, std::string_view mode) {
+    platform::text::TextList map("fieldMapRecord");
+    map.add(list.listFileType);
+    map.add(list.listFileName);
+    map.add(std::to_string(records));
+    map.add(std::to_string(fields));
+    map.padTo(15);
+    writeFieldMapColumns(c, map);
+    map.add(std::string(mode));
+    return map;
+}
+
+namespace {
+constexpr std::array<int RoleColumns::*, 11> mapOrder = {
+    &RoleColumns::zipColumn,         &RoleColumns::zip5Column,  &RoleColumns::zip4Column,
+    &RoleColumns::cityColumn,        &RoleColumns::stateColumn, &RoleColumns::cityStateColumn,
+    &RoleColumns::sortOrderColumn,   &RoleColumns::trayColumn,  &RoleColumns::groupColumn,
+    &RoleColumns::endorsementColumn, &RoleColumns::countyColumn};
+}  // namespace
+
+RoleColumns readFieldMapColumns(const platform::text::TextList& map) {
+    RoleColumns c;
+    for (std::size_t i = 0; i < mapOrder.size(); ++i)
+        c.*mapOrder[i] = static_cast<int>(platform::text::parseIntOr(map.at(4 + i), -1));
+    return c;
+}
+
+void writeFieldMapColumns(const RoleColumns& c, platform::text::TextList& map) {
+    map.padTo(15);
+    for (std::size_t i = 0; i < mapOrder.size(); ++i)
+        map.set(4 + i, std::to_string(c.*mapOrder[i]));
+}
+
+}  // namespace zalvort::input

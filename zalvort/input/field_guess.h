@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tables/record_source.h"
+#include "platform/text/text_list.h"
+#include "zalvort/input/record_lists.h"
+
+namespace zalvort::input {
+
+// b when b = c; otherwise a when a = b or a = c; otherwise -1.
+int majorityOfThree(int a, int b, int c);
+
+// The roles the file's own field names give. Names are compared in upper case
+// without surrounding blanks and control characters; for each role the last
+// matching name of the name table wins, wherever its field stands.
+void guessFromHeader(const std::vector<std::string>& names, RoleColumns& columns);
+
+// The roles the values of three records suggest (each record's fields in field
+// order); the seven value roles take the majority of the three passes, the
+// fill-in roles and the county keep what the header gave.
+void guessFromValues(const std::vector<std::string>& pass1, const std::vector<std::string>& pass2,
+                     const std::vector<std::string>& pass3, RoleColumns& columns);
+
+// A complete ZIP from a lone first-five field; a complete ZIP clears the split ones.
+void adjustZipColumns(RoleColumns& columns);
+
+// The whole guess for an open list of `listType`: the header guess where the
+// type has names, the value guess when it found no complete ZIP, then the
+// adjustment. `columns` must be all -1.
+void guessFieldRoles(std::string_view listType, const platform::tables::RecordSource& source,
+                     RoleColumns& columns);
+
+// The sixteen lines that carry the list and the role columns to the Field
+// Identification dialog and the user's choice back.
+platform::text::TextList fieldMapRecord(const ListInfo& list, int records, int fields,
+                                        const RoleColumns& columns, std::string_view mode);
+// Lines 4-14 into the role columns (unreadable numbers count as -1).
+RoleColumns readFieldMapColumns(const platform::text::TextList& map);
+// The role columns into lines 4-14.
+void writeFieldMapColumns(const RoleColumns& columns, platform::text::TextList& map);
+
+}  // namespace zalvort::input

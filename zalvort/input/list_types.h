@@ -1,0 +1,29 @@
+#pragma once
+#include <string_view>
+
+namespace zalvort::input {
+
+// The type texts of `listFileType`, as the write-back and the barcoding program
+// read them.
+namespace listType {
+inline constexpr std::string_view tab = "Ascii Tab-Delimited";
+inline constexpr std::string_view bar = "Ascii Bar-Delimited";
+inline constexpr std::string_view comma = "Ascii Comma-Delimited";
+inline constexpr std::string_view merge = "Ascii Merge";
+inline constexpr std::string_view dbase = "dBase";
+inline constexpr std::string_view access = "Access";
+inline constexpr std::string_view access2007 = "Access2007";  // only while connecting
+inline constexpr std::string_view excel = "Excel";
+inline constexpr std::string_view pave = "Pave";
+}  // namespace listType
+
+inline bool isAsciiType(std::string_view type) {
+    return type == listType::tab || type == listType::bar || type == listType::comma ||
+           type == listType::merge;
+}
+// Merge and bar lists begin with a line of field names.
+inline bool hasHeaderLine(std::string_view type) {
+    return type == listType::merge || type == listType::bar;
+}
+
+}  // namespace zalvort::input

@@ -1,0 +1,300 @@
+#include "zalvort/input/open_mailing_list.h"
+
+#include <filesystem>
+
+#include "platform/tables/dbase_record_source.h"
+#include "platform/tables/text_record_source.h"
+#include "platform/text/errors.h"
+#include "zalvort/input/ascii_format.h"
+#include "zalvort/input/field_guess.h"
+#include "zalvort/input/field_identification.h"
+#include "zalvort/input/list_types.h"
+#include "zalvort/input/record_reader.h"
+
+namespace zalvort::input {
+
+namespace fs = std::filesystem;
+using platform::Beep;
+using platform::UserError;
+using platform::tables::DbaseRecordSource;
+using platform::tables::RecordSource;
+using platform::tables::TextLines;
+using platform::tables::TextRecordSource;
+using platform::ui::Cursor;
+using platform::ui::MessageKind;
+
+namespace {
+
+std::string upperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string fileNameOf(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+std::string typeByExtension(const std::string& path) {
+    std::string ext = upperAscii(fs::path(path).extension().string());
+    if (ext == ".DBF" || ext == ".DBT") return std::string(listType::dbase);
+    if (ext == ".MDB") return std::string(listType::access);
+    if (ext == ".XLS" || ext == ".XLSX") return std::string(listType::excel);
+    if (ext == ".SET") return std::string(listType::pave);
+    if (ext == ".ACCDB") return std::string(listType::access2007);
+    return "";
+}
+
+// The file from the command line or the open dialog; "" when none was chosen.
+std::string chooseListFile(std::string_view mode, InputContext& context) {
+    if (context.commandLine.hasArguments()) return context.commandLine.listPath;
+    const std::string last = context.tables.value(table::prefs, 10);
+    platform::ui::FileChoice choice;
+    choice.title = mode == "sort" ? "Find the mailing list you wish to sort"
+                                  : "Find the mailing list you wish to verify";
+    if (!last.empty()) choice.folder = fs::path(last).parent_path().string();
+    choice.fileName = "*.*";
+    auto chosen = context.ui.chooseOpenFile(choice);
+    if (!chosen || chosen->empty() || *chosen == "*.*") return "";
+    if (*chosen != last) {
+        context.tables.setValue(table::prefs, 10, *chosen);
+        context.tables.save(table::prefs);
+    }
+    return *chosen;
+}
+
+void showCouldNotRead(const std::string& path, platform::ui::Ui& ui) {
+    ui.message(MessageKind::Error, Beep::Exclamation, couldNotReadMessage(path));
+}
+
+std::string fileTypeSuffix(std::string_view type) {
+    return type == listType::access
+               ? " with Access files."
+               : " with dBase files or with Act! files, depending on which you are using.";
+}
+
+bool endsWithXls(const std::string& path) {
+    return path.size() >= 4 && upperAscii(path.substr(path.size() - 4)) == ".XLS";
+}
+
+// The list opened by type, ready for the guess and the reader.
+struct OpenedList {
+    std::unique_ptr<RecordSource> source;
+    std::vector<std::string> fieldList;  // what the dialog shows as the field list
+    int records = 0;
+    int fields = 0;
+};
+
+}  // namespace
+
+std::string couldNotReadMessage(const std::string& path) {
+    return "Zalvort could not read " + fileNameOf(path) +
+           ". If the file is already open in another application, try closing it. Also, make "
+           "sure it does not require a password to open.";
+}
+
+std::unique_ptr<RecordSource> workbooksComeLater(InputState&, const std::string&,
+                                                 const CommandLine&, platform::ui::Ui& ui) {
+    ui.message(MessageKind::Error, Beep::Exclamation, workbooksLaterMessage);
+    return nullptr;
+}
+
+std::vector<std::string> confirmationMessages(const RoleColumns& c, const ListInfo& list,
+                                              int records, std::string_view mode,
+                                              const TableLists& tables, bool idata) {
+    std::vector<std::string> messages;
+    auto say = [&](std::string text, bool replacedInIdata) {
+        messages.push_back(idata && replacedInIdata ? std::string(idataCheckMessage)
+                                                    : std::move(text));
+    };
+    const bool sortMode = mode == "sort";
+    const bool inCountyPrices =
+        tables.value(table::mailtype, 1) == "2" && tables.value(table::per, 4) == "t";
+    if (c.zipColumn < 0 && (c.zip5Column < 0 || c.zip4Column < 0))
+        say("Zalvort cannot proceed until you tell it which field(s) contains the zip codes.",
+            true);
+    if (sortMode && inCountyPrices && c.countyColumn < 0)
+        say("Zalvort cannot proceed until you tell it which field contains the county information.",
+            true);
+    if (sortMode && inCountyPrices && c.stateColumn < 0 && c.cityStateColumn < 0)
+        say("Zalvort cannot proceed until you tell it which field contains the state.", true);
+    if (!messages.empty()) return messages;
+
+    const std::string& type = list.listFileType;
+    const bool saveIntoList = tables.value(table::prefs, 2) == "0";
+    if ((type == listType::dbase || type == listType::access) && c.sortOrderColumn < 0 &&
+        saveIntoList && sortMode) {
+        say("Zalvort cannot sort until you identify the field to use to fill in the sort order. If "
+            "you do not understand this, please cancel this sort, click Help, and see the topic "
+            "on using Zalvort" +
+                fileTypeSuffix(type),
+            true);
+        return messages;
+    }
+    if (type == listType::excel && endsWithXls(list.listFileName) && records > 32767 &&
+        c.sortOrderColumn < 0 && saveIntoList && sortMode) {
+        say("Files created in Excel formats prior to Excel 2007 require a Sort Order column if "
+            "they have more than 32,767 addresses. You must add a Sort Order field to your Excel "
+            "worksheet and select it from the drop down menu indicating which field is the Sort "
+            "Order field.",
+            false);
+        return messages;
+    }
+    if (type != listType::dbase || !saveIntoList || !sortMode) return messages;
+    auto narrower = [&](int column, int width) {
+        return column >= 0 && static_cast<std::size_t>(column) < list.dbfFieldWidths.size() &&
+               list.dbfFieldWidths[static_cast<std::size_t>(column)] < width;
+    };
+    if (narrower(c.sortOrderColumn, 6))
+        say("The field you chose for the sorting information is too short. It must be able to "
+            "hold at least 6 characters.",
+            false);
+    else if (narrower(c.trayColumn, 5))
+        say("The field you chose for the tray/sack number is too short. It must be able to hold "
+            "at least 5 characters.",
+            false);
+    else if (narrower(c.groupColumn, 5))
+        say("The field you chose for group number is too short. It must be able to hold at least "
+            "5 characters.",
+            false);
+    else if (narrower(c.endorsementColumn, 25))
+        say("The field you chose for the endorsement line (OEL) is too short. It must be able to "
+            "hold at least 25 characters.",
+            false);
+    return messages;
+}
+
+std::string openMailingList(std::string_view mode, InputState& state, InputContext& context) {
+    platform::ui::Ui& ui = context.ui;
+    TableLists& tables = context.tables;
+    const std::string path = chooseListFile(mode, context);
+    if (path.empty()) return "";
+
+    ListInfo& list = state.list;
+    list.listFileType = typeByExtension(path);
+    platform::ui::CursorScope hourglass(ui, Cursor::Wait);
+
+    OpenedList opened;
+    TextLines lines;
+    const bool textList = list.listFileType.empty() || list.listFileType == listType::pave;
+    if (textList) {
+        try {
+            lines = TextLines::load(path);
+        } catch (const UserError&) {
+            showCouldNotRead(path, ui);
+            return "";
+        }
+    }
+    if (list.listFileType.empty()) {
+        list.listFileType = asciiFormatOfFirstLine(lines.lineOrEmpty(0), ui);
+        if (list.listFileType.empty()) return "";
+    }
+    const std::string type = list.listFileType;
+
+    if (type == listType::pave) {
+        list.listFileName = path;
+        const int records = lines.count() > 0 ? static_cast<int>(lines.count()) - 1 : 0;
+        if (records < 1) return "";
+        try {
+            readPaveList(path, lines, state, tables, ui);
+        } catch (const UserError& e) {
+            ui.show(e);
+            state.records.reset();
+            return "";
+        }
+        return path;
+    }
+
+    if (isAsciiType(type)) {
+        opened.fields = countFields(type, lines.lineOrEmpty(0), lines.lineOrEmpty(1), ui);
+        const bool header = hasHeaderLine(type);
+        if (opened.fields > 0) {
+            std::size_t count = lines.count();
+            opened.records = static_cast<int>(header && count > 0 ? count - 1 : count);
+        }
+        auto source = std::make_unique<TextRecordSource>(
+            std::move(lines), platform::tables::splitWayOf(type),
+            static_cast<std::size_t>(std::max(opened.fields, 0)), header);
+        opened.fieldList = source->fieldNames();
+        opened.source = std::move(source);
+    } else if (type == listType::dbase) {
+        std::string bytes;
+        try {
+            bytes = platform::text::readFileBytes(path);
+        } catch (const UserError&) {
+            showCouldNotRead(path, ui);
+            return "";
+        }
+        try {
+            auto source = std::make_unique<DbaseRecordSource>(std::move(bytes), fileNameOf(path));
+            if (source->recordLength() > 10000) {
+                ui.message(MessageKind::Error, Beep::None,
+                           "Sorry, but the records in this file have too many characters for "
+                           "Zalvort to handle.");
+                list.listFileType.clear();
+                return "";
+            }
+            source->checkLayout();
+            opened.records = static_cast<int>(source->announcedRecords());
+            opened.fields = static_cast<int>(source->fieldCount());
+            list.dbfFieldWidths = source->fieldWidths();
+            opened.fieldList = source->descriptorNames();
+            opened.source = std::move(source);
+        } catch (const UserError& e) {
+            ui.show(e);
+            return "";
+        }
+    } else {
+        opened.source = context.openWorkbook(state, path, context.commandLine, ui);
+        if (!opened.source) return "";
+        opened.records = static_cast<int>(opened.source->recordCount());
+        opened.fields = static_cast<int>(opened.source->fieldCount());
+        opened.fieldList = opened.source->fieldNames();
+    }
+    if (opened.records < 1) return "";
+
+    // The path goes into the field map record and the checks; the list's name
+    // is set only by the reader, once records were read.
+    ListInfo opening = list;
+    opening.listFileName = path;
+    RoleColumns& columns = state.columns;
+    columns = RoleColumns{};
+    guessFieldRoles(list.listFileType, *opened.source, columns);
+
+    const bool keywordRun = context.commandLine.keywordRun();
+    const bool idata = context.commandLine.keyword == "IDATA";
+    TVerifyDlog dialog(*opened.source, opened.fieldList, tables, ui);
+    dialog.Memo1 = fieldMapRecord(opening, opened.records, opened.fields, columns, mode);
+    ui.setCursor(Cursor::Arrow);
+    for (;;) {
+        if (!keywordRun) {
+            dialog.FormActivate();
+            platform::ui::FormResult result = ui.run(dialog);
+            dialog.FormClose();
+            if (result == platform::ui::FormResult::Cancel) return "";
+        }
+        columns = readFieldMapColumns(dialog.Memo1);
+        auto messages = confirmationMessages(columns, opening, opened.records, mode, tables, idata);
+        for (const auto& m : messages) ui.message(MessageKind::Error, Beep::Hand, m);
+        if (messages.empty()) break;
+        if (keywordRun) return "";
+    }
+
+    if (state.counters.recordCount + opened.records >= recordLimit + 1) {
+        ui.message(MessageKind::Information, Beep::Asterisk, limitMessage);
+        return "";
+    }
+    state.counters.recordCount += opened.records;
+    ui.setCursor(Cursor::Wait);
+    try {
+        readRecords(path, opened.records, opened.fields, *opened.source, state, tables, ui,
+                    context.progress);
+    } catch (const UserError& e) {
+        ui.show(e);
+        state.records.reset();
+        return "";
+    }
+    return path;
+}
+
+}  // namespace zalvort::input
