@@ -23,6 +23,7 @@
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/qt_ui.h"
 #include "zalvort/output/services.h"
+#include "zalvort/wiring.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +35,7 @@ namespace {
 // (services.setup) and the editors are put in here as they are built.
 void wireParts(zalvort::Services& services) {
     zalvort::output::installOutputServices(services);
+    zalvort::wireCoreParts(services);
 }
 
 }  // namespace

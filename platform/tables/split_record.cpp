@@ -11,68 +11,65 @@ SplitWay splitWayOf(std::string_view listType) {
     return SplitWay::None;
 }
 
-namespace {
-
-// `p` is the count of characters consumed so far (the 1-based position of the
-// last one); a step runs while p <= the line's length, so a line that ends with
-// a separator still yields its final, empty field.
-void splitBySeparators(std::size_t fieldCount, std::string_view line,
-                       std::vector<std::string>& fields) {
-    std::size_t p = 0;
-    for (std::size_t i = 0; i < fieldCount && p <= line.size(); ++i) {
-        std::size_t end = p;
-        while (end < line.size() && line[end] != '\t' && line[end] != '|') ++end;
-        std::string& field = fields[i];
-        field.assign(line.substr(p, end - p));
-        p = end + 1;
-        if (!field.empty() && field.front() == '"' && field.back() == '"') {
-            field = field.size() == 1 ? std::string() : field.substr(1, field.size() - 2);
-        }
-    }
-}
-
-void splitByCommas(std::size_t fieldCount, std::string_view line,
-                   std::vector<std::string>& fields) {
-    std::size_t p = 0;  // characters consumed
-    for (std::size_t i = 0; i < fieldCount && p <= line.size(); ++i) {
-        ++p;
-        if (p > line.size() || line[p - 1] == ',') continue;  // an empty field
-        std::string& field = fields[i];
-        if (!isQuoteChar(line[p - 1])) {
-            std::size_t end = p;  // index of the character after the field's first
-            while (end < line.size() && line[end] != ',') ++end;
-            field.assign(line.substr(p - 1, end - (p - 1)));
-            p = end + 1;  // on the comma (or past the end)
-            continue;
-        }
-        std::size_t close = p;
-        while (close < line.size() && !isQuoteChar(line[close])) ++close;
-        field.assign(line.substr(p, close - p));
-        if (close >= line.size()) {
-            p = line.size() + 1;  // an open quote runs to the end of the line
+void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
+                std::vector<FieldSpan>& spans) {
+    spans.clear();
+    const std::size_t len = line.size();
+    std::size_t pos = 0;  // the next character to look at
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        if (way == SplitWay::Separator) {
+            std::size_t end = pos;
+            while (end < len && line[end] != '\t' && line[end] != '|') ++end;
+            FieldSpan span{pos, end, pos, end};
+            // A field enclosed in double quotes loses them; a lone quote is empty.
+            if (end > pos && line[pos] == '"' && line[end - 1] == '"') {
+                span.valueBegin = pos + 1;
+                span.valueEnd = end - pos == 1 ? pos + 1 : end - 1;
+            }
+            spans.push_back(span);
+            if (end >= len) break;
+            pos = end + 1;  // a separator at the end still yields a last, empty field
+        } else if (way == SplitWay::Comma) {
+            if (pos > len) break;
+            if (pos == len) {  // the line ends right after a comma: one more, empty field
+                spans.push_back({len, len, len, len});
+                break;
+            }
+            if (line[pos] == ',') {
+                spans.push_back({pos, pos, pos, pos});
+                ++pos;
+            } else if (!isQuoteChar(line[pos])) {
+                std::size_t end = pos;
+                while (end < len && line[end] != ',') ++end;
+                spans.push_back({pos, end, pos, end});
+                if (end >= len) break;
+                pos = end + 1;
+            } else {
+                std::size_t close = pos + 1;
+                while (close < len && !isQuoteChar(line[close])) ++close;
+                if (close >= len) {  // an open quote runs to the end of the line
+                    spans.push_back({pos, len, pos + 1, len});
+                    break;
+                }
+                spans.push_back({pos, close + 1, pos + 1, close});
+                // The character after the closing quote is skipped, whatever it is.
+                if (close + 1 >= len) break;
+                pos = close + 2;
+            }
         } else {
-            // The character after the closing quote is skipped, whatever it is.
-            p = close + 2;
+            break;
         }
     }
 }
-
-}  // namespace
 
 void splitRecord(SplitWay way, std::size_t fieldCount, std::string_view line,
                  std::vector<std::string>& fields) {
     if (fields.size() < fieldCount) fields.resize(fieldCount);
     for (auto& f : fields) f.clear();
-    switch (way) {
-        case SplitWay::Separator:
-            splitBySeparators(fieldCount, line, fields);
-            break;
-        case SplitWay::Comma:
-            splitByCommas(fieldCount, line, fields);
-            break;
-        case SplitWay::None:
-            break;
-    }
+    thread_local std::vector<FieldSpan> spans;
+    fieldSpans(way, fieldCount, line, spans);
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        fields[i].assign(line.substr(spans[i].valueBegin, spans[i].valueEnd - spans[i].valueBegin));
 }
 
 }  // namespace platform::tables

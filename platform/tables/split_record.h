@@ -25,6 +25,19 @@ inline bool isQuoteChar(char c) {
     return c == '"' || c == '\xD2' || c == '\xD3';
 }
 
+// Where one field lies in its line: the whole field with its quotes, and its
+// value inside them (byte offsets, end exclusive).
+struct FieldSpan {
+    std::size_t rawBegin, rawEnd, valueBegin, valueEnd;
+};
+
+// The fields the line really has, up to `fieldCount`, cut as splitRecord cuts
+// them: a field after the first is there only when a separator (or the
+// character skipped after a closing quote) comes before it. `spans` is
+// overwritten.
+void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
+                std::vector<FieldSpan>& spans);
+
 // Cuts one line into `fieldCount` fields. Afterwards `fields` holds at least
 // `fieldCount` entries and every entry is empty except the fields of the line;
 // fields past `fieldCount` are dropped. Nothing is trimmed, because the

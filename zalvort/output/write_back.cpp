@@ -1,8 +1,10 @@
 #include "zalvort/output/write_back.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/tables/split_record.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
 
@@ -11,78 +13,6 @@ namespace zalvort::output {
 namespace {
 
 using presort::SortResult;
-
-bool isQuote(char c) {
-    return c == '"' || static_cast<unsigned char>(c) == 0xD2 ||
-           static_cast<unsigned char>(c) == 0xD3;
-}
-
-enum class Way { Separators, Commas, None };
-
-Way wayOf(std::string_view type) {
-    if (type == "Ascii Tab-Delimited" || type == "Ascii Bar-Delimited") return Way::Separators;
-    if (type == "Ascii Comma-Delimited" || type == "Ascii Merge" || type == "Ascii MergeIndex")
-        return Way::Commas;
-    return Way::None;
-}
-
-// Where one field lies in its line: the whole field with its quotes, and its
-// value inside them.
-struct FieldSpan {
-    std::size_t rawBegin, rawEnd, valueBegin, valueEnd;
-};
-
-// The fields the line really has, up to `fieldCount`, cut exactly as the list
-// reader cuts them; a field after the first is there only when a separator (or
-// the character skipped after a closing quote) comes before it.
-void fieldSpans(std::string_view line, Way way, int fieldCount, std::vector<FieldSpan>& spans) {
-    spans.clear();
-    const std::size_t len = line.size();
-    std::size_t pos = 0;
-    for (int i = 0; i < fieldCount; ++i) {
-        if (way == Way::Separators) {
-            std::size_t j = pos;
-            while (j < len && line[j] != '\t' && line[j] != '|') ++j;
-            FieldSpan s{pos, j, pos, j};
-            if (j > pos && line[pos] == '"' && line[j - 1] == '"') {
-                s.valueBegin = pos + 1;
-                s.valueEnd = j - pos == 1 ? pos + 1 : j - 1;
-            }
-            spans.push_back(s);
-            if (j >= len) break;
-            pos = j + 1;
-        } else if (way == Way::Commas) {
-            if (pos > len) break;
-            if (pos == len) {
-                spans.push_back({len, len, len, len});
-                break;
-            }
-            char c = line[pos];
-            if (c == ',') {
-                spans.push_back({pos, pos, pos, pos});
-                ++pos;
-            } else if (!isQuote(c)) {
-                std::size_t j = pos;
-                while (j < len && line[j] != ',') ++j;
-                spans.push_back({pos, j, pos, j});
-                if (j >= len) break;
-                pos = j + 1;
-            } else {
-                std::size_t k = pos + 1;
-                while (k < len && !isQuote(line[k])) ++k;
-                if (k >= len) {
-                    spans.push_back({pos, len, pos + 1, len});
-                    break;
-                }
-                spans.push_back({pos, k + 1, pos + 1, k});
-                if (k + 1 >= len) break;
-                pos = k + 2;
-            }
-        } else {
-            break;
-        }
-    }
-}
 
 bool hasColumn(int column, int fieldCount) {
     return column >= 0 && column < fieldCount;
@@ -223,12 +153,15 @@ namespace {
 // Appends the rewritten line to `out`; `spans` is scratch space reused per line.
 void appendRewrittenLine(std::string& out, std::string_view line, std::string_view type,
                          int fieldCount, const input::RoleColumns& columns,
-                         const SortValues& values, std::vector<FieldSpan>& spans) {
-    const Way way = wayOf(type);
+                         const SortValues& values,
+                         std::vector<platform::tables::FieldSpan>& spans) {
+    using platform::tables::SplitWay;
+    const SplitWay way = platform::tables::splitWayOf(type);
     const std::string_view sep = type == "Ascii Tab-Delimited"   ? "\t"
                                  : type == "Ascii Bar-Delimited" ? "|"
                                                                  : ",";
-    fieldSpans(line, way, fieldCount, spans);
+    platform::tables::fieldSpans(way, static_cast<std::size_t>(std::max(fieldCount, 0)), line,
+                                 spans);
     const std::pair<int, const std::string*> roles[] = {
         {columns.trayColumn, &values.tray},
         {columns.groupColumn, &values.group},
@@ -239,7 +172,7 @@ void appendRewrittenLine(std::string& out, std::string_view line, std::string_vi
         return nullptr;
     };
     auto appendNew = [&](const std::string& value) {
-        if (way == Way::Commas) {
+        if (way == SplitWay::Comma) {
             out += '"';
             out += value;
             out += '"';
@@ -250,7 +183,7 @@ void appendRewrittenLine(std::string& out, std::string_view line, std::string_vi
 
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        const FieldSpan& s = spans[i];
+        const platform::tables::FieldSpan& s = spans[i];
         out.append(line.substr(cursor, s.rawBegin - cursor));
         if (const std::string* v = valueAt(static_cast<int>(i))) {
             out.append(line.substr(s.rawBegin, s.valueBegin - s.rawBegin));
@@ -279,7 +212,7 @@ void appendRewrittenLine(std::string& out, std::string_view line, std::string_vi
 std::string rewriteLine(std::string_view line, std::string_view type, int fieldCount,
                         const input::RoleColumns& columns, const SortValues& values) {
     std::string out;
-    std::vector<FieldSpan> spans;
+    std::vector<platform::tables::FieldSpan> spans;
     appendRewrittenLine(out, line, type, fieldCount, columns, values, spans);
     return out;
 }
@@ -330,7 +263,7 @@ std::string rewrittenList(WriteBackJob& job) {
         out += "\r\n";
     }
     std::vector<bool> written(recordCount + 1, false);
-    std::vector<FieldSpan> spans;
+    std::vector<platform::tables::FieldSpan> spans;
     SortValues values;
     int lastBundle = -1;
     for (const Placement& p : order) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "platform/tables/split_record.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
+#include "zalvort/input/ascii_format.h"
 
 namespace fs = std::filesystem;
 using namespace zalvort;
@@ -338,4 +340,60 @@ TEST(Barcoding, ArgumentsNameTheListAndAnExcelSheet) {
               (std::vector<std::string>{"/l/list.xlsx", "IDATA", "Mail"}));
     input::ListInfo access{"Access", "/l/list.mdb", "", 0, "", {}, "Customers"};
     EXPECT_EQ(barcodingArguments(access), (std::vector<std::string>{"/l/list.mdb"}));
+}
+
+TEST(RewrittenList, TheReaderFindsTheValuesUnderTheirHeaderInEveryTextType) {
+    struct Case {
+        const char* type;
+        std::string header;
+        std::vector<std::string> lines;
+        input::RoleColumns columns;
+    };
+    input::RoleColumns none;
+    input::RoleColumns trayOnly;
+    trayOnly.trayColumn = 2;
+    std::vector<Case> cases = {
+        {"Ascii Merge", "Name,Zip", {"\"Smith, J\",12203", "Lee,\"12203\""}, none},
+        {"Ascii Bar-Delimited", "Name|Zip|Tray|", {"Smith|12203||", "Lee|12203|x|"}, trayOnly},
+        {"Ascii Comma-Delimited", "", {"Smith,12203", "\"Lee\",12203"}, none},
+        {"Ascii Tab-Delimited", "", {"Smith\t12203", "\"Lee\"\t12203"}, none},
+    };
+    for (const auto& c : cases) {
+        zvtest::TempDir dir;
+        platform::ui::ScriptedUi ui;
+        ui.setStrict(true);
+        TableLists tables = settings(dir / "tables", "0");
+        ResultBuilder b;
+        b.zipGroup(12203, 2, 0, b.bundle(b.container(), "5-DIGIT 12203"));
+        auto records = recordsOf({{12203, c.lines[0]}, {12203, c.lines[1]}});
+        input::ListInfo list{c.type, (dir / "l.txt").string(), "", 0, c.header, {}, ""};
+        input::ReadCounters counters;
+        const std::string first = c.header.empty() ? c.lines[0] : c.header;
+        const std::string second = c.header.empty() ? c.lines[1] : c.lines[0];
+        const int fieldCount = input::countFields(c.type, first, second, ui);
+        WriteBackJob job{b.sr,   records,    c.columns, list,       counters, "SAF",
+                         tables, fieldCount, true,      dir.path(), {}};
+        auto lines = platform::text::splitLines(rewrittenList(job));
+        ASSERT_EQ(lines.size(), c.header.empty() ? 2u : 3u) << c.type;
+        const int newCount = input::countFields(c.type, lines[0], lines[1], ui);
+        const int tray = c.columns.trayColumn >= 0 ? c.columns.trayColumn : fieldCount;
+        const int endorsement = fieldCount + (c.columns.trayColumn >= 0 ? 1 : 2);
+        ASSERT_GT(newCount, endorsement) << c.type;
+        std::vector<std::string> fields;
+        if (!c.header.empty()) {
+            platform::tables::splitRecord(c.type, static_cast<std::size_t>(newCount), lines[0],
+                                          fields);
+            EXPECT_EQ(fields[static_cast<std::size_t>(tray)],
+                      c.columns.trayColumn >= 0 ? "Tray" : "tray");
+            EXPECT_EQ(fields[static_cast<std::size_t>(endorsement)], "endorsement");
+        }
+        for (std::size_t i = c.header.empty() ? 0 : 1; i < lines.size(); ++i) {
+            platform::tables::splitRecord(c.type, static_cast<std::size_t>(newCount), lines[i],
+                                          fields);
+            EXPECT_EQ(fields[static_cast<std::size_t>(tray)], "00001") << c.type << ' ' << lines[i];
+            EXPECT_EQ(fields[static_cast<std::size_t>(endorsement)],
+                      std::string(12, '*') + "5-DIGIT 12203")
+                << c.type;
+        }
+    }
 }

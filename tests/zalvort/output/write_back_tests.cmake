@@ -1,1 +1,1 @@
-zv_test(zalvort_write_back_test SOURCES write_back_test.cpp DEPS zalvort_writeback platform_ui)
+zv_test(zalvort_write_back_test SOURCES write_back_test.cpp DEPS zalvort_writeback zalvort_input platform_ui)

@@ -1,0 +1,92 @@
+#include "zalvort/wiring.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "platform/shell/shell.h"
+#include "zalvort/frame/session.h"
+#include "zalvort/input/ascii_format.h"
+#include "zalvort/input/open_mailing_list.h"
+#include "zalvort/output/write_back.h"
+
+namespace zalvort {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> readList(Session& s, std::string_view mode) {
+    // The reader works on one state object; the session keeps its parts apart.
+    input::InputState state{std::move(s.list), std::move(s.roles), std::move(s.records),
+                            std::move(s.counters)};
+    input::ProgressPicture progress(s.ui);
+    input::InputContext context{s.tables, s.ui, s.commandLine, progress};
+    std::string path;
+    try {
+        path = input::openMailingList(mode, state, context);
+    } catch (...) {
+        s.list = std::move(state.list);
+        s.roles = std::move(state.columns);
+        s.records = std::move(state.records);
+        s.counters = std::move(state.counters);
+        throw;
+    }
+    s.list = std::move(state.list);
+    s.roles = std::move(state.columns);
+    s.records = std::move(state.records);
+    s.counters = std::move(state.counters);
+    if (path.empty()) return std::nullopt;
+    return path;
+}
+
+// lumatag beside this program (the build folder or the installed bin folder),
+// else the one the user points to; started on its own, with its arguments as
+// a list, never through a shell.
+void launchBarcodingProgram(Session& s, const std::string& listPath) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    fs::path program = self.parent_path() / "lumatag";
+    if (ec || !fs::exists(program)) {
+        platform::ui::FileChoice choice{"Find Lumatag (it is named lumatag)", "All files (*)",
+                                        self.parent_path().string(), ""};
+        auto chosen = s.ui.chooseOpenFile(choice);
+        if (!chosen) return;
+        program = *chosen;
+    }
+    input::ListInfo list = s.list;
+    list.listFileName = listPath;
+    std::vector<std::string> argv{program.string()};
+    for (auto& arg : output::barcodingArguments(list)) argv.push_back(std::move(arg));
+    platform::shell::startDetached(argv);
+}
+
+void writeBack(Session& s) {
+    int fieldCount = 0;
+    if (s.list.listFileType.rfind("Ascii", 0) == 0)
+        fieldCount = input::countFields(s.list.listFileName, s.list.listFileType, s.ui);
+    output::WriteBackJob job{s.sortResult,
+                             s.records,
+                             s.roles,
+                             s.list,
+                             s.counters,
+                             s.mailCategoryCode,
+                             s.tables,
+                             fieldCount,
+                             s.commandLine.hasArguments(),
+                             s.folders.homeDir,
+                             [&s](const std::string& path) { launchBarcodingProgram(s, path); }};
+    output::writeBackSortResults(job, s.ui);
+}
+
+}  // namespace
+
+void wireCoreParts(Services& services) {
+    services.openMailingList = readList;
+    services.resetReadProgress = [](Session& s) {
+        input::ProgressPicture progress(s.ui);
+        progress.resetReadProgress(s.counters);
+    };
+    services.writeBackSortResults = writeBack;
+}
+
+}  // namespace zalvort
