@@ -126,9 +126,6 @@ void runLevels(PresortRun& run) {
     SortResult& r = run.result;
     const std::string code = run.code();
     const auto remains = [&] { return run.remainingPieces() > 0; };
-    // Levels whose turn comes once they are built: until then the pieces they
-    // would take stay unplaced.
-    const std::function<void()> notBuilt = [] {};
     auto optional = [&](const std::function<void()>& level) {
         if (remains()) level();
     };
@@ -136,17 +133,29 @@ void runLevels(PresortRun& run) {
     auto five = [&] { sortFiveDigit(run); };
     auto three = [&] { sortThreeDigit(run); };
     auto threeTrays = [&] { sortThreeDigitTrays(run); };
-    const auto& sortSCF = notBuilt;
-    const auto& sortADC = notBuilt;
-    const auto& sortAADC = notBuilt;
-    const auto& groupAADC = notBuilt;
-    const auto& sortNDC = notBuilt;
-    const auto& sortMixedNDC = notBuilt;
-    const auto& sortOriginMixedADC = notBuilt;
-    const auto& sortMixed = notBuilt;
+    auto scf = [&] { sortSCF(run); };
+    auto adc = [&] { presort::sortADC(run); };
+    auto aadc = [&] { presort::sortAADC(run); };
+    auto group = [&] { presort::groupAADC(run); };
+    auto ndc = [&] { presort::sortNDC(run); };
+    auto mixedNdc = [&] { presort::sortMixedNDC(run); };
+    auto omx = [&] { presort::sortOriginMixedADC(run); };
+    auto mixed = [&] { presort::sortMixed(run); };
+    const auto& sortSCF = scf;
+    const auto& sortADC = adc;
+    const auto& sortAADC = aadc;
+    const auto& groupAADC = group;
+    const auto& sortNDC = ndc;
+    const auto& sortMixedNDC = mixedNdc;
+    const auto& sortOriginMixedADC = omx;
+    const auto& sortMixed = mixed;
+    // The labels the last levels read are checked before anything is sorted
+    // (after the entry adjustments, which the parcel labels depend on).
+    auto adjusted = [&] { checkEntryLabels(run); };
 
     if (code == "SNML") {
         adjustEntryCharts(run, "OFFSHORE");
+        adjusted();
         five();
         optional(three);
         optional(sortADC);
@@ -154,6 +163,7 @@ void runLevels(PresortRun& run) {
         splitTrays(run);
     } else if (code == "SML") {
         adjustEntryCharts(run, "OFFSHORE");
+        adjusted();
         five();
         compact();
         optional(three);
@@ -164,6 +174,7 @@ void runLevels(PresortRun& run) {
         splitTrays(run);
     } else if (code == "SAL") {
         adjustEntryCharts(run, "OFFSHORE");
+        adjusted();
         five();
         compact();
         optional(threeTrays);
@@ -173,6 +184,7 @@ void runLevels(PresortRun& run) {
         splitTrays(run);
     } else if (code == "SNAF" || code == "SAF" || code == "SCOF") {
         adjustEntryCharts(run, "OFFSHORE");
+        adjusted();
         five();
         optional(three);
         optional(sortADC);
@@ -180,6 +192,7 @@ void runLevels(PresortRun& run) {
         splitSacks(run);
     } else if (code == "SMKP" || code == "SIP") {
         adjustEntryCharts(run, "PR");
+        adjusted();
         five();
         const bool light = code == "SIP" || run.settings.weight < 6;
         const std::string entry = run.entryKind();
@@ -194,18 +207,21 @@ void runLevels(PresortRun& run) {
     } else if (code == "SMP") {
         adjustEntryCharts(run, "PR");
         adjustEntryCharts(run, "BUFFALO");
+        adjusted();
         five();
         if (run.entryKind() == "2") optional(sortNDC);
         optional(sortMixedNDC);
         optional(sortMixed);
         splitSacks(run);
     } else if (code == "PNAL") {
+        adjusted();
         five();
         optional(three);
         optional(sortADC);
         optional(sortMixed);
         splitTrays(run);
     } else if (code == "PAL") {
+        adjusted();
         five();
         compact();
         optional(threeTrays);
@@ -215,6 +231,7 @@ void runLevels(PresortRun& run) {
         optional(sortMixed);
         splitTrays(run);
     } else if (code == "PNAF" || code == "PAF" || code == "PCOF") {
+        adjusted();
         five();
         optional(three);
         optional(sortSCF);
@@ -223,6 +240,7 @@ void runLevels(PresortRun& run) {
         optional(sortMixed);
         splitSacks(run);
     } else if (code == "FAL") {
+        adjusted();
         five();
         compact();
         optional(threeTrays);

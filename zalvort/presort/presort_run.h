@@ -105,23 +105,52 @@ void splitOversizedBundles(PresortRun& run, int container, int minimumOverride);
 
 namespace zalvort::presort {
 
-// The containers one level makes, kept in ascending order of the key their
+// The containers one level makes, kept in ascending order of the code their
 // label ends in: a new container goes before the first of the level's
-// containers whose key is above its own. The level appends its containers and
+// containers whose code is above its own. The level appends its containers and
 // `apply` puts them in that order at its end, renumbering the bundles once,
 // instead of moving every later bundle at each insertion.
 class LevelContainerOrder {
   public:
     explicit LevelContainerOrder(int firstContainer) : first_(firstContainer) {}
-    // Container `index` (just appended) with the key its label ends in, placed
-    // by `key`, the destination it was made for.
-    void add(int index, int labelKey, int key);
+    // Container `index` (just appended) whose label gives `labelCode`, placed by
+    // `code`, the code of the destination it was made for.
+    void add(int index, std::string labelCode, const std::string& code);
     void apply(SortResult& result) const;
+    // Numbers compare as codes when padded to one width.
+    static std::string numberCode(int n) { return padNumber(n, 10); }
 
   private:
     int first_;
     std::vector<int> order_;
-    std::vector<int> labelKeys_;
+    std::vector<std::string> labelCodes_;
 };
+
+// The prefix of a zip group (its absolute ZIP / 100) and of a bundle (the
+// first three characters of its target).
+inline int zipGroupPrefix(const SortResult& r, int z) {
+    const int zip = r.zipGroupZip[z];
+    return (zip < 0 ? -zip : zip) / 100;
+}
+inline int bundlePrefix(const SortResult& r, int b) {
+    return firstThreeAsNumber(r.bundleTarget[b]);
+}
+
+// The levels of the later Parts.
+void sortSCF(PresortRun& run);
+void sortADC(PresortRun& run);
+void groupAADC(PresortRun& run);
+void sortAADC(PresortRun& run);
+void sortNDC(PresortRun& run);
+void sortMixedNDC(PresortRun& run);
+void sortOriginMixedADC(PresortRun& run);
+void sortMixed(PresortRun& run);
+// The label text of the mixed container of the category, "" when the entry
+// prefix has none; `list` is set to the postal list it comes from.
+std::string mixedContainerLabel(PresortRun& run, int& list);
+// Checks, before a sort, that the entry prefix has the labels the category's
+// last levels read: a UserError naming the list otherwise, or naming the OMX
+// destinations text when it cannot be read.
+void checkEntryLabels(PresortRun& run);
 
 }  // namespace zalvort::presort

@@ -8,11 +8,11 @@
 
 namespace zalvort::presort {
 
-void LevelContainerOrder::add(int index, int labelKey, int key) {
-    labelKeys_.resize(static_cast<std::size_t>(index - first_) + 1, 0);
-    labelKeys_[static_cast<std::size_t>(index - first_)] = labelKey;
+void LevelContainerOrder::add(int index, std::string labelCode, const std::string& code) {
+    labelCodes_.resize(static_cast<std::size_t>(index - first_) + 1);
+    labelCodes_[static_cast<std::size_t>(index - first_)] = std::move(labelCode);
     auto at = std::find_if(order_.begin(), order_.end(), [&](int c) {
-        return labelKeys_[static_cast<std::size_t>(c - first_)] > key;
+        return labelCodes_[static_cast<std::size_t>(c - first_)] > code;
     });
     order_.insert(at, index);
 }
@@ -252,7 +252,8 @@ void sortThreeDigit(PresortRun& run) {
         r.addContainer(static_cast<std::int32_t>(placed), "3DG", target, type, label,
                        run.entryDiscountCode("3DG", target));
         r.placedPieces += static_cast<int>(placed);
-        order.add(container, lastThreeKey(label), k);
+        order.add(container, LevelContainerOrder::numberCode(lastThreeKey(label)),
+                  LevelContainerOrder::numberCode(k));
     }
     order.apply(r);
 
@@ -353,6 +354,10 @@ void sortThreeDigitTrays(PresortRun& run) {
                 anyInOrigin = true;
         }
         if (!(volume >= minimumTray || (volume >= 1 && anyInOrigin))) continue;
+        // A destination without a 3-digit label would be labelled from line 0 of
+        // the list: its bundles wait for the mixed level instead.
+        if (run.charts.value(table::tdscchrt, q) == 0 && run.charts.value(table::tdchrt, q) == 0)
+            continue;
         const int container = r.containerCount;
         long long placed = 0;
         for (int b : marked) {
@@ -381,7 +386,8 @@ void sortThreeDigitTrays(PresortRun& run) {
         r.addContainer(static_cast<std::int32_t>(placed), level, target, type, label,
                        run.entryDiscountCode(level, target));
         r.placedPieces += static_cast<int>(placed);
-        order.add(container, labelKey, q);
+        order.add(container, LevelContainerOrder::numberCode(labelKey),
+                  LevelContainerOrder::numberCode(q));
     }
     order.apply(r);
 

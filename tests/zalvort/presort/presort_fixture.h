@@ -85,6 +85,57 @@ struct PresortFixture {
         if (scf) chart(table::scfchrt, prefix, scf);
     }
 
+    // A small postal network around the entry ZIP 12345: Albany (prefixes
+    // 123-126, SCFs 123 and 125, one ADC, AADC and NDC), Boston (021-022) and
+    // Miami (330), each with its own ADC, AADC and SCF; the mixed labels of the
+    // entry prefix; the OMX destinations of Albany are Boston's prefixes.
+    void buildNetwork() {
+        mailer(3, "12345");
+        mailer(4, "1");
+        const int scfAlbany = label(table::scflist, "ALBANY NY 123");
+        const int scfKingston = label(table::scflist, "KINGSTON NY 125");
+        const int scfBoston = label(table::scflist, "BOSTON MA 021");
+        const int scfMiami = label(table::scflist, "MIAMI FL 330");
+        const int adcAlbany = label(table::adclist, "ADC ALBANY NY 123");
+        const int adcBoston = label(table::adclist, "ADC BOSTON MA 021");
+        const int adcMiami = label(table::adclist, "ADC MIAMI FL 330");
+        const int aadcAlbany = label(table::aadclist, "AADC ALBANY NY 123");
+        const int aadcBoston = label(table::aadclist, "AADC BOSTON MA 021");
+        const int aadcMiami = label(table::aadclist, "AADC MIAMI FL 330");
+        const int ndcAlbany = label(table::ndclist, "NDC ALBANY NY 123");
+        const int ndcMiami = label(table::ndclist, "NDC MIAMI FL 330");
+        struct Prefix {
+            int prefix, scf, adc, aadc, ndc;
+            const char* city;
+        };
+        const std::vector<Prefix> prefixes = {
+            {123, scfAlbany, adcAlbany, aadcAlbany, ndcAlbany, "ALBANY NY"},
+            {124, scfAlbany, adcAlbany, aadcAlbany, ndcAlbany, "TROY NY"},
+            {125, scfKingston, adcAlbany, aadcAlbany, ndcAlbany, "KINGSTON NY"},
+            {126, scfKingston, adcAlbany, aadcAlbany, ndcAlbany, "ONEONTA NY"},
+            {21, scfBoston, adcBoston, aadcBoston, ndcAlbany, "BOSTON MA"},
+            {22, scfBoston, adcBoston, aadcBoston, ndcAlbany, "BOSTON MA"},
+            {330, scfMiami, adcMiami, aadcMiami, ndcMiami, "MIAMI FL"},
+        };
+        for (const auto& p : prefixes) {
+            threeDigit(p.prefix, p.city, p.scf);
+            chart(table::adcschrt, p.prefix, p.adc);
+            chart(table::adcpchrt, p.prefix, p.adc);
+            chart(table::aadschrt, p.prefix, p.aadc);
+            chart(table::aadfchrt, p.prefix, p.aadc);
+            chart(table::ndcchrt, p.prefix, p.ndc);
+        }
+        chart(table::nndschrt, 123, label(table::nndclist, "ALBANY NY 123"));
+        chart(table::nndpchrt, 123, label(table::nndclist, "ALBANY NY 12399"));
+        chart(table::ndcachrt, 123, label(table::ndcalist, "NDC ALBANY NY 123"));
+        chart(table::madschrt, 123, label(table::madclist, "ADC ALBANY NY 123"));
+        chart(table::madpchrt, 123, label(table::madclist, "ADC ALBANY NY 12399"));
+        const int omx = label(table::omxelist, "OMX ALBANY NY 123");
+        chart(table::omxechrt, 123, omx);
+        tables.list(table::omxdchrt).lines().resize(static_cast<std::size_t>(omx) + 1, "");
+        tables.setValue(table::omxdchrt, static_cast<std::size_t>(omx), "021-022");
+    }
+
     void addRecords(int zip, int count, const std::string& city = "", bool inCounty = false) {
         for (int i = 0; i < count; ++i) {
             records.zipList.push_back(zip);

@@ -152,35 +152,82 @@ TEST(PresortMailing, StandardParcelsEnteredInPuertoRicoRunAsNdcEntryAndPutTheCha
     EXPECT_EQ(f.tables.value(table::asfchrt, 141), std::to_string(-buffalo));
 }
 
-TEST(PresortMailing, StandardAutomationLettersPlaceWhatTheBuiltLevelsTakeAndSaveTheResult) {
+TEST(PresortMailing, StandardAutomationLettersPlaceEveryPieceAndSaveTheResult) {
     PresortFixture f;
-    f.mailer(3, "12345");
-    f.mailer(4, "1");
-    f.threeDigit(123, "SCF SCHENECTADY NY", 1);
-    f.threeDigit(124, "KINGSTON NY", 2);
-    f.threeDigit(125, "POUGHKEEPSIE NY", 3);
-    f.addRecords(12345, 160, "SCHENECTADY NY");  // a 5-digit tray
-    f.addRecords(12399, 5, "SCHENECTADY NY");    // origin SCF: a 3-digit tray
-    f.addRecords(12401, 100, "KINGSTON NY");
-    f.addRecords(12402, 60, "KINGSTON NY");      // 160 for 124: a 3-digit tray
-    f.addRecords(12501, 20, "POUGHKEEPSIE NY");  // too small: left to later levels
-    f.addRecords(-612345, 3);                    // rejected
+    f.buildNetwork();
+    f.addRecords(12345, 160, "ALBANY NY");  // a 5-digit tray
+    f.addRecords(12399, 5, "ALBANY NY");    // origin SCF: a 3-digit tray
+    f.addRecords(12401, 100, "TROY NY");
+    f.addRecords(12402, 60, "TROY NY");  // 160 for 124: a 3-digit tray
+    f.addRecords(2101, 100, "BOSTON MA");
+    f.addRecords(2201, 50, "BOSTON MA");  // 150 for the Boston AADC
+    f.addRecords(33001, 20, "MIAMI FL");  // too small: the mixed tray
+    f.addRecords(-612345, 3);             // rejected
     presortMailing(f.tables, f.records, f.counters, f.result, f.ui, f.state, f.dir.path());
     EXPECT_EQ(f.state.mailCategoryCode, "SAL");
     EXPECT_EQ(f.state.preparationText, "Trays");
     f.expectSound();
     const auto& r = f.result;
-    ASSERT_EQ(r.containerCount, 4);
-    EXPECT_EQ(r.containerLabel[1], "SCHENECTADY NY 12345");
+    ASSERT_EQ(r.containerCount, 6);
+    EXPECT_EQ(r.containerLabel[1], "ALBANY NY 12345");
     EXPECT_EQ(r.containerEntry[1], "DSCF");
-    EXPECT_EQ(r.containerLabel[2], "SCF SCHENECTADY NY 123");
+    EXPECT_EQ(r.containerLabel[2], "ALBANY NY 123");
     EXPECT_EQ(r.containerPieces[2], 5);
-    EXPECT_EQ(r.containerLabel[3], "KINGSTON NY 124");
-    EXPECT_EQ(r.containerEntry[3], "None");
-    EXPECT_EQ(r.placedPieces, 325);
-    EXPECT_EQ(r.unplacedPieces, 20);
+    EXPECT_EQ(r.containerLabel[3], "TROY NY 124");
+    EXPECT_EQ(r.containerEntry[3], "DSCF");
+    EXPECT_EQ(r.containerLabel[4], "AADC BOSTON MA 021");
+    EXPECT_EQ(r.containerEntry[4], "None");
+    EXPECT_EQ(r.containerLabel[5], "MXD ALBANY NY 123");
+    EXPECT_EQ(r.containerPieces[5], 20);
+    EXPECT_EQ(r.placedPieces, 495);
+    EXPECT_EQ(r.unplacedPieces, 0);
     EXPECT_EQ(r.firstTrayNumber, 1);
-    EXPECT_EQ(f.tables.value(table::fonts, 8), "4");
+    EXPECT_EQ(f.tables.value(table::fonts, 8), "6");
     EXPECT_TRUE(std::filesystem::exists(sortResultPath(f.dir.path())));
-    EXPECT_EQ(f.ui.progress().back().sticker, "3");
+    EXPECT_EQ(f.ui.progress().back().sticker, "A");
+}
+
+TEST(PresortMailing, MissingLabelsOfTheLastLevelsStopTheSortWithTheirList) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> mailtype;
+        int chart;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"letters", {}, table::nndschrt, "nndclist.dat"},
+        {"flats", {{3, "2"}, {11, "1"}}, table::madschrt, "madclist.dat"},
+        {"Periodicals letters", {{1, "2"}, {11, "1"}}, table::nndpchrt, "nndclist.dat"},
+        {"First-Class", {{1, "1"}}, table::omxechrt, "omxelist.dat"},
+    };
+    for (const auto& c : cases) {
+        PresortFixture f;
+        f.buildNetwork();
+        for (const auto& [line, value] : c.mailtype) f.mailtype(line, value);
+        f.chart(c.chart, 123, 0);
+        f.addRecords(12345, 10);
+        try {
+            presortMailing(f.tables, f.records, f.counters, f.result, f.ui, f.state, f.dir.path());
+            ADD_FAILURE() << c.name << ": sorted";
+        } catch (const platform::UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(sortResultPath(f.dir.path()))) << c.name;
+    }
+    PresortFixture f;
+    f.buildNetwork();
+    f.mailtype(1, "2");
+    f.mailtype(3, "2");
+    f.mailtype(11, "1");  // PNAF
+    f.tables.setValue(table::omxdchrt, 1, "021 -022");
+    f.addRecords(12345, 10);
+    try {
+        presortMailing(f.tables, f.records, f.counters, f.result, f.ui, f.state, f.dir.path());
+        ADD_FAILURE() << "sorted";
+    } catch (const platform::UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("omxdchrt.dat cannot be read: '021 ' is not a valid"),
+                  std::string::npos)
+            << e.what();
+    }
 }
