@@ -55,6 +55,15 @@ void buildCharts(TableLists& tables) {
             tables.setValue(table::tdscchrt, p - 1, n);
         }
     }
+    // Entry 12345: its mixed labels, AADCs of ten prefixes, ADCs of twenty.
+    tables.setValue(table::nndschrt, 123, add(table::nndclist, "ALBANY NY 123"));
+    tables.setValue(table::madschrt, 123, add(table::madclist, "ADC ALBANY NY 123"));
+    for (int p = 10; p <= 999; ++p) {
+        if (p % 10 == 0) add(table::aadclist, "AADC CITY" + std::to_string(p) + " ST " + pad(p, 3));
+        tables.setValue(table::aadschrt, p, std::to_string(p / 10));
+        if (p % 20 == 0) add(table::adclist, "ADC CITY" + std::to_string(p) + " ST " + pad(p, 3));
+        tables.setValue(table::adcschrt, p, std::to_string(p / 20));
+    }
     for (int n : {table::schemeCS, table::schemeL606, table::schemeL007})
         tables.list(n) = platform::text::TextList(std::string(tableFileName(n)), {});
     for (int z = 10000; z < 99999; z += 97)
@@ -113,16 +122,14 @@ class NullUi : public platform::ui::Ui {
     bool interactive() const override { return false; }
 };
 
-}  // namespace
-
-// A whole presort of 100,000 records of Standard automation letters, saved
-// result included.
-static void BM_PresortAutomationLetters(benchmark::State& state) {
+void presortBenchmark(benchmark::State& state,
+                      const std::vector<std::pair<int, std::string>>& mailtype) {
     const auto home = std::filesystem::temp_directory_path() /
                       ("zvbench-presort-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(home / "tables");
     TableLists tables(home / "tables");
     buildCharts(tables);
+    for (const auto& [line, value] : mailtype) tables.setValue(table::mailtype, line, value);
     input::RecordLists records;
     input::ReadCounters counters;
     buildList(records, counters);
@@ -132,11 +139,25 @@ static void BM_PresortAutomationLetters(benchmark::State& state) {
         PresortState presort;
         presortMailing(tables, records, counters, result, ui, presort, home);
         const int accepted = counters.recordCount - counters.rejectedCount;
-        if (!checkSortInvariants(result, accepted).empty()) state.SkipWithError("unsound result");
+        if (!checkSortInvariants(result, accepted).empty() || result.unplacedPieces != 0)
+            state.SkipWithError("unsound result");
         state.counters["containers"] = result.containerCount - 1;
-        state.counters["unplaced"] = result.unplacedPieces;
+        state.counters["bundles"] = result.bundleCount - 1;
         benchmark::DoNotOptimize(result);
     }
     std::filesystem::remove_all(home);
 }
+
+}  // namespace
+
+// A whole presort of 100,000 records, saved result included: Standard
+// automation letters, and Standard automation flats.
+static void BM_PresortAutomationLetters(benchmark::State& state) {
+    presortBenchmark(state, {});
+}
 BENCHMARK(BM_PresortAutomationLetters)->Unit(benchmark::kMillisecond);
+
+static void BM_PresortAutomationFlats(benchmark::State& state) {
+    presortBenchmark(state, {{3, "2"}, {7, "70"}});
+}
+BENCHMARK(BM_PresortAutomationFlats)->Unit(benchmark::kMillisecond);

@@ -109,6 +109,115 @@ void splitBundle(SortResult& r, int bundle, int pieces, int container, BundleSpl
     if (moved < pieces) splitZipGroup(r, bundle, pieces - moved);
 }
 
+void splitBundleChains(SortResult& r, const std::vector<std::vector<int>>& chains,
+                       BundleSplitKind kind) {
+    const int bundles = r.bundleCount;
+    std::vector<int> base(static_cast<std::size_t>(bundles), 0);
+    int inserted = 0;
+    for (int b = 1; b < bundles; ++b) {
+        base[static_cast<std::size_t>(b)] = b + inserted;
+        if (static_cast<std::size_t>(b) < chains.size())
+            inserted += static_cast<int>(chains[static_cast<std::size_t>(b)].size());
+    }
+    if (inserted == 0) return;
+    auto chained = [&](int b) {
+        return b >= 1 && b < bundles && static_cast<std::size_t>(b) < chains.size() &&
+               !chains[static_cast<std::size_t>(b)].empty();
+    };
+
+    // The zip groups of each split bundle, in table order, with the bundle of
+    // the chain (0 the bundle itself, k the k-th split off) they end in.
+    struct Entry {
+        int row;
+        std::int32_t pieces, inCounty;
+        int link;
+    };
+    std::vector<std::vector<Entry>> family(static_cast<std::size_t>(bundles));
+    for (int z = 1; z <= r.zipGroupCount; ++z) {
+        if (chained(r.zipGroupBundle[z]))
+            family[static_cast<std::size_t>(r.zipGroupBundle[z])].push_back(
+                {z, r.zipGroupPieces[z], r.zipGroupInCounty[z], 0});
+    }
+    for (int b = 1; b < bundles; ++b) {
+        if (!chained(b)) continue;
+        auto& f = family[static_cast<std::size_t>(b)];
+        int link = 0;
+        for (int moved : chains[static_cast<std::size_t>(b)]) {
+            auto divide = [&](int need) {
+                int at = static_cast<int>(f.size()) - 1;
+                while (at >= 0 && f[static_cast<std::size_t>(at)].link != link) --at;
+                if (at < 0) return;
+                Entry& e = f[static_cast<std::size_t>(at)];
+                const std::int32_t stays = e.pieces - need;
+                std::int32_t movedInCounty = 0;
+                if (stays < e.inCounty) {
+                    movedInCounty = e.inCounty - stays;
+                    e.inCounty = stays;
+                }
+                e.pieces = stays;
+                const Entry added{e.row, need, movedInCounty, link + 1};
+                f.insert(f.begin() + at + 1, added);
+            };
+            int done = 0;
+            for (int k = static_cast<int>(f.size()) - 1; k >= 0 && done < moved; --k) {
+                Entry& e = f[static_cast<std::size_t>(k)];
+                if (e.link != link) continue;
+                if (e.pieces <= moved - done) {
+                    e.link = link + 1;
+                    done += e.pieces;
+                } else if (kind == BundleSplitKind::LetterGroups) {
+                    divide(moved - done);
+                    done = moved;
+                }
+            }
+            if (done < moved) divide(moved - done);
+            ++link;
+        }
+    }
+
+    SortResult out;
+    out.zipGroupZip.reserve(r.zipGroupZip.size() + static_cast<std::size_t>(inserted));
+    std::vector<std::size_t> cursor(static_cast<std::size_t>(bundles), 0);
+    for (int z = 1; z <= r.zipGroupCount; ++z) {
+        const int b = r.zipGroupBundle[z];
+        if (chained(b)) {
+            auto& f = family[static_cast<std::size_t>(b)];
+            auto& c = cursor[static_cast<std::size_t>(b)];
+            for (; c < f.size() && f[c].row == z; ++c)
+                out.addZipGroup(r.zipGroupZip[z], f[c].pieces, f[c].inCounty,
+                                base[static_cast<std::size_t>(b)] + f[c].link);
+        } else {
+            out.addZipGroup(r.zipGroupZip[z], r.zipGroupPieces[z], r.zipGroupInCounty[z],
+                            b >= 1 && b < bundles ? base[static_cast<std::size_t>(b)] : b);
+        }
+    }
+    for (int b = 1; b < bundles; ++b) {
+        std::vector<int> pieces{r.bundlePieces[b]};
+        if (chained(b))
+            for (int moved : chains[static_cast<std::size_t>(b)]) {
+                pieces.back() -= moved;
+                pieces.push_back(moved);
+            }
+        for (int piecesOfRow : pieces)
+            out.addBundle(r.bundleNonbarcoded[b], piecesOfRow, r.bundleContainer[b],
+                          r.bundleLevel[b], r.bundleTarget[b], r.bundleLabelLine[b],
+                          r.bundleRateCell[b]);
+    }
+    r.zipGroupZip = std::move(out.zipGroupZip);
+    r.zipGroupPieces = std::move(out.zipGroupPieces);
+    r.zipGroupInCounty = std::move(out.zipGroupInCounty);
+    r.zipGroupBundle = std::move(out.zipGroupBundle);
+    r.zipGroupCount = out.zipGroupCount;
+    r.bundleNonbarcoded = std::move(out.bundleNonbarcoded);
+    r.bundlePieces = std::move(out.bundlePieces);
+    r.bundleContainer = std::move(out.bundleContainer);
+    r.bundleLevel = std::move(out.bundleLevel);
+    r.bundleTarget = std::move(out.bundleTarget);
+    r.bundleLabelLine = std::move(out.bundleLabelLine);
+    r.bundleRateCell = std::move(out.bundleRateCell);
+    r.bundleCount = out.bundleCount;
+}
+
 void insertContainer(SortResult& r, int container) {
     const int at = container + 1;
     insertAt(r.containerPieces, at, 0);

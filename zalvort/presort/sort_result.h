@@ -64,6 +64,12 @@ void splitZipGroup(SortResult& result, int bundle, int pieces);
 // Inserts a bundle at bundle + 1 with `pieces` pieces taken from `bundle` (the
 // highest ZIPs, in whole zip groups where possible) in `container`.
 void splitBundle(SortResult& result, int bundle, int pieces, int container, BundleSplitKind kind);
+// The same as calling splitBundle in turn for every amount of chains[b]: the
+// first amount is split off bundle b, each further one off the bundle the split
+// before made (in the container of b). Every bundle's chain is applied in one
+// pass over the tables, so splitting thousands of bundles stays linear.
+void splitBundleChains(SortResult& result, const std::vector<std::vector<int>>& chains,
+                       BundleSplitKind kind);
 // Inserts an empty copy of `container` behind it.
 void insertContainer(SortResult& result, int container);
 // Drops the bundles that no container took; their zip groups go back to "0".

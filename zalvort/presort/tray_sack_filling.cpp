@@ -55,17 +55,17 @@ int minimumBundleSize(const PresortRun& run, const std::string& bundleLevel) {
 void splitOversizedBundles(PresortRun& run, int container, int minimumOverride) {
     SortResult& r = run.result;
     const int maxB = maximumBundleSize(run);
-    const BundleSplitKind kind = bundleSplitKind(run.code());
-    const int existing = r.bundleCount - 1;
-    int inserted = 0;
-    for (int i = 1; i <= existing; ++i) {
-        int row = i + inserted;
-        if (container != 0 && r.bundleContainer[row] != container) continue;
+    std::vector<std::vector<int>> chains(static_cast<std::size_t>(r.bundleCount));
+    for (int b = 1; b < r.bundleCount; ++b) {
+        if (container != 0 && r.bundleContainer[b] != container) continue;
         const int minimum =
-            minimumOverride > 0 ? minimumOverride : minimumBundleSize(run, r.bundleLevel[row]);
+            minimumOverride > 0 ? minimumOverride : minimumBundleSize(run, r.bundleLevel[b]);
         const int m = std::min(minimum, maxB);
-        while (r.bundlePieces[row] > maxB) {
-            const int d = r.bundlePieces[row];
+        // The row under examination keeps part of its pieces; the split-off
+        // bundle follows it and is examined next.
+        int d = r.bundlePieces[b];
+        auto& chain = chains[static_cast<std::size_t>(b)];
+        while (d > maxB) {
             int moved;
             if (d >= maxB + m)
                 moved = d - maxB;
@@ -73,11 +73,11 @@ void splitOversizedBundles(PresortRun& run, int container, int minimumOverride) 
                 moved = d - m;
             else
                 moved = m;
-            splitBundle(r, row, moved, r.bundleContainer[row], kind);
-            ++inserted;
-            ++row;
+            chain.push_back(moved);
+            d = moved;
         }
     }
+    splitBundleChains(r, chains, bundleSplitKind(run.code()));
 }
 
 void splitTrays(PresortRun& run) {

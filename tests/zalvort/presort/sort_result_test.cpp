@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace zalvort::presort;
 
 namespace {
@@ -142,4 +144,69 @@ TEST(SortInvariants, NameTheFirstFault) {
             << c.name << ": " << checkSortInvariants(s, 14);
     }
     EXPECT_NE(checkSortInvariants(r, 15).find("accepted"), std::string::npos);
+}
+
+// The chained split of the bundle split pass against one splitBundle call at a
+// time, on random small results.
+TEST(SplitBundleChains, GivesWhatSplittingOneByOneGives) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        SortResult r;
+        const int bundles = 1 + static_cast<int>(random() % 6);
+        int accepted = 0;
+        for (int b = 1; b <= bundles; ++b) {
+            r.addContainer(0, "5DG", "", "S", "", "None");
+            const int groups = 1 + static_cast<int>(random() % 4);
+            int pieces = 0;
+            for (int g = 0; g < groups; ++g) {
+                const int p = 1 + static_cast<int>(random() % 40);
+                r.addZipGroup(b * 100 + g, p, static_cast<int>(random() % (p + 1)), b);
+                pieces += p;
+            }
+            if (random() % 4 == 0) r.addZipGroup(b * 100 + 50, 3, 0, random() % 2 ? 0 : -1);
+            r.addBundle(random() % 2, pieces, b, "5DG", std::to_string(b), "", "");
+            r.containerPieces[b] = pieces;
+            accepted += pieces;
+        }
+        for (int z = 1; z <= r.zipGroupCount; ++z)
+            if (r.zipGroupBundle[z] < 1) accepted += r.zipGroupPieces[z];
+        r.placedPieces = accepted - [&] {
+            int loose = 0;
+            for (int z = 1; z <= r.zipGroupCount; ++z)
+                if (r.zipGroupBundle[z] < 1) loose += r.zipGroupPieces[z];
+            return loose;
+        }();
+        std::vector<std::vector<int>> chains(static_cast<std::size_t>(r.bundleCount));
+        for (int b = 1; b < r.bundleCount; ++b) {
+            int d = r.bundlePieces[b];
+            while (d > 1 && random() % 3 != 0) {
+                const int moved = 1 + static_cast<int>(random() % static_cast<unsigned>(d - 1));
+                chains[static_cast<std::size_t>(b)].push_back(moved);
+                d = moved;
+            }
+        }
+        for (auto kind : {BundleSplitKind::WholeGroups, BundleSplitKind::LetterGroups}) {
+            SortResult one = r, chained = r;
+            int inserted = 0;
+            for (int b = 1; b < r.bundleCount; ++b) {
+                int row = b + inserted;
+                for (int moved : chains[static_cast<std::size_t>(b)]) {
+                    splitBundle(one, row, moved, one.bundleContainer[row], kind);
+                    ++inserted;
+                    ++row;
+                }
+            }
+            splitBundleChains(chained, chains, kind);
+            ASSERT_EQ(chained.zipGroupZip, one.zipGroupZip) << round;
+            ASSERT_EQ(chained.zipGroupPieces, one.zipGroupPieces) << round;
+            ASSERT_EQ(chained.zipGroupInCounty, one.zipGroupInCounty) << round;
+            ASSERT_EQ(chained.zipGroupBundle, one.zipGroupBundle) << round;
+            ASSERT_EQ(chained.bundlePieces, one.bundlePieces) << round;
+            ASSERT_EQ(chained.bundleContainer, one.bundleContainer) << round;
+            ASSERT_EQ(chained.bundleTarget, one.bundleTarget) << round;
+            ASSERT_EQ(chained.bundleNonbarcoded, one.bundleNonbarcoded) << round;
+            ASSERT_EQ(chained.bundleCount, one.bundleCount) << round;
+            ASSERT_EQ(checkSortInvariants(chained, accepted), "") << round;
+        }
+    }
 }
