@@ -251,7 +251,7 @@ void runLevels(PresortRun& run) {
         splitTrays(run);
     }
 
-    if (code == "SNML" || code == "PNAL" || endsIn(code, 'F')) splitOversizedBundles(run, 0, 0);
+    if (code == "SNML" || code == "PNAL" || endsIn(code, 'F')) splitOversizedBundles(run, {}, 0);
 }
 
 }  // namespace

@@ -97,9 +97,11 @@ void adjustEntryCharts(PresortRun& run, const std::string& kind);
 // The maximum bundle size and the bundle minimum of the bundle split.
 int maximumBundleSize(const PresortRun& run);
 int minimumBundleSize(const PresortRun& run, const std::string& bundleLevel);
-// Splits the bundles above the maximum bundle size; `container` 0 means every
-// bundle, else only the bundles of that container (the sack split).
-void splitOversizedBundles(PresortRun& run, int container, int minimumOverride);
+// Splits the bundles above the maximum bundle size: every bundle when
+// `containers` is empty, else the bundles of the containers it flags (the sack
+// split); `minimumOverride` above 0 replaces the minimum bundle size.
+void splitOversizedBundles(PresortRun& run, const std::vector<char>& containers,
+                           int minimumOverride);
 
 }  // namespace zalvort::presort
 

@@ -176,7 +176,18 @@ void splitBundleChains(SortResult& r, const std::vector<std::vector<int>>& chain
     }
 
     SortResult out;
-    out.zipGroupZip.reserve(r.zipGroupZip.size() + static_cast<std::size_t>(inserted));
+    const std::size_t zipRows = r.zipGroupZip.size() + static_cast<std::size_t>(inserted);
+    const std::size_t bundleRows = r.bundlePieces.size() + static_cast<std::size_t>(inserted);
+    out.zipGroupZip.reserve(zipRows);
+    out.zipGroupPieces.reserve(zipRows);
+    out.zipGroupInCounty.reserve(zipRows);
+    out.zipGroupBundle.reserve(zipRows);
+    out.bundlePieces.reserve(bundleRows);
+    out.bundleContainer.reserve(bundleRows);
+    out.bundleLevel.reserve(bundleRows);
+    out.bundleTarget.reserve(bundleRows);
+    out.bundleLabelLine.reserve(bundleRows);
+    out.bundleRateCell.reserve(bundleRows);
     std::vector<std::size_t> cursor(static_cast<std::size_t>(bundles), 0);
     for (int z = 1; z <= r.zipGroupCount; ++z) {
         const int b = r.zipGroupBundle[z];
@@ -198,10 +209,12 @@ void splitBundleChains(SortResult& r, const std::vector<std::vector<int>>& chain
                 pieces.back() -= moved;
                 pieces.push_back(moved);
             }
-        for (int piecesOfRow : pieces)
-            out.addBundle(r.bundleNonbarcoded[b], piecesOfRow, r.bundleContainer[b],
-                          r.bundleLevel[b], r.bundleTarget[b], r.bundleLabelLine[b],
-                          r.bundleRateCell[b]);
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+            out.addBundle(r.bundleNonbarcoded[b], pieces[i], r.bundleContainer[b], r.bundleLevel[b],
+                          r.bundleTarget[b], r.bundleLabelLine[b], r.bundleRateCell[b]);
+        out.addBundle(r.bundleNonbarcoded[b], pieces.back(), r.bundleContainer[b],
+                      std::move(r.bundleLevel[b]), std::move(r.bundleTarget[b]),
+                      std::move(r.bundleLabelLine[b]), std::move(r.bundleRateCell[b]));
     }
     r.zipGroupZip = std::move(out.zipGroupZip);
     r.zipGroupPieces = std::move(out.zipGroupPieces);

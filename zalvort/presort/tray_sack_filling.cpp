@@ -52,12 +52,14 @@ int minimumBundleSize(const PresortRun& run, const std::string& bundleLevel) {
     return bundleLevel == "5DG" ? 15 : 10;
 }
 
-void splitOversizedBundles(PresortRun& run, int container, int minimumOverride) {
+void splitOversizedBundles(PresortRun& run, const std::vector<char>& containers,
+                           int minimumOverride) {
     SortResult& r = run.result;
     const int maxB = maximumBundleSize(run);
     std::vector<std::vector<int>> chains(static_cast<std::size_t>(r.bundleCount));
     for (int b = 1; b < r.bundleCount; ++b) {
-        if (container != 0 && r.bundleContainer[b] != container) continue;
+        const auto c = static_cast<std::size_t>(r.bundleContainer[b]);
+        if (!containers.empty() && (c >= containers.size() || !containers[c])) continue;
         const int minimum =
             minimumOverride > 0 ? minimumOverride : minimumBundleSize(run, r.bundleLevel[b]);
         const int m = std::min(minimum, maxB);
@@ -152,18 +154,30 @@ void splitSacks(PresortRun& run) {
     const int m = std::min(mb, maximumBundleSize(run));
     const BundleSplitKind kind = bundleSplitKind(run.code());
 
-    for (int s = 1; s < r.containerCount; ++s) {
-        const int pieces = r.containerPieces[s];
+    auto sacksFor = [&](int pieces) {
         int n = 1;
         if (pieces >= 2 * minimumVolume && pieces > C) {
             for (long long counted = pieces; counted >= C - mb; counted -= C) ++n;
         }
+        return n;
+    };
+    // The oversized bundles of every container that will be divided are split
+    // first, in one pass: a container's split touches only its own bundles, and
+    // the sacks made later from it hold no oversized bundle.
+    if (!parcels) {
+        std::vector<char> divided(static_cast<std::size_t>(r.containerCount), 0);
+        for (int s = 1; s < r.containerCount; ++s)
+            divided[static_cast<std::size_t>(s)] = sacksFor(r.containerPieces[s]) > 1;
+        splitOversizedBundles(run, divided, m);
+    }
+    for (int s = 1; s < r.containerCount; ++s) {
+        const int pieces = r.containerPieces[s];
+        const int n = sacksFor(pieces);
         if (n <= 1) continue;
         const int avg = pieces / n;
         r.containerPieces[s] = 0;
         int cur = s - 1;
         bool newSackWanted = true, overflow = false;
-        if (!parcels) splitOversizedBundles(run, s, m);
         for (int b = 1; b < r.bundleCount; ++b) {
             if (r.bundleContainer[b] != s) continue;
             if (newSackWanted) {

@@ -51,7 +51,7 @@ TEST(BundleSplit, KeepsTheMaximumOrTheMinimumAsTheRulesSay) {
         f.result.addBundle(false, c.pieces, 1, "5DG", "12345", "", "5B");
         f.result.addContainer(c.pieces, "5DG", "12345", "S", "X 12345", "None");
         f.result.placedPieces = c.pieces;
-        splitOversizedBundles(run, 0, 0);
+        splitOversizedBundles(run, {}, 0);
         std::vector<int> got(f.result.bundlePieces.begin() + 1, f.result.bundlePieces.end());
         EXPECT_EQ(got, c.bundles) << c.pieces;
         f.expectSound();
