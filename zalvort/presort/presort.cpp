@@ -129,18 +129,65 @@ void runLevels(PresortRun& run) {
     auto optional = [&](const std::function<void()>& level) {
         if (remains()) level();
     };
-    auto compact = [&] { compactBundles(r); };
-    auto five = [&] { sortFiveDigit(run); };
-    auto three = [&] { sortThreeDigit(run); };
-    auto threeTrays = [&] { sortThreeDigitTrays(run); };
-    auto scf = [&] { sortSCF(run); };
-    auto adc = [&] { presort::sortADC(run); };
-    auto aadc = [&] { presort::sortAADC(run); };
-    auto group = [&] { presort::groupAADC(run); };
-    auto ndc = [&] { presort::sortNDC(run); };
-    auto mixedNdc = [&] { presort::sortMixedNDC(run); };
-    auto omx = [&] { presort::sortOriginMixedADC(run); };
-    auto mixed = [&] { presort::sortMixed(run); };
+    auto done = [&](const char* level) {
+        if (run.state.afterLevel) run.state.afterLevel(level);
+    };
+    auto compact = [&] {
+        compactBundles(r);
+        done("compactBundles");
+    };
+    auto five = [&] {
+        sortFiveDigit(run);
+        done("sortFiveDigit");
+    };
+    auto three = [&] {
+        sortThreeDigit(run);
+        done("sortThreeDigit");
+    };
+    auto threeTrays = [&] {
+        sortThreeDigitTrays(run);
+        done("sortThreeDigitTrays");
+    };
+    auto scf = [&] {
+        presort::sortSCF(run);
+        done("sortSCF");
+    };
+    auto adc = [&] {
+        presort::sortADC(run);
+        done("sortADC");
+    };
+    auto aadc = [&] {
+        presort::sortAADC(run);
+        done("sortAADC");
+    };
+    auto group = [&] {
+        presort::groupAADC(run);
+        done("groupAADC");
+    };
+    auto ndc = [&] {
+        presort::sortNDC(run);
+        done("sortNDC");
+    };
+    auto mixedNdc = [&] {
+        presort::sortMixedNDC(run);
+        done("sortMixedNDC");
+    };
+    auto omx = [&] {
+        presort::sortOriginMixedADC(run);
+        done("sortOriginMixedADC");
+    };
+    auto mixed = [&] {
+        presort::sortMixed(run);
+        done("sortMixed");
+    };
+    auto trays = [&] {
+        splitTrays(run);
+        done("splitTrays");
+    };
+    auto sacks = [&] {
+        splitSacks(run);
+        done("splitSacks");
+    };
     const auto& sortSCF = scf;
     const auto& sortADC = adc;
     const auto& sortAADC = aadc;
@@ -160,7 +207,7 @@ void runLevels(PresortRun& run) {
         optional(three);
         optional(sortADC);
         optional(sortMixed);
-        splitTrays(run);
+        trays();
     } else if (code == "SML") {
         adjustEntryCharts(run, "OFFSHORE");
         adjusted();
@@ -171,7 +218,7 @@ void runLevels(PresortRun& run) {
         optional(groupAADC);
         optional(sortAADC);
         optional(sortMixed);
-        splitTrays(run);
+        trays();
     } else if (code == "SAL") {
         adjustEntryCharts(run, "OFFSHORE");
         adjusted();
@@ -181,7 +228,7 @@ void runLevels(PresortRun& run) {
         optional(groupAADC);
         optional(sortAADC);
         optional(sortMixed);
-        splitTrays(run);
+        trays();
     } else if (code == "SNAF" || code == "SAF" || code == "SCOF") {
         adjustEntryCharts(run, "OFFSHORE");
         adjusted();
@@ -189,7 +236,7 @@ void runLevels(PresortRun& run) {
         optional(three);
         optional(sortADC);
         optional(sortMixed);
-        splitSacks(run);
+        sacks();
     } else if (code == "SMKP" || code == "SIP") {
         adjustEntryCharts(run, "PR");
         adjusted();
@@ -203,7 +250,7 @@ void runLevels(PresortRun& run) {
         if (run.entryKind() == "2") optional(sortNDC);
         optional(sortMixedNDC);
         optional(sortMixed);
-        splitSacks(run);
+        sacks();
     } else if (code == "SMP") {
         adjustEntryCharts(run, "PR");
         adjustEntryCharts(run, "BUFFALO");
@@ -212,14 +259,14 @@ void runLevels(PresortRun& run) {
         if (run.entryKind() == "2") optional(sortNDC);
         optional(sortMixedNDC);
         optional(sortMixed);
-        splitSacks(run);
+        sacks();
     } else if (code == "PNAL") {
         adjusted();
         five();
         optional(three);
         optional(sortADC);
         optional(sortMixed);
-        splitTrays(run);
+        trays();
     } else if (code == "PAL") {
         adjusted();
         five();
@@ -229,7 +276,7 @@ void runLevels(PresortRun& run) {
         optional(compact);
         optional(groupAADC);
         optional(sortMixed);
-        splitTrays(run);
+        trays();
     } else if (code == "PNAF" || code == "PAF" || code == "PCOF") {
         adjusted();
         five();
@@ -238,7 +285,7 @@ void runLevels(PresortRun& run) {
         optional(sortADC);
         optional(sortOriginMixedADC);
         optional(sortMixed);
-        splitSacks(run);
+        sacks();
     } else if (code == "FAL") {
         adjusted();
         five();
@@ -248,10 +295,13 @@ void runLevels(PresortRun& run) {
         optional(sortAADC);
         optional(compact);
         optional(sortMixed);
-        splitTrays(run);
+        trays();
     }
 
-    if (code == "SNML" || code == "PNAL" || endsIn(code, 'F')) splitOversizedBundles(run, {}, 0);
+    if (code == "SNML" || code == "PNAL" || endsIn(code, 'F')) {
+        splitOversizedBundles(run, {}, 0);
+        done("bundle split");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/text/text_list.h"
@@ -19,6 +20,9 @@ struct PresortState {
     std::string mailCategoryCode;
     std::string preparationText;
     platform::ui::ProgressState progress;
+    // Called after each level of a run with the level's name (tests check the
+    // sort result there).
+    std::function<void(const std::string& level)> afterLevel;
 };
 
 // The mail category code of the Mail Categories settings, or `previous` when

@@ -86,6 +86,11 @@ TEST(Categories, EverySortPlacesEveryAcceptedPiece) {
         f.mailer(4, setting.entry);
         const std::string code = setting.code;
         addNetworkList(f, code == "SCOF" || code == "PCOF");
+        std::vector<std::string> levels;
+        f.state.afterLevel = [&](const std::string& level) {
+            levels.push_back(level);
+            EXPECT_EQ(checkSortInvariants(f.result, f.accepted()), "") << code << " " << level;
+        };
         presortMailing(f.tables, f.records, f.counters, f.result, f.ui, f.state, f.dir.path());
         ASSERT_EQ(f.state.mailCategoryCode, code);
         f.expectSound();
@@ -102,7 +107,9 @@ TEST(Categories, EverySortPlacesEveryAcceptedPiece) {
             EXPECT_FALSE(r.containerLabel[c].empty()) << code << " container " << c;
             EXPECT_EQ(entries.count(r.containerEntry[c]), 1u) << code << " container " << c;
         }
-        all << code << "\n" << describe(r);
+        all << code << ":";
+        for (const auto& level : levels) all << " " << level;
+        all << "\n" << describe(r);
     }
     const std::string golden =
         std::string(ZV_SOURCE_DIR) + "/tests/zalvort/presort/categories.golden";
