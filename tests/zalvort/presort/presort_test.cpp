@@ -231,3 +231,47 @@ TEST(PresortMailing, MissingLabelsOfTheLastLevelsStopTheSortWithTheirList) {
             << e.what();
     }
 }
+
+TEST(PresortMailing, LevelSequenceFollowsWeightEntryAndRemainingPieces) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> mailtype;
+        const char* entry;
+        int smallZipPieces;  // 0: every piece reaches a 5-digit container
+        std::vector<std::string> levels;
+    };
+    const std::vector<Case> cases = {
+        {"parcels of 6 oz",
+         {{3, "3"}, {5, "6.0"}},
+         "1",
+         5,
+         {"sortFiveDigit", "sortMixedNDC", "splitSacks"}},
+        {"parcels of 5.99 oz",
+         {{3, "3"}, {5, "5.99"}},
+         "1",
+         5,
+         {"sortFiveDigit", "sortSCF", "compactBundles", "sortMixedNDC", "splitSacks"}},
+        {"parcels of 5.99 oz, all placed",
+         {{3, "3"}, {5, "5.99"}},
+         "1",
+         0,
+         {"sortFiveDigit", "compactBundles", "splitSacks"}},
+        {"letters, all placed", {}, "1", 0, {"sortFiveDigit", "compactBundles", "splitTrays"}},
+        {"flats, all placed", {{3, "2"}}, "1", 0, {"sortFiveDigit", "splitSacks", "bundle split"}},
+    };
+    for (const auto& c : cases) {
+        PresortFixture f;
+        f.buildNetwork();
+        for (const auto& [line, value] : c.mailtype) f.mailtype(line, value);
+        f.mailer(4, c.entry);
+        f.addRecords(12345, 300);
+        if (c.smallZipPieces) f.addRecords(12401, c.smallZipPieces);
+        std::vector<std::string> levels;
+        f.state.afterLevel = [&](const std::string& level) { levels.push_back(level); };
+        presortMailing(f.tables, f.records, f.counters, f.result, f.ui, f.state, f.dir.path());
+        EXPECT_EQ(levels, c.levels) << c.name;
+        EXPECT_EQ(f.result.unplacedPieces, 0) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(sortResultPath(f.dir.path()))) << c.name;
+        f.expectSound();
+    }
+}
