@@ -39,19 +39,27 @@ const std::vector<CategorySetting>& categorySettings() {
     return settings;
 }
 
-// A list whose ZIPs reach the levels: a large ZIP, a 3-digit destination, two
-// small SCF destinations, an ADC's worth of Boston mail, a little Boston
-// residue and a small Miami destination (and, co-sacked, pieces without ZIP+4).
+// A list whose ZIPs reach the levels: large ZIPs for the 5-digit level, small
+// ones that add up by 3-digit prefix, SCF, NDC area, ADC and AADC, a little
+// Boston residue for the origin mixed ADC level and residues for the mixed
+// level (and, co-sacked, pieces without ZIP+4).
 void addNetworkList(PresortFixture& f, bool coSacked) {
     f.addRecords(12345, 200, "ALBANY NY");
     f.addRecords(12401, 100, "TROY NY");
     f.addRecords(12402, 60, "TROY NY");
+    f.addRecords(12403, 20, "TROY NY");
+    f.addRecords(12404, 30, "TROY NY");
+    f.addRecords(12405, 10, "TROY NY");
     f.addRecords(12501, 10, "KINGSTON NY");
+    f.addRecords(12502, 30, "KINGSTON NY");
     f.addRecords(12601, 15, "ONEONTA NY");
-    f.addRecords(2101, 60, "BOSTON MA");
+    f.addRecords(2101, 80, "BOSTON MA");
     f.addRecords(2201, 70, "BOSTON MA");
     f.addRecords(2202, 3, "BOSTON MA");
+    f.addRecords(2203, 30, "BOSTON MA");
     f.addRecords(33001, 20, "MIAMI FL");
+    f.addRecords(33101, 15, "FORT MYERS FL");
+    f.addRecords(40001, 4, "LOUISVILLE KY");
     if (coSacked) {
         f.addRecords(-2103, 12, "BOSTON MA");
         f.addRecords(-12345, 30, "ALBANY NY");

@@ -86,9 +86,11 @@ struct PresortFixture {
     }
 
     // A small postal network around the entry ZIP 12345: Albany (prefixes
-    // 123-126, SCFs 123 and 125, one ADC, AADC and NDC), Boston (021-022) and
-    // Miami (330), each with its own ADC, AADC and SCF; the mixed labels of the
-    // entry prefix; the OMX destinations of Albany are Boston's prefixes.
+    // 123-126, SCFs 123 and 125, one ADC, AADC and NDC), Boston (021-022, an
+    // SCF, ADC and AADC of its own in Albany's NDC) and Miami (330-331, two
+    // SCFs, one ADC, AADC and NDC); the mixed labels of the entry prefix; the
+    // OMX destinations of Albany are Boston's prefixes; Louisville (400) lies in
+    // no area at all.
     void buildNetwork() {
         mailer(3, "12345");
         mailer(4, "1");
@@ -96,6 +98,7 @@ struct PresortFixture {
         const int scfKingston = label(table::scflist, "KINGSTON NY 125");
         const int scfBoston = label(table::scflist, "BOSTON MA 021");
         const int scfMiami = label(table::scflist, "MIAMI FL 330");
+        const int scfFortMyers = label(table::scflist, "FORT MYERS FL 331");
         const int adcAlbany = label(table::adclist, "ADC ALBANY NY 123");
         const int adcBoston = label(table::adclist, "ADC BOSTON MA 021");
         const int adcMiami = label(table::adclist, "ADC MIAMI FL 330");
@@ -116,6 +119,7 @@ struct PresortFixture {
             {21, scfBoston, adcBoston, aadcBoston, ndcAlbany, "BOSTON MA"},
             {22, scfBoston, adcBoston, aadcBoston, ndcAlbany, "BOSTON MA"},
             {330, scfMiami, adcMiami, aadcMiami, ndcMiami, "MIAMI FL"},
+            {331, scfFortMyers, adcMiami, aadcMiami, ndcMiami, "FORT MYERS FL"},
         };
         for (const auto& p : prefixes) {
             threeDigit(p.prefix, p.city, p.scf);
@@ -125,6 +129,7 @@ struct PresortFixture {
             chart(table::aadfchrt, p.prefix, p.aadc);
             chart(table::ndcchrt, p.prefix, p.ndc);
         }
+        threeDigit(400, "LOUISVILLE KY");  // a prefix of no SCF, ADC, AADC or NDC
         chart(table::nndschrt, 123, label(table::nndclist, "ALBANY NY 123"));
         chart(table::nndpchrt, 123, label(table::nndclist, "ALBANY NY 12399"));
         chart(table::ndcachrt, 123, label(table::ndcalist, "NDC ALBANY NY 123"));
