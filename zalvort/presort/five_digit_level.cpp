@@ -73,7 +73,9 @@ void buildZipGroups(PresortRun& run, bool showSteps) {
         if (input::acceptedZip(v) && v <= 99999) {
             const auto slot = static_cast<std::size_t>(v + 100000);
             if (pieces[slot]++ == 0) firstSeen[slot] = i;
-            if (run.records.inCountyList[static_cast<std::size_t>(i)]) ++inCounty[slot];
+            if (static_cast<std::size_t>(i) < run.records.inCountyList.size() &&
+                run.records.inCountyList[static_cast<std::size_t>(i)])
+                ++inCounty[slot];
         }
         while (showSteps && nextStep <= 5 && usable > 0 &&
                static_cast<long long>(i) * 5 >= static_cast<long long>(usable) * nextStep) {

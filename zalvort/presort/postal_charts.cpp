@@ -119,7 +119,9 @@ int ChartCache::value(int chart, int prefix) {
         values.push_back(0);  // marks the cache as read even for an empty chart
     }
     if (prefix < 0 || static_cast<std::size_t>(prefix) + 1 >= values.size()) {
-        tables_.value(chart, static_cast<std::size_t>(prefix < 0 ? -1 : prefix));  // throws
+        throw platform::UserError("The postal chart " + tables_.list(chart).name() +
+                                  " has no line for the ZIP prefix " + std::to_string(prefix) +
+                                  ".");
     }
     return values[static_cast<std::size_t>(prefix)];
 }

@@ -131,7 +131,9 @@ const std::string& PresortRun::fiveDigitScheme(const std::string& zip) {
 std::string PresortRun::cityOfZip(int zip) const {
     if (zip < 0) zip = -zip;
     if (zip >= 100000 || firstRecordOfZip_[zip] == 0) return "";
-    std::string city = records.cityStateList[static_cast<std::size_t>(firstRecordOfZip_[zip])];
+    const auto record = static_cast<std::size_t>(firstRecordOfZip_[zip]);
+    if (record >= records.cityStateList.size()) return "";
+    std::string city = records.cityStateList[record];
     for (char& ch : city)
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     return city;

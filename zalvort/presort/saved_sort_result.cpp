@@ -68,7 +68,8 @@ void saveSortResult(TableLists& tables, const input::RecordLists& records,
         if (!rejected(i)) continue;
         lines.push_back(std::to_string(i));
         lines.push_back(std::to_string(records.zipList[static_cast<std::size_t>(i)]));
-        lines.push_back(records.cityStateList[static_cast<std::size_t>(i)]);
+        const auto row = static_cast<std::size_t>(i);
+        lines.push_back(row < records.cityStateList.size() ? records.cityStateList[row] : "");
     }
 
     std::filesystem::create_directories(homeDir);
