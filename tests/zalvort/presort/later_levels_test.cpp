@@ -299,3 +299,76 @@ TEST(MixedLevel, NothingLeftMakesNothingAndTraysFollowTheirKind) {
         f.expectSound();
     }
 }
+
+TEST(AdcLevel, FlatsSackMinimumFollowsTheEnteredWeight) {
+    struct Case {
+        const char* weightGiven;
+        const char* weight;
+        int pieces;
+        int sacks;
+    };
+    const std::vector<Case> cases = {
+        {"0", "1.5", 124, 0}, {"0", "1.5", 125, 1}, {"1", "2", 119, 0}, {"1", "2", 120, 1}};
+    for (const auto& c : cases) {
+        PresortFixture f;
+        f.buildNetwork();
+        f.mailtype(4, c.weightGiven);
+        f.mailtype(5, c.weight);
+        looseBundles(f, {{2101, c.pieces}}, "5DG");
+        auto run = f.run("SAF");
+        run.state.preparationText = "Bundles and Sacks";
+        sortADC(run);
+        EXPECT_EQ(f.result.containerCount - 1, c.sacks) << c.weight << " " << c.pieces;
+        f.expectSound();
+    }
+}
+
+TEST(AadcLevels, TraysStandInAscendingOrderOfTheirCodes) {
+    PresortFixture f;
+    f.buildNetwork();
+    // Miami's bundles come first, Boston's second; the trays end Boston, Miami.
+    looseBundles(f, {{33001, 150}, {2101, 150}});
+    auto run = f.run("PAL");
+    sortAADC(run);
+    ASSERT_EQ(f.result.containerCount, 3);
+    EXPECT_EQ(f.result.containerTarget[1], "021");
+    EXPECT_EQ(f.result.containerTarget[2], "330");
+    EXPECT_EQ(column(f.result.bundleContainer), (std::vector<int>{2, 1}));
+    f.expectSound();
+}
+
+TEST(NdcLevels, AnAsfEntryMakesAnAsfSackOfItsOwnArea) {
+    PresortFixture f;
+    f.buildNetwork();
+    f.mailer(4, "2");
+    f.mailtype(5, "16");  // 10 pieces make ten pounds
+    const int albanyAsf = f.label(table::asflist, "ASF ALBANY NY 123");
+    const int otherAsf = f.label(table::asflist, "ASF KINGSTON NY 125");
+    f.chart(table::asfchrt, 123, albanyAsf);
+    f.chart(table::asfchrt, 124, albanyAsf);
+    f.chart(table::asfchrt, 125, otherAsf);
+    for (int zip : {12401, 12501}) {
+        f.addRecords(zip, 12);
+        f.result.addZipGroup(zip, 12, 0, 0);
+    }
+    auto run = f.run("SMP");
+    sortNDC(run);
+    ASSERT_EQ(f.result.containerCount, 2);
+    EXPECT_EQ(f.result.containerLevel[1], "ASF");
+    EXPECT_EQ(f.result.containerLabel[1], "ASF ALBANY NY 123");
+    EXPECT_EQ(f.result.containerPieces[1], 12);
+    EXPECT_EQ(column(f.result.zipGroupBundle), (std::vector<int>{1, 0}));
+    f.expectSound();
+}
+
+TEST(OriginMixedAdc, AnEmptyDestinationTextMakesNothing) {
+    PresortFixture f;
+    f.buildNetwork();
+    f.tables.setValue(table::omxdchrt, 1, "");
+    looseBundles(f, {{2101, 5}});
+    auto run = f.run("PAF");
+    sortOriginMixedADC(run);
+    EXPECT_EQ(f.result.bundleCount, 2);
+    EXPECT_EQ(f.result.containerCount, 1);
+    f.expectSound();
+}
