@@ -42,6 +42,7 @@ struct ProgressState {
     std::string activity;
     std::string fileName;
     std::string sticker;
+    std::uint32_t stickerColour = 0;  // 0x00BBGGRR
     std::string preparation;
     int step = 0;
     bool visible = false;

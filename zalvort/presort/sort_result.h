@@ -27,9 +27,58 @@ struct SortResult {
     int bundleCount = 1;     // rows + 1: the index the next bundle gets
     int containerCount = 1;  // rows + 1
     int placedPieces = 0;
+    // Rejected records plus pieces put into bundles; paces the progress picture.
+    int accountedPieces = 0;
     int firstTrayNumber = 0;
+    // Pieces that no level built so far places; the road reports them.
+    int unplacedPieces = 0;
 
     void reset() { *this = SortResult(); }
+
+    // Appends a zip-group, bundle or container row; returns its index.
+    int addZipGroup(std::int32_t zip, std::int32_t pieces, std::int32_t inCounty,
+                    std::int32_t bundle);
+    int addBundle(bool nonbarcoded, std::int32_t pieces, std::int32_t container, std::string level,
+                  std::string target, std::string labelLine, std::string rateCell);
+    int addContainer(std::int32_t pieces, std::string level, std::string target, std::string type,
+                     std::string label, std::string entry);
+    // Inserts a zip-group row at `at`, moving the rows from `at` on down by one.
+    void insertZipGroupRow(int at, std::int32_t zip, std::int32_t pieces, std::int32_t inCounty,
+                           std::int32_t bundle);
 };
+
+// How splitBundle chooses the zip groups that move into the new bundle.
+enum class BundleSplitKind {
+    // Physical bundles and parcel groups: whole zip groups that fit move, the
+    // others are passed over; one zip group is divided at the end if needed.
+    WholeGroups,
+    // Groups of automation letters (SAL, FAL, SML): whole zip groups move until
+    // the first that does not fit, which is divided.
+    LetterGroups,
+};
+BundleSplitKind bundleSplitKind(const std::string& mailCategoryCode);
+
+// Moves `pieces` pieces of the last zip group of `bundle` into a new zip group
+// of bundle + 1, directly after it.
+void splitZipGroup(SortResult& result, int bundle, int pieces);
+// Inserts a bundle at bundle + 1 with `pieces` pieces taken from `bundle` (the
+// highest ZIPs, in whole zip groups where possible) in `container`.
+void splitBundle(SortResult& result, int bundle, int pieces, int container, BundleSplitKind kind);
+// The same as calling splitBundle in turn for every amount of chains[b]: the
+// first amount is split off bundle b, each further one off the bundle the split
+// before made (in the container of b). Every bundle's chain is applied in one
+// pass over the tables, so splitting thousands of bundles stays linear.
+void splitBundleChains(SortResult& result, const std::vector<std::vector<int>>& chains,
+                       BundleSplitKind kind);
+// Inserts an empty copy of `container` behind it.
+void insertContainer(SortResult& result, int container);
+// Drops the bundles that no container took; their zip groups go back to "0".
+void compactBundles(SortResult& result);
+
+// The faults of a sort result that every level must leave out: indexes outside
+// their tables, counts that disagree with the rows, pieces that do not add up.
+// `acceptedPieces` is the number of accepted records of the list. Returns ""
+// when the result is sound, else a description of the first fault.
+std::string checkSortInvariants(const SortResult& result, int acceptedPieces);
 
 }  // namespace zalvort::presort

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/text/errors.h"
+#include "presort_fixture.h"
+
+using namespace zvtest;
+using platform::text::TextList;
+
+namespace {
+
+void twelveContainers(PresortFixture& f) {
+    for (int c = 1; c <= 12; ++c) {
+        f.addRecords(12300 + c, 2);
+        f.result.addZipGroup(12300 + c, 2, 0, c);
+        f.result.addBundle(c % 2 == 0, 2, c, "5DG", std::to_string(12300 + c), "", "5B");
+        f.result.addContainer(2, "5DG", std::to_string(12300 + c), "2", "X", "None");
+    }
+    f.result.placedPieces = 24;
+}
+
+}  // namespace
+
+TEST(SavedSortResult, TraySerialsAdvanceWithEverySort) {
+    PresortFixture f;
+    twelveContainers(f);
+    saveSortResult(f.tables, f.records, f.counters, f.result, "SAF", f.dir.path());
+    TextList file = TextList::load(sortResultPath(f.dir.path()));
+    EXPECT_EQ(file.at(0), "First tray 1");
+    EXPECT_EQ(f.result.firstTrayNumber, 1);
+    EXPECT_EQ(f.tables.value(table::fonts, 8), "13");
+    EXPECT_EQ(TextList::load(f.dir.path() / "fonts.dat").at(8), "13");
+    saveSortResult(f.tables, f.records, f.counters, f.result, "SAF", f.dir.path());
+    EXPECT_EQ(TextList::load(sortResultPath(f.dir.path())).at(0), "First tray 13");
+    EXPECT_EQ(f.tables.value(table::fonts, 8), "25");
+}
+
+TEST(SavedSortResult, LayoutAndRoundTrip) {
+    for (const char* code : {"PCOF", "SAF"}) {
+        PresortFixture f;
+        twelveContainers(f);
+        f.addRecords(-612399, 1, "ALBANY NY");
+        saveSortResult(f.tables, f.records, f.counters, f.result, code, f.dir.path());
+        TextList file = TextList::load(sortResultPath(f.dir.path()));
+        ASSERT_EQ(file.count(), 7u + 12 * 6 + 12 * 7 + 12 * 4 + 1 + 3);
+        EXPECT_EQ(file.at(1), "25");
+        EXPECT_EQ(file.at(2), "1");
+        EXPECT_EQ(file.at(3), code);
+        EXPECT_EQ(file.at(6), "13");
+        EXPECT_EQ(file.at(7), "5DG");
+        // Bundle 2's nonbarcoded line: kept for PCOF, "0" for the others.
+        EXPECT_EQ(file.at(7 + 72 + 7 + 6), std::string(code) == "PCOF" ? "1" : "0");
+        EXPECT_EQ(file.at(file.count() - 4), "1");
+        EXPECT_EQ(file.at(file.count() - 3), "25");
+        EXPECT_EQ(file.at(file.count() - 2), "-612399");
+
+        SortResult loaded;
+        input::RecordLists records;
+        input::ReadCounters counters;
+        std::string category;
+        ASSERT_TRUE(
+            loadSortResult("complete", f.dir.path(), loaded, records, counters, category, f.ui));
+        EXPECT_EQ(category, code);
+        EXPECT_EQ(counters.recordCount, 25);
+        EXPECT_EQ(counters.rejectedCount, 1);
+        EXPECT_EQ(loaded.firstTrayNumber, 1);
+        EXPECT_EQ(loaded.containerPieces, f.result.containerPieces);
+        EXPECT_EQ(loaded.bundleTarget, f.result.bundleTarget);
+        EXPECT_EQ(loaded.zipGroupZip, f.result.zipGroupZip);
+        EXPECT_EQ(records.zipList[25], -612399);
+        EXPECT_EQ(records.cityStateList[25], "ALBANY NY");
+        EXPECT_EQ(records.zipList[3], 0);
+        EXPECT_EQ(checkSortInvariants(loaded, 24), "");
+    }
+}
+
+TEST(SavedSortResult, LabelsModeAndOlderLayouts) {
+    PresortFixture f;
+    twelveContainers(f);
+    saveSortResult(f.tables, f.records, f.counters, f.result, "SAF", f.dir.path());
+    SortResult loaded;
+    input::RecordLists records;
+    input::ReadCounters counters;
+    std::string category;
+    ASSERT_TRUE(loadSortResult("labels", f.dir.path(), loaded, records, counters, category, f.ui));
+    EXPECT_EQ(loaded.containerCount, 13);
+    EXPECT_EQ(loaded.containerLabel.size(), 13u);
+    EXPECT_EQ(loaded.bundleCount, 13);
+    EXPECT_EQ(loaded.bundleTarget.size(), 1u);
+    EXPECT_EQ(TextList::load(sortResultPath(f.dir.path())).at(f.result.zipGroupCount * 4 + 163),
+              "0");  // no rejected records
+
+    TextList old = TextList::load(sortResultPath(f.dir.path()));
+    old.erase(0);
+    old.save(sortResultPath(f.dir.path()));
+    SortResult older;
+    older.firstTrayNumber = 77;
+    ASSERT_TRUE(loadSortResult("complete", f.dir.path(), older, records, counters, category, f.ui));
+    EXPECT_EQ(older.firstTrayNumber, 77);
+    EXPECT_EQ(older.containerCount, 13);
+}
+
+TEST(SavedSortResult, MissingOrDamagedFiles) {
+    PresortFixture f;
+    SortResult loaded;
+    input::RecordLists records;
+    input::ReadCounters counters;
+    std::string category;
+    EXPECT_FALSE(
+        loadSortResult("complete", f.dir.path(), loaded, records, counters, category, f.ui));
+    EXPECT_TRUE(f.ui.sawMessageContaining(noSavedResultMessage));
+
+    twelveContainers(f);
+    saveSortResult(f.tables, f.records, f.counters, f.result, "SAF", f.dir.path());
+    TextList file = TextList::load(sortResultPath(f.dir.path()));
+    file.set(6, "99");  // more containers than the file holds
+    file.save(sortResultPath(f.dir.path()));
+    EXPECT_THROW(
+        loadSortResult("complete", f.dir.path(), loaded, records, counters, category, f.ui),
+        platform::UserError);
+    file.set(6, "13");
+    file.set(7 + 72 + 3, "40");  // bundle 1 in container 40
+    file.save(sortResultPath(f.dir.path()));
+    EXPECT_THROW(
+        loadSortResult("complete", f.dir.path(), loaded, records, counters, category, f.ui),
+        platform::UserError);
+}

@@ -1,0 +1,206 @@
+#include <filesystem>
+
+#include "platform/text/errors.h"
+#include "platform/text/numbers.h"
+#include "zalvort/presort/presort.h"
+
+namespace zalvort::presort {
+
+using platform::text::TextList;
+
+std::filesystem::path sortResultPath(const std::filesystem::path& homeDir) {
+    return homeDir / "ZvPrint";
+}
+
+void saveSortResult(TableLists& tables, const input::RecordLists& records,
+                    const input::ReadCounters& counters, SortResult& r, const std::string& code,
+                    const std::filesystem::path& homeDir) {
+    const std::string firstTray = tables.value(table::fonts, 8);
+    const auto n = platform::text::parseInt(firstTray);
+    const long long first = n ? *n : 1;
+    TextList file("ZvPrint");
+    auto& lines = file.lines();
+    lines.reserve(8 + 6 * static_cast<std::size_t>(r.containerCount) +
+                  7 * static_cast<std::size_t>(r.bundleCount) +
+                  4 * static_cast<std::size_t>(r.zipGroupCount));
+    lines.push_back("First tray " + (n ? firstTray : std::to_string(first)));
+    lines.push_back(std::to_string(counters.recordCount));
+    lines.push_back(std::to_string(counters.rejectedCount));
+    lines.push_back(code);
+    lines.push_back(std::to_string(r.zipGroupCount));
+    lines.push_back(std::to_string(r.bundleCount));
+    lines.push_back(std::to_string(r.containerCount));
+    for (int c = 1; c < r.containerCount; ++c) {
+        lines.push_back(r.containerLevel[c]);
+        lines.push_back(r.containerTarget[c]);
+        lines.push_back(r.containerLabel[c]);
+        lines.push_back(r.containerType[c]);
+        lines.push_back(std::to_string(r.containerPieces[c]));
+        lines.push_back(r.containerEntry[c]);
+    }
+    const bool keepsNonbarcoded = code == "SCOF" || code == "PCOF";
+    for (int b = 1; b < r.bundleCount; ++b) {
+        lines.push_back(r.bundleLevel[b]);
+        lines.push_back(r.bundleTarget[b]);
+        lines.push_back(std::to_string(r.bundlePieces[b]));
+        lines.push_back(std::to_string(r.bundleContainer[b]));
+        lines.push_back(r.bundleLabelLine[b]);
+        lines.push_back(r.bundleRateCell[b]);
+        lines.push_back(keepsNonbarcoded && r.bundleNonbarcoded[b] ? "1" : "0");
+    }
+    for (int z = 1; z <= r.zipGroupCount; ++z) {
+        lines.push_back(std::to_string(r.zipGroupZip[z]));
+        lines.push_back(std::to_string(r.zipGroupPieces[z]));
+        lines.push_back(std::to_string(r.zipGroupInCounty[z]));
+        lines.push_back(std::to_string(r.zipGroupBundle[z]));
+    }
+    const int recordsRead =
+        std::min<int>(counters.recordCount, static_cast<int>(records.records()));
+    auto rejected = [&](int i) {
+        const std::int32_t v = records.zipList[static_cast<std::size_t>(i)];
+        return v > 99999 || v < -99999;
+    };
+    int count = 0;
+    for (int i = 1; i <= recordsRead; ++i)
+        if (rejected(i)) ++count;
+    lines.push_back(std::to_string(count));
+    for (int i = 1; i <= recordsRead; ++i) {
+        if (!rejected(i)) continue;
+        lines.push_back(std::to_string(i));
+        lines.push_back(std::to_string(records.zipList[static_cast<std::size_t>(i)]));
+        const auto row = static_cast<std::size_t>(i);
+        lines.push_back(row < records.cityStateList.size() ? records.cityStateList[row] : "");
+    }
+
+    std::filesystem::create_directories(homeDir);
+    file.save(sortResultPath(homeDir));
+    r.firstTrayNumber = static_cast<int>(first);
+    tables.setValue(table::fonts, 8, std::to_string(first + r.containerCount - 1));
+    tables.save(table::fonts);
+}
+
+namespace {
+
+// Reads the saved file line by line, checking every count and number it trusts.
+class SavedReader {
+  public:
+    SavedReader(const TextList& file, std::string path) : file_(file), path_(std::move(path)) {}
+
+    bool atEnd() const { return next_ >= file_.count(); }
+    const std::string& text() {
+        if (atEnd()) fail("ends early");
+        return file_.at(next_++);
+    }
+    long long number(long long low, long long high) {
+        const std::string& t = text();
+        auto v = platform::text::parseInt(t);
+        if (!v || *v < low || *v > high) {
+            --next_;
+            fail("holds \"" + t + "\" where a number from " + std::to_string(low) + " to " +
+                 std::to_string(high) + " belongs");
+        }
+        return *v;
+    }
+    // Checks that `rows` records of `linesEach` lines can still follow.
+    void expectRows(long long rows, int linesEach) {
+        if (rows * linesEach > static_cast<long long>(file_.count() - next_))
+            fail("is shorter than its counts say");
+    }
+    [[noreturn]] void fail(const std::string& what) const {
+        throw platform::UserError("The saved sort result " + path_ + " " + what + " (line " +
+                                  std::to_string(next_ + 1) + ").");
+    }
+
+  private:
+    const TextList& file_;
+    std::string path_;
+    std::size_t next_ = 0;
+};
+
+constexpr long long kMaxCount = 100000000;
+
+}  // namespace
+
+bool loadSortResult(const std::string& mode, const std::filesystem::path& homeDir, SortResult& r,
+                    input::RecordLists& records, input::ReadCounters& counters, std::string& code,
+                    platform::ui::Ui& ui) {
+    const auto path = sortResultPath(homeDir);
+    if (!std::filesystem::exists(path)) {
+        ui.message(platform::ui::MessageKind::Error, platform::Beep::Hand, noSavedResultMessage);
+        ui.setCursor(platform::ui::Cursor::Arrow);
+        return false;
+    }
+    platform::ui::CursorScope wait(ui, platform::ui::Cursor::Wait);
+    const TextList file = TextList::load(path);
+    SavedReader in(file, path.string());
+
+    SortResult loaded;
+    loaded.firstTrayNumber = r.firstTrayNumber;
+    if (!in.atEnd() && file.at(0).rfind("F", 0) == 0) {
+        const std::string& first = in.text();
+        auto n = platform::text::parseInt(first.size() > 11 ? first.substr(11) : "");
+        if (!n) in.fail("has no tray number in its first line");
+        loaded.firstTrayNumber = static_cast<int>(*n);
+    }
+    const int recordCount = static_cast<int>(in.number(0, kMaxCount));
+    const int rejectedCount = static_cast<int>(in.number(0, recordCount));
+    const std::string category = in.text();
+    loaded.zipGroupCount = static_cast<int>(in.number(0, kMaxCount));
+    loaded.bundleCount = static_cast<int>(in.number(1, kMaxCount));
+    loaded.containerCount = static_cast<int>(in.number(1, kMaxCount));
+
+    in.expectRows(loaded.containerCount - 1, 6);
+    for (int c = 1; c < loaded.containerCount; ++c) {
+        loaded.containerLevel.push_back(in.text());
+        loaded.containerTarget.push_back(in.text());
+        loaded.containerLabel.push_back(in.text());
+        loaded.containerType.push_back(in.text());
+        loaded.containerPieces.push_back(static_cast<std::int32_t>(in.number(0, kMaxCount)));
+        loaded.containerEntry.push_back(in.text());
+        loaded.placedPieces += loaded.containerPieces.back();
+    }
+    input::RecordLists restored;
+    const auto rows = static_cast<std::size_t>(recordCount) + 1;
+    restored.zipList.assign(rows, 0);
+    restored.cityStateList.assign(rows, "0");
+    restored.rawLineList.assign(rows, "");
+    restored.inCountyList.assign(rows, false);
+    if (mode == "complete") {
+        in.expectRows(loaded.bundleCount - 1, 7);
+        for (int b = 1; b < loaded.bundleCount; ++b) {
+            loaded.bundleLevel.push_back(in.text());
+            loaded.bundleTarget.push_back(in.text());
+            loaded.bundlePieces.push_back(static_cast<std::int32_t>(in.number(0, kMaxCount)));
+            loaded.bundleContainer.push_back(
+                static_cast<std::int32_t>(in.number(-1, loaded.containerCount - 1)));
+            loaded.bundleLabelLine.push_back(in.text());
+            loaded.bundleRateCell.push_back(in.text());
+            loaded.bundleNonbarcoded.push_back(in.number(0, 1) == 1);
+        }
+        in.expectRows(loaded.zipGroupCount, 4);
+        for (int z = 1; z <= loaded.zipGroupCount; ++z) {
+            loaded.zipGroupZip.push_back(static_cast<std::int32_t>(in.number(-99999, 99999)));
+            loaded.zipGroupPieces.push_back(static_cast<std::int32_t>(in.number(0, kMaxCount)));
+            loaded.zipGroupInCounty.push_back(static_cast<std::int32_t>(in.number(0, kMaxCount)));
+            loaded.zipGroupBundle.push_back(
+                static_cast<std::int32_t>(in.number(-1, loaded.bundleCount - 1)));
+        }
+        const long long rejected = in.number(0, recordCount);
+        in.expectRows(rejected, 3);
+        for (long long i = 0; i < rejected; ++i) {
+            const auto record = static_cast<std::size_t>(in.number(1, recordCount));
+            restored.zipList[record] =
+                static_cast<std::int32_t>(in.number(-2147483647LL, 2147483647LL));
+            restored.cityStateList[record] = in.text();
+        }
+    }
+
+    r = std::move(loaded);
+    records = std::move(restored);
+    counters.recordCount = recordCount;
+    counters.rejectedCount = rejectedCount;
+    code = category;
+    return true;
+}
+
+}  // namespace zalvort::presort
