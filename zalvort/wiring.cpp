@@ -1,6 +1,7 @@
 #include "zalvort/wiring.h"
 
 #include <filesystem>
+#include <iostream>
 #include <utility>
 
 #include "platform/shell/shell.h"
@@ -8,6 +9,7 @@
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/open_mailing_list.h"
 #include "zalvort/output/write_back.h"
+#include "zalvort/presort/presort.h"
 
 namespace zalvort {
 
@@ -78,6 +80,26 @@ void writeBack(Session& s) {
     output::writeBackSortResults(job, s.ui);
 }
 
+void sortRecords(Session& s) {
+    presort::PresortState state;
+    state.mailCategoryCode = s.mailCategoryCode;
+    presort::presortMailing(s.tables, s.records, s.counters, s.sortResult, s.ui, state,
+                            s.folders.homeDir);
+    s.mailCategoryCode = state.mailCategoryCode;
+    const auto& r = s.sortResult;
+    if (!s.ui.interactive()) {
+        std::cerr << "zalvort: presorted " << r.placedPieces << " pieces (" << s.mailCategoryCode
+                  << ") into " << r.bundleCount - 1 << " bundles and " << r.containerCount - 1
+                  << " trays and sacks; saved as "
+                  << presort::sortResultPath(s.folders.homeDir).string() << '\n';
+    }
+    if (r.unplacedPieces > 0) {
+        s.ui.message(
+            platform::ui::MessageKind::Warning, platform::Beep::Exclamation,
+            std::to_string(r.unplacedPieces) + " pieces could not be placed in any tray or sack.");
+    }
+}
+
 }  // namespace
 
 void wireCoreParts(Services& services) {
@@ -85,6 +107,13 @@ void wireCoreParts(Services& services) {
     services.resetReadProgress = [](Session& s) {
         input::ProgressPicture progress(s.ui);
         progress.resetReadProgress(s.counters);
+    };
+    services.presortMailing = sortRecords;
+    services.loadSortResult = [](Session& s, std::string_view mode) {
+        return presort::loadSortResult(std::string(mode), s.folders.homeDir, s.sortResult,
+                                       s.records, s.counters, s.mailCategoryCode, s.ui)
+                   ? 1
+                   : 0;
     };
     services.writeBackSortResults = writeBack;
 }
