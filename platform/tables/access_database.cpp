@@ -1,8 +1,13 @@
 #include "platform/tables/access_database.h"
 
 #include <mdbtools.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 
 namespace platform::tables {
@@ -51,10 +56,86 @@ void checkHeader(const std::filesystem::path& path) {
     if (ec || size < 2 * page || size % page != 0) damaged(path, "is cut short or damaged");
 }
 
+// libmdb reads past its buffers on some damaged files. Whatever it will do with
+// a file is first done in a child process: when that process fails or dies,
+// the file is refused with a message and the program goes on; when it ends
+// well, the same reading is safe here.
+bool survivesInChild(void (*work)(const char* path, std::size_t table), const char* path,
+                     std::size_t table) {
+    // Nothing buffered may be written twice by the child.
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        work(path, table);
+        _exit(0);
+    }
+    // A damaged page chain can also send libmdb round in circles: a reading
+    // that takes far longer than any real list needs is given up.
+    constexpr int kMaxMilliseconds = 20000;
+    int status = 0;
+    for (int waited = 0;; waited += 5) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0 && errno != EINTR) return false;
+        if (waited >= kMaxMilliseconds) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        usleep(5000);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<MdbCatalogEntry*> userTables(MdbHandle* mdb) {
+    std::vector<MdbCatalogEntry*> tables;
+    for (unsigned int i = 0; i < mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry)) tables.push_back(entry);
+    }
+    return tables;
+}
+
+// In the child: the catalog and the columns of every user table.
+void readCatalog(const char* path, std::size_t) {
+    MdbHandle* mdb = mdb_open(path, MDB_NOFLAGS);
+    if (!mdb || !mdb_read_catalog(mdb, MDB_TABLE)) _exit(2);
+    for (MdbCatalogEntry* entry : userTables(mdb)) {
+        MdbTableDef* table = mdb_read_table(entry);
+        if (table) {
+            mdb_read_columns(table);
+            mdb_free_tabledef(table);
+        }
+    }
+    mdb_close(mdb);
+}
+
+// In the child: every record of one table, bound as the reader binds them.
+void readTable(const char* path, std::size_t index) {
+    MdbHandle* mdb = mdb_open(path, MDB_NOFLAGS);
+    if (!mdb || !mdb_read_catalog(mdb, MDB_TABLE)) _exit(2);
+    auto tables = userTables(mdb);
+    if (index >= tables.size()) _exit(2);
+    MdbTableDef* table = mdb_read_table(tables[index]);
+    if (!table || !mdb_read_columns(table)) _exit(2);
+    std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(mdb->bind_size + 1));
+    std::vector<int> lengths(table->num_cols);
+    for (unsigned int i = 0; i < table->num_cols; ++i)
+        mdb_bind_column(table, static_cast<int>(i + 1), buffers[i].data(), &lengths[i]);
+    mdb_rewind_table(table);
+    while (mdb_fetch_row(table)) {
+    }
+    mdb_free_tabledef(table);
+    mdb_close(mdb);
+}
+
 }  // namespace
 
 AccessDatabase::AccessDatabase(const std::filesystem::path& path) : path_(path) {
     checkHeader(path);
+    if (!survivesInChild(readCatalog, path.c_str(), 0))
+        damaged(path, "its table catalog cannot be read");
     MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
     if (!mdb) damaged(path, "libmdb cannot open it");
     handle_ = std::make_shared<AccessHandle>(mdb);
@@ -64,9 +145,7 @@ AccessDatabase::AccessDatabase(const std::filesystem::path& path) : path_(path) 
         throw TableOpenError(TableOpenError::Reason::Password, kAccessPasswordMessage);
     mdb_set_date_fmt(mdb, "%m/%d/%Y %H:%M:%S");
     if (!mdb_read_catalog(mdb, MDB_TABLE)) damaged(path, "its table catalog cannot be read");
-    for (unsigned int i = 0; i < mdb->num_catalog; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry)) continue;
+    for (MdbCatalogEntry* entry : userTables(mdb)) {
         tableNames_.push_back(utf8ToWindows1252(entry->object_name));
         entries_.push_back(entry);
     }
@@ -78,6 +157,8 @@ std::unique_ptr<AccessTable> AccessDatabase::openTable(std::size_t index) const 
     if (index >= entries_.size())
         throw UserError(path_.filename().string() + ": the database has no table " +
                         std::to_string(index + 1));
+    if (!survivesInChild(readTable, path_.c_str(), index))
+        damaged(path_, "the table \"" + tableNames_[index] + "\" is damaged");
     MdbTableDef* table = mdb_read_table(static_cast<MdbCatalogEntry*>(entries_[index]));
     if (!table || !mdb_read_columns(table)) {
         if (table) mdb_free_tabledef(table);

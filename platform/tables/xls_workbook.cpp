@@ -1,18 +1,166 @@
 #include "platform/tables/xls_workbook.h"
 
 #include <freexl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 namespace platform::tables {
 
 namespace {
 
-[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why, int code) {
-    throw TableOpenError(
-        TableOpenError::Reason::Damaged,
-        path.filename().string() + ": " + why + " (FreeXL " + std::to_string(code) + ")");
+[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why) {
+    throw TableOpenError(TableOpenError::Reason::Damaged, path.filename().string() + ": " + why);
 }
+
+// What the reading process sends back: a status, then the workbook.
+//   status: i32 (0 = read, else the FreeXL error or kPasswordStatus)
+//   version: u32, sheet count: u32, then per sheet its name and its cells as
+//   (row u32, column u16, kind u8, number f64, text) until a row of ~0u.
+constexpr std::int32_t kPasswordStatus = 1;
+constexpr std::uint32_t kEndOfSheet = ~0u;
+// A binary workbook holds at most 65536 rows of 256 cells per sheet; the
+// reading process never sends more than this.
+constexpr std::size_t kMaxReplyBytes = 1ull << 30;
+
+class Writer {
+  public:
+    explicit Writer(int fd) : fd_(fd) {}
+    ~Writer() { flush(); }
+    template <typename T>
+    void put(T value) {
+        raw(&value, sizeof value);
+    }
+    void text(const char* s) {
+        auto length = static_cast<std::uint32_t>(s ? std::strlen(s) : 0);
+        put(length);
+        raw(s, length);
+    }
+    void raw(const void* data, std::size_t size) {
+        const char* bytes = static_cast<const char*>(data);
+        buffer_.append(bytes, size);
+        if (buffer_.size() > (1 << 20)) flush();
+    }
+    void flush() {
+        std::size_t done = 0;
+        while (done < buffer_.size()) {
+            ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) _exit(3);
+            done += static_cast<std::size_t>(wrote);
+        }
+        buffer_.clear();
+    }
+
+  private:
+    int fd_;
+    std::string buffer_;
+};
+
+// The reading process: everything FreeXL finds, written to the pipe.
+void readInChild(const char* path, int fd) {
+    Writer out(fd);
+    const void* handle = nullptr;
+    int rc = freexl_open(path, &handle);
+    unsigned int info = 0;
+    if (rc == FREEXL_OK && freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
+        info == FREEXL_BIFF_OBFUSCATED)
+        rc = kPasswordStatus;
+    out.put<std::int32_t>(rc);
+    if (rc != FREEXL_OK) return;
+    unsigned int version = 8, count = 0;
+    freexl_get_info(handle, FREEXL_BIFF_VERSION, &version);
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    count = std::min(count, 0xFFFFu);
+    out.put<std::uint32_t>(version);
+    out.put<std::uint32_t>(count);
+    for (unsigned int s = 0; s < count; ++s) {
+        const char* name = nullptr;
+        freexl_get_worksheet_name(handle, static_cast<unsigned short>(s), &name);
+        out.text(name);
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(s)) == FREEXL_OK &&
+            freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK) {
+            for (unsigned int r = 0; r < rows && r < 65536; ++r) {
+                for (unsigned short c = 0; c < columns; ++c) {
+                    FreeXL_CellValue value;
+                    if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK) continue;
+                    CellKind kind = CellKind::Empty;
+                    double number = 0;
+                    const char* text = nullptr;
+                    switch (value.type) {
+                        case FREEXL_CELL_INT:
+                            kind = CellKind::Number;
+                            number = value.value.int_value;
+                            break;
+                        case FREEXL_CELL_DOUBLE:
+                            kind = CellKind::Number;
+                            number = value.value.double_value;
+                            break;
+                        case FREEXL_CELL_TEXT:
+                            kind = CellKind::Text;
+                            text = value.value.text_value;
+                            break;
+                        case FREEXL_CELL_SST_TEXT:
+                            kind = CellKind::SharedString;
+                            text = value.value.text_value;
+                            break;
+                        case FREEXL_CELL_DATE:
+                        case FREEXL_CELL_DATETIME:
+                        case FREEXL_CELL_TIME:
+                            kind = CellKind::Date;
+                            text = value.value.text_value;
+                            break;
+                        default:
+                            continue;
+                    }
+                    out.put<std::uint32_t>(r);
+                    out.put<std::uint16_t>(c);
+                    out.put<std::uint8_t>(static_cast<std::uint8_t>(kind));
+                    out.put<double>(number);
+                    out.text(text);
+                }
+            }
+        }
+        out.put<std::uint32_t>(kEndOfSheet);
+    }
+    freexl_close(handle);
+}
+
+class Reader {
+  public:
+    Reader(const std::string& bytes, const std::filesystem::path& path)
+        : bytes_(bytes), path_(path) {}
+    template <typename T>
+    T get() {
+        T value;
+        need(sizeof value);
+        std::memcpy(&value, bytes_.data() + at_, sizeof value);
+        at_ += sizeof value;
+        return value;
+    }
+    std::string text() {
+        auto length = get<std::uint32_t>();
+        need(length);
+        std::string s = bytes_.substr(at_, length);
+        at_ += length;
+        return s;
+    }
+
+  private:
+    void need(std::size_t size) {
+        if (bytes_.size() - at_ < size) damaged(path_, "the workbook could not be read to its end");
+    }
+    const std::string& bytes_;
+    const std::filesystem::path& path_;
+    std::size_t at_ = 0;
+};
 
 }  // namespace
 
@@ -52,88 +200,77 @@ std::optional<double> XlsSheet::cellNumber(std::size_t row, std::size_t column) 
 }
 
 XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
-    int rc = freexl_open(path.c_str(), &handle_);
-    if (rc != FREEXL_OK) {
-        freexl_close(handle_);
-        handle_ = nullptr;
-        damaged(path, "not a readable Excel workbook", rc);
+    int fds[2];
+    if (pipe(fds) != 0) damaged(path, "no pipe for the reading process");
+    std::fflush(nullptr);  // nothing buffered may be written twice by the child
+    pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        damaged(path, "the reading process could not start");
     }
-    unsigned int info = 0;
-    if (freexl_get_info(handle_, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
-        info == FREEXL_BIFF_OBFUSCATED) {
-        freexl_close(handle_);
-        handle_ = nullptr;
-        damaged(path, "the workbook is protected by a password", FREEXL_BIFF_OBFUSCATED);
+    if (child == 0) {
+        close(fds[0]);
+        readInChild(path.c_str(), fds[1]);
+        _exit(0);
     }
-    if (freexl_get_info(handle_, FREEXL_BIFF_VERSION, &info) == FREEXL_OK) biffVersion_ = info;
-    unsigned int count = 0;
-    freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
-        const char* name = nullptr;
-        rc = freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name);
-        if (rc != FREEXL_OK) damaged(path, "a sheet name cannot be read", rc);
-        names_.push_back(utf8ToWindows1252(name ? name : ""));
+    close(fds[1]);
+    std::string reply;
+    char buffer[1 << 16];
+    bool tooLarge = false;
+    for (;;) {
+        ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        if (reply.size() + static_cast<std::size_t>(got) > kMaxReplyBytes) {
+            tooLarge = true;
+            break;
+        }
+        reply.append(buffer, static_cast<std::size_t>(got));
     }
-    sheets_.resize(names_.size());
-}
+    close(fds[0]);
+    if (tooLarge) kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (tooLarge || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        damaged(path, "the workbook is damaged (its reader failed on it)");
 
-XlsWorkbook::~XlsWorkbook() {
-    if (handle_) freexl_close(handle_);
+    Reader in(reply, path);
+    auto rc = in.get<std::int32_t>();
+    if (rc == kPasswordStatus) damaged(path, "the workbook is protected by a password");
+    if (rc != FREEXL_OK)
+        damaged(path, "not a readable Excel workbook (FreeXL " + std::to_string(rc) + ")");
+    biffVersion_ = in.get<std::uint32_t>();
+    auto count = in.get<std::uint32_t>();
+    for (std::uint32_t s = 0; s < count; ++s) {
+        names_.push_back(utf8ToWindows1252(in.text()));
+        std::vector<std::vector<XlsSheet::Cell>> rows;
+        for (;;) {
+            auto row = in.get<std::uint32_t>();
+            if (row == kEndOfSheet) break;
+            XlsSheet::Cell cell;
+            cell.column = in.get<std::uint16_t>();
+            auto kind = in.get<std::uint8_t>();
+            cell.number = in.get<double>();
+            std::string text = in.text();
+            if (row >= 65536 || kind > static_cast<std::uint8_t>(CellKind::Date))
+                damaged(path, "the workbook could not be read");
+            cell.kind = static_cast<CellKind>(kind);
+            cell.text = cell.kind == CellKind::Date ? text : utf8ToWindows1252(text);
+            if (rows.size() <= row) rows.resize(row + 1);
+            if (!rows[row].empty() && rows[row].back().column >= cell.column)
+                damaged(path, "the workbook could not be read");
+            rows[row].push_back(std::move(cell));
+        }
+        sheets_.push_back(std::make_unique<XlsSheet>(std::move(rows)));
+    }
 }
 
 SheetSource& XlsWorkbook::sheet(std::size_t index) {
     if (index >= sheets_.size())
         throw UserError(path_.filename().string() + ": the workbook has no sheet " +
                         std::to_string(index + 1));
-    if (sheets_[index]) return *sheets_[index];
-    int rc = freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index));
-    if (rc != FREEXL_OK) damaged(path_, "the sheet cannot be selected", rc);
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    rc = freexl_worksheet_dimensions(handle_, &rowCount, &columnCount);
-    if (rc != FREEXL_OK) damaged(path_, "the sheet's size cannot be read", rc);
-
-    std::vector<std::vector<XlsSheet::Cell>> rows;
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        std::vector<XlsSheet::Cell> cells;
-        for (unsigned short c = 0; c < columnCount; ++c) {
-            FreeXL_CellValue value;
-            rc = freexl_get_cell_value(handle_, r, c, &value);
-            if (rc != FREEXL_OK) damaged(path_, "a cell cannot be read", rc);
-            XlsSheet::Cell cell{c, CellKind::Empty, 0, {}};
-            switch (value.type) {
-                case FREEXL_CELL_INT:
-                    cell.kind = CellKind::Number;
-                    cell.number = value.value.int_value;
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    cell.kind = CellKind::Number;
-                    cell.number = value.value.double_value;
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                    cell.kind =
-                        value.type == FREEXL_CELL_TEXT ? CellKind::Text : CellKind::SharedString;
-                    cell.text =
-                        utf8ToWindows1252(value.value.text_value ? value.value.text_value : "");
-                    break;
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    cell.kind = CellKind::Date;
-                    cell.text = value.value.text_value ? value.value.text_value : "";
-                    break;
-                default:
-                    continue;
-            }
-            cells.push_back(std::move(cell));
-        }
-        if (!cells.empty()) {
-            rows.resize(r + 1);
-            rows[r] = std::move(cells);
-        }
-    }
-    sheets_[index] = std::make_unique<XlsSheet>(std::move(rows));
     return *sheets_[index];
 }
 

@@ -34,15 +34,16 @@ class XlsSheet : public SheetSource {
     std::int64_t lastColumn_ = -1;
 };
 
-// A binary Excel workbook (BIFF 2 to 8) read through FreeXL. The reader holds
-// the whole file's cells; writing goes through another library, so nothing
-// here assumes the workbook stays as read.
+// A binary Excel workbook (BIFF 2 to 8) read through FreeXL. FreeXL is not
+// safe against damaged files (it reads past its buffers on some), so it runs
+// in a child process that hands back the cells: a file that makes it fail or
+// crash is refused with a message, and the program goes on. Writing goes
+// through another library, so nothing here assumes the workbook stays as read.
 class XlsWorkbook : public Workbook {
   public:
     // Throws TableOpenError (Damaged) when the file cannot be read, also for a
     // workbook protected by a password.
     explicit XlsWorkbook(const std::filesystem::path& path);
-    ~XlsWorkbook() override;
 
     std::vector<std::string> sheetNames() const override { return names_; }
     SheetSource& sheet(std::size_t index) override;
@@ -51,7 +52,6 @@ class XlsWorkbook : public Workbook {
 
   private:
     std::filesystem::path path_;
-    const void* handle_ = nullptr;
     unsigned biffVersion_ = 8;
     std::vector<std::string> names_;
     std::vector<std::unique_ptr<XlsSheet>> sheets_;

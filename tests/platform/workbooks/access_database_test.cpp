@@ -198,3 +198,39 @@ TEST(AccessDatabase, MapsFailuresOntoTheirMessages) {
     }
     EXPECT_THROW(pt::AccessDatabase(dir / "missing.mdb"), pt::TableOpenError);
 }
+
+// Files whose pages are scrambled make libmdb read past its buffers; they are
+// read or refused, never the end of the program.
+TEST(AccessDatabase, ReadsOrRefusesScrambledFilesWithoutCrashing) {
+    REQUIRE_ACCESS_FIXTURES();
+    zvtest::TempDir dir;
+    std::ifstream in(accessFolder() / "nwind-jet3.mdb", std::ios::binary);
+    const std::string original{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+    int refused = 0;
+    // (Seed 4 sends libmdb round in circles until the reader gives up after
+    // 20 seconds; too slow for this test.)
+    for (unsigned seed : {0u, 1u, 2u, 3u, 5u}) {
+        SCOPED_TRACE(seed);
+        std::string bytes = original;
+        unsigned state = seed * 2654435761u + 1;
+        for (std::size_t i = 2048; i < bytes.size(); i += 61 + seed * 7) {
+            state = state * 1103515245u + 12345u;
+            bytes[i] = static_cast<char>(state >> 16);
+        }
+        auto path = dir / ("scrambled" + std::to_string(seed) + ".mdb");
+        std::ofstream(path, std::ios::binary) << bytes;
+        try {
+            pt::AccessDatabase db(path);
+            for (std::size_t t = 0; t < db.tableNames().size(); ++t) {
+                auto table = db.openTable(t);
+                for (std::size_t r = 0; r < 100000 && table->hasRecord(r); ++r)
+                    for (std::size_t f = 0; f < table->fieldCount(); ++f) table->field(r, f);
+            }
+        } catch (const pt::TableOpenError& e) {
+            EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Damaged);
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
