@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/tables/xlsx_workbook.h"
 
@@ -97,8 +98,9 @@ void BM_ReadXlsxList(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadXlsxList)->Unit(benchmark::kMillisecond);
 
-// Writes a sort-order value into every record and saves the workbook.
-void BM_WriteSortOrderAndSave(benchmark::State& state) {
+// Writes a sort-order value into every record, puts the records in the
+// opposite order below the header, and saves the workbook.
+void BM_WriteSortOrderReorderAndSave(benchmark::State& state) {
     auto source = makeList();
     auto path = std::filesystem::path(source).replace_extension(".w.xlsx");
     for (auto _ : state) {
@@ -107,12 +109,17 @@ void BM_WriteSortOrderAndSave(benchmark::State& state) {
         state.ResumeTiming();
         pt::XlsxWorkbook book(path);
         pt::XlsxSheet& sheet = book.xlsxSheet(0);
-        for (std::size_t r = 1; r <= kRecords; ++r) sheet.setCellText(r, 6, std::to_string(r));
+        std::vector<std::size_t> order;
+        for (std::size_t r = 1; r <= kRecords; ++r) {
+            sheet.setCellText(r, 6, std::to_string(r));
+            order.push_back(kRecords + 1 - r);
+        }
+        sheet.reorderRows(1, order);
         book.save();
     }
     std::filesystem::remove(path);
     std::filesystem::remove(source);
 }
-BENCHMARK(BM_WriteSortOrderAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSortOrderReorderAndSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -362,6 +362,87 @@ void XlsxSheet::setCellText(std::size_t row, std::size_t column, std::string_vie
     changed_ = true;
 }
 
+void XlsxSheet::reorderRows(std::size_t first, const std::vector<std::size_t>& order) {
+    const std::size_t count = order.size();
+    auto refuse = [&](const std::string& why) {
+        throw UserError(partName_ + ": the rows cannot be put in order (" + why + ")",
+                        Beep::Exclamation);
+    };
+    if (count == 0) return;
+    if (first + count > kMaxRows) refuse("rows outside the sheet");
+    std::vector<bool> seen(count, false);
+    for (std::size_t source : order) {
+        if (source < first || source >= first + count || seen[source - first])
+            refuse("the new order is no arrangement of the rows");
+        seen[source - first] = true;
+    }
+    if (rows_.size() < first + count) {
+        rows_.resize(first + count);
+        rowNodes_.resize(first + count);
+    }
+    // Formulas would keep pointing at the rows they pointed at, and merges and
+    // hyperlinks stay where they are: the moved data would not match them.
+    for (std::size_t r = first; r < first + count; ++r)
+        for (const Cell& cell : rows_[r])
+            if (cell.kind == CellKind::Formula)
+                refuse("a formula in " + cellReference(cell.column, r));
+    pugi::xml_node root = doc_.document_element();
+    for (const char* list : {"mergeCells", "hyperlinks"}) {
+        for (pugi::xml_node item = child(root, list).first_child(); item;
+             item = item.next_sibling()) {
+            std::string ref = item.attribute("ref").value();
+            std::size_t colon = ref.find(':');
+            std::uint32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+            bool ok = parseCellReference(ref.substr(0, colon).c_str(), c1, r1);
+            if (colon == std::string::npos) {
+                r2 = r1;
+            } else {
+                ok = ok && parseCellReference(ref.substr(colon + 1).c_str(), c2, r2);
+            }
+            if (!ok || (r2 >= first && r1 < first + count))
+                refuse(std::string(list == std::string("mergeCells") ? "merged cells "
+                                                                     : "a hyperlink ") +
+                       ref);
+        }
+    }
+
+    std::vector<pugi::xml_node> nodes(count);
+    std::vector<std::vector<Cell>> cells(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        nodes[k] = rowNodes_[order[k]];
+        cells[k] = std::move(rows_[order[k]]);
+    }
+    pugi::xml_node next;
+    for (std::size_t r = first + count; r < rowNodes_.size() && !next; ++r) next = rowNodes_[r];
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t row = first + k;
+        rowNodes_[row] = nodes[k];
+        rows_[row] = std::move(cells[k]);
+        if (!nodes[k]) continue;
+        if (next)
+            sheetData_.insert_move_before(nodes[k], next);
+        else
+            sheetData_.append_move(nodes[k]);
+        std::string number = std::to_string(row + 1);
+        if (pugi::xml_attribute r = nodes[k].attribute("r"))
+            r.set_value(number.c_str());
+        else
+            nodes[k].append_attribute("r") = number.c_str();
+        for (Cell& cell : rows_[row]) {
+            std::string ref = cellReference(cell.column, row);
+            if (pugi::xml_attribute r = cell.node.attribute("r"))
+                r.set_value(ref.c_str());
+            else
+                cell.node.append_attribute("r") = ref.c_str();
+        }
+    }
+    lastRow_ = -1;
+    for (std::size_t r = rows_.size(); r-- > 0 && lastRow_ < 0;)
+        for (const Cell& cell : rows_[r])
+            if (cell.kind != CellKind::Empty) lastRow_ = static_cast<std::int64_t>(r);
+    changed_ = true;
+}
+
 std::string XlsxSheet::xml() const {
     if (changed_ && lastRow_ >= 0) {
         pugi::xml_node dimension = child(doc_.document_element(), "dimension");

@@ -37,6 +37,14 @@ class XlsxSheet : public SheetSource {
     // empties the cell. A formula in the cell is replaced.
     void setCellText(std::size_t row, std::size_t column, std::string_view text);
 
+    // Puts rows into a new order: afterwards row first + k holds what row
+    // order[k] held, for the rows first to first + order.size() - 1 (order is a
+    // permutation of them). Each row moves whole, with its height, style and
+    // every cell's style. A reorder that would break the sheet (a formula in a
+    // moved row, a merge or hyperlink on one) is refused with UserError before
+    // anything changes.
+    void reorderRows(std::size_t first, const std::vector<std::size_t>& order);
+
     const std::string& partName() const { return partName_; }
     bool changed() const { return changed_; }
     // The sheet part as it is now.

@@ -283,3 +283,65 @@ TEST(ExcelCellText, Windows1252RoundTrip) {
     // Characters the code page lacks, and broken sequences, become "?".
     EXPECT_EQ(pt::utf8ToWindows1252("\xE4\xB8\xAD|\xC3|\xFF"), "?|?|?");
 }
+
+TEST(XlsxWorkbook, PutsRowsInANewOrderBelowTheHeader) {
+    zvtest::TempDir dir;
+    auto path = dir / "list.xlsx";
+    std::filesystem::copy_file(fixture("list.xlsx"), path);
+    const std::vector<std::string> names = {"Ann Smith", "Bob Jones", "Cy Ng", "Di Ro",
+                                            "Ed Poe",    "Fay Wu",    "Gus Li"};
+    const std::vector<std::string> zips = {"2134",    "10001-1234", "21341234", "100011234",
+                                           "12345.5", "90210",      "90210"};
+    const std::vector<std::size_t> order = {7, 3, 1, 5, 2, 6, 4};
+    {
+        pt::XlsxWorkbook book(path);
+        pt::XlsxSheet& sheet = book.xlsxSheet(0);
+        sheet.setCellText(9, 0, "below");  // rows under the moved ones stay put
+        sheet.reorderRows(1, order);
+        book.save();
+    }
+    pt::XlsxWorkbook book(path);
+    pt::XlsxSheet& sheet = book.xlsxSheet(0);
+    EXPECT_EQ(sheet.field(0, 0), "Name");
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        EXPECT_EQ(sheet.field(1 + k, 0), names[order[k] - 1]);
+        EXPECT_EQ(sheet.field(1 + k, 4), zips[order[k] - 1]);
+    }
+    EXPECT_EQ(sheet.cellNumber(1, 4), 90210);  // Gus Li's numeric ZIP moved with him
+    EXPECT_EQ(sheet.field(9, 0), "below");
+    EXPECT_EQ(sheet.lastUsedRow(), 9);
+    // The rows are written in their new order, each cell named by its new row.
+    std::string xml = sheet.xml();
+    EXPECT_LT(xml.find("<row r=\"2\""), xml.find("<row r=\"3\""));
+    EXPECT_NE(xml.find("<c r=\"E2\""), std::string::npos);
+}
+
+TEST(XlsxWorkbook, RefusesAReorderThatWouldBreakTheSheet) {
+    struct Case {
+        std::string file;
+        std::size_t first;
+        std::vector<std::size_t> order;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"kinds.xlsx", 1, {2, 1}, "a formula in A3"},
+        {"kinds.xlsx", 3, {4, 3}, "merged cells A5:B5"},
+        {"list.xlsx", 0, {1, 0}, "merged cells H1:I1"},
+        {"list.xlsx", 1, {1, 1}, "no arrangement"},
+        {"list.xlsx", 1, {3, 1}, "no arrangement"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        pt::XlsxWorkbook book(fixture(c.file));
+        pt::XlsxSheet& sheet = book.xlsxSheet(0);
+        std::string before = sheet.xml();
+        try {
+            sheet.reorderRows(c.first, c.order);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(sheet.changed());
+        EXPECT_EQ(sheet.xml(), before);
+    }
+}
