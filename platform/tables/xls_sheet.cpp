@@ -47,6 +47,14 @@ std::string zipCellText(double value, ZipCellRole role) {
     return digits;
 }
 
+std::string recordFieldText(const SheetSource& sheet, std::size_t row, std::size_t column,
+                            ZipCellRole role) {
+    if (role != ZipCellRole::None) {
+        if (auto number = sheet.cellNumber(row, column)) return zipCellText(*number, role);
+    }
+    return sheet.field(row, column);
+}
+
 namespace {
 
 // Code points of the bytes 0x80-0x9F; the five bytes Windows-1252 leaves unused

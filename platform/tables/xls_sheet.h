@@ -96,6 +96,11 @@ enum class ZipCellRole { None, CompleteZip, First5, Last4 };
 // digit. Any other number becomes its General text.
 std::string zipCellText(double value, ZipCellRole role);
 
+// A field as the record reader takes it: a numeric cell of a ZIP column by
+// zipCellText, every other cell as its text.
+std::string recordFieldText(const SheetSource& sheet, std::size_t row, std::size_t column,
+                            ZipCellRole role);
+
 // A number as Excel's General format shows it in a wide column: up to 15
 // significant digits, no trailing zeros, an exponent ("1.5E+20") only for very
 // large or very small values.

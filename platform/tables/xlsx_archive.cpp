@@ -77,7 +77,8 @@ std::string XlsxArchive::read(const std::string& part) const {
 }
 
 void XlsxArchive::saveReplacing(const std::filesystem::path& path,
-                                const std::map<std::string, std::string>& parts) {
+                                const std::map<std::string, std::string>& parts,
+                                const std::vector<std::string>& removed) {
     auto fail = [&](const std::string& why) {
         throw UserError(path.filename().string() + ": " + why, Beep::Exclamation);
     };
@@ -119,6 +120,10 @@ void XlsxArchive::saveReplacing(const std::filesystem::path& path,
         // The fastest deflate level: a sheet of 100,000 rows is saved in a
         // fraction of the time the best level takes, a fifth larger.
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    }
+    for (const std::string& name : removed) {
+        zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+        if (index >= 0) zip_delete(archive, static_cast<zip_uint64_t>(index));
     }
     if (zip_close(archive) != 0) {
         std::string why = zip_error_strerror(zip_get_error(archive));

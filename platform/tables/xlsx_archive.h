@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 struct zip;
 
@@ -34,11 +35,13 @@ class XlsxArchive {
     std::string read(const std::string& part) const;
 
     // Writes a copy of the archive at `path` in which the given parts have new
-    // contents (every other part is copied as it is stored, unchanged), then
-    // renames the copy over the original. Throws UserError and leaves the
-    // original as it was when anything fails.
+    // contents and the parts named in `removed` are left out (every other part
+    // is copied as it is stored, unchanged), then renames the copy over the
+    // original. Throws UserError and leaves the original as it was when
+    // anything fails.
     static void saveReplacing(const std::filesystem::path& path,
-                              const std::map<std::string, std::string>& parts);
+                              const std::map<std::string, std::string>& parts,
+                              const std::vector<std::string>& removed = {});
 
   private:
     std::filesystem::path path_;

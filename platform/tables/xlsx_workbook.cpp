@@ -334,6 +334,12 @@ void XlsxSheet::setCellText(std::size_t row, std::size_t column, std::string_vie
     pugi::xml_node c;
     if (it != cells.end() && it->column == col) {
         c = it->node;
+        pugi::xml_node f = child(c, "f");
+        if (f && std::string_view(f.attribute("t").value()) == "shared" && f.attribute("ref"))
+            throw UserError(partName_ + ": the cell " + cellReference(column, row) +
+                                " holds a formula other cells share",
+                            Beep::Exclamation);
+        if (f) formulaReplaced_ = true;
         while (pugi::xml_node k = c.first_child()) c.remove_child(k);
     } else {
         std::string name = prefix_ + "c";
@@ -466,6 +472,9 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& path)
     std::string folder = workbookPart.substr(0, workbookPart.rfind('/') + 1);
     std::string relsPart = folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels";
     auto rels = readRelationships(*archive_, path, relsPart, folder);
+    workbookRelsPart_ = relsPart;
+    for (const auto& [id, rel] : rels)
+        if (typeEndsWith(rel.type, "/calcChain")) calcChainPart_ = rel.target;
 
     for (const auto& [id, rel] : rels) {
         if (!typeEndsWith(rel.type, "/sharedStrings")) continue;
@@ -517,12 +526,48 @@ XlsxSheet& XlsxWorkbook::xlsxSheet(std::size_t index) {
 
 void XlsxWorkbook::save() {
     std::map<std::string, std::string> parts;
-    for (const auto& s : sheets_)
-        if (s.loaded && s.loaded->changed()) parts[s.part] = s.loaded->xml();
+    bool formulaReplaced = false;
+    for (const auto& s : sheets_) {
+        if (!s.loaded || !s.loaded->changed()) continue;
+        parts[s.part] = s.loaded->xml();
+        formulaReplaced = formulaReplaced || s.loaded->formulaReplaced();
+    }
     if (parts.empty()) return;
+    std::vector<std::string> removed;
+    if (formulaReplaced && !calcChainPart_.empty() && archive_->has(calcChainPart_)) {
+        // The calculation chain would name a cell that holds no formula any
+        // more, which Excel reports as damage; without a chain Excel builds a
+        // new one. It is dropped with its relationship and content type.
+        removed.push_back(calcChainPart_);
+        std::string rels = archive_->read(workbookRelsPart_);
+        pugi::xml_document relsDoc;
+        load(relsDoc, rels, path_, workbookRelsPart_);
+        pugi::xml_node root = relsDoc.document_element();
+        for (pugi::xml_node r = root.first_child(); r;) {
+            pugi::xml_node next = r.next_sibling();
+            if (typeEndsWith(r.attribute("Type").value(), "/calcChain")) root.remove_child(r);
+            r = next;
+        }
+        std::ostringstream relsOut;
+        relsDoc.save(relsOut, "", pugi::format_raw, pugi::encoding_utf8);
+        parts[workbookRelsPart_] = relsOut.str();
+        std::string types = archive_->read("[Content_Types].xml");
+        pugi::xml_document typesDoc;
+        load(typesDoc, types, path_, "[Content_Types].xml");
+        pugi::xml_node typesRoot = typesDoc.document_element();
+        for (pugi::xml_node o = typesRoot.first_child(); o;) {
+            pugi::xml_node next = o.next_sibling();
+            if (resolveTarget("", o.attribute("PartName").value()) == calcChainPart_)
+                typesRoot.remove_child(o);
+            o = next;
+        }
+        std::ostringstream typesOut;
+        typesDoc.save(typesOut, "", pugi::format_raw, pugi::encoding_utf8);
+        parts["[Content_Types].xml"] = typesOut.str();
+    }
     // The archive stays open on the original: sheets not yet loaded are the
     // same in the new file, and a failed save leaves it usable.
-    XlsxArchive::saveReplacing(path_, parts);
+    XlsxArchive::saveReplacing(path_, parts, removed);
 }
 
 }  // namespace platform::tables

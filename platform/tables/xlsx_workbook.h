@@ -34,7 +34,8 @@ class XlsxSheet : public SheetSource {
 
     // Puts a text (Windows-1252) into a cell as an inline string, keeping the
     // cell's style; the shared string table is left as it is. An empty text
-    // empties the cell. A formula in the cell is replaced.
+    // empties the cell. A formula in the cell is replaced, except the master
+    // of a shared formula, which other cells need (UserError, nothing changed).
     void setCellText(std::size_t row, std::size_t column, std::string_view text);
 
     // Puts rows into a new order: afterwards row first + k holds what row
@@ -47,6 +48,8 @@ class XlsxSheet : public SheetSource {
 
     const std::string& partName() const { return partName_; }
     bool changed() const { return changed_; }
+    // A formula was replaced, so the workbook's calculation chain is stale.
+    bool formulaReplaced() const { return formulaReplaced_; }
     // The sheet part as it is now.
     std::string xml() const;
 
@@ -72,6 +75,7 @@ class XlsxSheet : public SheetSource {
     std::int64_t lastRow_ = -1;
     std::int64_t lastColumn_ = -1;
     bool changed_ = false;
+    bool formulaReplaced_ = false;
 };
 
 // An .xlsx workbook: sheet names in workbook order, sheets loaded when first
@@ -101,6 +105,9 @@ class XlsxWorkbook : public Workbook {
     std::unique_ptr<XlsxArchive> archive_;
     std::vector<std::string> sharedStrings_;
     std::vector<SheetEntry> sheets_;
+    // The calculation chain and where it is named, for a save that drops it.
+    std::string calcChainPart_;
+    std::string workbookRelsPart_;
 };
 
 }  // namespace platform::tables

@@ -65,11 +65,8 @@ TEST(XlsWorkbook, ReadsTheSameListAsTheOtherFormats) {
             std::vector<std::string> expected = splitCommas(lines[r]);
             for (std::size_t c = 0; c < expected.size(); ++c) {
                 SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
-                auto number = sheet.cellNumber(r, c);
-                std::string text =
-                    number ? pt::zipCellText(*number, c == 4 ? pt::ZipCellRole::CompleteZip
-                                                             : pt::ZipCellRole::None)
-                           : sheet.field(r, c);
+                std::string text = pt::recordFieldText(
+                    sheet, r, c, c == 4 ? pt::ZipCellRole::CompleteZip : pt::ZipCellRole::None);
                 EXPECT_EQ(text, expected[c]);
             }
         }

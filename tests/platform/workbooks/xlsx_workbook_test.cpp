@@ -345,3 +345,26 @@ TEST(XlsxWorkbook, RefusesAReorderThatWouldBreakTheSheet) {
         EXPECT_EQ(sheet.xml(), before);
     }
 }
+
+TEST(XlsxWorkbook, ReplacingAFormulaDropsTheStaleCalculationChain) {
+    zvtest::TempDir dir;
+    auto path = dir / "formulas.xlsx";
+    std::filesystem::copy_file(fixture("formulas.xlsx"), path);
+    {
+        pt::XlsxWorkbook book(path);
+        pt::XlsxSheet& sheet = book.xlsxSheet(0);
+        // The master of a shared formula stays: the cells below need it.
+        EXPECT_THROW(sheet.setCellText(0, 1, "x"), platform::UserError);
+        EXPECT_FALSE(sheet.changed());
+        sheet.setCellText(0, 0, "000001");
+        EXPECT_TRUE(sheet.formulaReplaced());
+        book.save();
+    }
+    pt::XlsxArchive after(path);
+    EXPECT_FALSE(after.has("xl/calcChain.xml"));
+    EXPECT_EQ(after.read("xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
+    EXPECT_EQ(after.read("[Content_Types].xml").find("calcChain"), std::string::npos);
+    pt::XlsxWorkbook book(path);
+    EXPECT_EQ(book.sheet(0).field(0, 0), "000001");
+    EXPECT_EQ(book.sheet(0).cellKind(1, 1), CellKind::Formula);
+}
