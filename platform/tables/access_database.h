@@ -30,6 +30,8 @@ class AccessHandle;
 // walked forward as they are asked for, and asking for an earlier record walks
 // again from the first (the field identification pages back one at a time, the
 // reader goes forward only). Field texts are Windows-1252; NULL reads as "".
+// Read one table of a database at a time: libmdb keeps one page buffer per
+// database, which two tables walked in turn would share.
 class AccessTable : public RecordSource {
   public:
     AccessTable(std::shared_ptr<AccessHandle> handle, S_MdbTableDef* table, std::string name);

@@ -1,11 +1,13 @@
 #include "platform/tables/xls_workbook.h"
 
 #include <freexl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -217,23 +219,37 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
     close(fds[1]);
     std::string reply;
     char buffer[1 << 16];
-    bool tooLarge = false;
+    bool runaway = false;
+    // A damaged file can also keep the reader going round in circles: one that
+    // takes far longer than any real workbook needs is given up.
+    constexpr int kMaxMilliseconds = 20000;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxMilliseconds);
     for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        pollfd ready{fds[0], POLLIN, 0};
+        int polled = left > 0 ? poll(&ready, 1, static_cast<int>(left)) : 0;
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) {
+            runaway = true;  // out of time: treated like a runaway reply
+            break;
+        }
         ssize_t got = read(fds[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         if (reply.size() + static_cast<std::size_t>(got) > kMaxReplyBytes) {
-            tooLarge = true;
+            runaway = true;
             break;
         }
         reply.append(buffer, static_cast<std::size_t>(got));
     }
     close(fds[0]);
-    if (tooLarge) kill(child, SIGKILL);
+    if (runaway) kill(child, SIGKILL);  // too much or too long
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (tooLarge || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (runaway || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         damaged(path, "the workbook is damaged (its reader failed on it)");
 
     Reader in(reply, path);

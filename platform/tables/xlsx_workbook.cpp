@@ -345,6 +345,10 @@ void XlsxSheet::setCellText(std::size_t row, std::size_t column, std::string_vie
         std::string name = prefix_ + "c";
         c = it != cells.end() ? rowXml.insert_child_before(name.c_str(), it->node)
                               : rowXml.append_child(name.c_str());
+        // A row written twice in the file can hold cells of another row element;
+        // such a sheet is not changed rather than changed in the wrong place.
+        if (!c)
+            throw UserError(partName_ + ": row " + std::to_string(row + 1) + " is written twice");
         c.append_attribute("r") = cellReference(column, row).c_str();
         it = cells.insert(it, {col, CellKind::Empty, c});
         // The row's column span is only a hint for readers; a stale one is worse
