@@ -1,0 +1,114 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tables/record_source.h"
+#include "platform/text/errors.h"
+
+// What the list opener, the record reader and the write-back see of an Excel
+// workbook, whichever file generation (.xlsx or .xls) holds it.
+namespace platform::tables {
+
+// Why a workbook or database could not be opened. Each program words the
+// damaged-file message itself (it names the program), so only the two texts
+// both programs share are carried as the message; for `Damaged` the message is
+// a detail for the log and the caller shows its own "could not read" text.
+class TableOpenError : public UserError {
+  public:
+    enum class Reason { Damaged, Password, UnreadableFormat };
+    TableOpenError(Reason reason, const std::string& message)
+        : UserError(message, Beep::Exclamation), reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+  private:
+    Reason reason_;
+};
+
+// The kind of value a cell holds as the file stores it. A formula cell reports
+// `Formula`; its cached result is what cellNumber and the text give.
+enum class CellKind : std::uint8_t {
+    Empty,
+    Number,
+    Text,  // a text stored in the cell itself (.xlsx "str" and "d" values, .xls labels)
+    SharedString,
+    InlineString,
+    Formula,
+    Boolean,
+    Error,
+    Date,  // .xls cells that carry a date or time format
+};
+
+// One sheet seen as a list: record r is row r (0-based, so a header row is
+// record 0) and field c is column c. The used range counts only cells that hold
+// a value or a formula: a formatted but empty row below the data is no record.
+class SheetSource : public RecordSource {
+  public:
+    // The row of the last cell holding a value, or -1 for an empty sheet.
+    virtual std::int64_t lastUsedRow() const = 0;
+    virtual std::int64_t lastUsedColumn() const = 0;
+    std::size_t fieldCount() const override {
+        return static_cast<std::size_t>(lastUsedColumn() + 1);
+    }
+    std::size_t recordCount() const override { return static_cast<std::size_t>(lastUsedRow() + 1); }
+    // The cells of row 0 as text.
+    std::vector<std::string> fieldNames() const override;
+
+    virtual CellKind cellKind(std::size_t row, std::size_t column) const = 0;
+    // The number of a numeric cell, or a formula's cached number; nothing for
+    // every other cell.
+    virtual std::optional<double> cellNumber(std::size_t row, std::size_t column) const = 0;
+    // field(): the cell as text in Windows-1252: a number in Excel's General
+    // form, a boolean as "TRUE"/"FALSE", an error as its code ("#N/A"), an empty
+    // or missing cell as "". Rows past the used range throw UserError.
+};
+
+// A workbook opened for reading; the .xlsx kind can also change cells and save.
+class Workbook {
+  public:
+    virtual ~Workbook() = default;
+    // Sheet names in workbook order, Windows-1252.
+    virtual std::vector<std::string> sheetNames() const = 0;
+    // The sheet at a 0-based position; loaded on first use. Throws
+    // TableOpenError when the sheet's data are damaged.
+    virtual SheetSource& sheet(std::size_t index) = 0;
+    // True for workbooks written before Excel 97 (BIFF 2 to 5), which the
+    // program warns may not be handled correctly.
+    virtual bool olderThanExcel97() const { return false; }
+};
+
+// Opens a workbook by its extension (".xlsx" any case, else the older binary
+// format). Throws TableOpenError.
+std::unique_ptr<Workbook> openWorkbook(const std::filesystem::path& path);
+
+// The role a cell's column plays when a numeric cell is read as a ZIP text.
+enum class ZipCellRole { None, CompleteZip, First5, Last4 };
+
+// The text of a numeric cell as the record reader takes it: in a ZIP column a
+// whole number up to 999999999 becomes its digits padded with "0" to 5 places (4
+// in the last-4 column); a complete ZIP of 6 to 9 digits is padded to 9 places,
+// since a ZIP+4 whose ZIP begins with 0 is stored as a number that lost that
+// digit. Any other number becomes its General text.
+std::string zipCellText(double value, ZipCellRole role);
+
+// A field as the record reader takes it: a numeric cell of a ZIP column by
+// zipCellText, every other cell as its text.
+std::string recordFieldText(const SheetSource& sheet, std::size_t row, std::size_t column,
+                            ZipCellRole role);
+
+// A number as Excel's General format shows it in a wide column: up to 15
+// significant digits, no trailing zeros, an exponent ("1.5E+20") only for very
+// large or very small values.
+std::string excelGeneralText(double value);
+
+// Text conversions between the workbook's Unicode and the program's bytes.
+// Characters Windows-1252 lacks become "?".
+std::string utf8ToWindows1252(std::string_view utf8);
+std::string windows1252ToUtf8(std::string_view bytes);
+
+}  // namespace platform::tables

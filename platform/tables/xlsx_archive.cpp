@@ -1,0 +1,141 @@
+#include "platform/tables/xlsx_archive.h"
+
+#include <zip.h>
+
+#include <random>
+#include <system_error>
+
+#include "platform/tables/xls_sheet.h"
+
+namespace platform::tables {
+
+namespace {
+
+[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why) {
+    throw TableOpenError(TableOpenError::Reason::Damaged, path.filename().string() + ": " + why);
+}
+
+}  // namespace
+
+XlsxArchive::XlsxArchive(const std::filesystem::path& path) : path_(path) {
+    int error = 0;
+    archive_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive_) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        std::string why = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        damaged(path, "not a readable workbook archive (" + why + ")");
+    }
+}
+
+XlsxArchive::~XlsxArchive() {
+    if (archive_) zip_discard(archive_);
+}
+
+bool XlsxArchive::has(const std::string& part) const {
+    return zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE) >= 0;
+}
+
+std::string XlsxArchive::read(const std::string& part) const {
+    zip_int64_t index = zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) damaged(path_, "the part " + part + " is missing");
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+        damaged(path_, "the part " + part + " cannot be examined");
+    auto tooLarge = [&](std::uint64_t size) {
+        return size > kMaxPartBytes ||
+               (size > kRatioCheckFrom && size / kMaxInflateRatio > st.comp_size);
+    };
+    if (tooLarge(st.size)) damaged(path_, "the part " + part + " is too large to be a real list");
+
+    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    if (!file) damaged(path_, "the part " + part + " cannot be opened");
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.size));
+    char buffer[1 << 16];
+    for (;;) {
+        zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+        if (got < 0) {
+            std::string why = zip_error_strerror(zip_file_get_error(file));
+            zip_fclose(file);
+            damaged(path_, "the part " + part + " is damaged (" + why + ")");
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        // The stored size may lie; the bytes actually inflated are what count.
+        if (bytes.size() > st.size || tooLarge(bytes.size())) {
+            zip_fclose(file);
+            damaged(path_, "the part " + part + " inflates beyond its stated size");
+        }
+    }
+    if (zip_fclose(file) != 0) damaged(path_, "the part " + part + " fails its checksum");
+    if (bytes.size() != st.size) damaged(path_, "the part " + part + " is cut short");
+    return bytes;
+}
+
+void XlsxArchive::saveReplacing(const std::filesystem::path& path,
+                                const std::map<std::string, std::string>& parts,
+                                const std::vector<std::string>& removed) {
+    auto fail = [&](const std::string& why) {
+        throw UserError(path.filename().string() + ": " + why, Beep::Exclamation);
+    };
+    std::random_device rd;
+    std::filesystem::path copy = path;
+    copy += ".zv" + std::to_string(rd()) + ".tmp";
+    std::error_code ec;
+    if (!std::filesystem::copy_file(path, copy, ec) || ec) fail("cannot make a working copy");
+    auto removeCopy = [&] {
+        std::error_code ignored;
+        std::filesystem::remove(copy, ignored);
+    };
+
+    int error = 0;
+    zip* archive = zip_open(copy.c_str(), 0, &error);
+    if (!archive) {
+        removeCopy();
+        fail("cannot open the working copy");
+    }
+    for (const auto& [name, data] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+        // A replaced part is deleted and added anew: libzip keeps the stored
+        // compression level of a replaced entry (the slowest), and the order
+        // of the parts means nothing to a reader.
+        zip_int64_t old = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+        std::string storedName = name;
+        if (old >= 0) {
+            storedName = zip_get_name(archive, static_cast<zip_uint64_t>(old), ZIP_FL_ENC_RAW);
+            zip_delete(archive, static_cast<zip_uint64_t>(old));
+        }
+        zip_int64_t index = source ? zip_file_add(archive, storedName.c_str(), source, 0) : -1;
+        bool ok = index >= 0;
+        if (!ok) {
+            if (source) zip_source_free(source);
+            zip_discard(archive);
+            removeCopy();
+            fail("cannot store the part " + name);
+        }
+        // The fastest deflate level: a sheet of 100,000 rows is saved in a
+        // fraction of the time the best level takes, a fifth larger.
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    }
+    for (const std::string& name : removed) {
+        zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+        if (index >= 0) zip_delete(archive, static_cast<zip_uint64_t>(index));
+    }
+    if (zip_close(archive) != 0) {
+        std::string why = zip_error_strerror(zip_get_error(archive));
+        zip_discard(archive);
+        removeCopy();
+        fail("cannot write the workbook (" + why + ")");
+    }
+    std::filesystem::rename(copy, path, ec);
+    if (ec) {
+        removeCopy();
+        fail("cannot replace the workbook (" + ec.message() + ")");
+    }
+}
+
+}  // namespace platform::tables

@@ -1,0 +1,577 @@
+#include "platform/tables/xlsx_workbook.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace platform::tables {
+
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// Element names without their namespace prefix: some writers put every element
+// of a part under a prefix ("x:row").
+const char* localName(const char* name) {
+    const char* colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+bool is(pugi::xml_node node, const char* name) {
+    return node.type() == pugi::node_element && std::strcmp(localName(node.name()), name) == 0;
+}
+
+pugi::xml_node child(pugi::xml_node node, const char* name) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (is(c, name)) return c;
+    return {};
+}
+
+// The text of a string item (<si> or <is>): its <t>, or the <t> of each rich
+// text run; phonetic guides (<rPh>) are no part of the text.
+std::string itemText(pugi::xml_node item) {
+    std::string text;
+    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
+        if (is(c, "t")) {
+            text += c.child_value();
+        } else if (is(c, "r")) {
+            text += child(c, "t").child_value();
+        }
+    }
+    return text;
+}
+
+void load(pugi::xml_document& doc, std::string& buffer, const std::filesystem::path& path,
+          const std::string& part) {
+    pugi::xml_parse_result result =
+        doc.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
+    if (!result)
+        throw TableOpenError(TableOpenError::Reason::Damaged,
+                             path.filename().string() + ": the part " + part +
+                                 " is not well-formed XML (" + result.description() + ")");
+}
+
+// A relationship target as a part name: relative to the folder of the part
+// that names it, or from the package root when it starts with "/".
+std::string resolveTarget(const std::string& baseFolder, const std::string& target) {
+    std::vector<std::string> segments;
+    std::string path = target.starts_with('/') ? target.substr(1) : baseFolder + target;
+    std::stringstream in(path);
+    std::string segment;
+    while (std::getline(in, segment, '/')) {
+        if (segment.empty() || segment == ".") continue;
+        if (segment == "..") {
+            if (!segments.empty()) segments.pop_back();
+        } else {
+            segments.push_back(segment);
+        }
+    }
+    std::string joined;
+    for (const auto& s : segments) joined += (joined.empty() ? "" : "/") + s;
+    return joined;
+}
+
+struct Relationship {
+    std::string type;
+    std::string target;
+};
+
+std::map<std::string, Relationship> readRelationships(const XlsxArchive& archive,
+                                                      const std::filesystem::path& path,
+                                                      const std::string& relsPart,
+                                                      const std::string& baseFolder) {
+    std::map<std::string, Relationship> rels;
+    if (!archive.has(relsPart)) return rels;
+    std::string buffer = archive.read(relsPart);
+    pugi::xml_document doc;
+    load(doc, buffer, path, relsPart);
+    for (pugi::xml_node r = doc.document_element().first_child(); r; r = r.next_sibling()) {
+        if (!is(r, "Relationship")) continue;
+        if (std::string(r.attribute("TargetMode").value()) == "External") continue;
+        rels[r.attribute("Id").value()] = {
+            r.attribute("Type").value(), resolveTarget(baseFolder, r.attribute("Target").value())};
+    }
+    return rels;
+}
+
+bool typeEndsWith(const std::string& type, std::string_view tail) {
+    return type.size() >= tail.size() &&
+           type.compare(type.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// "AB12" as a 0-based column and row; false when it is no cell reference
+// inside Excel's grid.
+bool parseCellReference(const char* ref, std::uint32_t& column, std::uint32_t& row) {
+    std::uint64_t col = 0;
+    int letters = 0;
+    while (*ref >= 'A' && *ref <= 'Z') {
+        col = col * 26 + static_cast<std::uint64_t>(*ref - 'A' + 1);
+        ++ref;
+        if (++letters > 3) return false;
+    }
+    std::uint64_t r = 0;
+    int digits = 0;
+    while (*ref >= '0' && *ref <= '9') {
+        r = r * 10 + static_cast<std::uint64_t>(*ref - '0');
+        ++ref;
+        if (++digits > 7) return false;
+    }
+    if (*ref != '\0' || letters == 0 || digits == 0 || col > XlsxSheet::kMaxColumns || r == 0 ||
+        r > XlsxSheet::kMaxRows)
+        return false;
+    column = static_cast<std::uint32_t>(col - 1);
+    row = static_cast<std::uint32_t>(r - 1);
+    return true;
+}
+
+std::string cellReference(std::size_t column, std::size_t row) {
+    std::string letters;
+    for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return letters + std::to_string(row + 1);
+}
+
+std::optional<double> parseNumber(const char* text) {
+    std::string_view view(text);
+    while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+    while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
+    if (!view.empty() && view.front() == '+') view.remove_prefix(1);
+    double value = 0;
+    auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (ec != std::errc() || end != view.data() + view.size() || view.empty()) return std::nullopt;
+    return value;
+}
+
+CellKind kindOf(pugi::xml_node c) {
+    pugi::xml_node value;
+    bool formula = false;
+    for (pugi::xml_node k = c.first_child(); k; k = k.next_sibling()) {
+        if (is(k, "f"))
+            formula = true;
+        else if (is(k, "v") || is(k, "is"))
+            value = k;
+    }
+    if (formula) return CellKind::Formula;
+    if (!value) return CellKind::Empty;
+    std::string_view t = c.attribute("t").value();
+    if (t == "s") return CellKind::SharedString;
+    if (t == "inlineStr") return CellKind::InlineString;
+    if (t == "str" || t == "d") return CellKind::Text;
+    if (t == "b") return CellKind::Boolean;
+    if (t == "e") return CellKind::Error;
+    return CellKind::Number;
+}
+
+}  // namespace
+
+XlsxSheet::XlsxSheet(std::string partName, std::string xml,
+                     const std::vector<std::string>& sharedStrings)
+    : partName_(std::move(partName)), buffer_(std::move(xml)), sharedStrings_(sharedStrings) {
+    pugi::xml_parse_result result = doc_.load_buffer_inplace(buffer_.data(), buffer_.size(),
+                                                             kParseOptions, pugi::encoding_utf8);
+    if (!result) damaged(std::string("not well-formed XML (") + result.description() + ")");
+    pugi::xml_node root = doc_.document_element();
+    const char* rootName = root.name();
+    prefix_.assign(rootName, localName(rootName) - rootName);
+    sheetData_ = child(root, "sheetData");
+    if (!sheetData_) return;  // a chart sheet, or a sheet without cells
+
+    std::int64_t previousRow = -1;
+    for (pugi::xml_node r = sheetData_.first_child(); r; r = r.next_sibling()) {
+        if (!is(r, "row")) continue;
+        std::int64_t rowIndex = previousRow + 1;
+        if (pugi::xml_attribute attr = r.attribute("r")) {
+            auto number = parseNumber(attr.value());
+            if (!number || *number < 1 || *number > kMaxRows ||
+                *number != static_cast<std::int64_t>(*number))
+                damaged(std::string("row number \"") + attr.value() + "\" is outside the sheet");
+            rowIndex = static_cast<std::int64_t>(*number) - 1;
+        }
+        if (rowIndex >= kMaxRows) damaged("more rows than a sheet can hold");
+        previousRow = rowIndex;
+        auto row = static_cast<std::uint32_t>(rowIndex);
+        if (rows_.size() <= row) {
+            rows_.resize(row + 1);
+            rowNodes_.resize(row + 1);
+        }
+        rowNodes_[row] = r;
+        std::vector<Cell>& cells = rows_[row];
+        std::int64_t previousColumn = -1;
+        bool sorted = cells.empty();
+        for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
+            if (!is(c, "c")) continue;
+            std::uint32_t column = static_cast<std::uint32_t>(previousColumn + 1);
+            if (pugi::xml_attribute ref = c.attribute("r")) {
+                std::uint32_t refRow = 0;
+                if (!parseCellReference(ref.value(), column, refRow))
+                    damaged(std::string("cell reference \"") + ref.value() +
+                            "\" is outside the sheet");
+                if (refRow != row)
+                    damaged(std::string("cell ") + ref.value() + " stands in another row");
+            } else if (column >= kMaxColumns) {
+                damaged("more columns than a sheet can hold");
+            }
+            if (static_cast<std::int64_t>(column) <= previousColumn) sorted = false;
+            previousColumn = column;
+            CellKind kind = kindOf(c);
+            cells.push_back({column, kind, c});
+            if (kind != CellKind::Empty) {
+                lastRow_ = std::max<std::int64_t>(lastRow_, row);
+                lastColumn_ = std::max<std::int64_t>(lastColumn_, column);
+            }
+        }
+        if (!sorted) {
+            // Out of order or repeated cells (not written by Excel): the last
+            // one of a column wins, as a reader walking the XML would see it.
+            std::stable_sort(cells.begin(), cells.end(),
+                             [](const Cell& a, const Cell& b) { return a.column < b.column; });
+            std::vector<Cell> unique;
+            for (const Cell& cell : cells) {
+                if (!unique.empty() && unique.back().column == cell.column)
+                    unique.back() = cell;
+                else
+                    unique.push_back(cell);
+            }
+            cells = std::move(unique);
+        }
+    }
+}
+
+void XlsxSheet::damaged(const std::string& why) const {
+    throw TableOpenError(TableOpenError::Reason::Damaged, partName_ + ": " + why);
+}
+
+const XlsxSheet::Cell* XlsxSheet::find(std::size_t row, std::size_t column) const {
+    if (row >= rows_.size()) return nullptr;
+    const std::vector<Cell>& cells = rows_[row];
+    auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                               [](const Cell& c, std::size_t col) { return c.column < col; });
+    return it != cells.end() && it->column == column ? &*it : nullptr;
+}
+
+std::string XlsxSheet::valueText(const Cell& cell) const {
+    pugi::xml_node c = cell.node;
+    std::string_view t = c.attribute("t").value();
+    if (t == "inlineStr") return utf8ToWindows1252(itemText(child(c, "is")));
+    const char* v = child(c, "v").child_value();
+    if (t == "s") {
+        auto index = parseNumber(v);
+        if (!index || *index < 0 || *index >= static_cast<double>(sharedStrings_.size())) return "";
+        return sharedStrings_[static_cast<std::size_t>(*index)];
+    }
+    if (t == "b") return std::strcmp(v, "1") == 0 ? "TRUE" : "FALSE";
+    if (t == "str" || t == "d" || t == "e") return utf8ToWindows1252(v);
+    if (*v == '\0') return "";
+    auto number = parseNumber(v);
+    return number ? excelGeneralText(*number) : utf8ToWindows1252(v);
+}
+
+std::string XlsxSheet::field(std::size_t record, std::size_t field) const {
+    if (static_cast<std::int64_t>(record) > lastRow_)
+        throw UserError(partName_ + ": row " + std::to_string(record + 1) + " is not in the sheet");
+    const Cell* cell = find(record, field);
+    return cell && cell->kind != CellKind::Empty ? valueText(*cell) : std::string();
+}
+
+CellKind XlsxSheet::cellKind(std::size_t row, std::size_t column) const {
+    const Cell* cell = find(row, column);
+    return cell ? cell->kind : CellKind::Empty;
+}
+
+std::optional<double> XlsxSheet::cellNumber(std::size_t row, std::size_t column) const {
+    const Cell* cell = find(row, column);
+    if (!cell || (cell->kind != CellKind::Number && cell->kind != CellKind::Formula))
+        return std::nullopt;
+    std::string_view t = cell->node.attribute("t").value();
+    if (!t.empty() && t != "n") return std::nullopt;
+    pugi::xml_node v = child(cell->node, "v");
+    if (!v) return std::nullopt;
+    return parseNumber(v.child_value());
+}
+
+pugi::xml_node XlsxSheet::rowNode(std::uint32_t row) {
+    if (row < rowNodes_.size() && rowNodes_[row]) return rowNodes_[row];
+    if (rows_.size() <= row) {
+        rows_.resize(row + 1);
+        rowNodes_.resize(row + 1);
+    }
+    if (!sheetData_) {
+        // A sheet without a cell table gets one where the schema puts it: after
+        // the columns' widths and before everything that follows the cells.
+        pugi::xml_node root = doc_.document_element();
+        pugi::xml_node before;
+        for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+            if (is(c, "sheetPr") || is(c, "dimension") || is(c, "sheetViews") ||
+                is(c, "sheetFormatPr") || is(c, "cols"))
+                before = c;
+        }
+        std::string name = prefix_ + "sheetData";
+        sheetData_ = before ? root.insert_child_after(name.c_str(), before)
+                            : root.prepend_child(name.c_str());
+    }
+    pugi::xml_node next;
+    for (std::size_t r = row + 1; r < rowNodes_.size() && !next; ++r) next = rowNodes_[r];
+    std::string name = prefix_ + "row";
+    pugi::xml_node node = next ? sheetData_.insert_child_before(name.c_str(), next)
+                               : sheetData_.append_child(name.c_str());
+    node.append_attribute("r") = std::to_string(row + 1).c_str();
+    rowNodes_[row] = node;
+    return node;
+}
+
+void XlsxSheet::setCellText(std::size_t row, std::size_t column, std::string_view text) {
+    if (row >= kMaxRows || column >= kMaxColumns)
+        throw UserError(partName_ + ": cell " + std::to_string(row + 1) + "," +
+                        std::to_string(column + 1) + " is outside the sheet");
+    auto r = static_cast<std::uint32_t>(row);
+    auto col = static_cast<std::uint32_t>(column);
+    pugi::xml_node rowXml = rowNode(r);
+    std::vector<Cell>& cells = rows_[r];
+    auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                               [](const Cell& c, std::uint32_t k) { return c.column < k; });
+    pugi::xml_node c;
+    if (it != cells.end() && it->column == col) {
+        c = it->node;
+        pugi::xml_node f = child(c, "f");
+        if (f && std::string_view(f.attribute("t").value()) == "shared" && f.attribute("ref"))
+            throw UserError(partName_ + ": the cell " + cellReference(column, row) +
+                                " holds a formula other cells share",
+                            Beep::Exclamation);
+        if (f) formulaReplaced_ = true;
+        while (pugi::xml_node k = c.first_child()) c.remove_child(k);
+    } else {
+        std::string name = prefix_ + "c";
+        c = it != cells.end() ? rowXml.insert_child_before(name.c_str(), it->node)
+                              : rowXml.append_child(name.c_str());
+        // A row written twice in the file can hold cells of another row element;
+        // such a sheet is not changed rather than changed in the wrong place.
+        if (!c)
+            throw UserError(partName_ + ": row " + std::to_string(row + 1) + " is written twice");
+        c.append_attribute("r") = cellReference(column, row).c_str();
+        it = cells.insert(it, {col, CellKind::Empty, c});
+        // The row's column span is only a hint for readers; a stale one is worse
+        // than none.
+        rowXml.remove_attribute("spans");
+    }
+    c.remove_attribute("t");
+    if (text.empty()) {
+        it->kind = CellKind::Empty;
+    } else {
+        c.append_attribute("t") = "inlineStr";
+        std::string isName = prefix_ + "is", tName = prefix_ + "t";
+        pugi::xml_node t = c.append_child(isName.c_str()).append_child(tName.c_str());
+        std::string utf8 = windows1252ToUtf8(text);
+        if (utf8.front() == ' ' || utf8.back() == ' ') t.append_attribute("xml:space") = "preserve";
+        t.text().set(utf8.c_str());
+        it->kind = CellKind::InlineString;
+        lastRow_ = std::max<std::int64_t>(lastRow_, r);
+        lastColumn_ = std::max<std::int64_t>(lastColumn_, col);
+    }
+    changed_ = true;
+}
+
+void XlsxSheet::reorderRows(std::size_t first, const std::vector<std::size_t>& order) {
+    const std::size_t count = order.size();
+    auto refuse = [&](const std::string& why) {
+        throw UserError(partName_ + ": the rows cannot be put in order (" + why + ")",
+                        Beep::Exclamation);
+    };
+    if (count == 0) return;
+    if (first + count > kMaxRows) refuse("rows outside the sheet");
+    std::vector<bool> seen(count, false);
+    for (std::size_t source : order) {
+        if (source < first || source >= first + count || seen[source - first])
+            refuse("the new order is no arrangement of the rows");
+        seen[source - first] = true;
+    }
+    if (rows_.size() < first + count) {
+        rows_.resize(first + count);
+        rowNodes_.resize(first + count);
+    }
+    // Formulas would keep pointing at the rows they pointed at, and merges and
+    // hyperlinks stay where they are: the moved data would not match them.
+    for (std::size_t r = first; r < first + count; ++r)
+        for (const Cell& cell : rows_[r])
+            if (cell.kind == CellKind::Formula)
+                refuse("a formula in " + cellReference(cell.column, r));
+    pugi::xml_node root = doc_.document_element();
+    for (const char* list : {"mergeCells", "hyperlinks"}) {
+        for (pugi::xml_node item = child(root, list).first_child(); item;
+             item = item.next_sibling()) {
+            std::string ref = item.attribute("ref").value();
+            std::size_t colon = ref.find(':');
+            std::uint32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+            bool ok = parseCellReference(ref.substr(0, colon).c_str(), c1, r1);
+            if (colon == std::string::npos) {
+                r2 = r1;
+            } else {
+                ok = ok && parseCellReference(ref.substr(colon + 1).c_str(), c2, r2);
+            }
+            if (!ok || (r2 >= first && r1 < first + count))
+                refuse(std::string(list == std::string("mergeCells") ? "merged cells "
+                                                                     : "a hyperlink ") +
+                       ref);
+        }
+    }
+
+    std::vector<pugi::xml_node> nodes(count);
+    std::vector<std::vector<Cell>> cells(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        nodes[k] = rowNodes_[order[k]];
+        cells[k] = std::move(rows_[order[k]]);
+    }
+    pugi::xml_node next;
+    for (std::size_t r = first + count; r < rowNodes_.size() && !next; ++r) next = rowNodes_[r];
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t row = first + k;
+        rowNodes_[row] = nodes[k];
+        rows_[row] = std::move(cells[k]);
+        if (!nodes[k]) continue;
+        if (next)
+            sheetData_.insert_move_before(nodes[k], next);
+        else
+            sheetData_.append_move(nodes[k]);
+        std::string number = std::to_string(row + 1);
+        if (pugi::xml_attribute r = nodes[k].attribute("r"))
+            r.set_value(number.c_str());
+        else
+            nodes[k].append_attribute("r") = number.c_str();
+        for (Cell& cell : rows_[row]) {
+            std::string ref = cellReference(cell.column, row);
+            if (pugi::xml_attribute r = cell.node.attribute("r"))
+                r.set_value(ref.c_str());
+            else
+                cell.node.append_attribute("r") = ref.c_str();
+        }
+    }
+    lastRow_ = -1;
+    for (std::size_t r = rows_.size(); r-- > 0 && lastRow_ < 0;)
+        for (const Cell& cell : rows_[r])
+            if (cell.kind != CellKind::Empty) lastRow_ = static_cast<std::int64_t>(r);
+    changed_ = true;
+}
+
+std::string XlsxSheet::xml() const {
+    if (changed_ && lastRow_ >= 0) {
+        pugi::xml_node dimension = child(doc_.document_element(), "dimension");
+        if (dimension)
+            dimension.attribute("ref").set_value(
+                ("A1:" + cellReference(static_cast<std::size_t>(lastColumn_),
+                                       static_cast<std::size_t>(lastRow_)))
+                    .c_str());
+    }
+    std::ostringstream out;
+    doc_.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+}
+
+XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& path)
+    : path_(path), archive_(std::make_unique<XlsxArchive>(path)) {
+    std::string workbookPart = "xl/workbook.xml";
+    for (const auto& [id, rel] : readRelationships(*archive_, path, "_rels/.rels", "")) {
+        if (typeEndsWith(rel.type, "/officeDocument")) workbookPart = rel.target;
+    }
+    std::string folder = workbookPart.substr(0, workbookPart.rfind('/') + 1);
+    std::string relsPart = folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels";
+    auto rels = readRelationships(*archive_, path, relsPart, folder);
+    workbookRelsPart_ = relsPart;
+    for (const auto& [id, rel] : rels)
+        if (typeEndsWith(rel.type, "/calcChain")) calcChainPart_ = rel.target;
+
+    for (const auto& [id, rel] : rels) {
+        if (!typeEndsWith(rel.type, "/sharedStrings")) continue;
+        std::string buffer = archive_->read(rel.target);
+        pugi::xml_document doc;
+        load(doc, buffer, path, rel.target);
+        for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
+            if (is(si, "si")) sharedStrings_.push_back(utf8ToWindows1252(itemText(si)));
+    }
+
+    std::string buffer = archive_->read(workbookPart);
+    pugi::xml_document doc;
+    load(doc, buffer, path, workbookPart);
+    pugi::xml_node sheets = child(doc.document_element(), "sheets");
+    for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
+        if (!is(s, "sheet")) continue;
+        std::string id;
+        for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute())
+            if (std::string_view(a.name()).ends_with(":id")) id = a.value();
+        auto rel = rels.find(id);
+        sheets_.push_back({utf8ToWindows1252(s.attribute("name").value()),
+                           rel == rels.end() ? std::string() : rel->second.target, nullptr});
+    }
+}
+
+XlsxWorkbook::~XlsxWorkbook() = default;
+
+std::vector<std::string> XlsxWorkbook::sheetNames() const {
+    std::vector<std::string> names;
+    for (const auto& s : sheets_) names.push_back(s.name);
+    return names;
+}
+
+XlsxSheet& XlsxWorkbook::xlsxSheet(std::size_t index) {
+    if (index >= sheets_.size())
+        throw UserError(path_.filename().string() + ": the workbook has no sheet " +
+                        std::to_string(index + 1));
+    SheetEntry& entry = sheets_[index];
+    if (!entry.loaded) {
+        if (entry.part.empty())
+            throw TableOpenError(
+                TableOpenError::Reason::Damaged,
+                path_.filename().string() + ": the sheet \"" + entry.name + "\" has no part");
+        entry.loaded =
+            std::make_unique<XlsxSheet>(entry.part, archive_->read(entry.part), sharedStrings_);
+    }
+    return *entry.loaded;
+}
+
+void XlsxWorkbook::save() {
+    std::map<std::string, std::string> parts;
+    bool formulaReplaced = false;
+    for (const auto& s : sheets_) {
+        if (!s.loaded || !s.loaded->changed()) continue;
+        parts[s.part] = s.loaded->xml();
+        formulaReplaced = formulaReplaced || s.loaded->formulaReplaced();
+    }
+    if (parts.empty()) return;
+    std::vector<std::string> removed;
+    if (formulaReplaced && !calcChainPart_.empty() && archive_->has(calcChainPart_)) {
+        // The calculation chain would name a cell that holds no formula any
+        // more, which Excel reports as damage; without a chain Excel builds a
+        // new one. It is dropped with its relationship and content type.
+        removed.push_back(calcChainPart_);
+        std::string rels = archive_->read(workbookRelsPart_);
+        pugi::xml_document relsDoc;
+        load(relsDoc, rels, path_, workbookRelsPart_);
+        pugi::xml_node root = relsDoc.document_element();
+        for (pugi::xml_node r = root.first_child(); r;) {
+            pugi::xml_node next = r.next_sibling();
+            if (typeEndsWith(r.attribute("Type").value(), "/calcChain")) root.remove_child(r);
+            r = next;
+        }
+        std::ostringstream relsOut;
+        relsDoc.save(relsOut, "", pugi::format_raw, pugi::encoding_utf8);
+        parts[workbookRelsPart_] = relsOut.str();
+        std::string types = archive_->read("[Content_Types].xml");
+        pugi::xml_document typesDoc;
+        load(typesDoc, types, path_, "[Content_Types].xml");
+        pugi::xml_node typesRoot = typesDoc.document_element();
+        for (pugi::xml_node o = typesRoot.first_child(); o;) {
+            pugi::xml_node next = o.next_sibling();
+            if (resolveTarget("", o.attribute("PartName").value()) == calcChainPart_)
+                typesRoot.remove_child(o);
+            o = next;
+        }
+        std::ostringstream typesOut;
+        typesDoc.save(typesOut, "", pugi::format_raw, pugi::encoding_utf8);
+        parts["[Content_Types].xml"] = typesOut.str();
+    }
+    // The archive stays open on the original: sheets not yet loaded are the
+    // same in the new file, and a failed save leaves it usable.
+    XlsxArchive::saveReplacing(path_, parts, removed);
+}
+
+}  // namespace platform::tables

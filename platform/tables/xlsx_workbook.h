@@ -1,0 +1,113 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/tables/xls_sheet.h"
+#include "platform/tables/xlsx_archive.h"
+
+namespace platform::tables {
+
+// One worksheet of an .xlsx workbook. The sheet's XML stays loaded as a tree:
+// cells are read from it and changed in it, so saving writes back this one
+// part with every row, style reference, formula and merge it held, and only
+// the changed cells differ.
+class XlsxSheet : public SheetSource {
+  public:
+    // Excel's own limits; a cell beyond them marks a damaged or hostile file.
+    static constexpr std::uint32_t kMaxRows = 1048576;
+    static constexpr std::uint32_t kMaxColumns = 16384;
+
+    // Parses the sheet part; throws TableOpenError (Damaged) naming `partName`.
+    XlsxSheet(std::string partName, std::string xml, const std::vector<std::string>& sharedStrings);
+
+    std::int64_t lastUsedRow() const override { return lastRow_; }
+    std::int64_t lastUsedColumn() const override { return lastColumn_; }
+    std::string field(std::size_t record, std::size_t field) const override;
+    CellKind cellKind(std::size_t row, std::size_t column) const override;
+    std::optional<double> cellNumber(std::size_t row, std::size_t column) const override;
+
+    // Puts a text (Windows-1252) into a cell as an inline string, keeping the
+    // cell's style; the shared string table is left as it is. An empty text
+    // empties the cell. A formula in the cell is replaced, except the master
+    // of a shared formula, which other cells need (UserError, nothing changed).
+    void setCellText(std::size_t row, std::size_t column, std::string_view text);
+
+    // Puts rows into a new order: afterwards row first + k holds what row
+    // order[k] held, for the rows first to first + order.size() - 1 (order is a
+    // permutation of them). Each row moves whole, with its height, style and
+    // every cell's style. A reorder that would break the sheet (a formula in a
+    // moved row, a merge or hyperlink on one) is refused with UserError before
+    // anything changes.
+    void reorderRows(std::size_t first, const std::vector<std::size_t>& order);
+
+    const std::string& partName() const { return partName_; }
+    bool changed() const { return changed_; }
+    // A formula was replaced, so the workbook's calculation chain is stale.
+    bool formulaReplaced() const { return formulaReplaced_; }
+    // The sheet part as it is now.
+    std::string xml() const;
+
+  private:
+    struct Cell {
+        std::uint32_t column;
+        CellKind kind;
+        pugi::xml_node node;
+    };
+    const Cell* find(std::size_t row, std::size_t column) const;
+    std::string valueText(const Cell& cell) const;
+    pugi::xml_node rowNode(std::uint32_t row);
+    [[noreturn]] void damaged(const std::string& why) const;
+
+    std::string partName_;
+    std::string buffer_;  // the tree points into it
+    pugi::xml_document doc_;
+    pugi::xml_node sheetData_;
+    std::string prefix_;  // the namespace prefix the part uses, "x:" or ""
+    const std::vector<std::string>& sharedStrings_;
+    std::vector<std::vector<Cell>> rows_;
+    std::vector<pugi::xml_node> rowNodes_;
+    std::int64_t lastRow_ = -1;
+    std::int64_t lastColumn_ = -1;
+    bool changed_ = false;
+    bool formulaReplaced_ = false;
+};
+
+// An .xlsx workbook: sheet names in workbook order, sheets loaded when first
+// asked for, and a save that replaces only the sheet parts that changed.
+class XlsxWorkbook : public Workbook {
+  public:
+    // Throws TableOpenError (Damaged) when the file is no readable workbook.
+    explicit XlsxWorkbook(const std::filesystem::path& path);
+    ~XlsxWorkbook() override;
+
+    std::vector<std::string> sheetNames() const override;
+    SheetSource& sheet(std::size_t index) override { return xlsxSheet(index); }
+    XlsxSheet& xlsxSheet(std::size_t index);
+
+    // Writes the changed sheets into the workbook file: a copy is written and
+    // renamed over the original only when complete. Throws UserError and leaves
+    // the file as it was.
+    void save();
+
+  private:
+    struct SheetEntry {
+        std::string name;
+        std::string part;
+        std::unique_ptr<XlsxSheet> loaded;
+    };
+    std::filesystem::path path_;
+    std::unique_ptr<XlsxArchive> archive_;
+    std::vector<std::string> sharedStrings_;
+    std::vector<SheetEntry> sheets_;
+    // The calculation chain and where it is named, for a save that drops it.
+    std::string calcChainPart_;
+    std::string workbookRelsPart_;
+};
+
+}  // namespace platform::tables

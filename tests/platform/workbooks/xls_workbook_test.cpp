@@ -1,0 +1,97 @@
+#include "platform/tables/xls_workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/text/text_list.h"
+#include "tests/support/temp_dir.h"
+
+namespace pt = platform::tables;
+using pt::CellKind;
+
+namespace {
+
+std::filesystem::path fixture(const std::string& name) {
+    return std::filesystem::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / name;
+}
+
+std::vector<std::string> splitCommas(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (char ch : line) {
+        if (ch == ',')
+            fields.emplace_back();
+        else
+            fields.back() += ch;
+    }
+    return fields;
+}
+
+}  // namespace
+
+TEST(XlsWorkbook, ListsSheetsAndReadsValuesAndTypes) {
+    pt::XlsWorkbook book(fixture("list.xls"));
+    EXPECT_EQ(book.sheetNames(), (std::vector<std::string>{"Addresses", "Notes"}));
+    EXPECT_EQ(book.biffVersion(), 8u);
+    EXPECT_FALSE(book.olderThanExcel97());
+    pt::SheetSource& sheet = book.sheet(0);
+    EXPECT_EQ(sheet.recordCount(), 8u);
+    EXPECT_EQ(sheet.fieldCount(), 7u);  // the sort-order column holds only its header
+    EXPECT_EQ(sheet.fieldNames()[4], "ZIP");
+    EXPECT_EQ(sheet.cellKind(1, 4), CellKind::Number);
+    EXPECT_EQ(sheet.cellNumber(1, 4), 2134);
+    EXPECT_EQ(sheet.field(1, 4), "2134");
+    EXPECT_EQ(sheet.cellKind(2, 4), CellKind::SharedString);
+    EXPECT_EQ(sheet.cellNumber(2, 4), std::nullopt);
+    EXPECT_EQ(sheet.cellKind(1, 6), CellKind::Empty);
+    EXPECT_THROW(sheet.field(8, 0), platform::UserError);
+    EXPECT_EQ(book.sheet(1).field(0, 0), "Nothing to mail here");
+}
+
+// The same list saved as .xlsx, as .xls and as a comma list reads alike, once
+// numeric ZIP cells are turned into ZIP texts.
+TEST(XlsWorkbook, ReadsTheSameListAsTheOtherFormats) {
+    auto lines = platform::text::TextList::load(fixture("list.csv")).lines();
+    // The extension decides the reader, in any letter case.
+    zvtest::TempDir dir;
+    std::filesystem::copy_file(fixture("list.xlsx"), dir / "LIST.XLSX");
+    auto xlsx = pt::openWorkbook(dir / "LIST.XLSX");
+    auto xls = pt::openWorkbook(fixture("list.xls"));
+    for (pt::Workbook* book : {xlsx.get(), xls.get()}) {
+        pt::SheetSource& sheet = book->sheet(0);
+        ASSERT_EQ(sheet.recordCount(), lines.size());
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            std::vector<std::string> expected = splitCommas(lines[r]);
+            for (std::size_t c = 0; c < expected.size(); ++c) {
+                SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
+                std::string text = pt::recordFieldText(
+                    sheet, r, c, c == 4 ? pt::ZipCellRole::CompleteZip : pt::ZipCellRole::None);
+                EXPECT_EQ(text, expected[c]);
+            }
+        }
+    }
+}
+
+TEST(XlsWorkbook, RefusesDamagedFiles) {
+    zvtest::TempDir dir;
+    std::ifstream in(fixture("list.xls"), std::ios::binary);
+    std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::string> contents = {
+        "", "not a workbook at all", whole.substr(0, whole.size() / 2), whole.substr(0, 600),
+        // Every sector after the header scrambled.
+        whole.substr(0, 512) + std::string(whole.size() - 512, '\xA5')};
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto path = dir / ("bad" + std::to_string(i) + ".xls");
+        std::ofstream(path, std::ios::binary) << contents[i];
+        try {
+            pt::XlsWorkbook book(path);
+            for (std::size_t s = 0; s < book.sheetNames().size(); ++s) book.sheet(s);
+            ADD_FAILURE() << "no error";
+        } catch (const pt::TableOpenError& e) {
+            EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Damaged);
+        }
+    }
+    EXPECT_THROW(pt::XlsWorkbook(dir / "missing.xls"), pt::TableOpenError);
+}

@@ -1,0 +1,370 @@
+#include "platform/tables/xlsx_workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/temp_dir.h"
+
+namespace pt = platform::tables;
+using pt::CellKind;
+
+namespace {
+
+std::filesystem::path fixture(const std::string& name) {
+    return std::filesystem::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / name;
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Opens a workbook and reads its first sheet, as the opener does.
+void openFirstSheet(const std::filesystem::path& path) {
+    pt::XlsxWorkbook book(path);
+    book.sheet(0);
+}
+
+}  // namespace
+
+TEST(XlsxWorkbook, ListsSheetsInWorkbookOrderAndCountsTheUsedRange) {
+    pt::XlsxWorkbook book(fixture("list.xlsx"));
+    EXPECT_EQ(book.sheetNames(), (std::vector<std::string>{"Addresses", "Notes"}));
+    EXPECT_FALSE(book.olderThanExcel97());
+    pt::SheetSource& sheet = book.sheet(0);
+    // Seven addresses under a header row; the merged note reaches column H.
+    EXPECT_EQ(sheet.lastUsedRow(), 7);
+    EXPECT_EQ(sheet.lastUsedColumn(), 7);
+    EXPECT_EQ(sheet.recordCount(), 8u);
+    EXPECT_EQ(sheet.fieldCount(), 8u);
+    EXPECT_EQ(sheet.fieldNames(),
+              (std::vector<std::string>{"Name", "Address", "City", "State", "ZIP", "County",
+                                        "Sort Order", "Merged note"}));
+    EXPECT_EQ(sheet.field(1, 0), "Ann Smith");
+    EXPECT_EQ(sheet.field(2, 4), "10001-1234");
+    EXPECT_EQ(sheet.field(1, 6), "");
+    EXPECT_THROW(sheet.field(8, 0), platform::UserError);
+    EXPECT_EQ(book.sheet(1).field(0, 0), "Nothing to mail here");
+    EXPECT_THROW(book.sheet(2), platform::UserError);
+}
+
+TEST(XlsxWorkbook, ReadsEveryKindOfCell) {
+    struct Case {
+        std::size_t row, column;
+        CellKind kind;
+        std::string text;
+        std::optional<double> number;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, CellKind::SharedString, "ZIP", {}},
+        {0, 1, CellKind::SharedString, "Rich text", {}},       // runs joined, phonetics left out
+        {0, 2, CellKind::SharedString, " ", {}},               // a lone blank is kept
+        {0, 3, CellKind::InlineString, "M\xFCller \x80", {}},  // Windows-1252 bytes
+        {0, 4, CellKind::Boolean, "TRUE", {}},
+        {0, 5, CellKind::Error, "#N/A", {}},
+        {1, 0, CellKind::Number, "2134", 2134},  // cells without a reference follow on
+        {1, 1, CellKind::Number, "12345678", 12345678},
+        {1, 2, CellKind::Number, "0.1", 0.1},
+        {1, 3, CellKind::Number, "1E+20", 1e20},
+        {1, 4, CellKind::Number, "-3.5", -3.5},
+        {2, 0, CellKind::Formula, "12345", 12345},  // the cached result
+        {2, 1, CellKind::Formula, "02134", {}},     // a text result is no number
+        {2, 2, CellKind::Formula, "", {}},          // no cached value
+        {2, 3, CellKind::Formula, "FALSE", {}},
+        {3, 0, CellKind::Empty, "", {}},  // formatted only
+        {1, 9, CellKind::Empty, "", {}},  // not in the file
+    };
+    pt::XlsxWorkbook book(fixture("kinds.xlsx"));
+    pt::XlsxSheet& sheet = book.xlsxSheet(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        EXPECT_EQ(sheet.cellKind(c.row, c.column), c.kind);
+        EXPECT_EQ(sheet.cellNumber(c.row, c.column), c.number);
+        if (c.row <= 2) {
+            EXPECT_EQ(sheet.field(c.row, c.column), c.text);
+        }
+    }
+    // Row 4 holds only formatted empty cells and no value: it is no record,
+    // and the stated dimension (A1:Z99) is not believed.
+    EXPECT_EQ(sheet.lastUsedRow(), 2);
+    EXPECT_EQ(sheet.lastUsedColumn(), 5);
+}
+
+TEST(XlsxWorkbook, ReadsSheetsWhoseElementsCarryANamespacePrefix) {
+    pt::XlsxWorkbook book(fixture("kinds.xlsx"));
+    ASSERT_EQ(book.sheetNames(), (std::vector<std::string>{"Kinds", "Prefixed"}));
+    pt::SheetSource& sheet = book.sheet(1);
+    EXPECT_EQ(sheet.lastUsedRow(), 2);
+    EXPECT_EQ(sheet.lastUsedColumn(), 1);
+    EXPECT_EQ(sheet.field(2, 1), "prefixed");
+    EXPECT_EQ(sheet.field(0, 0), "");
+}
+
+TEST(XlsxWorkbook, RefusesDamagedAndHostileFilesWithAReason) {
+    struct Case {
+        std::string file;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {"wide.xlsx", "more columns than a sheet can hold"},
+        {"far_column.xlsx", "\"XFE1\" is outside the sheet"},
+        {"far_row.xlsx", "\"1048577\" is outside the sheet"},
+        {"bad_xml.xlsx", "not well-formed XML"},
+        {"bomb.xlsx", "too large to be a real list"},
+        {"bomb_liar.xlsx", "xl/worksheets/s1.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            openFirstSheet(fixture(c.file));
+            ADD_FAILURE() << "no error";
+        } catch (const pt::TableOpenError& e) {
+            EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Damaged);
+            EXPECT_NE(std::string(e.what()).find(c.detail), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(XlsxWorkbook, RefusesTruncatedAndForeignFiles) {
+    zvtest::TempDir dir;
+    std::string whole = readBytes(fixture("list.xlsx"));
+    // Cut at several places: inside the data, inside the central directory,
+    // just before the end record.
+    for (std::size_t length : {std::size_t{0}, std::size_t{100}, whole.size() / 2,
+                               whole.size() - 30, whole.size() - 1}) {
+        SCOPED_TRACE(length);
+        auto path = dir / "cut.xlsx";
+        writeBytes(path, std::string_view(whole).substr(0, length));
+        EXPECT_THROW(openFirstSheet(path), pt::TableOpenError);
+    }
+    auto text = dir / "letter.xlsx";
+    writeBytes(text, "Dear customer,\r\nthis is no workbook.\r\n");
+    EXPECT_THROW(openFirstSheet(text), pt::TableOpenError);
+    EXPECT_THROW(openFirstSheet(dir / "missing.xlsx"), pt::TableOpenError);
+}
+
+TEST(XlsxWorkbook, AFlippedByteInsideAPartFailsItsChecksum) {
+    zvtest::TempDir dir;
+    std::string bytes = readBytes(fixture("list.xlsx"));
+    // The first part's compressed data begin after its 30-byte local header
+    // and its name.
+    std::size_t nameLength = static_cast<unsigned char>(bytes[26]);
+    bytes[30 + nameLength + 8] ^= 0x55;
+    auto path = dir / "flipped.xlsx";
+    writeBytes(path, bytes);
+    pt::XlsxArchive archive(path);
+    std::string first = bytes.substr(30, nameLength);
+    EXPECT_THROW(archive.read(first), pt::TableOpenError);
+}
+
+TEST(XlsxWorkbook, SavesChangedCellsAndKeepsEveryOtherPartAsItWas) {
+    zvtest::TempDir dir;
+    auto path = dir / "list.xlsx";
+    std::filesystem::copy_file(fixture("list.xlsx"), path);
+    {
+        pt::XlsxWorkbook book(path);
+        pt::XlsxSheet& sheet = book.xlsxSheet(0);
+        for (std::size_t r = 1; r <= 7; ++r)
+            sheet.setCellText(r, 6, "SEQ00000" + std::to_string(r));
+        sheet.setCellText(1, 4, "02134");           // a number cell becomes text
+        sheet.setCellText(2, 8, " ");               // a new cell, a lone blank
+        sheet.setCellText(9, 1, "below the data");  // a new row
+        sheet.setCellText(3, 1, "");                // emptied
+        EXPECT_EQ(sheet.field(1, 6), "SEQ000001");
+        EXPECT_EQ(sheet.lastUsedRow(), 9);
+        book.save();
+        EXPECT_EQ(sheet.field(2, 8), " ");
+    }
+    pt::XlsxWorkbook book(path);
+    pt::XlsxSheet& sheet = book.xlsxSheet(0);
+    EXPECT_EQ(sheet.field(7, 6), "SEQ000007");
+    EXPECT_EQ(sheet.cellKind(1, 4), CellKind::InlineString);
+    EXPECT_EQ(sheet.field(1, 4), "02134");
+    EXPECT_EQ(sheet.field(2, 8), " ");
+    EXPECT_EQ(sheet.field(9, 1), "below the data");
+    EXPECT_EQ(sheet.field(3, 1), "");
+    EXPECT_EQ(sheet.field(3, 0), "Cy Ng");
+    EXPECT_EQ(sheet.lastUsedRow(), 9);
+    EXPECT_EQ(sheet.lastUsedColumn(), 8);
+    // The header's style and the merge stay in the sheet.
+    std::string xml = sheet.xml();
+    EXPECT_NE(xml.find("<mergeCell ref=\"H1:I1\""), std::string::npos);
+    EXPECT_NE(xml.find("<c r=\"A1\" s=\"1\""), std::string::npos);
+    EXPECT_NE(xml.find("<dimension ref=\"A1:I10\""), std::string::npos);
+
+    pt::XlsxArchive before(fixture("list.xlsx"));
+    pt::XlsxArchive after(path);
+    for (const char* part : {"xl/styles.xml", "xl/workbook.xml", "xl/worksheets/sheet2.xml",
+                             "xl/theme/theme1.xml", "[Content_Types].xml", "docProps/core.xml"}) {
+        SCOPED_TRACE(part);
+        ASSERT_TRUE(before.has(part));
+        EXPECT_EQ(after.read(part), before.read(part));
+    }
+}
+
+TEST(XlsxWorkbook, AFailedSaveLeavesTheFileAsItWas) {
+    zvtest::TempDir dir;
+    auto path = dir / "list.xlsx";
+    std::filesystem::copy_file(fixture("list.xlsx"), path);
+    pt::XlsxWorkbook book(path);
+    book.xlsxSheet(0).setCellText(1, 6, "000001");
+    std::string original = readBytes(path);
+    // A folder where the working copy would go stops the save before the
+    // workbook is touched.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_THROW(book.save(), platform::UserError);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(ExcelCellText, NumericZipCellsBecomeZipTexts) {
+    using pt::ZipCellRole;
+    struct Case {
+        double value;
+        ZipCellRole role;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {1234, ZipCellRole::CompleteZip, "01234"},  // a lost leading zero comes back
+        {2134, ZipCellRole::First5, "02134"},
+        {12, ZipCellRole::Last4, "0012"},
+        {12345, ZipCellRole::CompleteZip, "12345"},
+        {12345, ZipCellRole::Last4, "12345"},  // padded, never cut
+        // A ZIP+4 stored as a number: 6 to 9 digits are padded to 9, so a ZIP
+        // that begins with 0 keeps its digit and reads as ZIP+4.
+        {21341234, ZipCellRole::CompleteZip, "021341234"},
+        {100011234, ZipCellRole::CompleteZip, "100011234"},
+        {123456, ZipCellRole::CompleteZip, "000123456"},
+        {21341234, ZipCellRole::First5, "21341234"},  // only the complete ZIP is a ZIP+4
+        {12345.5, ZipCellRole::CompleteZip, "12345.5"},
+        {1000000000, ZipCellRole::CompleteZip, "1000000000"},
+        {-5, ZipCellRole::CompleteZip, "-5"},
+        {0, ZipCellRole::CompleteZip, "00000"},
+        {2134, ZipCellRole::None, "2134"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(pt::zipCellText(c.value, c.role), c.text);
+    }
+}
+
+TEST(ExcelCellText, GeneralTextOfNumbers) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0, "0"},
+        {-0.0, "0"},
+        {42, "42"},
+        {-3.25, "-3.25"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {123456789012345, "123456789012345"},
+        {1e15, "1E+15"},
+        {1e20, "1E+20"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-05"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(pt::excelGeneralText(value), text);
+}
+
+TEST(ExcelCellText, Windows1252RoundTrip) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(pt::utf8ToWindows1252(pt::windows1252ToUtf8(all)), all);
+    EXPECT_EQ(pt::windows1252ToUtf8("\x80"), "\xE2\x82\xAC");
+    // Characters the code page lacks, and broken sequences, become "?".
+    EXPECT_EQ(pt::utf8ToWindows1252("\xE4\xB8\xAD|\xC3|\xFF"), "?|?|?");
+}
+
+TEST(XlsxWorkbook, PutsRowsInANewOrderBelowTheHeader) {
+    zvtest::TempDir dir;
+    auto path = dir / "list.xlsx";
+    std::filesystem::copy_file(fixture("list.xlsx"), path);
+    const std::vector<std::string> names = {"Ann Smith", "Bob Jones", "Cy Ng", "Di Ro",
+                                            "Ed Poe",    "Fay Wu",    "Gus Li"};
+    const std::vector<std::string> zips = {"2134",    "10001-1234", "21341234", "100011234",
+                                           "12345.5", "90210",      "90210"};
+    const std::vector<std::size_t> order = {7, 3, 1, 5, 2, 6, 4};
+    {
+        pt::XlsxWorkbook book(path);
+        pt::XlsxSheet& sheet = book.xlsxSheet(0);
+        sheet.setCellText(9, 0, "below");  // rows under the moved ones stay put
+        sheet.reorderRows(1, order);
+        book.save();
+    }
+    pt::XlsxWorkbook book(path);
+    pt::XlsxSheet& sheet = book.xlsxSheet(0);
+    EXPECT_EQ(sheet.field(0, 0), "Name");
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        EXPECT_EQ(sheet.field(1 + k, 0), names[order[k] - 1]);
+        EXPECT_EQ(sheet.field(1 + k, 4), zips[order[k] - 1]);
+    }
+    EXPECT_EQ(sheet.cellNumber(1, 4), 90210);  // Gus Li's numeric ZIP moved with him
+    EXPECT_EQ(sheet.field(9, 0), "below");
+    EXPECT_EQ(sheet.lastUsedRow(), 9);
+    // The rows are written in their new order, each cell named by its new row.
+    std::string xml = sheet.xml();
+    EXPECT_LT(xml.find("<row r=\"2\""), xml.find("<row r=\"3\""));
+    EXPECT_NE(xml.find("<c r=\"E2\""), std::string::npos);
+}
+
+TEST(XlsxWorkbook, RefusesAReorderThatWouldBreakTheSheet) {
+    struct Case {
+        std::string file;
+        std::size_t first;
+        std::vector<std::size_t> order;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"kinds.xlsx", 1, {2, 1}, "a formula in A3"},
+        {"kinds.xlsx", 3, {4, 3}, "merged cells A5:B5"},
+        {"list.xlsx", 0, {1, 0}, "merged cells H1:I1"},
+        {"list.xlsx", 1, {1, 1}, "no arrangement"},
+        {"list.xlsx", 1, {3, 1}, "no arrangement"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        pt::XlsxWorkbook book(fixture(c.file));
+        pt::XlsxSheet& sheet = book.xlsxSheet(0);
+        std::string before = sheet.xml();
+        try {
+            sheet.reorderRows(c.first, c.order);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(sheet.changed());
+        EXPECT_EQ(sheet.xml(), before);
+    }
+}
+
+TEST(XlsxWorkbook, ReplacingAFormulaDropsTheStaleCalculationChain) {
+    zvtest::TempDir dir;
+    auto path = dir / "formulas.xlsx";
+    std::filesystem::copy_file(fixture("formulas.xlsx"), path);
+    {
+        pt::XlsxWorkbook book(path);
+        pt::XlsxSheet& sheet = book.xlsxSheet(0);
+        // The master of a shared formula stays: the cells below need it.
+        EXPECT_THROW(sheet.setCellText(0, 1, "x"), platform::UserError);
+        EXPECT_FALSE(sheet.changed());
+        sheet.setCellText(0, 0, "000001");
+        EXPECT_TRUE(sheet.formulaReplaced());
+        book.save();
+    }
+    pt::XlsxArchive after(path);
+    EXPECT_FALSE(after.has("xl/calcChain.xml"));
+    EXPECT_EQ(after.read("xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
+    EXPECT_EQ(after.read("[Content_Types].xml").find("calcChain"), std::string::npos);
+    pt::XlsxWorkbook book(path);
+    EXPECT_EQ(book.sheet(0).field(0, 0), "000001");
+    EXPECT_EQ(book.sheet(0).cellKind(1, 1), CellKind::Formula);
+}

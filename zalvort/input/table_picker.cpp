@@ -1,0 +1,57 @@
+#include "zalvort/input/table_picker.h"
+
+#include <cctype>
+
+namespace zalvort::input {
+
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void TTableDlog::FormActivate(PickerKind kind, const std::vector<std::string>& names) {
+    if (kind == PickerKind::Access) {
+        Caption = "Table Selector";
+        Label1 = "The database you selected has more than one table.";
+        Label2 = "Double-click on the table you would like to sort:";
+    } else {
+        Caption = "Sheet Selector";
+        Label1 = "The database you selected has more than one sheet.";
+        Label2 = "Double-click on the sheet you would like to sort:";
+    }
+    TablesGrid = names;
+    chosenRow.reset();
+    chosenName.clear();
+}
+
+bool TTableDlog::TablesGridDblClick(std::size_t row) {
+    if (row >= TablesGrid.size() || TablesGrid[row].empty()) return false;
+    chosenRow = row;
+    chosenName = TablesGrid[row];
+    return true;
+}
+
+std::optional<TableChoice> chooseTable(platform::ui::Ui& ui, TTableDlog& picker, PickerKind kind,
+                                       const std::vector<std::string>& names, bool keywordRun,
+                                       std::string_view thirdArgument) {
+    if (names.size() == 1) return TableChoice{0, names[0]};
+    if (keywordRun && !thirdArgument.empty()) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (sameIgnoringCase(names[i], thirdArgument))
+                return TableChoice{i, std::string(thirdArgument)};
+    }
+    picker.FormActivate(kind, names);
+    platform::ui::FormResult result = ui.run(picker);
+    if (result == platform::ui::FormResult::Cancel || !picker.chosenRow) return std::nullopt;
+    return TableChoice{*picker.chosenRow, picker.chosenName};
+}
+
+}  // namespace zalvort::input

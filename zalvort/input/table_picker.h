@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/ui.h"
+
+namespace zalvort::input {
+
+// What the picker lists: the tables of an Access database or the sheets of an
+// Excel workbook.
+enum class PickerKind { Access, Excel };
+
+// The table picker: the model of the "Table Selector" / "Sheet Selector"
+// dialog. The view shows `TablesGrid` as a one-column grid and calls
+// `TablesGridDblClick` with the double-clicked row; when that returns true it
+// closes with OK. Cancel closes it with no choice.
+struct TTableDlog : platform::ui::Form {
+    std::string_view formType() const override { return "TTableDlog"; }
+
+    std::string Caption = "Table Selector";
+    std::string Label1;
+    std::string Label2;
+    std::vector<std::string> TablesGrid;  // one row per table or sheet name
+
+    // The choice, set by a double-click on a row with a name.
+    std::optional<std::size_t> chosenRow;
+    std::string chosenName;
+
+    // Fills the captions and the grid; a choice of an earlier showing is
+    // forgotten, so closing without a choice reads nothing.
+    void FormActivate(PickerKind kind, const std::vector<std::string>& names);
+    // Takes the row's text as the choice; a row out of the grid or with an
+    // empty text does nothing and leaves the picker open (false).
+    bool TablesGridDblClick(std::size_t row);
+};
+
+// The table or sheet an opening goes on with.
+struct TableChoice {
+    std::size_t index = 0;
+    // The name as the opener keeps it: the name in the file, or in a keyword run
+    // the third argument with its letters as typed.
+    std::string name;
+};
+
+// Chooses the table or sheet of a list: the only one when there is exactly
+// one; in a keyword run the one the third argument names, letter case
+// ignored; otherwise the one the user picks in the picker. Nothing when the
+// picker is closed without a choice.
+std::optional<TableChoice> chooseTable(platform::ui::Ui& ui, TTableDlog& picker, PickerKind kind,
+                                       const std::vector<std::string>& names, bool keywordRun,
+                                       std::string_view thirdArgument);
+
+}  // namespace zalvort::input
