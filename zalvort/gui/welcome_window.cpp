@@ -1,6 +1,7 @@
 #include "zalvort/gui/welcome_window.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -43,7 +44,18 @@ TWelcomeDlog::TWelcomeDlog(setup::WelcomeForm& model, AfterHide afterHide, QWidg
     setPalette(teal);
 
     const QColor navy(0, 0, 128);
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // Without a title bar the rim tells the window from the teal main window
+    // behind it.
+    auto* rim = new QFrame;
+    rim->setFrameStyle(QFrame::Box | QFrame::Plain);
+    rim->setLineWidth(2);
+    QPalette rimColour = rim->palette();
+    rimColour.setColor(QPalette::WindowText, navy);
+    rim->setPalette(rimColour);
+    outer->addWidget(rim);
+    auto* layout = new QVBoxLayout(rim);
     layout->addStretch(1);
     // The picture: the program's name on the teal ground.
     QLabel* Image1 = centred(QStringLiteral("Zalvort"), Qt::white, 3.0);
