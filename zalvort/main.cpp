@@ -200,7 +200,14 @@ int main(int argc, char** argv) {
         zalvort::gui::TWelcomeDlog welcomeWindow(
             welcome,
             [&](const zalvort::setup::WelcomeForm::AfterHide& after) {
-                if (after.versionCheck) session.services.versionCheck(session, true);
+                if (after.versionCheck) {
+                    // Outside any command, so its faults are told here.
+                    try {
+                        session.services.versionCheck(session, true);
+                    } catch (const platform::UserError& e) {
+                        ui.show(e);
+                    }
+                }
                 if (after.startWizard) mainWindow.runCommand("SortWizard1Click");
             },
             &mainWindow);
