@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/print/qt_printer.h"
+
 #include "zalvort/frame/setup_mail_categories.h"
 #include "zalvort/frame/setup_mailer_info.h"
 #include "zalvort/frame/setup_periodicals.h"
@@ -28,9 +30,27 @@ using platform::ui::FormResult;
 
 namespace {
 
-// What the user typed, as the bytes the settings files keep.
+// What the user typed, as the bytes the settings files keep: Windows-1252,
+// which the printed pages decode; a character it lacks becomes "?".
 std::string typedText(const QString& text) {
-    return text.toStdString();
+    static const QString high = [] {
+        std::string bytes;
+        for (int b = 0x80; b <= 0x9F; ++b) bytes += static_cast<char>(b);
+        return platform::print::fromWindows1252(bytes);
+    }();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar c : text) {
+        char16_t u = c.unicode();
+        qsizetype at = u >= 0x80 && u <= 0x9F ? -1 : high.indexOf(c);
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+            out += static_cast<char>(u);
+        else if (at >= 0)
+            out += static_cast<char>(0x80 + at);
+        else
+            out += '?';
+    }
+    return out;
 }
 
 // Runs a handler when the focus enters a widget (the weight edit picks its own

@@ -211,6 +211,11 @@ TEST_F(StepViews, MailerTypingUpperCasesAndNamesTheFacilities) {
     item(*view, "MlrSend", 1)->click();
     EXPECT_EQ(form.MlrSend.index, 1);
     EXPECT_EQ(find<QLineEdit>(*view, "MailerID")->maxLength(), 9);
+
+    // The settings files keep the user's code page, as the printed pages read it.
+    type(find<QLineEdit>(*view, "MlrCompany"), QString::fromUtf8("Café € Ω"));
+    EXPECT_EQ(form.MlrCompany.text, "Caf\xE9 \x80 ?");
+    EXPECT_EQ(find<QLineEdit>(*view, "MlrCompany")->text(), QString::fromUtf8("Café € ?"));
 }
 
 TEST_F(StepViews, PeriodicalsPreferencesAndStatementBindTheirControls) {
