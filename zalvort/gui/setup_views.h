@@ -13,7 +13,6 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QVBoxLayout;
 
 namespace zalvort::gui {
 
