@@ -19,6 +19,7 @@
 #include "zalvort/frame/session.h"
 #include "zalvort/frame/start_up.h"
 #include "zalvort/frame/table_registry.h"
+#include "zalvort/gui/field_identification_view.h"
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/qt_ui.h"
@@ -108,6 +109,9 @@ int main(int argc, char** argv) {
             session.services.openDocument = [](const std::string& path) {
                 return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
             };
+            zalvort::gui::registerFieldIdentificationView(
+                *qtUi, folders.programDir / zalvort::input::TVerifyDlog::helpPage,
+                session.services.openDocument);
         } else {
             session.services.openDocument = platform::shell::openDocument;
         }
@@ -127,6 +131,7 @@ int main(int argc, char** argv) {
         qtUi->setParent(&mainWindow);
         qtUi->setProgressView(
             [&mainWindow](const platform::ui::ProgressState& s) { mainWindow.showProgress(s); });
+        qtUi->setPacer([&mainWindow] { mainWindow.waitTick(); });
         mainWindow.show();
         QTimer::singleShot(0, &mainWindow, [&] {
             if (session.services.versionCheck &&
