@@ -36,6 +36,12 @@ QString qtext(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A dBase field name fills its ten bytes with NULs; a list box shows the text
+// up to the first of them.
+QString itemText(const std::string& item) {
+    return displayText(std::string_view(item).substr(0, item.find('\0')));
+}
+
 QFrame* groupFrame() {
     auto* frame = new QFrame;
     frame->setFrameShape(QFrame::StyledPanel);
@@ -182,6 +188,8 @@ FieldIdentificationView::FieldIdentificationView(TVerifyDlog& model, std::filesy
     layout->addWidget(Memo3);
     layout->addLayout(groups, 1);
     layout->addLayout(buttons);
+    // A dialog border: the size the contents ask for, not resizable.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(prevbtn, &QPushButton::clicked, this, [this] {
         model_.prevbtnClick();
@@ -215,7 +223,7 @@ void FieldIdentificationView::refresh() {
         QSignalBlocker quiet(box);
         QStringList items;
         items.reserve(static_cast<qsizetype>(state.items.size()));
-        for (const std::string& item : state.items) items << displayText(item);
+        for (const std::string& item : state.items) items << itemText(item);
         bool same = box->count() == items.size();
         for (int i = 0; same && i < box->count(); ++i) same = box->itemText(i) == items[i];
         if (!same) {

@@ -156,6 +156,22 @@ TEST(FieldIdentificationView, RolesTheModelSwitchesOffShowTheMarkerAndStaySo) {
     EXPECT_EQ(box(view, "zip")->currentIndex(), -1);  // cleared, and the page keeps it so
 }
 
+TEST(FieldIdentificationView, DbaseFieldNamesShowWithoutTheirPadding) {
+    MergeList list;
+    using namespace std::string_literals;
+    TVerifyDlog model(
+        list.source,
+        {"NAME\0\0\0\0\0\0"s, "TOWN\0\0\0\0\0\0"s, "ST\0\0\0\0\0\0\0\0"s, "ZIP\0\0\0\0\0\0\0"s},
+        list.tables, list.ui);
+    zalvort::input::ListInfo info;
+    info.listFileType = "dBase";
+    info.listFileName = "/lists/members.dbf";
+    model.Memo1 = zalvort::input::fieldMapRecord(info, 3, 4, {}, "sort");
+    model.FormActivate();
+    FieldIdentificationView view(model, {}, {});
+    EXPECT_EQ(items(box(view, "zip")), (QStringList{"NAME", "TOWN", "ST", "ZIP"}));
+}
+
 TEST(FieldIdentificationView, HelpOpensThePageOrSaysWhyNot) {
     MergeList list;
     const auto page = list.dir.path() / "Help" / "fields.html";
