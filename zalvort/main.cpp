@@ -28,6 +28,7 @@
 #include "zalvort/frame/start_up.h"
 #include "zalvort/frame/table_registry.h"
 #include "zalvort/frame/version_check.h"
+#include "zalvort/gui/field_identification_view.h"
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/qt_ui.h"
@@ -172,6 +173,9 @@ int main(int argc, char** argv) {
             };
             zalvort::gui::registerSetupViews(
                 *qtUi, [&session](const std::string& page) { openHelpPage(session, page); });
+            zalvort::gui::registerFieldIdentificationView(
+                *qtUi, folders.programDir / zalvort::input::TVerifyDlog::helpPage,
+                session.services.openDocument);
         } else {
             session.services.openDocument = platform::shell::openDocument;
         }
@@ -214,6 +218,7 @@ int main(int argc, char** argv) {
         session.services.about = [&welcomeWindow](zalvort::Session&) {
             welcomeWindow.showAs(zalvort::setup::WelcomeForm::about);
         };
+        qtUi->setPacer([&mainWindow] { mainWindow.waitTick(); });
         mainWindow.show();
         welcomeWindow.showAs(zalvort::setup::WelcomeForm::splash);
         app->exec();

@@ -1,11 +1,11 @@
 #include "zalvort/gui/main_window.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QTimer>
 #include <cmath>
 
 #include "zalvort/gui/qt_ui.h"
@@ -18,29 +18,18 @@ TMainWindow::TMainWindow(MainCommands& commands, QWidget* parent)
     for (const MenuItem& menu : menuTree())
         addItems(menuBar()->addMenu(QString::fromStdString(menu.caption)), menu.items);
 
-    auto* surface = new QWidget;
-    surface->setAutoFillBackground(true);
-    QPalette teal = surface->palette();
-    teal.setColor(QPalette::Window, QColor(0, 128, 128));
-    teal.setColor(QPalette::WindowText, Qt::white);
-    surface->setPalette(teal);
-    auto* layout = new QVBoxLayout(surface);
-    TopLabel = new QLabel;
-    Stckr = new QLabel;
-    BottomLabel = new QLabel;
-    for (QLabel* label : {TopLabel, Stckr, BottomLabel}) {
-        label->setAlignment(Qt::AlignCenter);
-        label->hide();
-        layout->addWidget(label);
-    }
-    setCentralWidget(surface);
-
-    // 458 x 314 at 96 pixels per inch, scaled to the screen.
+    // The form's client area is 458 x 314 at 96 pixels per inch, below the
+    // menu bar, scaled to the screen.
     double factor = 1.0;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         factor = screen->logicalDotsPerInch() / 96.0;
+    progress_ = new ProgressView(factor);
+    setCentralWidget(progress_);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+
     resize(static_cast<int>(std::lround(458 * factor)),
-           static_cast<int>(std::lround(314 * factor)));
+           static_cast<int>(std::lround(314 * factor)) + menuBar()->sizeHint().height());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -75,10 +64,18 @@ void TMainWindow::runCommand(const std::string& handler) {
 }
 
 void TMainWindow::showProgress(const platform::ui::ProgressState& state) {
-    TopLabel->setText(displayText(state.activity));
-    BottomLabel->setText(displayText(state.fileName));
-    Stckr->setText(displayText(state.sticker));
-    for (QLabel* label : {TopLabel, Stckr, BottomLabel}) label->setVisible(state.visible);
+    progress_->showProgress(state);
+}
+
+void TMainWindow::waitTick() {
+    // The timer runs only while a step waits; the local loop keeps the window
+    // painting and leaves user input for after the command.
+    QEventLoop loop;
+    auto tick = connect(Timer1, &QTimer::timeout, &loop, &QEventLoop::quit);
+    Timer1->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Timer1->stop();
+    disconnect(tick);
 }
 
 }  // namespace zalvort::gui

@@ -2,9 +2,10 @@
 #include <QMainWindow>
 
 #include "zalvort/frame/commands.h"
+#include "zalvort/gui/progress_view.h"
 
-class QLabel;
 class QMenu;
+class QTimer;
 
 namespace zalvort::gui {
 
@@ -19,14 +20,17 @@ class TMainWindow : public QMainWindow {
     // closes the window when the command ends the program.
     void runCommand(const std::string& handler);
     void showProgress(const platform::ui::ProgressState& state);
+    // The pacer of the progress picture: returns at the next tick of the
+    // window's timer, repainting meanwhile.
+    void waitTick();
+    ProgressView* progressView() const { return progress_; }
 
   private:
     void addItems(QMenu* menu, const std::vector<MenuItem>& items);
 
     MainCommands& commands_;
-    QLabel* TopLabel;
-    QLabel* BottomLabel;
-    QLabel* Stckr;
+    ProgressView* progress_;
+    QTimer* Timer1;
     bool running_ = false;
 };
 

@@ -133,6 +133,10 @@ void QtUi::showProgress(const platform::ui::ProgressState& state) {
 }
 
 void QtUi::waitTick() {
+    if (pacer_) {
+        pacer_();
+        return;
+    }
     // The window repaints while the picture waits for the next tick.
     QEventLoop loop;
     QTimer::singleShot(500, &loop, &QEventLoop::quit);

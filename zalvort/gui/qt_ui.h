@@ -30,6 +30,8 @@ class QtUi : public platform::ui::Ui {
     void setProgressView(std::function<void(const platform::ui::ProgressState&)> view) {
         progressView_ = std::move(view);
     }
+    // The window's timer that paces the picture's steps.
+    void setPacer(std::function<void()> pacer) { pacer_ = std::move(pacer); }
 
     platform::ui::Answer message(platform::ui::MessageKind kind, platform::Beep beep,
                                  std::string_view text, platform::ui::Buttons buttons,
@@ -46,6 +48,7 @@ class QtUi : public platform::ui::Ui {
     std::map<std::string, View, std::less<>> views_;
     QWidget* parent_ = nullptr;
     std::function<void(const platform::ui::ProgressState&)> progressView_;
+    std::function<void()> pacer_;
     bool overridden_ = false;
 };
 
