@@ -9,6 +9,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
+#include "zalvort/input/field_identification.h"
 #include "zalvort/input/open_mailing_list.h"
 #include "zalvort/input/record_reader.h"
 
@@ -265,4 +266,93 @@ TEST(WorkbookRoad, AnAccessDatabaseOfSeveralTablesOffersThemInThePicker) {
     EXPECT_TRUE(road.ui.allAnswered());
     EXPECT_EQ(road.state.list.listFileType, "Access");
     EXPECT_EQ(road.state.list.accessTableName, "");
+}
+
+namespace {
+
+// Picks the named row in the picker.
+std::function<FormResult(platform::ui::Form&)> pick(std::string name) {
+    return [name](platform::ui::Form& form) {
+        auto& picker = static_cast<TTableDlog&>(form);
+        for (std::size_t row = 0; row < picker.TablesGrid.size(); ++row)
+            if (picker.TablesGrid[row] == name && picker.TablesGridDblClick(row))
+                return FormResult::Ok;
+        ADD_FAILURE() << name << " is not offered";
+        return FormResult::Cancel;
+    };
+}
+
+}  // namespace
+
+TEST(WorkbookRoad, TheFieldIdentificationPagesThroughTheRowsOfASheet) {
+    Road road;
+    fs::path path = fixture("list.xlsx");
+    road.ui.expectForm("TTableDlog", pick("Addresses"));
+    road.ui.expectForm("TVerifyDlog", [](platform::ui::Form& form) {
+        auto& dialog = static_cast<TVerifyDlog&>(form);
+        const auto& zip = dialog.boxes[TVerifyDlog::zip];
+        EXPECT_EQ(dialog.fileTypeLabel, "Format: Excel - 8 Records");
+        EXPECT_EQ(dialog.CurrentRecordLabel, "Record 1");
+        EXPECT_EQ(dialog.Label10, "Sort Order (Optional):");
+        EXPECT_EQ(zip.selected, 4);
+        EXPECT_EQ(zip.items.at(4), "ZIP");
+        dialog.nextbtnClick();
+        EXPECT_EQ(dialog.CurrentRecordLabel, "Record 2");
+        EXPECT_EQ(zip.items.at(4), "2134") << "the cell as the sheet shows it";
+        dialog.prevbtnClick();
+        EXPECT_EQ(dialog.CurrentRecordLabel, "Record 1");
+        EXPECT_EQ(zip.items.at(4), "ZIP");
+        EXPECT_FALSE(dialog.prevbtnEnabled);
+        return FormResult::Cancel;
+    });
+    EXPECT_EQ(road.open(path, {}), "");
+    EXPECT_TRUE(road.ui.allAnswered());
+}
+
+TEST(WorkbookRoad, TheFieldIdentificationPagesThroughTheRecordsOfATable) {
+    if (!fs::exists(accessFolder())) GTEST_SKIP() << "no Access fixtures in " << accessFolder();
+    Road road;
+    road.tables.setValue(table::prefs, 2, "2");
+    fs::path path = accessFolder() / "nwind-jet3.mdb";
+    road.ui.expectForm("TTableDlog", pick("Customers"));
+    road.ui.expectForm("TVerifyDlog", [](platform::ui::Form& form) {
+        auto& dialog = static_cast<TVerifyDlog&>(form);
+        const auto& zip = dialog.boxes[TVerifyDlog::zip];
+        EXPECT_EQ(dialog.fileTypeLabel, "Format: Access - 91 Records");
+        EXPECT_EQ(dialog.CurrentRecordLabel, "Field List");
+        EXPECT_EQ(zip.items.at(7), "PostalCode");
+        dialog.nextbtnClick();
+        dialog.nextbtnClick();
+        EXPECT_EQ(dialog.CurrentRecordLabel, "Record 2");
+        EXPECT_EQ(zip.items.at(7), "05021");
+        dialog.prevbtnClick();
+        EXPECT_EQ(dialog.CurrentRecordLabel, "Record 1");
+        EXPECT_EQ(zip.items.at(7), "12209");
+        dialog.prevbtnClick();
+        EXPECT_EQ(dialog.CurrentRecordLabel, "Field List");
+        EXPECT_EQ(zip.items.at(7), "PostalCode");
+        return FormResult::Ok;
+    });
+    EXPECT_EQ(road.open(path, {}), path.string());
+    EXPECT_TRUE(road.ui.allAnswered());
+    EXPECT_EQ(road.state.records.records(), 91u);
+}
+
+TEST(WorkbookRoad, NumericFirst5AndLast4CellsGetTheirLeadingZeros) {
+    Road road;
+    fs::path path = fixture("split_zip.xlsx");
+    road.ui.expectForm("TVerifyDlog", [](platform::ui::Form& form) {
+        auto& dialog = static_cast<TVerifyDlog&>(form);
+        dialog.zip5Change(3);
+        dialog.zip4Change(4);
+        return FormResult::Ok;
+    });
+    ASSERT_EQ(road.open(path, {}), path.string());
+    EXPECT_EQ(road.state.columns.zip5Column, 3);
+    EXPECT_EQ(road.state.columns.zip4Column, 4);
+    // The header "ZIP5ZIP4" (its digit counts), "02134" + "1234", "12203" +
+    // "0012", "01001" + "0000", the texts as they are, and a number with a
+    // fraction keeps it (a wrong shape).
+    EXPECT_EQ(road.state.records.zipList,
+              (std::vector<std::int32_t>{0, -300005, 2134, 12203, 1001, 12203, -212203}));
 }
