@@ -356,3 +356,23 @@ TEST(WorkbookRoad, NumericFirst5AndLast4CellsGetTheirLeadingZeros) {
     EXPECT_EQ(road.state.records.zipList,
               (std::vector<std::int32_t>{0, -300005, 2134, 12203, 1001, 12203, -212203}));
 }
+
+TEST(WorkbookRoad, AWorkbookOlderThanExcel97IsReadAfterAWarning) {
+    Road road;
+    fs::path path = fixture("old_biff5.xls");
+    ASSERT_EQ(road.open(path), path.string());
+    ASSERT_FALSE(road.ui.shown().empty());
+    const auto& warning = road.ui.shown().front();
+    EXPECT_EQ(warning.kind, MessageKind::Warning);
+    EXPECT_EQ(warning.beep, platform::Beep::Exclamation);
+    EXPECT_EQ(warning.text,
+              path.string() +
+                  " was created by a version of Excel before Excel 97. Zalvort may not handle "
+                  "this file correctly. You should use Excel to convert this file to a newer "
+                  "version of Excel. You can cancel on the next screen if you wish to update "
+                  "your file.");
+    EXPECT_EQ(road.state.list.listSheetName, "List");
+    ASSERT_EQ(road.state.records.records(), 251u);
+    EXPECT_EQ(road.state.records.zipList[1], -300000);
+    EXPECT_EQ(road.state.records.zipList[251], 12203);
+}
