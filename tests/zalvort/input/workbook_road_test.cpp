@@ -174,6 +174,7 @@ TEST(WorkbookRoad, DamagedAndHostileWorkbooksAreRefusedWithTheCouldNotReadMessag
         fixture("bomb.xlsx"),
         fixture("bomb_liar.xlsx"),
         fixture("wide.xlsx"),
+        fixture("million_columns.xlsx"),
         fixture("far_column.xlsx"),
         fixture("far_row.xlsx"),
         fixture("bad_xml.xlsx"),
