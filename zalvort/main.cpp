@@ -33,6 +33,7 @@
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/qt_ui.h"
 #include "zalvort/gui/setup_views.h"
+#include "zalvort/gui/table_picker_view.h"
 #include "zalvort/gui/welcome_window.h"
 #include "zalvort/output/services.h"
 #include "zalvort/wiring.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     if (screen) {
         qtUi = std::make_unique<zalvort::gui::QtUi>();
         zalvort::gui::registerPrintViews(*qtUi);
+        zalvort::gui::registerTablePickerView(*qtUi);
     }
     platform::ui::Ui& ui = screen ? static_cast<platform::ui::Ui&>(*qtUi) : console;
 

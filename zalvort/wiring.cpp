@@ -8,6 +8,7 @@
 #include "zalvort/frame/session.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/open_mailing_list.h"
+#include "zalvort/input/workbook_opener.h"
 #include "zalvort/output/write_back.h"
 #include "zalvort/presort/presort.h"
 
@@ -22,7 +23,9 @@ std::optional<std::string> readList(Session& s, std::string_view mode) {
     input::InputState state{std::move(s.list), std::move(s.roles), std::move(s.records),
                             std::move(s.counters)};
     input::ProgressPicture progress(s.ui);
-    input::InputContext context{s.tables, s.ui, s.commandLine, progress};
+    input::TTableDlog picker;
+    input::InputContext context{s.tables, s.ui, s.commandLine, progress,
+                                input::workbookOpener(picker)};
     std::string path;
     try {
         path = input::openMailingList(mode, state, context);

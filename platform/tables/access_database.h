@@ -46,7 +46,7 @@ class AccessTable : public RecordSource {
     // differ in a damaged file (hasRecord tells).
     std::size_t recordCount() const override { return reportedCount_; }
     // True when the table holds a record at this 0-based position.
-    bool hasRecord(std::size_t record) const;
+    bool hasRecord(std::size_t record) const override;
     std::string field(std::size_t record, std::size_t field) const override;
 
   private:

@@ -27,6 +27,9 @@ class RecordSource {
     // The text of one field, bytes as the file holds them ("" past the record's
     // last field). Throws UserError for a record that is not there.
     virtual std::string field(std::size_t record, std::size_t field) const = 0;
+    // True when the file holds a record at this position. A database table may
+    // hold more or fewer records than its definition reports.
+    virtual bool hasRecord(std::size_t record) const { return record < recordCount(); }
     // A record marked deleted (dBase); others never are.
     virtual bool deleted(std::size_t /*record*/) const { return false; }
 

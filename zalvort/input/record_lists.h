@@ -64,7 +64,8 @@ struct ListInfo {
     int listSheetIndex = 0;
     std::string listHeaderLine;
     std::vector<int> dbfFieldWidths;
-    std::string accessTableName;
+    std::string accessTableName;  // "[" + name + "]" of the chosen Access table
+    int accessTableIndex = -1;    // its position among the database's user tables
 };
 
 // Everything the opening and reading of a list leaves for the sort, the reports

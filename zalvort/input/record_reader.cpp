@@ -1,5 +1,6 @@
 #include "zalvort/input/record_reader.h"
 
+#include "platform/tables/xls_sheet.h"
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 #include "zalvort/input/list_types.h"
@@ -145,17 +146,6 @@ RecordRules recordRules(const TableLists& tables, std::string_view listType) {
     return r;
 }
 
-// A whole number cell of a ZIP column gives its digits, with the leading zeros
-// a number cannot hold.
-std::optional<std::string> zipCellDigits(std::optional<double> number, std::size_t width) {
-    if (!number || *number < 0 || *number > 999999999.0) return std::nullopt;
-    double whole = static_cast<double>(static_cast<std::int64_t>(*number));
-    if (whole != *number) return std::nullopt;
-    std::string digits = std::to_string(static_cast<std::int64_t>(whole));
-    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-    return digits;
-}
-
 }  // namespace
 
 void readRecords(const std::string& path, int records, int fields, const RecordSource& source,
@@ -198,7 +188,9 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
         return column >= 0 ? f[static_cast<std::size_t>(column)] : none;
     };
 
-    for (std::size_t r = 0; r < toRead; ++r) {
+    // An Access table is read to its end, whatever its definition reported.
+    std::size_t r = 0;
+    for (; access ? source.hasRecord(r) : r < toRead; ++r) {
         const int i = static_cast<int>(r) + 1;
         while (step < 6 && step <= 5.0 * i / total) {
             ++step;
@@ -217,13 +209,16 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
             }
         }
         if (excel) {
-            const std::pair<int, std::size_t> zipCells[] = {
-                {c.zipColumn, 5}, {c.zip5Column, 5}, {c.zip4Column, 4}};
-            for (auto [column, width] : zipCells) {
+            using platform::tables::ZipCellRole;
+            const std::pair<int, ZipCellRole> zipCells[] = {{c.zipColumn, ZipCellRole::CompleteZip},
+                                                            {c.zip5Column, ZipCellRole::First5},
+                                                            {c.zip4Column, ZipCellRole::Last4}};
+            for (auto [column, role] : zipCells) {
                 if (column < 0) continue;
-                auto digits =
-                    zipCellDigits(source.numberValue(r, static_cast<std::size_t>(column)), width);
-                if (digits) f[static_cast<std::size_t>(column)] = *digits;
+                auto number = source.numberValue(r, static_cast<std::size_t>(column));
+                if (number)
+                    f[static_cast<std::size_t>(column)] =
+                        platform::tables::zipCellText(*number, role);
             }
         }
 
@@ -264,8 +259,8 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
         if (inCounty) ++state.counters.inCountyCount;
         lists.inCountyList.push_back(inCounty);
     }
-    if (access && static_cast<int>(toRead) != records)
-        state.counters.recordCount += static_cast<int>(toRead) - records;
+    if (access && static_cast<int>(r) != records)
+        state.counters.recordCount += static_cast<int>(r) - records;
     state.counters.recordCount -= state.counters.deletedRecordCount;
     askInCountyQuestion(state, tables, ui);
 }

@@ -1,0 +1,15 @@
+#pragma once
+#include "zalvort/gui/qt_ui.h"
+#include "zalvort/input/table_picker.h"
+
+namespace zalvort::gui {
+
+// The view of the table picker: the names as a one-column grid; a
+// double-click on a name chooses it and closes, Cancel closes without a
+// choice. The model must have been activated (FormActivate) before.
+platform::ui::FormResult showTablePicker(input::TTableDlog& model, QWidget* parent);
+
+// Registers the view of the table picker with the Ui.
+void registerTablePickerView(QtUi& ui);
+
+}  // namespace zalvort::gui

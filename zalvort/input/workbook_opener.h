@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/tables/record_source.h"
+#include "platform/ui/ui.h"
+#include "zalvort/frame/start_up.h"
+#include "zalvort/input/open_mailing_list.h"
+#include "zalvort/input/record_lists.h"
+#include "zalvort/input/table_picker.h"
+
+namespace zalvort::input {
+
+// The Excel warning for workbooks written before Excel 97; reading goes on.
+std::string olderExcelWarning(const std::string& path);
+
+// Opens an Excel workbook (.xls, .xlsx) or an Access database (.mdb, .accdb)
+// as a list: warns about workbooks older than Excel 97, chooses the sheet or
+// table through chooseTable with `picker`, and sets listSheetName and
+// listSheetIndex (Excel) or accessTableName and accessTableIndex (Access).
+// Returns the chosen sheet or table, or nothing when nothing is to be read,
+// after the message a failure calls for. A sheet's numeric cells come through
+// numberValue, so the reader can give ZIP cells their leading zeros.
+std::unique_ptr<platform::tables::RecordSource> openWorkbookList(InputState& state,
+                                                                 const std::string& path,
+                                                                 const CommandLine& commandLine,
+                                                                 platform::ui::Ui& ui,
+                                                                 TTableDlog& picker);
+
+// The opener openMailingList calls for workbooks and databases, showing
+// `picker` (which must outlive it) when the user has to choose.
+WorkbookOpener workbookOpener(TTableDlog& picker);
+
+}  // namespace zalvort::input
