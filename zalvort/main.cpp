@@ -20,6 +20,7 @@
 #include "zalvort/frame/start_up.h"
 #include "zalvort/frame/table_registry.h"
 #include "zalvort/gui/main_window.h"
+#include "zalvort/gui/postal_list_views.h"
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/qt_ui.h"
 #include "zalvort/output/services.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     if (screen) {
         qtUi = std::make_unique<zalvort::gui::QtUi>();
         zalvort::gui::registerPrintViews(*qtUi);
+        zalvort::gui::registerPostalListViews(*qtUi);
     }
     platform::ui::Ui& ui = screen ? static_cast<platform::ui::Ui&>(*qtUi) : console;
 
