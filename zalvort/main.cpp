@@ -1,10 +1,11 @@
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -17,12 +18,22 @@
 #include "platform/ui/console_ui.h"
 #include "zalvort/frame/commands.h"
 #include "zalvort/frame/session.h"
+#include "zalvort/frame/setup_mail_categories.h"
+#include "zalvort/frame/setup_mailer_info.h"
+#include "zalvort/frame/setup_periodicals.h"
+#include "zalvort/frame/setup_preferences.h"
+#include "zalvort/frame/setup_statement_info.h"
+#include "zalvort/frame/setup_tag_fonts.h"
+#include "zalvort/frame/setup_welcome.h"
 #include "zalvort/frame/start_up.h"
 #include "zalvort/frame/table_registry.h"
+#include "zalvort/frame/version_check.h"
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/postal_list_views.h"
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/qt_ui.h"
+#include "zalvort/gui/setup_views.h"
+#include "zalvort/gui/welcome_window.h"
 #include "zalvort/output/services.h"
 #include "zalvort/wiring.h"
 
@@ -30,13 +41,63 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The parts of the program the commands drive. The mailing-list reader
-// (openMailingList, resetReadProgress), the presort (presortMailing,
-// loadSortResult), the postage statement (printStatement), the setup steps
-// (services.setup) and the editors are put in here as they are built.
-void wireParts(zalvort::Services& services) {
+// The parts of the program the commands drive: the reports, the reader, the
+// presort and the write-back, the setup steps and the online checks. The
+// postage statement (printStatement) and the editors are put in here as they
+// are built. `site` outlives the session.
+void wireParts(zalvort::Services& services, const zalvort::OnlineSite& site) {
+    namespace setup = zalvort::setup;
+    using zalvort::Session;
     zalvort::output::installOutputServices(services);
     zalvort::wireCoreParts(services);
+
+    auto mode = [](bool wizard) { return wizard ? setup::Mode::Wizard : setup::Mode::Menu; };
+    services.setup.mailCategories = [&site, mode](Session& s, bool wizard) {
+        return setup::mailCategoriesStep(s.tables, s.ui, mode(wizard), site);
+    };
+    services.setup.mailerInformation = [mode](Session& s, bool wizard) {
+        return setup::mailerInfoStep(s.tables, s.ui, mode(wizard));
+    };
+    services.setup.periodicals = [&site, mode](Session& s, bool wizard) {
+        return setup::periodicalsStep(s.tables, s.ui, mode(wizard), site);
+    };
+    services.setup.statementInformation = [mode](Session& s, bool wizard) {
+        return setup::statementInfoStep(s.tables, s.ui, mode(wizard));
+    };
+    services.setup.preferences = [mode](Session& s, bool wizard) {
+        return setup::preferencesStep(s.tables, s.ui, mode(wizard));
+    };
+    services.setup.tagFonts = [](Session& s, bool) {
+        std::vector<std::string> fonts;
+        for (const QString& family : QFontDatabase::families())
+            fonts.push_back(family.toStdString());
+        // The tag font kept in fonts.dat is printed through the font system's
+        // stand-in when it has no face of that name (Arial by Liberation Sans),
+        // so it stays on offer rather than being replaced by the first name.
+        const std::string& stored = s.tables.value(zalvort::table::fonts, 1);
+        if (!stored.empty() && std::find(fonts.begin(), fonts.end(), stored) == fonts.end())
+            fonts.insert(fonts.begin(), stored);
+        return setup::labelFontsDialog(s.tables, s.ui, std::move(fonts));
+    };
+    services.versionCheck = [&site](Session& s, bool warn) {
+        zalvort::check(s.tables, s.ui, site, warn ? 1 : 0);
+    };
+}
+
+// Opens a help page of the program folder ("Help/mailtype.html"), saying so when
+// it is missing or cannot be opened.
+void openHelpPage(zalvort::Session& session, const std::string& page) {
+    fs::path path = session.folders.programDir / page;
+    if (!fs::exists(path)) {
+        session.ui.message(platform::ui::MessageKind::Warning, platform::Beep::Exclamation,
+                           "The help page " + path.string() + " was not found.");
+        return;
+    }
+    bool opened = session.services.openDocument && session.services.openDocument(path.string());
+    if (!opened) {
+        session.ui.message(platform::ui::MessageKind::Warning, platform::Beep::Exclamation,
+                           "The help page " + path.string() + " could not be opened.");
+    }
 }
 
 }  // namespace
@@ -94,8 +155,9 @@ int main(int argc, char** argv) {
         zalvort::PrintingWindow& window =
             printingWindow ? static_cast<zalvort::PrintingWindow&>(*printingWindow) : noWindow;
 
+        const zalvort::OnlineSite site = zalvort::readOnlineSite(zalvort::siteFile(folders));
         zalvort::Session session(folders, commandLine, *tables, ui, printer, window);
-        wireParts(session.services);
+        wireParts(session.services, site);
         if (screen) {
             auto pageSetup = [&printer] {
                 QPrintDialog dialog(&printer.qprinter(), QApplication::activeWindow());
@@ -110,6 +172,8 @@ int main(int argc, char** argv) {
             session.services.openDocument = [](const std::string& path) {
                 return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
             };
+            zalvort::gui::registerSetupViews(
+                *qtUi, [&session](const std::string& page) { openHelpPage(session, page); });
         } else {
             session.services.openDocument = platform::shell::openDocument;
         }
@@ -129,15 +193,31 @@ int main(int argc, char** argv) {
         qtUi->setParent(&mainWindow);
         qtUi->setProgressView(
             [&mainWindow](const platform::ui::ProgressState& s) { mainWindow.showProgress(s); });
+
+        // The splash doubles as the About box. Closed by its timer with a list
+        // given, it starts the sort wizard; the start-up check follows its
+        // closing either way.
+        zalvort::setup::WelcomeForm welcome(commandLine.hasArguments(),
+                                            zalvort::startUpCheckWanted(folders));
+        zalvort::gui::TWelcomeDlog welcomeWindow(
+            welcome,
+            [&](const zalvort::setup::WelcomeForm::AfterHide& after) {
+                if (after.versionCheck) {
+                    // Outside any command, so its faults are told here.
+                    try {
+                        session.services.versionCheck(session, true);
+                    } catch (const platform::UserError& e) {
+                        ui.show(e);
+                    }
+                }
+                if (after.startWizard) mainWindow.runCommand("SortWizard1Click");
+            },
+            &mainWindow);
+        session.services.about = [&welcomeWindow](zalvort::Session&) {
+            welcomeWindow.showAs(zalvort::setup::WelcomeForm::about);
+        };
         mainWindow.show();
-        QTimer::singleShot(0, &mainWindow, [&] {
-            if (session.services.versionCheck &&
-                fs::exists(folders.programTablesDir / "version.dat")) {
-                session.services.versionCheck(session, false);
-            }
-            // A list given without a keyword goes to the sort wizard.
-            if (commandLine.hasArguments()) mainWindow.runCommand("SortWizard1Click");
-        });
+        welcomeWindow.showAs(zalvort::setup::WelcomeForm::splash);
         app->exec();
         return commands.exitStatus();
     } catch (const platform::UserError& e) {

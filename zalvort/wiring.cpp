@@ -79,7 +79,12 @@ void writeBack(Session& s) {
                              s.commandLine.hasArguments(),
                              s.folders.homeDir,
                              [&s](const std::string& path) { launchBarcodingProgram(s, path); }};
-    output::writeBackSortResults(job, s.ui);
+    auto written = output::writeBackSortResults(job, s.ui);
+    // A run without a screen says where the results went; a person at the
+    // window has seen the closing message.
+    if (written && !s.ui.interactive()) {
+        std::cerr << "zalvort: the sort results were written into " << written->string() << '\n';
+    }
 }
 
 void sortRecords(Session& s) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "lumatag/imb/imb_encoder.h"
+#include "platform/shell/folders.h"
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 
@@ -15,23 +16,16 @@ std::string versionLine() {
 }
 
 fs::path findProgramDir(const fs::path& executable) {
-    std::error_code ec;
-    fs::path exeDir = fs::weakly_canonical(executable, ec).parent_path();
-    fs::path installed = exeDir.parent_path() / "share" / "lumatag";
-    if (fs::exists(installed / "prefs.dat")) return installed;
 #ifdef ZV_SOURCE_DIR
-    return fs::path(ZV_SOURCE_DIR) / "data" / "lumatag";
+    const fs::path sourceData = fs::path(ZV_SOURCE_DIR) / "data" / "lumatag";
 #else
-    return installed;
+    const fs::path sourceData;
 #endif
+    return platform::shell::installedDataDir(executable, "lumatag", "prefs.dat", sourceData);
 }
 
 fs::path findDataDir() {
-    if (const char* home = std::getenv("LUMATAG_HOME"); home && *home) return fs::path(home);
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return fs::path(xdg) / "lumatag";
-    const char* user = std::getenv("HOME");
-    return fs::path(user && *user ? user : ".") / ".local" / "share" / "lumatag";
+    return platform::shell::userDataDir("LUMATAG_HOME", "lumatag");
 }
 
 SeedReport initDataDir(const fs::path& programDir, const fs::path& dataDir) {

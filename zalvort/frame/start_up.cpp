@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/shell/folders.h"
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
 #include "zalvort/frame/table_registry.h"
@@ -13,23 +14,16 @@ namespace fs = std::filesystem;
 using platform::text::TextList;
 
 fs::path findProgramDir(const fs::path& executable) {
-    std::error_code ec;
-    fs::path exeDir = fs::weakly_canonical(executable, ec).parent_path();
-    fs::path installed = exeDir.parent_path() / "share" / "zalvort";
-    if (fs::exists(installed / "tables")) return installed;
 #ifdef ZV_SOURCE_DIR
-    return fs::path(ZV_SOURCE_DIR) / "data";
+    const fs::path sourceData = fs::path(ZV_SOURCE_DIR) / "data";
 #else
-    return installed;
+    const fs::path sourceData;
 #endif
+    return platform::shell::installedDataDir(executable, "zalvort", "tables", sourceData);
 }
 
 fs::path findHomeDir() {
-    if (const char* home = std::getenv("ZALVORT_HOME"); home && *home) return fs::path(home);
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return fs::path(xdg) / "zalvort";
-    const char* user = std::getenv("HOME");
-    return fs::path(user && *user ? user : ".") / ".local" / "share" / "zalvort";
+    return platform::shell::userDataDir("ZALVORT_HOME", "zalvort");
 }
 
 Folders makeFolders(const fs::path& programDir, const fs::path& homeDir) {

@@ -362,7 +362,7 @@ using platform::ui::Answer;
 using platform::ui::Buttons;
 using platform::ui::MessageKind;
 
-void writeSeparateFile(WriteBackJob& job, platform::ui::Ui& ui) {
+std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platform::ui::Ui& ui) {
     ProgressSteps progress(ui, "Sort Order and Endorsements");
     std::filesystem::path path = job.homeDir / "ZvSort1.txt";
     if (job.tables.value(table::prefs, 3) == "1") {
@@ -380,12 +380,13 @@ void writeSeparateFile(WriteBackJob& job, platform::ui::Ui& ui) {
     } catch (const platform::UserError&) {
         ui.message(MessageKind::Error, platform::Beep::Exclamation,
                    "Zalvort could not create this output file.");
-        return;
+        return std::nullopt;
     }
     if (!job.startedWithArguments) {
         ui.message(MessageKind::Information, platform::Beep::Asterisk,
                    "Zalvort has saved sorting information in the file \"" + path.string() + "\".");
     }
+    return path;
 }
 
 void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
@@ -416,13 +417,10 @@ void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
 
 }  // namespace
 
-void writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
+std::optional<std::filesystem::path> writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
     const std::string saving = job.tables.value(table::prefs, 2);
-    if (saving == "1") {
-        writeSeparateFile(job, ui);
-        return;
-    }
-    if (saving != "0") return;
+    if (saving == "1") return writeSeparateFile(job, ui);
+    if (saving != "0") return std::nullopt;
     const std::string& type = job.list.listFileType;
     if (type.rfind("Ascii", 0) != 0) {
         ui.message(MessageKind::Information, platform::Beep::Asterisk,
@@ -430,7 +428,7 @@ void writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
                        " lists is not available yet. The list was left as it was; choose "
                        "\"separate file\" in "
                        "the preferences to save the sorting information.");
-        return;
+        return std::nullopt;
     }
     ProgressSteps progress(ui, "Sorted File");
     std::string text = rewrittenList(job);
@@ -438,6 +436,7 @@ void writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
     // The new list replaces the old one only when it is complete.
     platform::text::writeFileAtomically(job.list.listFileName, text);
     closingMessage(job, ui);
+    return std::filesystem::path(job.list.listFileName);
 }
 
 }  // namespace zalvort::output

@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,7 +81,8 @@ std::string sortInformationText(const WriteBackJob& job);
 // Writes the sort results where prefs.dat line 2 says: into the list itself
 // ("0"), into a separate file ("1"), or nowhere. The list is replaced only by a
 // whole new file; on any failure it is left as it was and the UserError says so.
-void writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui);
+// Returns the file that received the results, or nothing when none did.
+std::optional<std::filesystem::path> writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui);
 
 // The arguments lumatag is started with for a list.
 std::vector<std::string> barcodingArguments(const input::ListInfo& list);

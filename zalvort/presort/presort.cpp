@@ -132,70 +132,30 @@ void runLevels(PresortRun& run) {
     auto done = [&](const char* level) {
         if (run.state.afterLevel) run.state.afterLevel(level);
     };
+    // A level of the sequence: runs, then lets a test look at the result.
+    auto level = [&](const char* name, void (*sort)(PresortRun&)) {
+        return [&run, done, name, sort] {
+            sort(run);
+            done(name);
+        };
+    };
     auto compact = [&] {
         compactBundles(r);
         done("compactBundles");
     };
-    auto five = [&] {
-        sortFiveDigit(run);
-        done("sortFiveDigit");
-    };
-    auto three = [&] {
-        sortThreeDigit(run);
-        done("sortThreeDigit");
-    };
-    auto threeTrays = [&] {
-        sortThreeDigitTrays(run);
-        done("sortThreeDigitTrays");
-    };
-    auto scf = [&] {
-        presort::sortSCF(run);
-        done("sortSCF");
-    };
-    auto adc = [&] {
-        presort::sortADC(run);
-        done("sortADC");
-    };
-    auto aadc = [&] {
-        presort::sortAADC(run);
-        done("sortAADC");
-    };
-    auto group = [&] {
-        presort::groupAADC(run);
-        done("groupAADC");
-    };
-    auto ndc = [&] {
-        presort::sortNDC(run);
-        done("sortNDC");
-    };
-    auto mixedNdc = [&] {
-        presort::sortMixedNDC(run);
-        done("sortMixedNDC");
-    };
-    auto omx = [&] {
-        presort::sortOriginMixedADC(run);
-        done("sortOriginMixedADC");
-    };
-    auto mixed = [&] {
-        presort::sortMixed(run);
-        done("sortMixed");
-    };
-    auto trays = [&] {
-        splitTrays(run);
-        done("splitTrays");
-    };
-    auto sacks = [&] {
-        splitSacks(run);
-        done("splitSacks");
-    };
-    const auto& sortSCF = scf;
-    const auto& sortADC = adc;
-    const auto& sortAADC = aadc;
-    const auto& groupAADC = group;
-    const auto& sortNDC = ndc;
-    const auto& sortMixedNDC = mixedNdc;
-    const auto& sortOriginMixedADC = omx;
-    const auto& sortMixed = mixed;
+    auto five = level("sortFiveDigit", sortFiveDigit);
+    auto three = level("sortThreeDigit", sortThreeDigit);
+    auto threeTrays = level("sortThreeDigitTrays", sortThreeDigitTrays);
+    auto trays = level("splitTrays", splitTrays);
+    auto sacks = level("splitSacks", splitSacks);
+    auto sortSCF = level("sortSCF", presort::sortSCF);
+    auto sortADC = level("sortADC", presort::sortADC);
+    auto sortAADC = level("sortAADC", presort::sortAADC);
+    auto groupAADC = level("groupAADC", presort::groupAADC);
+    auto sortNDC = level("sortNDC", presort::sortNDC);
+    auto sortMixedNDC = level("sortMixedNDC", presort::sortMixedNDC);
+    auto sortOriginMixedADC = level("sortOriginMixedADC", presort::sortOriginMixedADC);
+    auto sortMixed = level("sortMixed", presort::sortMixed);
     // The labels the last levels read are checked before anything is sorted
     // (after the entry adjustments, which the parcel labels depend on).
     auto adjusted = [&] { checkEntryLabels(run); };

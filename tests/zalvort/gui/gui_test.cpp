@@ -14,17 +14,14 @@
 #include "platform/print/recording.h"
 #include "platform/ui/console_ui.h"
 #include "tests/support/temp_dir.h"
+#include "tests/zalvort/gui/qt_app.h"
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/print_views.h"
 
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    return zvtest::qtApp();
 }
 
 TEST(MainWindow, MenusCarryTheCaptionsAndShortcutsOfTheMenuTree) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/tables/split_record.h"
 #include "platform/text/text_list.h"
@@ -396,4 +399,45 @@ TEST(RewrittenList, TheReaderFindsTheValuesUnderTheirHeaderInEveryTextType) {
                 << c.type;
         }
     }
+}
+
+// A full disk: the list lives on a small filesystem that has room for the list
+// but not for the list and its rewritten copy together.
+TEST(WriteBack, AFullDiskLeavesTheListByteIdentical) {
+    zvtest::TempDir dir;
+    fs::path small = dir / "small";
+    fs::create_directories(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=128k") != 0) {
+        GTEST_SKIP() << "cannot mount a small filesystem here (needs root): "
+                     << std::strerror(errno);
+    }
+    struct Unmount {
+        fs::path path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{small};
+
+    TableLists tables = settings(dir / "tables", "0");
+    ResultBuilder b;
+    int bd = b.bundle(b.container(), "5-DIGIT 12203");
+    std::vector<Record> list;
+    std::string original;
+    for (int i = 0; i < 1500; ++i) {
+        std::string line = "Resident " + std::to_string(i) + ",\"" + std::to_string(i) +
+                           " Main Street\",ALBANY,NY,12203";
+        list.push_back({12203, line});
+        original += line + "\r\n";
+    }
+    b.zipGroup(12203, 1500, 0, bd);
+    fs::path listPath = small / "list.txt";
+    platform::text::writeFileAtomically(listPath, original);
+    auto records = recordsOf(list);
+    input::RoleColumns columns;
+    input::ListInfo info{"Ascii Comma-Delimited", listPath.string(), "", 0, "", {}, ""};
+    input::ReadCounters counters;
+    WriteBackJob job{b.sr,   records, columns, info,       counters, "SAF",
+                     tables, 5,       true,    dir.path(), {}};
+    platform::ui::ScriptedUi ui;
+    EXPECT_THROW(writeBackSortResults(job, ui), platform::UserError);
+    EXPECT_EQ(platform::text::readFileBytes(listPath), original);
+    EXPECT_EQ(std::distance(fs::directory_iterator(small), fs::directory_iterator()), 1);
 }
