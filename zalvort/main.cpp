@@ -30,6 +30,7 @@
 #include "zalvort/frame/version_check.h"
 #include "zalvort/gui/field_identification_view.h"
 #include "zalvort/gui/main_window.h"
+#include "zalvort/gui/postal_list_views.h"
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/qt_ui.h"
 #include "zalvort/gui/setup_views.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
         qtUi = std::make_unique<zalvort::gui::QtUi>();
         zalvort::gui::registerPrintViews(*qtUi);
         zalvort::gui::registerTablePickerView(*qtUi);
+        zalvort::gui::registerPostalListViews(*qtUi);
     }
     platform::ui::Ui& ui = screen ? static_cast<platform::ui::Ui&>(*qtUi) : console;
 

@@ -10,7 +10,9 @@
 #include "zalvort/input/open_mailing_list.h"
 #include "zalvort/input/workbook_opener.h"
 #include "zalvort/output/write_back.h"
+#include "zalvort/presort/postal_list_editor.h"
 #include "zalvort/presort/presort.h"
+#include "zalvort/presort/zip_range_editor.h"
 
 namespace zalvort {
 
@@ -108,6 +110,23 @@ void sortRecords(Session& s) {
     }
 }
 
+// The Help button of both postal list dialogs.
+void openListHelp(Session& s) {
+    fs::path path = s.folders.programDir / "Help" / "sortlists.html";
+    if (fs::exists(path) && s.services.openDocument && s.services.openDocument(path.string()))
+        return;
+    s.ui.message(platform::ui::MessageKind::Warning, platform::Beep::Exclamation,
+                 "The help page " + path.string() + " could not be opened.");
+}
+
+void editList(Session& s, int item) {
+    presort::TEditZipsDlog zips(s.tables, s.ui);
+    presort::TUpdateDlog dialog(s.tables, s.ui, zips);
+    dialog.openHelp = [&s] { openListHelp(s); };
+    presort::editPostalList(dialog,
+                            presort::postalListPairs().at(static_cast<std::size_t>(item)).key);
+}
+
 }  // namespace
 
 void wireCoreParts(Services& services) {
@@ -124,6 +143,7 @@ void wireCoreParts(Services& services) {
                    : 0;
     };
     services.writeBackSortResults = writeBack;
+    services.editPostalList = editList;
 }
 
 }  // namespace zalvort

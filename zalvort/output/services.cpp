@@ -1,14 +1,20 @@
 #include "zalvort/output/services.h"
 
+#include "zalvort/output/postal_list_print.h"
 #include "zalvort/output/printout.h"
+#include "zalvort/presort/postal_list_editor.h"
 
 namespace zalvort::output {
 
 void installOutputServices(Services& services) {
     services.printAfterSort = printAfterSort;
+    services.printPostalList = [](Session& session, int item) {
+        printSortingList(session,
+                         presort::postalListPairs().at(static_cast<std::size_t>(item)).key);
+    };
     // Not built yet, and so left empty: printInstructions (mail preparation
     // instructions and verification report), printTags, printQualReport,
-    // printPostalList, writeBackSortResults.
+    // writeBackSortResults.
 }
 
 }  // namespace zalvort::output

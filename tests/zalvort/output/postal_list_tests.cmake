@@ -1,0 +1,2 @@
+zv_test(zalvort_postal_list_print_test SOURCES postal_list_print_test.cpp
+  DEPS zalvort_output zalvort_presort zalvort_frame platform_print platform_ui)

@@ -1,0 +1,100 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/ui.h"
+#include "zalvort/frame/table_registry.h"
+#include "zalvort/presort/zip_range_editor.h"
+
+namespace zalvort::presort {
+
+// One chart and list pair of the Postal Lists menu. The key names the pair in
+// both editors and in the printout.
+struct PostalListPair {
+    int key;
+    int list;   // table number of the postal list
+    int chart;  // table number of the postal chart
+    std::string_view menuItem;
+    std::string_view editCaption;
+    std::string_view printTitle;
+};
+
+// The pairs in the order of the menu items (keys 1-8, 10-19).
+const std::array<PostalListPair, 18>& postalListPairs();
+// The pair of a key; std::out_of_range for 9 or a key outside 1-19.
+const PostalListPair& postalListPair(int key);
+
+inline constexpr int zonesKey = 15;
+inline constexpr int omxDestinationsKey = 17;
+
+// Why the readers of postal list `list` cannot use `label`, or "" when they
+// can: each list's readers take a label apart in their own way (a trailing
+// code, a scheme key, a target word).
+std::string labelRuleProblem(int list, std::string_view label);
+
+// The postal list editor: steps through the labels of one list, changes or
+// adds them, and opens the ZIP-range editor for the label shown.
+class TUpdateDlog : public platform::ui::Form {
+  public:
+    static constexpr std::string_view type = "TUpdateDlog";
+    std::string_view formType() const override { return type; }
+
+    TUpdateDlog(TableLists& tables, platform::ui::Ui& ui, TEditZipsDlog& zips)
+        : tables_(tables), ui_(ui), zips_(zips) {}
+
+    struct LabelEdit {
+        std::string text;
+        bool visible = true;
+        bool readOnly = false;
+    };
+    enum class Focus { Label1, OKBtn };
+
+    std::string caption = "Edit Sack Labels";
+    int Tag = 0;  // the chart and list pair
+    DialogControl Label4{"Select a label to edit:"};
+    LabelEdit Label1;  // the first print line
+    LabelEdit Label2;  // the second print line, shown for the 3-digit scheme trays
+    std::string Label5 =
+        "Press Zip List to save changes and see the list of zip codes for this label.";
+    DialogControl nextbtn{"next"}, prevbtn{"prev"}, newbtn{"new"}, revertbtn{"revert"};
+    DialogControl OKBtn{"Zip List"}, CancelBtn{"Leave"}, HelpBtn{"Help"};
+    Focus focus = Focus::Label1;
+    bool label1Selected = false;  // Label1's text is selected
+    std::function<void()> openHelp;
+
+    int labelCount = 0;
+    int currentLabel = 1;
+    bool newLabelPending = false;
+
+    void FormActivate();
+    void showSackLabel();
+    void nextbtnClick();
+    void prevbtnClick();
+    void revertbtnClick();
+    void newbtnClick();
+    // What the user typed into an edit field; the edits keep labels in upper case.
+    void Label1Change(const std::string& typed);
+    void Label2Change(const std::string& typed);
+    // "Zip List": saves the label and opens the ZIP-range editor for it.
+    void OKBtnClick();
+    void HelpBtnClick() {
+        if (openHelp) openHelp();
+    }
+    void resetListEditor();
+    platform::ui::Ui& ui() { return ui_; }
+
+  private:
+    void editing();
+
+    TableLists& tables_;
+    platform::ui::Ui& ui_;
+    TEditZipsDlog& zips_;
+};
+
+// One command of the "Edit Postal Lists" submenu: the dialog on pair `key`,
+// shown modally until Leave.
+void editPostalList(TUpdateDlog& dialog, int key);
+
+}  // namespace zalvort::presort
