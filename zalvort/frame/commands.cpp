@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 
 #include "platform/text/numbers.h"
 
@@ -165,7 +166,13 @@ void MainCommands::notBuilt(std::string_view caption) {
 }
 
 void MainCommands::sortMessage(MessageKind kind, std::string_view text) {
-    if (!s_.noWarn()) s_.ui.message(kind, Beep::Asterisk, text);
+    if (!s_.noWarn()) {
+        s_.ui.message(kind, Beep::Asterisk, text);
+    } else if (!s_.ui.interactive()) {
+        // NOWARN asks for no message boxes; a run on a terminal still says why
+        // it stopped.
+        std::cerr << "zalvort: " << text << '\n';
+    }
 }
 
 void MainCommands::resetSortLists() {
