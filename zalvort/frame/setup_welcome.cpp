@@ -17,10 +17,18 @@ void WelcomeForm::show(int tag) {
 }
 
 void WelcomeForm::FormActivate() {
-    if (Tag != splash)
+    if (Tag != splash) {
         okBtnVisible = true;
-    else
+        // The About box opened over a splash that is still waiting: the timer
+        // must not hide it (or start the wizard behind it); its closing does
+        // what the splash's closing would have done.
+        if (timerEnabled) {
+            timerEnabled = false;
+            splashPending_ = true;
+        }
+    } else {
         timerEnabled = true;
+    }
 }
 
 WelcomeForm::AfterHide WelcomeForm::TimerTimer() {
@@ -39,7 +47,8 @@ WelcomeForm::AfterHide WelcomeForm::FormHide() {
     AfterHide after;
     if (!visible) return after;
     visible = false;
-    after.versionCheck = Tag == splash && versionCheckWanted_;
+    after.versionCheck = (Tag == splash || splashPending_) && versionCheckWanted_;
+    splashPending_ = false;
     return after;
 }
 

@@ -46,6 +46,7 @@ class WelcomeForm : public platform::ui::Form {
     AfterHide closeByUser();
     bool hasArguments_;
     bool versionCheckWanted_;
+    bool splashPending_ = false;  // the About box took over a waiting splash
 };
 
 }  // namespace zalvort::setup

@@ -93,7 +93,10 @@ void TWelcomeDlog::showAs(int tag) {
     show();
     raise();
     activateWindow();
-    if (model_.timerEnabled) Timer->start(model_.timerInterval);
+    if (model_.timerEnabled)
+        Timer->start(model_.timerInterval);
+    else
+        Timer->stop();
 }
 
 void TWelcomeDlog::closed(const setup::WelcomeForm::AfterHide& after) {

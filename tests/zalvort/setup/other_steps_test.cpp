@@ -314,6 +314,16 @@ TEST(Welcome, SplashAndAboutBox) {
     after = about.okBtnClick();
     EXPECT_FALSE(after.versionCheck);
     EXPECT_FALSE(after.startWizard);
+
+    // The About box opened over the waiting splash stops its timer, so the
+    // wizard never starts behind it; closing it runs the splash's check.
+    WelcomeForm early(true, true);
+    early.show(WelcomeForm::splash);
+    early.show(WelcomeForm::about);
+    EXPECT_FALSE(early.timerEnabled);
+    after = early.okBtnClick();
+    EXPECT_TRUE(after.versionCheck);
+    EXPECT_FALSE(after.startWizard);
 }
 
 TEST_F(Steps, BackWithoutABackButtonIsACancel) {
