@@ -87,23 +87,12 @@ Settings loadSettingsAndTables(const fs::path& dataDir) {
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const fs::path& currentDir) {
+    platform::shell::Arguments parsed = platform::shell::parseArguments(args, currentDir);
     CommandLine line;
-    line.args = args;
-    if (!args.empty() && !args[0].empty()) {
-        fs::path list(args[0]);
-        if (list.is_relative()) list = currentDir / list;
-        line.listPath = list.lexically_normal().string();
-        line.args[0] = line.listPath;
-    }
-    if (args.size() >= 2) {
-        std::string word = args[1];
-        for (char& c : word)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (word == "NOSTOP" || word == "IDATA" || word == "NOWARN") {
-            line.keyword = word;
-            if (args.size() >= 3) line.tableName = args[2];
-        }
-    }
+    line.args = std::move(parsed.args);
+    line.listPath = std::move(parsed.listPath);
+    line.keyword = std::move(parsed.keyword);
+    line.tableName = std::move(parsed.third);
     return line;
 }
 

@@ -22,4 +22,27 @@ fs::path userDataDir(const char* overrideVariable, std::string_view program) {
     return fs::path(user && *user ? user : ".") / ".local" / "share" / program;
 }
 
+
+Arguments parseArguments(const std::vector<std::string>& args,
+                         const std::filesystem::path& currentDir) {
+    Arguments line;
+    line.args = args;
+    if (!args.empty() && !args[0].empty()) {
+        std::filesystem::path list(args[0]);
+        if (list.is_relative()) list = currentDir / list;
+        line.listPath = list.lexically_normal().string();
+        line.args[0] = line.listPath;
+    }
+    if (args.size() >= 2) {
+        std::string word = args[1];
+        for (char& c : word)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (word == "IDATA" || word == "NOSTOP" || word == "NOWARN") {
+            line.keyword = word;
+            if (args.size() >= 3) line.third = args[2];
+        }
+    }
+    return line;
+}
+
 }  // namespace platform::shell

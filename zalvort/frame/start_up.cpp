@@ -101,24 +101,12 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const fs::path& currentDir) {
+    platform::shell::Arguments parsed = platform::shell::parseArguments(args, currentDir);
     CommandLine line;
-    line.args = args;
-    if (!args.empty() && !args[0].empty()) {
-        fs::path list(args[0]);
-        if (list.is_relative()) list = currentDir / list;
-        line.listPath = list.lexically_normal().string();
-        line.args[0] = line.listPath;
-    }
-    if (args.size() >= 2) {
-        std::string word = args[1];
-        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) {
-            return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        });
-        if (word == "IDATA" || word == "NOSTOP" || word == "NOWARN") {
-            line.keyword = word;
-            if (args.size() >= 3) line.sheetName = args[2];
-        }
-    }
+    line.args = std::move(parsed.args);
+    line.listPath = std::move(parsed.listPath);
+    line.keyword = std::move(parsed.keyword);
+    line.sheetName = std::move(parsed.third);
     return line;
 }
 
