@@ -9,21 +9,12 @@
 #include "platform/text/numbers.h"
 #include "zalvort/frame/session.h"
 #include "zalvort/output/printout.h"
+#include "zalvort/presort/postal_charts.h"
 #include "zalvort/presort/postal_list_editor.h"
 
 namespace zalvort::output {
 
 using platform::text::TextList;
-
-namespace {
-
-std::string pad3(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%03d", n);
-    return buf;
-}
-
-}  // namespace
 
 std::vector<std::string> zipRangeTexts(const TextList& chart, std::size_t labelLines, int kind) {
     std::vector<std::string> texts(std::max<std::size_t>(labelLines, 1));
@@ -35,10 +26,7 @@ std::vector<std::string> zipRangeTexts(const TextList& chart, std::size_t labelL
     std::vector<int> runStart(texts.size(), 0), runEnd(texts.size(), 0);
     auto flush = [&](std::size_t label) {
         if (runStart[label] == 0) return;
-        std::string& text = texts[label];
-        if (!text.empty()) text += ", ";
-        text += pad3(runStart[label]);
-        if (runEnd[label] > runStart[label]) text += "-" + pad3(runEnd[label]);
+        presort::appendZipRun(texts[label], runStart[label], runEnd[label]);
         runStart[label] = 0;
     };
     for (int p = 1; p <= 999 && static_cast<std::size_t>(p) < chart.count(); ++p) {

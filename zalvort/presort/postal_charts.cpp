@@ -38,15 +38,19 @@ std::string pad3(int n) {
 
 }  // namespace
 
+void appendZipRun(std::string& text, int first, int last) {
+    if (!text.empty()) text += ", ";
+    text += pad3(first);
+    if (last > first) text += "-" + pad3(last);
+}
+
 std::string labelZipText(const platform::text::TextList& chart, int label, bool omxDestinations) {
     if (omxDestinations) return chart.at(static_cast<std::size_t>(label));
     std::string text;
     int runStart = 0, runEnd = 0;
     auto flush = [&] {
         if (runStart == 0) return;
-        if (!text.empty()) text += ", ";
-        text += pad3(runStart);
-        if (runEnd > runStart) text += "-" + pad3(runEnd);
+        appendZipRun(text, runStart, runEnd);
         runStart = 0;
     };
     for (int prefix = 1; prefix <= 999; ++prefix) {

@@ -21,6 +21,9 @@ std::string comparableLabelCode(std::string_view code);
 
 // The ZIP-range text of label `label` of a chart: its prefixes, runs joined by
 // "-", pieces by ", ". For the OMX destinations file the text is the line itself.
+// Adds one run of prefixes to a ZIP-range text: ", " between runs, "117" for a
+// run of one, "117-119" for a longer one.
+void appendZipRun(std::string& text, int first, int last);
 std::string labelZipText(const platform::text::TextList& chart, int label, bool omxDestinations);
 // The prefixes of a ZIP-range text in the order the text gives them, a range's
 // inner prefixes after its closing one. A piece that is not a whole number is a
