@@ -22,7 +22,6 @@ fs::path userDataDir(const char* overrideVariable, std::string_view program) {
     return fs::path(user && *user ? user : ".") / ".local" / "share" / program;
 }
 
-
 Arguments parseArguments(const std::vector<std::string>& args,
                          const std::filesystem::path& currentDir) {
     Arguments line;

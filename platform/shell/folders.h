@@ -17,7 +17,6 @@ std::filesystem::path installedDataDir(const std::filesystem::path& executable,
 // $XDG_DATA_HOME/<program>, else ~/.local/share/<program>.
 std::filesystem::path userDataDir(const char* overrideVariable, std::string_view program);
 
-
 // A program's command line after its name, as both programs read it: argument
 // 1 a list path, made absolute against `currentDir` (the current folder is
 // never changed); argument 2 a keyword (IDATA, NOSTOP or NOWARN, any letter
