@@ -1,6 +1,7 @@
 #include "platform/text/text_list.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -47,7 +48,11 @@ std::string readFileBytes(const std::filesystem::path& path) {
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::path temp = path;
     temp += ".zvtmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The new file keeps the permissions of the one it replaces.
+    mode_t mode = 0644;
+    struct stat existing;
+    if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
         throw UserError("Cannot write the file " + path.string() + ": " + std::strerror(errno) +
                         ".");
@@ -63,6 +68,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         }
         done += static_cast<std::size_t>(w);
     }
+    if (!error && ::fchmod(fd, mode) != 0) error = errno;
     if (!error && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && !error) error = errno;
     if (!error && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;

@@ -67,3 +67,16 @@ TEST(TextList, LoadingAMissingFileSaysWhichFile) {
         EXPECT_NE(std::string(e.what()).find("nope.dat"), std::string::npos);
     }
 }
+
+TEST(TextList, ASavedFileKeepsThePermissionsOfTheOneItReplaces) {
+    zvtest::TempDir dir;
+    TextList("a", {"old"}).save(dir / "a.dat");
+    std::filesystem::permissions(dir / "a.dat", std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::group_read);
+    TextList("a", {"new"}).save(dir / "a.dat");
+    EXPECT_EQ(std::filesystem::status(dir / "a.dat").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    EXPECT_EQ(TextList::load(dir / "a.dat").at(0), "new");
+}
