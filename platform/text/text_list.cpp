@@ -45,7 +45,13 @@ std::string readFileBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    // A link is followed, so the file it names is replaced, not the link.
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::is_symlink(target, ec)
+                                     ? std::filesystem::weakly_canonical(target, ec)
+                                     : target;
+    if (ec) path = target;
     std::filesystem::path temp = path;
     temp += ".zvtmp";
     // The new file keeps the permissions of the one it replaces.

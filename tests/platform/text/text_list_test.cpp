@@ -80,3 +80,12 @@ TEST(TextList, ASavedFileKeepsThePermissionsOfTheOneItReplaces) {
                   std::filesystem::perms::group_read);
     EXPECT_EQ(TextList::load(dir / "a.dat").at(0), "new");
 }
+
+TEST(TextList, SavingThroughALinkReplacesTheFileItNames) {
+    zvtest::TempDir dir;
+    TextList("a", {"old"}).save(dir / "real.dat");
+    std::filesystem::create_symlink(dir / "real.dat", dir / "link.dat");
+    TextList("a", {"new"}).save(dir / "link.dat");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dat"));
+    EXPECT_EQ(TextList::load(dir / "real.dat").at(0), "new");
+}
