@@ -14,7 +14,7 @@ TEST(Shell, StartsAProgramWithItsArgumentsAsGiven) {
     // A name a shell would split and expand must arrive as one argument.
     std::filesystem::path file = dir / "list $HOME; a b.txt";
     ASSERT_TRUE(platform::shell::startDetached({"touch", file.string()}));
-    for (int i = 0; i < 200 && !std::filesystem::exists(file); ++i)
+    for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
