@@ -1,5 +1,6 @@
 #include "zalvort/presort/sort_result.h"
 
+#include <type_traits>
 #include <unordered_map>
 
 namespace zalvort::presort {
@@ -9,6 +10,13 @@ namespace {
 template <class V, class T>
 void insertAt(V& v, int at, T value) {
     v.insert(v.begin() + at, std::move(value));
+}
+
+// Inserts at `at` a copy of row `from` (taken before the insert moves it).
+template <class V>
+void insertCopyAt(V& v, int at, int from) {
+    typename V::value_type copy = v[static_cast<std::size_t>(from)];
+    insertAt(v, at, std::move(copy));
 }
 
 }  // namespace
@@ -80,13 +88,9 @@ void splitZipGroup(SortResult& r, int bundle, int pieces) {
 
 void splitBundle(SortResult& r, int bundle, int pieces, int container, BundleSplitKind kind) {
     const int at = bundle + 1;
-    insertAt(r.bundleNonbarcoded, at, static_cast<bool>(r.bundleNonbarcoded[bundle]));
-    insertAt(r.bundlePieces, at, pieces);
-    insertAt(r.bundleContainer, at, container);
-    insertAt(r.bundleLevel, at, r.bundleLevel[bundle]);
-    insertAt(r.bundleTarget, at, r.bundleTarget[bundle]);
-    insertAt(r.bundleLabelLine, at, r.bundleLabelLine[bundle]);
-    insertAt(r.bundleRateCell, at, r.bundleRateCell[bundle]);
+    r.forEachBundleColumn([&](auto& column) { insertCopyAt(column, at, bundle); });
+    r.bundlePieces[at] = pieces;
+    r.bundleContainer[at] = container;
     ++r.bundleCount;
     r.bundlePieces[bundle] -= pieces;
 
@@ -178,16 +182,8 @@ void splitBundleChains(SortResult& r, const std::vector<std::vector<int>>& chain
     SortResult out;
     const std::size_t zipRows = r.zipGroupZip.size() + static_cast<std::size_t>(inserted);
     const std::size_t bundleRows = r.bundlePieces.size() + static_cast<std::size_t>(inserted);
-    out.zipGroupZip.reserve(zipRows);
-    out.zipGroupPieces.reserve(zipRows);
-    out.zipGroupInCounty.reserve(zipRows);
-    out.zipGroupBundle.reserve(zipRows);
-    out.bundlePieces.reserve(bundleRows);
-    out.bundleContainer.reserve(bundleRows);
-    out.bundleLevel.reserve(bundleRows);
-    out.bundleTarget.reserve(bundleRows);
-    out.bundleLabelLine.reserve(bundleRows);
-    out.bundleRateCell.reserve(bundleRows);
+    out.forEachZipGroupColumn([&](auto& column) { column.reserve(zipRows); });
+    out.forEachBundleColumn([&](auto& column) { column.reserve(bundleRows); });
     std::vector<std::size_t> cursor(static_cast<std::size_t>(bundles), 0);
     for (int z = 1; z <= r.zipGroupCount; ++z) {
         const int b = r.zipGroupBundle[z];
@@ -233,12 +229,8 @@ void splitBundleChains(SortResult& r, const std::vector<std::vector<int>>& chain
 
 void insertContainer(SortResult& r, int container) {
     const int at = container + 1;
-    insertAt(r.containerPieces, at, 0);
-    insertAt(r.containerLevel, at, r.containerLevel[container]);
-    insertAt(r.containerTarget, at, r.containerTarget[container]);
-    insertAt(r.containerType, at, r.containerType[container]);
-    insertAt(r.containerLabel, at, r.containerLabel[container]);
-    insertAt(r.containerEntry, at, r.containerEntry[container]);
+    r.forEachContainerColumn([&](auto& column) { insertCopyAt(column, at, container); });
+    r.containerPieces[at] = 0;
     ++r.containerCount;
     for (int b = 1; b < r.bundleCount; ++b) {
         if (r.bundleContainer[b] > container) ++r.bundleContainer[b];
@@ -253,13 +245,10 @@ void compactBundles(SortResult& r) {
     for (int e = 1; e < r.bundleCount; ++e) {
         if (r.bundleContainer[e] <= 0) continue;
         if (w < e) {
-            r.bundleNonbarcoded[w] = static_cast<bool>(r.bundleNonbarcoded[e]);
-            r.bundlePieces[w] = r.bundlePieces[e];
-            r.bundleContainer[w] = r.bundleContainer[e];
-            r.bundleLevel[w] = std::move(r.bundleLevel[e]);
-            r.bundleTarget[w] = std::move(r.bundleTarget[e]);
-            r.bundleLabelLine[w] = std::move(r.bundleLabelLine[e]);
-            r.bundleRateCell[w] = std::move(r.bundleRateCell[e]);
+            r.forEachBundleColumn([&](auto& column) {
+                typename std::decay_t<decltype(column)>::value_type row = std::move(column[e]);
+                column[w] = std::move(row);
+            });
         }
         newIndex[e] = w++;
     }
@@ -268,13 +257,7 @@ void compactBundles(SortResult& r) {
         if (b >= 1 && b < r.bundleCount) r.zipGroupBundle[z] = newIndex[b];
     }
     const auto keep = static_cast<std::size_t>(w);
-    r.bundleNonbarcoded.resize(keep);
-    r.bundlePieces.resize(keep);
-    r.bundleContainer.resize(keep);
-    r.bundleLevel.resize(keep);
-    r.bundleTarget.resize(keep);
-    r.bundleLabelLine.resize(keep);
-    r.bundleRateCell.resize(keep);
+    r.forEachBundleColumn([&](auto& column) { column.resize(keep); });
     r.bundleCount = w;
 }
 
@@ -282,18 +265,13 @@ std::string checkSortInvariants(const SortResult& r, int acceptedPieces) {
     const auto zips = static_cast<std::size_t>(r.zipGroupCount) + 1;
     const auto bundles = static_cast<std::size_t>(r.bundleCount);
     const auto containers = static_cast<std::size_t>(r.containerCount);
-    if (r.zipGroupZip.size() != zips || r.zipGroupPieces.size() != zips ||
-        r.zipGroupInCounty.size() != zips || r.zipGroupBundle.size() != zips)
-        return "zip-group columns disagree with zipGroupCount";
-    if (r.bundleNonbarcoded.size() != bundles || r.bundlePieces.size() != bundles ||
-        r.bundleContainer.size() != bundles || r.bundleLevel.size() != bundles ||
-        r.bundleTarget.size() != bundles || r.bundleLabelLine.size() != bundles ||
-        r.bundleRateCell.size() != bundles)
-        return "bundle columns disagree with bundleCount";
-    if (r.containerPieces.size() != containers || r.containerLevel.size() != containers ||
-        r.containerTarget.size() != containers || r.containerType.size() != containers ||
-        r.containerLabel.size() != containers || r.containerEntry.size() != containers)
-        return "container columns disagree with containerCount";
+    bool same = true;
+    r.forEachZipGroupColumn([&](auto& c) { same = same && c.size() == zips; });
+    if (!same) return "zip-group columns disagree with zipGroupCount";
+    r.forEachBundleColumn([&](auto& c) { same = same && c.size() == bundles; });
+    if (!same) return "bundle columns disagree with bundleCount";
+    r.forEachContainerColumn([&](auto& c) { same = same && c.size() == containers; });
+    if (!same) return "container columns disagree with containerCount";
 
     std::vector<long long> bundleSum(bundles, 0), containerSum(containers, 0);
     long long inBundles = 0, notBundled = 0;

@@ -35,6 +35,33 @@ struct SortResult {
 
     void reset() { *this = SortResult(); }
 
+    // Calls `f` with every column of one table, so that an operation on whole
+    // rows (insert, move, shrink, size check) is written once for all its columns.
+    template <class F>
+    void forEachZipGroupColumn(F&& f) {
+        zipGroupColumns(*this, f);
+    }
+    template <class F>
+    void forEachZipGroupColumn(F&& f) const {
+        zipGroupColumns(*this, f);
+    }
+    template <class F>
+    void forEachBundleColumn(F&& f) {
+        bundleColumns(*this, f);
+    }
+    template <class F>
+    void forEachBundleColumn(F&& f) const {
+        bundleColumns(*this, f);
+    }
+    template <class F>
+    void forEachContainerColumn(F&& f) {
+        containerColumns(*this, f);
+    }
+    template <class F>
+    void forEachContainerColumn(F&& f) const {
+        containerColumns(*this, f);
+    }
+
     // Appends a zip-group, bundle or container row; returns its index.
     int addZipGroup(std::int32_t zip, std::int32_t pieces, std::int32_t inCounty,
                     std::int32_t bundle);
@@ -45,6 +72,22 @@ struct SortResult {
     // Inserts a zip-group row at `at`, moving the rows from `at` on down by one.
     void insertZipGroupRow(int at, std::int32_t zip, std::int32_t pieces, std::int32_t inCounty,
                            std::int32_t bundle);
+
+  private:
+    template <class R, class F>
+    static void zipGroupColumns(R& r, F& f) {
+        f(r.zipGroupZip), f(r.zipGroupPieces), f(r.zipGroupInCounty), f(r.zipGroupBundle);
+    }
+    template <class R, class F>
+    static void bundleColumns(R& r, F& f) {
+        f(r.bundleNonbarcoded), f(r.bundlePieces), f(r.bundleContainer), f(r.bundleLevel),
+            f(r.bundleTarget), f(r.bundleLabelLine), f(r.bundleRateCell);
+    }
+    template <class R, class F>
+    static void containerColumns(R& r, F& f) {
+        f(r.containerPieces), f(r.containerLevel), f(r.containerTarget), f(r.containerType),
+            f(r.containerLabel), f(r.containerEntry);
+    }
 };
 
 // How splitBundle chooses the zip groups that move into the new bundle.
