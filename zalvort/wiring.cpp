@@ -28,20 +28,18 @@ std::optional<std::string> readList(Session& s, std::string_view mode) {
     input::TTableDlog picker;
     input::InputContext context{s.tables, s.ui, s.commandLine, progress,
                                 input::workbookOpener(picker)};
-    std::string path;
-    try {
-        path = input::openMailingList(mode, state, context);
-    } catch (...) {
-        s.list = std::move(state.list);
-        s.roles = std::move(state.columns);
-        s.records = std::move(state.records);
-        s.counters = std::move(state.counters);
-        throw;
-    }
-    s.list = std::move(state.list);
-    s.roles = std::move(state.columns);
-    s.records = std::move(state.records);
-    s.counters = std::move(state.counters);
+    // The session gets its parts back however the reading ends.
+    struct GiveBack {
+        Session& s;
+        input::InputState& state;
+        ~GiveBack() {
+            s.list = std::move(state.list);
+            s.roles = std::move(state.columns);
+            s.records = std::move(state.records);
+            s.counters = std::move(state.counters);
+        }
+    } giveBack{s, state};
+    const std::string path = input::openMailingList(mode, state, context);
     if (path.empty()) return std::nullopt;
     return path;
 }
