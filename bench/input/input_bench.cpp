@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/ui/scripted_ui.h"
-#include "zalvort/frame/start_up.h"
-#include "zalvort/frame/table_registry.h"
 #include "zalvort/input/open_mailing_list.h"
+#include "zalvort/settings/start_up.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace fs = std::filesystem;
 using namespace zalvort::input;

@@ -13,8 +13,8 @@
 #include "platform/ui/scripted_ui.h"
 #include "tests/data/label_rules.h"
 #include "tests/support/temp_dir.h"
-#include "zalvort/frame/start_up.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/start_up.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace fs = std::filesystem;
 namespace table = zalvort::table;

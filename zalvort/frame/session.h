@@ -8,11 +8,11 @@
 #include "platform/ui/ui.h"
 #include "zalvort/frame/print_run.h"
 #include "zalvort/frame/services.h"
-#include "zalvort/frame/start_up.h"
-#include "zalvort/frame/table_registry.h"
 #include "zalvort/input/record_lists.h"
 #include "zalvort/output/printout.h"
 #include "zalvort/presort/sort_result.h"
+#include "zalvort/settings/start_up.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort {
 

@@ -17,12 +17,12 @@
 
 #include "platform/print/qt_printer.h"
 
-#include "zalvort/frame/setup_mail_categories.h"
-#include "zalvort/frame/setup_mailer_info.h"
-#include "zalvort/frame/setup_periodicals.h"
-#include "zalvort/frame/setup_preferences.h"
-#include "zalvort/frame/setup_statement_info.h"
-#include "zalvort/frame/setup_tag_fonts.h"
+#include "zalvort/setup/setup_mail_categories.h"
+#include "zalvort/setup/setup_mailer_info.h"
+#include "zalvort/setup/setup_periodicals.h"
+#include "zalvort/setup/setup_preferences.h"
+#include "zalvort/setup/setup_statement_info.h"
+#include "zalvort/setup/setup_tag_fonts.h"
 
 namespace zalvort::gui {
 

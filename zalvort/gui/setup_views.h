@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/ui/ui.h"
-#include "zalvort/frame/form_loop.h"
 #include "zalvort/gui/qt_ui.h"
+#include "zalvort/setup/form_loop.h"
 
 class QGridLayout;
 class QGroupBox;

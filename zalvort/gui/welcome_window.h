@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "zalvort/frame/setup_welcome.h"
+#include "zalvort/setup/setup_welcome.h"
 
 class QLabel;
 class QPushButton;

@@ -7,8 +7,8 @@
 #include "platform/tables/record_source.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/ui.h"
-#include "zalvort/frame/table_registry.h"
 #include "zalvort/input/record_lists.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::input {
 

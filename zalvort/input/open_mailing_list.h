@@ -7,10 +7,10 @@
 
 #include "platform/tables/record_source.h"
 #include "platform/ui/ui.h"
-#include "zalvort/frame/start_up.h"
-#include "zalvort/frame/table_registry.h"
 #include "zalvort/input/progress_picture.h"
 #include "zalvort/input/record_lists.h"
+#include "zalvort/settings/start_up.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::input {
 

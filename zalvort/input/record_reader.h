@@ -8,9 +8,9 @@
 #include "platform/tables/record_source.h"
 #include "platform/tables/text_record_source.h"
 #include "platform/ui/ui.h"
-#include "zalvort/frame/table_registry.h"
 #include "zalvort/input/progress_picture.h"
 #include "zalvort/input/record_lists.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::input {
 

@@ -4,10 +4,10 @@
 
 #include "platform/tables/record_source.h"
 #include "platform/ui/ui.h"
-#include "zalvort/frame/start_up.h"
 #include "zalvort/input/open_mailing_list.h"
 #include "zalvort/input/record_lists.h"
 #include "zalvort/input/table_picker.h"
+#include "zalvort/settings/start_up.h"
 
 namespace zalvort::input {
 

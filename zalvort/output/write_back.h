@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/ui/ui.h"
-#include "zalvort/frame/table_registry.h"
 #include "zalvort/input/record_lists.h"
 #include "zalvort/presort/sort_result.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::output {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/text/text_list.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::presort {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/ui/ui.h"
-#include "zalvort/frame/table_registry.h"
 #include "zalvort/presort/zip_range_editor.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::presort {
 

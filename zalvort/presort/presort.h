@@ -6,9 +6,9 @@
 
 #include "platform/text/text_list.h"
 #include "platform/ui/ui.h"
-#include "zalvort/frame/table_registry.h"
 #include "zalvort/input/record_lists.h"
 #include "zalvort/presort/sort_result.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::presort {
 

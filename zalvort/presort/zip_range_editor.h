@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/ui/ui.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::presort {
 

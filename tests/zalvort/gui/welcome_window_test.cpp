@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "tests/zalvort/gui/qt_app.h"
-#include "zalvort/frame/start_up.h"
+#include "zalvort/settings/start_up.h"
 
 using zalvort::gui::TWelcomeDlog;
 using zalvort::setup::WelcomeForm;

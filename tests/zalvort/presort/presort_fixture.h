@@ -8,11 +8,11 @@
 
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
-#include "zalvort/frame/table_registry.h"
 #include "zalvort/input/record_lists.h"
 #include "zalvort/presort/presort.h"
 #include "zalvort/presort/presort_run.h"
 #include "zalvort/presort/sort_result.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zvtest {
 

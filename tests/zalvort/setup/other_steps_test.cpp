@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/zalvort/setup/setup_fixture.h"
-#include "zalvort/frame/setup_periodicals.h"
-#include "zalvort/frame/setup_preferences.h"
-#include "zalvort/frame/setup_statement_info.h"
-#include "zalvort/frame/setup_tag_fonts.h"
-#include "zalvort/frame/setup_welcome.h"
+#include "zalvort/setup/setup_periodicals.h"
+#include "zalvort/setup/setup_preferences.h"
+#include "zalvort/setup/setup_statement_info.h"
+#include "zalvort/setup/setup_tag_fonts.h"
+#include "zalvort/setup/setup_welcome.h"
 
 using namespace zalvort::setup;
 using platform::ui::Answer;

@@ -8,7 +8,7 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zvtest {
 

@@ -1,4 +1,4 @@
-#include "zalvort/frame/version_check.h"
+#include "zalvort/setup/version_check.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "tests/platform/net/test_http_server.h"
 #include "tests/zalvort/setup/setup_fixture.h"
-#include "zalvort/frame/setup_periodicals.h"
+#include "zalvort/setup/setup_periodicals.h"
 
 using zalvort::OnlineSite;
 using zvtest::TestHttpServer;

@@ -1,4 +1,4 @@
-#include "zalvort/frame/setup_statement_info.h"
+#include "zalvort/setup/setup_statement_info.h"
 
 #include <ctime>
 

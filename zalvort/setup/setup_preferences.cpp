@@ -1,4 +1,4 @@
-#include "zalvort/frame/setup_preferences.h"
+#include "zalvort/setup/setup_preferences.h"
 
 namespace zalvort::setup {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "zalvort/frame/form_loop.h"
-#include "zalvort/frame/table_registry.h"
-#include "zalvort/frame/version_check.h"
+#include "zalvort/settings/table_registry.h"
+#include "zalvort/setup/form_loop.h"
+#include "zalvort/setup/version_check.h"
 
 namespace zalvort::setup {
 

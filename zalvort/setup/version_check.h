@@ -6,8 +6,8 @@
 
 #include "platform/text/text_list.h"
 #include "platform/ui/ui.h"
-#include "zalvort/frame/start_up.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/start_up.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort {
 

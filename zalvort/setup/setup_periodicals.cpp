@@ -1,4 +1,4 @@
-#include "zalvort/frame/setup_periodicals.h"
+#include "zalvort/setup/setup_periodicals.h"
 
 #include "platform/text/numbers.h"
 

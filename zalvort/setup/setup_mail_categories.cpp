@@ -1,4 +1,4 @@
-#include "zalvort/frame/setup_mail_categories.h"
+#include "zalvort/setup/setup_mail_categories.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "zalvort/frame/start_up.h"
+#include "zalvort/settings/start_up.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/text/text_list.h"
 #include "tests/support/temp_dir.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace fs = std::filesystem;
 using platform::text::TextList;

@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "zalvort/frame/form_loop.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/table_registry.h"
+#include "zalvort/setup/form_loop.h"
 
 namespace zalvort::setup {
 

@@ -5,8 +5,8 @@
 
 #include "platform/text/text_list.h"
 #include "platform/ui/ui.h"
-#include "zalvort/frame/setup_controls.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/table_registry.h"
+#include "zalvort/setup/setup_controls.h"
 
 namespace zalvort::setup {
 

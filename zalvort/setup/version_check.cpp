@@ -1,4 +1,4 @@
-#include "zalvort/frame/version_check.h"
+#include "zalvort/setup/version_check.h"
 
 #include "platform/net/http_get.h"
 #include "platform/text/errors.h"

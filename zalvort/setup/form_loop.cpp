@@ -1,4 +1,4 @@
-#include "zalvort/frame/form_loop.h"
+#include "zalvort/setup/form_loop.h"
 
 #include "platform/text/numbers.h"
 

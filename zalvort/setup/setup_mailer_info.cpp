@@ -1,4 +1,4 @@
-#include "zalvort/frame/setup_mailer_info.h"
+#include "zalvort/setup/setup_mailer_info.h"
 
 #include "platform/text/numbers.h"
 

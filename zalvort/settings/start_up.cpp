@@ -1,4 +1,4 @@
-#include "zalvort/frame/start_up.h"
+#include "zalvort/settings/start_up.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include "platform/shell/folders.h"
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort {
 

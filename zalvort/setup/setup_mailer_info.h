@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "zalvort/frame/form_loop.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/table_registry.h"
+#include "zalvort/setup/form_loop.h"
 
 namespace zalvort::setup {
 

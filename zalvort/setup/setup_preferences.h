@@ -1,6 +1,6 @@
 #pragma once
-#include "zalvort/frame/form_loop.h"
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/table_registry.h"
+#include "zalvort/setup/form_loop.h"
 
 namespace zalvort::setup {
 

@@ -1,4 +1,4 @@
-#include "zalvort/frame/table_registry.h"
+#include "zalvort/settings/table_registry.h"
 
 #include <stdexcept>
 

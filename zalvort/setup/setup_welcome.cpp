@@ -1,6 +1,6 @@
-#include "zalvort/frame/setup_welcome.h"
+#include "zalvort/setup/setup_welcome.h"
 
-#include "zalvort/frame/start_up.h"
+#include "zalvort/settings/start_up.h"
 
 namespace zalvort::setup {
 

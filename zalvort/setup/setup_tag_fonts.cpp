@@ -1,4 +1,4 @@
-#include "zalvort/frame/setup_tag_fonts.h"
+#include "zalvort/setup/setup_tag_fonts.h"
 
 #include "platform/text/numbers.h"
 
