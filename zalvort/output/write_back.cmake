@@ -1,2 +1,2 @@
-zv_library(zalvort_writeback SOURCES write_back.cpp DEPS zalvort_settings platform_tables
+zv_library(zalvort_writeback SOURCES write_back.cpp DEPS zalvort_settings zalvort_presort platform_tables
                platform_text platform_ui)

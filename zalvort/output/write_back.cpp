@@ -7,6 +7,7 @@
 #include "platform/tables/split_record.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
+#include "zalvort/presort/sort_result_index.h"
 
 namespace zalvort::output {
 
@@ -91,18 +92,7 @@ std::vector<Placement> presortWalk(const SortResult& sr, const input::RecordList
         if (records.inCountyList[r]) c.inCounty.push_back(static_cast<int>(r));
     }
 
-    const int bundleRows = sr.bundleCount - 1;
-    const int containerRows = sr.containerCount - 1;
-    std::vector<std::vector<int>> bundlesOf(static_cast<std::size_t>(containerRows) + 1);
-    for (int b = 1; b <= bundleRows; ++b) {
-        int c = sr.bundleContainer[static_cast<std::size_t>(b)];
-        if (c >= 1 && c <= containerRows) bundlesOf[static_cast<std::size_t>(c)].push_back(b);
-    }
-    std::vector<std::vector<int>> groupsOf(static_cast<std::size_t>(bundleRows) + 1);
-    for (int g = 1; g <= sr.zipGroupCount; ++g) {
-        int b = sr.zipGroupBundle[static_cast<std::size_t>(g)];
-        if (b >= 1 && b <= bundleRows) groupsOf[static_cast<std::size_t>(b)].push_back(g);
-    }
+    const presort::SortResultIndex index(sr);
 
     std::vector<bool> taken(recordCount + 1, false);
     std::vector<Placement> order;
@@ -111,9 +101,9 @@ std::vector<Placement> presortWalk(const SortResult& sr, const input::RecordList
         while (next < list.size() && taken[static_cast<std::size_t>(list[next])]) ++next;
         return next < list.size() ? list[next++] : 0;
     };
-    for (int c = 1; c <= containerRows; ++c) {
-        for (int b : bundlesOf[static_cast<std::size_t>(c)]) {
-            for (int g : groupsOf[static_cast<std::size_t>(b)]) {
+    for (int c = 1; c <= index.containerRows(); ++c) {
+        for (int b : index.bundlesOfContainer(c)) {
+            for (int g : index.zipGroupsOfBundle(b)) {
                 long long zip = std::llabs(sr.zipGroupZip[static_cast<std::size_t>(g)]);
                 long long key =
                     coSacked && sr.bundleNonbarcoded[static_cast<std::size_t>(b)] ? -zip : zip;
