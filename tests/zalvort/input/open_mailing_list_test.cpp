@@ -43,7 +43,7 @@ struct Road {
         return openWithoutArguments(mode);
     }
     std::string openWithoutArguments(const std::string& mode = "sort") {
-        InputContext context{tables, ui, commandLine, progress, workbooks};
+        InputContext context{tables, ui, commandLine, progress, workbooks, dir.path()};
         return openMailingList(mode, state, context);
     }
 };
@@ -507,7 +507,7 @@ TEST(OpenMailingList, WithoutAScreenTheInCountyQuestionIsPrintedAndAnsweredOk) {
     platform::ui::ConsoleUi console(out);
     ProgressPicture progress(console);
     InputState state;
-    InputContext context{tables, console, commandLine, progress};
+    InputContext context{tables, console, commandLine, progress, workbooksComeLater, dir.path()};
     EXPECT_EQ(openMailingList("sort", state, context), (dir / "p.csv").string());
     EXPECT_NE(out.str().find(std::string(inCountyQuestion)), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("answered OK"), std::string::npos);
