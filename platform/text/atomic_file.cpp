@@ -31,12 +31,15 @@ class NewFile {
   public:
     NewFile(const fs::path& target, mode_t mode) : target_(target) {
         const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        if (fd_ >= 0) return;
-        // Some file systems have no nameless files; a unique name does there.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            error_ = errno;
-            return;
+        // A nameless file is named through /proc; without it, or on a file
+        // system that has no nameless files, a unique name does.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            if (fd_ >= 0) return;
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+                error_ = errno;
+                return;
+            }
         }
         std::string pattern = uniqueName(".XXXXXX").string();
         fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
