@@ -80,13 +80,22 @@ void type(QDialog& dialog, const char* box, const QString& text) {
     emit edit->textEdited(text);
 }
 
-TEST(PricePageView, EveryCommandsPagesShowAndAChangedPriceSurvivesARestart) {
-    zvtest::qtApp();
+// The installed price table in a folder of its own, and the windows' Ui.
+struct InstalledRates {
     zvtest::TempDir dir;
-    fs::copy_file(fs::path(ZV_SOURCE_DIR) / "data/tables/rates.dat", dir / "rates.dat");
-    zalvort::TableLists tables(dir.path());
-    tables.load(zalvort::table::rates);
+    zalvort::TableLists tables{dir.path()};
     zalvort::gui::QtUi ui;
+
+    InstalledRates() {
+        zvtest::qtApp();
+        fs::copy_file(fs::path(ZV_SOURCE_DIR) / "data/tables/rates.dat", dir / "rates.dat");
+        tables.load(zalvort::table::rates);
+    }
+};
+
+TEST(PricePageView, EveryCommandsPagesShowAndAChangedPriceSurvivesARestart) {
+    InstalledRates installed;
+    auto& [dir, tables, ui] = installed;
     std::vector<std::string> help;
     zalvort::gui::registerPriceViews(ui, [&](const std::string& page) { help.push_back(page); });
 
@@ -126,12 +135,8 @@ TEST(PricePageView, EveryCommandsPagesShowAndAChangedPriceSurvivesARestart) {
 }
 
 TEST(PricePageView, ABoxThatIsNoPriceShowsTheWarningAndThePageAgain) {
-    zvtest::qtApp();
-    zvtest::TempDir dir;
-    fs::copy_file(fs::path(ZV_SOURCE_DIR) / "data/tables/rates.dat", dir / "rates.dat");
-    zalvort::TableLists tables(dir.path());
-    tables.load(zalvort::table::rates);
-    zalvort::gui::QtUi ui;
+    InstalledRates installed;
+    auto& [dir, tables, ui] = installed;
     zalvort::gui::registerPriceViews(ui, {});
     PageClicker clicker;
     clicker.act = [&](QDialog& dialog, int page) {
