@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -13,8 +14,12 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/print/recording.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/gui/qt_app.h"
+#include "zalvort/frame/commands.h"
+#include "zalvort/frame/session.h"
+#include "zalvort/gui/main_window.h"
 #include "zalvort/setup/price_pages.h"
 
 namespace {
@@ -80,63 +85,74 @@ void type(QDialog& dialog, const char* box, const QString& text) {
     emit edit->textEdited(text);
 }
 
-// The installed price table in a folder of its own, and the windows' Ui.
+// The installed price table in a folder of its own, the windows' Ui, and the
+// main window whose Rates menu runs the commands as the program wires them.
 struct InstalledRates {
     zvtest::TempDir dir;
     zalvort::TableLists tables{dir.path()};
     zalvort::gui::QtUi ui;
+    platform::print::RecordingPrinter printer;
+    zalvort::NoPrintingWindow printing;
+    zalvort::Session session{
+        zalvort::makeFolders(dir.path(), dir.path()), {}, tables, ui, printer, printing};
+    zalvort::MainCommands commands{session};
 
     InstalledRates() {
         zvtest::qtApp();
         fs::copy_file(fs::path(ZV_SOURCE_DIR) / "data/tables/rates.dat", dir / "rates.dat");
         tables.load(zalvort::table::rates);
+        session.services.editPrices = [](zalvort::Session& s, int command) {
+            zalvort::setup::editPrices(s.tables, s.ui, command);
+        };
     }
 };
 
 TEST(PricePageView, EveryCommandsPagesShowAndAChangedPriceSurvivesARestart) {
     InstalledRates installed;
-    auto& [dir, tables, ui] = installed;
+    auto& [dir, tables, ui, printer, printing, session, commands] = installed;
+    zalvort::gui::TMainWindow main(commands);
     std::vector<std::string> help;
     zalvort::gui::registerPriceViews(ui, [&](const std::string& page) { help.push_back(page); });
 
     struct Case {
-        int command;
+        const char* handler;
         std::vector<int> boxes;  // visible boxes of each page
         QString lastOk;
         int line;  // the line of Edit1 of the first page
     };
     const std::vector<Case> cases = {
-        {0, {28, 29, 23, 28, 36, 36}, "Finish", 1},
-        {1, {21}, "Finish", 141},
-        {2, {17, 34, 10, 12}, "Finish", 161},
+        {"StandardRatesClick", {28, 29, 23, 28, 36, 36}, "Finish", 1},
+        {"FirstClassRatesClick", {21}, "Finish", 141},
+        {"PeriodicalRatesClick", {17, 34, 10, 12}, "Finish", 161},
     };
     for (const Case& c : cases) {
         PageClicker clicker;
         clicker.act = [&](QDialog& dialog, int page) {
             if (page == 0) type(dialog, "Edit1", QStringLiteral("0.555"));
-            if (page == 0 && c.command == 1) {
+            if (page == 0 && c.line == 141) {
                 dialog.findChild<QPushButton*>("HelpBtn")->click();
             }
         };
         clicker.arm();
-        zalvort::setup::editPrices(tables, ui, c.command);
+        main.findChild<QAction*>(c.handler)->trigger();
         clicker.done = true;
-        ASSERT_EQ(clicker.shown.size(), c.boxes.size()) << c.command;
+        ASSERT_EQ(clicker.shown.size(), c.boxes.size()) << c.handler;
         for (std::size_t p = 0; p < c.boxes.size(); ++p) {
-            EXPECT_EQ(clicker.shown[p].boxes, c.boxes[p]) << c.command << " page " << p;
+            EXPECT_EQ(clicker.shown[p].boxes, c.boxes[p]) << c.handler << " page " << p;
             EXPECT_EQ(clicker.shown[p].ok, p + 1 == c.boxes.size() ? c.lastOk : "Next");
         }
         // A fresh table from the file, as the next start of the program reads it.
         zalvort::TableLists restarted(dir.path());
         restarted.load(zalvort::table::rates);
-        EXPECT_EQ(restarted.value(zalvort::table::rates, c.line), "0.555") << c.command;
+        EXPECT_EQ(restarted.value(zalvort::table::rates, c.line), "0.555") << c.handler;
     }
     EXPECT_EQ(help, std::vector<std::string>{"Help/ratecharts.html"});
 }
 
 TEST(PricePageView, ABoxThatIsNoPriceShowsTheWarningAndThePageAgain) {
     InstalledRates installed;
-    auto& [dir, tables, ui] = installed;
+    auto& tables = installed.tables;
+    auto& ui = installed.ui;
     zalvort::gui::registerPriceViews(ui, {});
     PageClicker clicker;
     clicker.act = [&](QDialog& dialog, int page) {
