@@ -5,6 +5,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 #include "zalvort/frame/session.h"
+#include "zalvort/prices/price_table.h"
 #include "zalvort/prices/statement_printing.h"
 #include "zalvort/prices/version_line.h"
 #include "zalvort/setup/setup_statement_info.h"
@@ -211,6 +212,13 @@ void prepareStatement(StatementRun& run, const StatementSections& sections) {
     run.section = pageSection(s.code, run.poundRated);
     run.decimals = s.permitImprint ? 4 : 3;
     run.pageNames = {run.page1Name};
+    run.rates = std::make_unique<RateMethods>(session.rateMethods());
+    const bool inCountyPrices = s.periodicals && session.tables.value(table::per, 4) == "t";
+    run.cells = std::make_unique<RateCellSource>(
+        session.sortResult, s.code, s.permitImprint, s.pieceOunces, inCountyPrices,
+        [rates = run.rates.get()](int bundle, int pieces, const std::string& cell) {
+            return rates->incountyPackage(bundle, pieces, cell);
+        });
 
     auto section = sections.find(run.section);
     if (section != sections.end()) {
@@ -219,6 +227,14 @@ void prepareStatement(StatementRun& run, const StatementSections& sections) {
     }
     for (const std::string& name : run.pageNames)
         checkPageImage(pageImagePath(run.bitmapsDir, name));
+}
+
+double StatementRun::rateCellLine(RateMode mode, const std::string& cell, std::string_view entry,
+                                  int priceLine) {
+    price(session.tables, priceLine);
+    return prices::rateCellLine(
+        lines, *cells, mode, cell, entry,
+        session.tables.value(table::rates, static_cast<std::size_t>(priceLine)));
 }
 
 void printPageOne(StatementCopy& copy) {

@@ -36,7 +36,10 @@ double roundedTo(double value, int decimals) {
 
 double rateCellLine(StatementLines& lines, const RateCellSource& source, RateMode mode,
                     const std::string& cell, std::string_view entry, std::string_view priceText) {
-    const std::optional<double> parsed = platform::text::parseDecimal(priceText);
+    std::string_view number = priceText;
+    while (!number.empty() && (number.back() == ' ' || number.back() == '\t'))
+        number.remove_suffix(1);
+    const std::optional<double> parsed = platform::text::parseDecimal(number);
     if (!parsed) {
         throw platform::UserError("The price \"" + std::string(priceText) +
                                   "\" is not a number. Correct it through the Rates menu.");

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/print/print_job.h"
 #include "zalvort/frame/print_run.h"
 #include "zalvort/prices/form_layout.h"
+#include "zalvort/prices/rate_methods.h"
 #include "zalvort/prices/statement_lines.h"
 
 namespace zalvort {
@@ -69,6 +71,17 @@ struct StatementRun {
     int priceBase = 0;
 
     StatementLines lines;
+    // The rate methods over the session's sort result and counters, and the
+    // bundles of each price cell, made when the run is prepared.
+    std::unique_ptr<RateMethods> rates;
+    std::unique_ptr<RateCellSource> cells;
+
+    // Appends the line of one price cell, priced from rates.dat line
+    // `priceLine` (a price that does not read is a UserError naming the line
+    // and the price page to correct it on). Returns the line's postage.
+    double rateCellLine(RateMode mode, const std::string& cell, std::string_view entry,
+                        int priceLine);
+
     // Set by the page section when it computes: the postage total(s) it hands
     // to the totals block (SCOF keeps two), and the full-service discount.
     std::vector<double> runningTotals{0.0};

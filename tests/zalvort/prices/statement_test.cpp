@@ -537,13 +537,9 @@ TEST_F(Statement, FaultsStopTheRunBeforeAnyJob) {
         StatementSections sections;
         std::string message;
     };
-    const StatementSections badPrice =
-        testSections(PageSection::StandardPieceRated,
-                     [this](StatementRun& run) {
-                         RateCellSource source(s.sortResult, "SAL", true, 1, false);
-                         rateCellLine(run.lines, source, RateMode::Pieces, "5B", "None", "x.2");
-                     },
-                     {});
+    const StatementSections badPrice = testSections(
+        PageSection::StandardPieceRated,
+        [](StatementRun& run) { run.rateCellLine(RateMode::Pieces, "5B", "None", 6); }, {});
     const std::vector<Case> cases = {
         {"cents per piece",
          [&] {
@@ -567,7 +563,13 @@ TEST_F(Statement, FaultsStopTheRunBeforeAnyJob) {
          "3602r.txt"},
         {"page image", [&] { std::filesystem::remove(program.path() / "bitmaps/3602r_p2.png"); },
          twoPageSection(), "3602r_p2.png"},
-        {"price", [] {}, badPrice, "\"x.2\" is not a number"},
+        {"price",
+         [&] {
+             std::vector<std::string> rates(434, "0.1");
+             rates[6] = "x.2";
+             f.tables.list(table::rates) = TextList("rates.dat", rates);
+         },
+         badPrice, "Line 6 of rates.dat holds \"x.2\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
