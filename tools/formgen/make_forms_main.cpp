@@ -397,7 +397,7 @@ void partRows(Sheet& s, const Form& f, const PartPage& page) {
     const double top = ys.front() - 20;
     sectionBand(s, top - 12, page.heading);
     for (const Column& c : page.columns) {
-        s.text(c.x + 1, top - 0.5, c.heading, 5.5, true, Align::Right, ink);
+        s.text(c.x + 1.5 - c.width / 2.0, top - 0.5, c.heading, 5, true, Align::Center, ink);
     }
     for (int line = page.firstLine; line <= page.lastLine; ++line) {
         auto y = zalvort::prices::statementLineY(settings, page.part, line);
@@ -409,20 +409,31 @@ void partRows(Sheet& s, const Form& f, const PartPage& page) {
     }
 }
 
-void laterPage(Sheet& s, const Form& f, int pageNumber, const std::vector<PartPage>& parts) {
+// The part mark boxes of a later page: where the page sections print their
+// "x" (12 pt; a 9 pt mark at the same corner falls inside).
+using MarkPlaces = std::vector<std::pair<int, int>>;
+
+void partMarks(Sheet& s, const MarkPlaces& places) {
+    for (const auto& [x, y] : places) checkBox(s, x, y, 12);
+}
+
+void laterPage(Sheet& s, const Form& f, int pageNumber, const std::vector<PartPage>& parts,
+               const MarkPlaces& places) {
     titleBar(s, f, "Postage Statement", pageNumber);
+    partMarks(s, places);
     for (const PartPage& p : parts) partRows(s, f, p);
     footer(s, f);
 }
 
 // A page of fixed rows (the Periodicals bundle and container charges).
 void chargeRows(Sheet& s, const Form& f, int pageNumber, const std::string& heading,
-                const std::vector<double>& ys, std::vector<Column> columns) {
+                const std::vector<double>& ys, std::vector<Column> columns,
+                const MarkPlaces& places) {
     titleBar(s, f, "Statement of Mailing - Periodicals", pageNumber);
+    partMarks(s, places);
     sectionBand(s, ys.front() - 30, heading);
-    s.rect(30 - 1.3, 60 - 1.5 - 8 + 0, 30 + 7, 60 + 10 - 8, 0.5);
     for (const Column& c : columns)
-        s.text(c.x + 1, ys.front() - 16, c.heading, 5.5, true, Align::Right, ink);
+        s.text(c.x + 1.5 - c.width / 2.0, ys.front() - 16, c.heading, 5, true, Align::Center, ink);
     int n = 0;
     for (double y : ys) {
         s.line(14, y + 12.5, 586, y + 12.5, 0.4, rule);
@@ -467,8 +478,8 @@ Form periodicalsForm() {
     f.heading = "Statement of Mailing - Periodicals";
     f.family = FormFamily::Periodicals;
     f.layout = {{{0, 0},     {24, 68},  {24, 168},  {24, 120},  {24, 168},  {340, 68},
-                 {318, 120}, {480, 94}, {24, 94},   {470, 128}, {318, 170}, {40, 206},
-                 {150, 206}, {0, 0},    {260, 206}, {0, 0},     {40, 242},  {500, 318},
+                 {318, 120}, {480, 94}, {24, 94},   {470, 128}, {318, 170}, {40, 212},
+                 {150, 212}, {0, 0},    {260, 212}, {0, 0},     {40, 242},  {500, 318},
                  {40, 344},  {40, 376}, {150, 376}, {330, 376}, {500, 376}, {30, 690},
                  {330, 690}, {24, 742}, {24, 742},  {130, 266}, {400, 242}, {500, 394}}};
     return f;
@@ -513,29 +524,35 @@ int main(int argc, char** argv) {
         const std::string k = f.key;
         draw(k + "_p1", [&](Sheet& s) { pageOne(s, f); });
         draw(k + "_p2", [&](Sheet& s) {
-            laterPage(s, f, 2, {{k, "A", "Part A - Automation Letters", partAColumns, 1, 22}});
+            laterPage(s, f, 2, {{k, "A", "Part A - Automation Letters", partAColumns, 1, 22}},
+                      {{31, 55}});
         });
         draw(k + "_p3", [&](Sheet& s) {
             laterPage(s, f, 3,
                       {{k, "B", "Part B - Nonautomation Letters", standardColumns, 1, 16},
-                       {k, "B", "Part B - continued", standardColumns, 17, 27}});
+                       {k, "B", "Part B - continued", standardColumns, 17, 27}},
+                      {{30, 58}});
         });
         draw(k + "_p6", [&](Sheet& s) {
-            laterPage(s, f, 6, {{k, "D", "Part D - Automation Flats", standardColumns, 1, 22}});
+            laterPage(s, f, 6, {{k, "D", "Part D - Automation Flats", standardColumns, 1, 22}},
+                      {{31, 57}});
         });
         draw(k + "_p7", [&](Sheet& s) {
-            laterPage(s, f, 7, {{k, "E", "Part E - Nonautomation Flats", standardColumns, 1, 22}});
+            laterPage(s, f, 7, {{k, "E", "Part E - Nonautomation Flats", standardColumns, 1, 22}},
+                      {{31, 56}});
         });
         draw(k + "_p10", [&](Sheet& s) {
             laterPage(s, f, 10,
                       {{k, "G", "Part G - Marketing Parcels", standardColumns, 1, 9},
-                       {k, "G", "Part G - continued", standardColumns, 10, 18}});
+                       {k, "G", "Part G - continued", standardColumns, 10, 18}},
+                      {{32, 56}});
         });
         if (nonprofit) {
             draw(k + "_p13", [&](Sheet& s) {
                 laterPage(s, f, 13,
                           {{k, "I", "Part I - Machinable Parcels", poundColumns, 1, 7},
-                           {k, "J", "Part J - Irregular Parcels", partJColumns, 1, 18}});
+                           {k, "J", "Part J - Irregular Parcels", partJColumns, 1, 18}},
+                          {{33, 75}, {35, 313}});
             });
         }
     }
@@ -553,7 +570,8 @@ int main(int argc, char** argv) {
                      {347, 60, "Postage"},
                      {547, 80, "Total postage"}},
                     1,
-                    8}});
+                    8}},
+                  {{48, 70}});
     });
 
     const Form pe = periodicalsForm();
@@ -566,7 +584,8 @@ int main(int argc, char** argv) {
                     "Part A - In-County Prices",
                     {{300, 55, "Pieces / pounds"}, {380, 55, "Copies"}, {558, 80, "Charges"}},
                     2,
-                    24}});
+                    24}},
+                  {});
     });
     draw("3541_p3", [&](Sheet& s) {
         laterPage(s, pe, 3,
@@ -575,7 +594,8 @@ int main(int argc, char** argv) {
                     "Part B - Outside-County Pound Charges",
                     {{284, 55, "Pounds"}, {374, 55, "Advertising pounds"}, {558, 80, "Charges"}},
                     1,
-                    16}});
+                    24}},
+                  {{30, 60}});
     });
     draw("3541_p4", [&](Sheet& s) {
         laterPage(s, pe, 4,
@@ -583,21 +603,22 @@ int main(int argc, char** argv) {
                     "P",
                     "Part B - Outside-County Piece Charges",
                     {{284, 55, "Pieces"}, {374, 55, "Copies"}, {558, 80, "Charges"}},
-                    17,
-                    33}});
+                    1,
+                    33}},
+                  {{30, 60}});
     });
     {
         std::vector<double> bundleRows;
         for (int r : {1, 2, 3, 4, 6, 7, 8, 11, 12, 15}) bundleRows.push_back(r * 14.5 + 85);
         draw("3541_p5", [&](Sheet& s) {
             chargeRows(s, pe, 5, "Part B - Outside-County Bundle Charges", bundleRows,
-                       {{350, 60, "Bundles"}, {550, 80, "Charges"}});
+                       {{350, 60, "Bundles"}, {550, 80, "Charges"}}, {{30, 52}});
         });
         std::vector<double> containerRows;
         for (int i = 1; i <= 23; ++i) containerRows.push_back(i * 13.8 + 116);
         draw("3541_p6", [&](Sheet& s) {
             chargeRows(s, pe, 6, "Part B - Outside-County Container Charges", containerRows,
-                       {{350, 60, "Containers"}, {550, 80, "Charges"}});
+                       {{350, 60, "Containers"}, {550, 80, "Charges"}}, {{30, 60}});
         });
     }
     return 0;
