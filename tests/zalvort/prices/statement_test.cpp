@@ -347,7 +347,7 @@ TEST_F(Statement, PageOneValuesInTheirBoxes) {
     EXPECT_EQ(leftAt(d, L[23].x, L[23].y), "Pat Signer");
     EXPECT_EQ(leftAt(d, L[25].x, L[25].y), "Zalvort Version 8.8.5 - Released 1/22/12 Facsimile");
     EXPECT_EQ(leftAt(d, L[27].x, L[27].y), "x");  // part A
-    // No section for SAL yet: page 1 only, without the totals block.
+    // Without page sections: page 1 only, without the totals block.
     EXPECT_EQ(centsAt(d, L[17].x, L[17].y), "");
 }
 
