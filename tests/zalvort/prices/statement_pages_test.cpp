@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 #include "tests/zalvort/prices/statement_fixture.h"
 #include "zalvort/prices/statement.h"
@@ -480,5 +481,142 @@ TEST_F(StatementPages, HandWorkedStatementsOfEveryCategory) {
             EXPECT_TRUE(footer) << "sheet " << n;
         }
         EXPECT_TRUE(f.ui.shown().empty());
+    }
+}
+
+TEST_F(StatementPages, EntriesKeepTheirNumbersWhateverCellsHoldPieces) {
+    struct Case {
+        std::string code, priceCategory, imprint;
+        double ounces;
+        std::size_t entries;
+        int priceBase;
+    };
+    const std::vector<Case> cases = {
+        {"SMKP", "1", "0", 16, 24, 299},  // 7 triplets and 3 surcharge entries
+        {"SMKP", "0", "1", 0, 10, 254},
+        {"SMP", "1", "1", 16, 8, 419},  // 5 lines and 3 surcharge entries
+        {"SIP", "0", "0", 16, 24, 359},
+        {"SAL", "0", "0", 4, 33, 54},
+        {"SCOF", "1", "0", 4, 66, 124},
+        {"SCOF", "1", "1", 4, 22, 124},
+        {"SCOF", "0", "2", 0, 22, 30},
+        {"SML", "1", "1", 0, 5, 70},
+        {"FAL", "0", "1", 1.01, 4, 144},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code + " " + c.priceCategory + " " + c.imprint);
+        pricing(c.code, c.priceCategory, c.imprint, c.ounces, false);
+        mailing({});
+        StatementRun run(s);
+        prepareStatement(run, statementSections());
+        EXPECT_EQ(run.lines.size(), c.entries);
+        EXPECT_EQ(run.priceBase, c.priceBase);
+    }
+}
+
+TEST_F(StatementPages, FirstClassPricesBySizeAndWeightStep) {
+    struct Case {
+        bool postcards, weightEntered;
+        double ounces;
+        int base;
+    };
+    const Case cases[] = {
+        {true, true, 5, 156},  {true, false, 0, 156},    {false, false, 7, 140},
+        {false, true, 1, 140}, {false, true, 1.01, 144}, {false, true, 2, 144},
+        {false, true, 3, 148}, {false, true, 3.01, 152}, {false, true, 4, 152},
+    };
+    for (const Case& c : cases) {
+        StatementSettings settings;
+        settings.weightEntered = c.weightEntered;
+        settings.pieceOunces = c.ounces;
+        EXPECT_EQ(firstClassPriceBase(settings, c.postcards), c.base)
+            << c.postcards << " " << c.weightEntered << " " << c.ounces;
+    }
+}
+
+TEST_F(StatementPages, TotalsAddTheLinesAsPrinted) {
+    // Two lines of one piece at 0.2225: each prints 0.223, so the page total
+    // is 0.446, not the 0.445 of the unrounded postages.
+    f.tables.setValue(table::rates, 22, "0.2225");
+    f.tables.setValue(table::rates, 21, "0.2225");
+    pricing("SNML", "0", "1", 0, false);
+    mailing({{"5D", "None", 1}, {"3D", "None", 1}});
+    printStatement(s);
+    EXPECT_EQ(rightAt(sheet(0, 1), 559, 233), "0.223");
+    EXPECT_EQ(rightAt(sheet(0, 1), 559, 247), "0.223");
+    EXPECT_EQ(rightAt(sheet(0, 1), 540, 633), "$0.446");
+}
+
+TEST_F(StatementPages, PiecesOnNoLineAreNamedBeforeTheFirstSheet) {
+    pricing("SNML", "0", "1", 0, false);
+    mailing({{"AD", "DSCF", 10}, {"MD", "DSCF", 7}, {"MD", "DSCF", 5}, {"5B", "None", 2}});
+    f.ui.expectMessage("prices 10 of the 24 pieces");
+    printStatement(s);
+    ASSERT_EQ(f.ui.shown().size(), 1u);
+    const std::string& text = f.ui.shown()[0].text;
+    EXPECT_EQ(f.ui.shown()[0].kind, platform::ui::MessageKind::Warning);
+    EXPECT_NE(text.find("rate cell MD, entered at DSCF: 12 pieces"), std::string::npos) << text;
+    EXPECT_NE(text.find("rate cell 5B, entered at None: 2 pieces"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AD"), std::string::npos) << text;
+    // The statement still prints, with the pieces it can price.
+    ASSERT_EQ(jobs().size(), 1u);
+    EXPECT_EQ(rightAt(sheet(0, 1), 540, 633), "$2.280");
+}
+
+TEST_F(StatementPages, ABadPriceStopsTheRunBeforeTheWarningAndAnySheet) {
+    pricing("SMP", "1", "1", 16, false);
+    mailing({{"SCF", "DNDC", 3}});
+    f.tables.setValue(table::rates, 421, "n/a");
+    EXPECT_THROW(printStatement(s), platform::UserError);
+    EXPECT_TRUE(jobs().empty());
+    EXPECT_TRUE(f.ui.shown().empty());
+}
+
+TEST(UnpricedPieces, NowarnRunsWriteTheWarningToStandardError) {
+    SessionFixture f({"list.txt", "NOWARN"});
+    zalvort::Session& s = f.session;
+    const int c = s.sortResult.addContainer(3, "SCF", "", "S", "", "DNDC");
+    s.sortResult.addBundle(false, 3, c, "SCF", "", "", "SCF");
+    s.counters.recordCount = 5;
+    testing::internal::CaptureStderr();
+    const std::vector<UnpricedPair> pairs = warnUnpricedPieces(
+        s, 2, [](const std::string& cell, const std::string&) { return cell != "SCF"; });
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].pieces, 3);
+    EXPECT_NE(err.find("prices 2 of the 5 pieces"), std::string::npos) << err;
+    EXPECT_NE(err.find("rate cell SCF, entered at DNDC: 3 pieces"), std::string::npos) << err;
+    EXPECT_TRUE(f.ui.shown().empty());
+}
+
+TEST_F(StatementPages, ThePageRangeOfAThreePageStatement) {
+    struct Case {
+        std::string from, to;
+        std::vector<std::string> sheets;  // the image of each sheet
+    };
+    const std::vector<Case> cases = {
+        {"1", "1", {"3602r_p1.png"}},
+        {"1", "2", {"3602r_p1.png", "3602r_p6.png"}},
+        {"2", "9999", {"3602r_p6.png", "3602r_p7.png"}},
+        {"3", "3", {"3602r_p7.png"}},
+    };
+    pricing("SCOF", "0", "0", 4, true);
+    mailing({{"5B", "None", 10}, {"AD", "DSCF", 8}});
+    std::size_t job = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from + "-" + c.to);
+        s.printRun.dialog.FromPage = c.from;
+        s.printRun.dialog.ToPage = c.to;
+        printStatement(s);
+        ASSERT_EQ(jobs().at(job).sheets.size(), c.sheets.size());
+        for (std::size_t n = 0; n < c.sheets.size(); ++n) {
+            EXPECT_EQ(images(job, n), std::vector<std::string>{c.sheets[n]});
+            // The nonbarcoded subtotal is the same whichever pages are drawn.
+            if (c.sheets[n] == "3602r_p7.png")
+                EXPECT_EQ(rightAt(sheet(job, n), 559, 525), "$2.6020");
+            if (c.sheets[n] == "3602r_p6.png")
+                EXPECT_EQ(rightAt(sheet(job, n), 556, 594), "$3.3045");
+        }
+        ++job;
     }
 }
