@@ -81,6 +81,7 @@ void writeBack(Session& s) {
                              s.folders.homeDir,
                              [&s](const std::string& path) { launchBarcodingProgram(s, path); }};
     auto written = output::writeBackSortResults(job, s.ui);
+    s.writeBackFellBack = job.fellBack;
     // A run without a screen says where the results went; a person at the
     // window has seen the closing message.
     if (written && !s.ui.interactive()) {

@@ -220,9 +220,10 @@ void MainCommands::sortOneFile() {
             s_.services.presortMailing(s_);
             s_.printRun.printingAfterSort = true;
             if (s_.services.printAfterSort) s_.services.printAfterSort(s_);
+            s_.writeBackFellBack = false;
             if (s_.tables.value(table::prefs, 2) != "2" && s_.services.writeBackSortResults)
                 s_.services.writeBackSortResults(s_);
-            sorted = true;
+            sorted = !s_.writeBackFellBack;
         } else {
             notBuilt("Presort");
         }

@@ -7,6 +7,9 @@
 #include "platform/tables/split_record.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
+#include "zalvort/output/list_write_back.h"
+#include "zalvort/output/pave_result.h"
+#include "zalvort/output/write_back_steps.h"
 #include "zalvort/presort/sort_result_index.h"
 
 namespace zalvort::output {
@@ -18,34 +21,6 @@ using presort::SortResult;
 bool hasColumn(int column, int fieldCount) {
     return column >= 0 && column < fieldCount;
 }
-
-// Steps the progress picture from 5 trays down to 5 sacks as the work advances,
-// one tick of the window's timer per step.
-class ProgressSteps {
-  public:
-    ProgressSteps(platform::ui::Ui& ui, std::string bottom) : ui_(ui) {
-        state_.activity = "Saving";
-        state_.fileName = std::move(bottom);
-        state_.visible = true;
-        show(5);
-    }
-    void advance(double fraction) {
-        while (s_ < 6 && s_ <= fraction * 5.0) {
-            ++s_;
-            show(6 - s_);
-        }
-    }
-
-  private:
-    void show(int step) {
-        state_.step = step;
-        ui_.showProgress(state_);
-        ui_.waitTick();
-    }
-    platform::ui::Ui& ui_;
-    platform::ui::ProgressState state_;
-    int s_ = 1;
-};
 
 }  // namespace
 
@@ -346,8 +321,6 @@ std::vector<std::string> barcodingArguments(const input::ListInfo& list) {
     return args;
 }
 
-namespace {
-
 using platform::ui::Answer;
 using platform::ui::Buttons;
 using platform::ui::MessageKind;
@@ -405,21 +378,16 @@ void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
     }
 }
 
-}  // namespace
-
 std::optional<std::filesystem::path> writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
     const std::string saving = job.tables.value(table::prefs, 2);
     if (saving == "1") return writeSeparateFile(job, ui);
     if (saving != "0") return std::nullopt;
     const std::string& type = job.list.listFileType;
-    if (type.rfind("Ascii", 0) != 0) {
-        ui.message(MessageKind::Information, platform::Beep::Asterisk,
-                   "Writing the sort results into " + (type.empty() ? std::string("this") : type) +
-                       " lists is not available yet. The list was left as it was; choose "
-                       "\"separate file\" in "
-                       "the preferences to save the sorting information.");
-        return std::nullopt;
-    }
+    if (type == "dBase") return writeFieldList(job, ui, FieldListKind::Dbase);
+    if (type == "Access") return writeFieldList(job, ui, FieldListKind::Access);
+    if (type == "Excel") return writeFieldList(job, ui, FieldListKind::Excel);
+    if (type == "Pave") return writePaveResult(job, ui);
+    if (type.rfind("Ascii", 0) != 0) return std::nullopt;
     ProgressSteps progress(ui, "Sorted File");
     std::string text = rewrittenList(job);
     progress.advance(1.0);
