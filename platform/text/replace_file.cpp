@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
 
 namespace platform::text {
@@ -31,14 +32,10 @@ fs::path folderOf(const fs::path& path) {
 void checkReplaceable(const fs::path& given) {
     const fs::path path = linkTarget(given);
     const std::string name = path.filename().string();
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        // A file without any write permission is marked read-only, also for
-        // a user the system would let write it.
-        if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
-            throw UserError("The file " + name + " is marked read-only or may not be changed.",
-                            Beep::Exclamation);
-        }
+    std::error_code ec;
+    if (fs::exists(path, ec) && !userMayWrite(path)) {
+        throw UserError("The file " + name + " is marked read-only or may not be changed.",
+                        Beep::Exclamation);
     }
     const fs::path folder = folderOf(path);
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {

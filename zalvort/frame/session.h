@@ -41,9 +41,6 @@ struct Session {
     input::RoleColumns roles;
     presort::SortResult sortResult;
     std::string mailCategoryCode;
-    // The last write-back put the results into the separate file instead of
-    // the list: a command-line run then ends with a failure status.
-    bool writeBackFellBack = false;
 
     Services services;
     PrintRun printRun;

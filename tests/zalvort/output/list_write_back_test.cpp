@@ -170,9 +170,9 @@ TEST(DbaseWriteBack, WritesWhatTheTextWriteBackWritesIntoTheLiveRecords) {
     platform::ui::ScriptedUi ui;
     ui.expectMessage("Before you do, would you like to add barcodes to this file?",
                      platform::ui::Answer::No);
-    auto written = writeBackSortResults(job, ui);
-    ASSERT_TRUE(written);
-    EXPECT_FALSE(job.fellBack);
+    WriteBackOutcome written = writeBackSortResults(job, ui);
+    ASSERT_TRUE(written.file);
+    EXPECT_TRUE(written.asked);
     EXPECT_TRUE(ui.sawMessageContaining(
         "Zalvort has saved sorting information in the file named \"LIST.DBF\". Using your mailing "
         "list software, you should now sort \"LIST.DBF\" in ascending order based on the field "
@@ -228,10 +228,10 @@ TEST(DbaseWriteBack, RefusalsLeaveTheListByteIdentical) {
         const std::string before = make(20);
         WriteBackJob j = job();
         platform::ui::ScriptedUi ui;
-        auto written = writeBackSortResults(j, ui);
-        EXPECT_TRUE(j.fellBack);
-        ASSERT_TRUE(written);
-        EXPECT_EQ(written->filename(), "ZvSort1.txt");
+        WriteBackOutcome written = writeBackSortResults(j, ui);
+        EXPECT_FALSE(written.asked);
+        ASSERT_TRUE(written.file);
+        EXPECT_EQ(written.file->filename(), "ZvSort1.txt");
         EXPECT_TRUE(
             ui.sawMessageContaining("The field OEL holds 20 characters, but the sorting "
                                     "information needs 25."));
@@ -308,7 +308,7 @@ void expectSortedWorkbook(const fs::path& path, bool xlsx) {
                      tables,     0,       false,   dir.path(), {}};
     platform::ui::ScriptedUi ui;
     ui.expectMessage("would you like to add barcodes to this worksheet?", platform::ui::Answer::No);
-    ASSERT_TRUE(writeBackSortResults(job, ui));
+    ASSERT_TRUE(writeBackSortResults(job, ui).asked);
     EXPECT_TRUE(ui.sawMessageContaining("Zalvort has sorted the worksheet named \"Sheet1\"."));
 
     auto book = pt::openWorkbook(list);
@@ -413,7 +413,7 @@ TEST(ExcelWriteBack, LargeOldWorkbooksAndRowsThatCannotMoveKeepTheirOrder) {
             return std::unique_ptr<pt::WritableRecordSource>(new MemorySheet(state));
         };
         platform::ui::ScriptedUi ui;
-        ASSERT_TRUE(writeBackSortResults(job, ui));
+        ASSERT_TRUE(writeBackSortResults(job, ui).asked);
         EXPECT_EQ(sheet->reordered, c.reordered);
         EXPECT_TRUE(sheet->saved);
         EXPECT_EQ(sheet->rows[1][2], "Order000001");
@@ -490,10 +490,10 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
         WriteBackJob j{b.sr,   records, indexed, info,       counters, "SAF",
                        tables, 0,       true,    dir.path(), {}};
         platform::ui::ScriptedUi ui;
-        auto written = writeBackSortResults(j, ui);
-        ASSERT_TRUE(written);
-        EXPECT_EQ(written->filename(), "ZvSort1.txt");
-        EXPECT_TRUE(j.fellBack);
+        WriteBackOutcome written = writeBackSortResults(j, ui);
+        ASSERT_TRUE(written.file);
+        EXPECT_EQ(written.file->filename(), "ZvSort1.txt");
+        EXPECT_FALSE(written.asked);
         EXPECT_TRUE(ui.sawMessageContaining("PostalCode"));
         EXPECT_TRUE(ui.sawMessageContaining("index"));
         EXPECT_TRUE(readFileBytes(path) == before);
@@ -502,8 +502,7 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
     platform::ui::ScriptedUi ui;
     ui.expectMessage("Before you sort and print, would you like to add barcodes to this file?",
                      platform::ui::Answer::No);
-    ASSERT_TRUE(writeBackSortResults(job, ui));
-    EXPECT_FALSE(job.fellBack);
+    ASSERT_TRUE(writeBackSortResults(job, ui).asked);
     EXPECT_TRUE(ui.sawMessageContaining(
         "Zalvort has saved sorting information in the table named \"Customers\". Using Access (or "
         "other software that created your Access file), you should now sort the table in a-z "
