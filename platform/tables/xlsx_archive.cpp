@@ -118,8 +118,17 @@ void XlsxArchive::saveReplacing(const std::filesystem::path& path,
             fail("cannot write the workbook (" + why + ").");
         }
     };
-    platform::text::replaceWithCheckedCopy(
-        path, make, check ? check : [](const std::filesystem::path&) {});
+    // Every part written reads back from the copy byte for byte, through the
+    // same reader that opens workbooks (sizes and checksums checked).
+    auto readBack = [&](const std::filesystem::path& copy) {
+        XlsxArchive written(copy);
+        for (const auto& [name, data] : parts)
+            if (written.read(name) != data) fail("the part " + name + " reads back differently.");
+        for (const std::string& name : removed)
+            if (written.has(name)) fail("the part " + name + " is still there.");
+        if (check) check(copy);
+    };
+    platform::text::replaceWithCheckedCopy(path, make, readBack);
 }
 
 }  // namespace platform::tables

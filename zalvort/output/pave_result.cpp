@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
+#include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 #include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
@@ -23,8 +27,17 @@ void put(std::string& out, std::string_view text, std::size_t width) {
     if (text.size() < width) out.append(width - text.size(), ' ');
 }
 
+// A number zero-padded to its width.
 void putNumber(std::string& out, long long value, std::size_t width) {
-    put(out, zeroPadded(value, static_cast<int>(width)), width);
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value);
+    auto length = static_cast<std::size_t>(end - digits);
+    if (length >= width) {
+        out.append(digits + (length - width), width);
+    } else {
+        out.append(width - length, '0');
+        out.append(digits, length);
+    }
 }
 
 std::string lower(std::string s) {
@@ -85,16 +98,14 @@ std::string paveHeaderLine(const WriteBackJob& job, const std::tm& today) {
     return out;
 }
 
-std::string paveSortBlock(const WriteBackJob& job, const Placement& p, int sequence) {
+namespace {
+
+// Columns 0 to 88 of the block: everything the container decides.
+void putContainerPart(std::string& out, const WriteBackJob& job, int container) {
     const presort::SortResult& sr = job.sortResult;
     const std::string& code = job.mailCategoryCode;
-    const auto c = static_cast<std::size_t>(p.container);
-    const auto b = static_cast<std::size_t>(p.bundle);
-    const auto g = static_cast<std::size_t>(p.zipGroup);
-    const PaveLookups& look = job.pave;
-    std::string out;
-    out.reserve(227);
-    putNumber(out, p.container, 6);
+    const auto c = static_cast<std::size_t>(container);
+    putNumber(out, container, 6);
     const std::string& label = sr.containerLabel[c];
     const std::size_t star = label.find('*');
     put(out, std::string_view(label).substr(0, star), 43);
@@ -103,43 +114,69 @@ std::string paveSortBlock(const WriteBackJob& job, const Placement& p, int seque
     const std::string& level = sr.containerLevel[c];
     put(out, level, 4);
     put(out, sr.containerTarget[c], 5);
-    put(out, look.cinCode ? look.cinCode(level) : "", 5);
-    std::string content = look.cinVerbage ? look.cinVerbage(level) : "";
+    put(out, job.pave.cinCode ? job.pave.cinCode(level) : "", 5);
+    std::string content = job.pave.cinVerbage ? job.pave.cinVerbage(level) : "";
     if (star != std::string::npos) content += " " + label.substr(star + 1);
     put(out, content, 23);
     const bool sack = sr.containerType[c] == "S";
     out += retail || code == "SMP" ? 'G' : (sack || code == "SNML" || code == "PNAL") ? 'B' : 'G';
+}
+
+// Columns 89 to 226: the bundle, the record's price cell and zone, the class,
+// the endorsement line and the sequence.
+void putBundlePart(std::string& out, const WriteBackJob& job, const Placement& p, int sequence) {
+    const presort::SortResult& sr = job.sortResult;
+    const std::string& code = job.mailCategoryCode;
+    const auto b = static_cast<std::size_t>(p.bundle);
+    const auto g = static_cast<std::size_t>(p.zipGroup);
     putNumber(out, p.bundle, 6);
     const std::string& bundleLevel = sr.bundleLevel[b];
     put(out, bundleLevel, 4);
     put(out, sr.bundleTarget[b], 9);
     const long long zip = std::llabs(static_cast<long long>(sr.zipGroupZip[g]));
-    if (bundleLevel == "5DGS")
+    if (bundleLevel == "5DGS") {
         putNumber(out, zip, 5);
-    else if (bundleLevel == "3DGS")
-        put(out, zeroPadded(zip, 5).substr(0, 3), 5);
-    else
-        put(out, "", 5);
+    } else if (bundleLevel == "3DGS") {
+        putNumber(out, zip / 100, 3);
+        out.append(2, ' ');
+    } else {
+        out.append(5, ' ');
+    }
     const bool inCounty =
         periodicals(code) && job.records.inCountyList[static_cast<std::size_t>(p.record)];
-    put(out,
-        inCounty ? (look.icrate ? look.icrate(p.container, p.bundle) : "") : sr.bundleRateCell[b],
-        7);
     if (inCounty)
-        put(out, "IC ", 3);
-    else if (periodicals(code))
-        put(out, look.zoneFinder ? look.zoneFinder(zip) : "", 3);
+        put(out, job.pave.icrate ? job.pave.icrate(p.container, p.bundle) : "", 7);
     else
-        put(out, "", 3);
+        put(out, sr.bundleRateCell[b], 7);
+    if (inCounty)
+        out += "IC ";
+    else if (periodicals(code))
+        put(out, job.pave.zoneFinder ? job.pave.zoneFinder(zip) : "", 3);
+    else
+        out.append(3, ' ');
     out += ' ';
     put(out, paveClassCode(code), 2);
     put(out, sr.bundleLabelLine[b], 30);
     out.append(64, ' ');
     putNumber(out, sequence, 7);
+}
+
+}  // namespace
+
+std::string paveSortBlock(const WriteBackJob& job, const Placement& p, int sequence) {
+    std::string out;
+    out.reserve(227);
+    putContainerPart(out, job, p.container);
+    putBundlePart(out, job, p, sequence);
     return out;
 }
 
-std::string paveResultText(const WriteBackJob& job, const std::tm& today) {
+namespace {
+
+// Makes the result's lines and hands them to `flush` in pieces of about a
+// megabyte, so that a large result is never held whole.
+void makePaveLines(const WriteBackJob& job, const std::tm& today,
+                   const std::function<void(const std::string&)>& flush) {
     const input::RecordLists& records = job.records;
     const std::size_t recordCount = records.records();
     std::vector<bool> eligible(recordCount + 1, false);
@@ -151,18 +188,35 @@ std::string paveResultText(const WriteBackJob& job, const std::tm& today) {
     std::string entry;
     put(entry, job.tables.value(table::mailer, 3), 5);
 
+    constexpr std::size_t kPiece = 1 << 20;
     std::string out = paveHeaderLine(job, today) + "\r\n";
-    out.reserve(recordCount * (kRawWidth + 43 + 5 + 58 + 227 + 2) + out.size());
+    out.reserve(kPiece + 4096);
+    auto lineDone = [&] {
+        out += "\r\n";
+        if (out.size() >= kPiece) {
+            flush(out);
+            out.clear();
+        }
+    };
     std::vector<bool> written(recordCount + 1, false);
     int sequence = 0;
+    // The records of a container come together: its columns are made once.
+    std::string containerPart;
+    int lastContainer = -1;
     for (const Placement& p : order) {
         const auto r = static_cast<std::size_t>(p.record);
+        if (p.container != lastContainer) {
+            containerPart.clear();
+            putContainerPart(containerPart, job, p.container);
+            lastContainer = p.container;
+        }
         put(out, records.rawLineList[r], kRawWidth);
         out.append(43, ' ');
         out += entry;
         out.append(58, ' ');
-        out += paveSortBlock(job, p, ++sequence);
-        out += "\r\n";
+        out += containerPart;
+        putBundlePart(out, job, p, ++sequence);
+        lineDone();
         written[r] = true;
     }
     for (std::size_t r = 1; r <= recordCount; ++r) {
@@ -174,9 +228,17 @@ std::string paveResultText(const WriteBackJob& job, const std::tm& today) {
         out += "XX";
         out.append(94, ' ');
         putNumber(out, ++sequence, 7);
-        out += "\r\n";
+        lineDone();
     }
-    return out;
+    if (!out.empty()) flush(out);
+}
+
+}  // namespace
+
+std::string paveResultText(const WriteBackJob& job, const std::tm& today) {
+    std::string text;
+    makePaveLines(job, today, [&](const std::string& piece) { text += piece; });
+    return text;
 }
 
 std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui) {
@@ -191,10 +253,21 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
         std::time_t now = std::time(nullptr);
         localtime_r(&now, &today);
     }
-    std::string text = paveResultText(job, today);
-    progress.advance(1.0);
     // An older result is replaced only by a whole one.
-    platform::text::writeFileAtomically(result, text);
+    platform::text::replaceWithCheckedCopy(
+        result,
+        [&](const fs::path& copy) {
+            std::FILE* file = std::fopen(copy.c_str(), "wb");
+            if (!file) throw platform::UserError("the result file cannot be made.");
+            bool failed = false;
+            makePaveLines(job, today, [&](const std::string& piece) {
+                failed = failed || std::fwrite(piece.data(), 1, piece.size(), file) != piece.size();
+            });
+            failed = std::fclose(file) != 0 || failed;
+            if (failed) throw platform::UserError("the result file could not be written whole.");
+        },
+        [](const fs::path&) {});
+    progress.advance(1.0);
     job.list.listFileName = result.string();
     closingMessage(job, ui);
     return result;
