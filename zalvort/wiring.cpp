@@ -26,8 +26,8 @@ std::optional<std::string> readList(Session& s, std::string_view mode) {
                             std::move(s.counters)};
     input::ProgressPicture progress(s.ui);
     input::TTableDlog picker;
-    input::InputContext context{s.tables, s.ui, s.commandLine, progress,
-                                input::workbookOpener(picker)};
+    input::InputContext context{
+        s.tables, s.ui, s.commandLine, progress, input::workbookOpener(picker), s.folders.homeDir};
     // The session gets its parts back however the reading ends.
     struct GiveBack {
         Session& s;
@@ -65,7 +65,7 @@ void launchBarcodingProgram(Session& s, const std::string& listPath) {
     platform::shell::startDetached(argv);
 }
 
-void writeBack(Session& s) {
+bool writeBack(Session& s) {
     int fieldCount = 0;
     if (s.list.listFileType.rfind("Ascii", 0) == 0)
         fieldCount = input::countFields(s.list.listFileName, s.list.listFileType, s.ui);
@@ -80,12 +80,14 @@ void writeBack(Session& s) {
                              s.commandLine.hasArguments(),
                              s.folders.homeDir,
                              [&s](const std::string& path) { launchBarcodingProgram(s, path); }};
-    auto written = output::writeBackSortResults(job, s.ui);
+    output::WriteBackOutcome outcome = output::writeBackSortResults(job, s.ui);
     // A run without a screen says where the results went; a person at the
     // window has seen the closing message.
-    if (written && !s.ui.interactive()) {
-        std::cerr << "zalvort: the sort results were written into " << written->string() << '\n';
+    if (outcome.file && !s.ui.interactive()) {
+        std::cerr << "zalvort: the sort results were written into " << outcome.file->string()
+                  << '\n';
     }
+    return outcome.asked;
 }
 
 void sortRecords(Session& s) {
@@ -93,6 +95,7 @@ void sortRecords(Session& s) {
     state.mailCategoryCode = s.mailCategoryCode;
     presort::presortMailing(s.tables, s.records, s.counters, s.sortResult, s.ui, state,
                             s.folders.homeDir);
+    s.sortIndex = presort::SortResultIndex(s.sortResult);
     s.mailCategoryCode = state.mailCategoryCode;
     const auto& r = s.sortResult;
     if (!s.ui.interactive()) {
@@ -135,10 +138,11 @@ void wireCoreParts(Services& services) {
     };
     services.presortMailing = sortRecords;
     services.loadSortResult = [](Session& s, std::string_view mode) {
-        return presort::loadSortResult(std::string(mode), s.folders.homeDir, s.sortResult,
-                                       s.records, s.counters, s.mailCategoryCode, s.ui)
-                   ? 1
-                   : 0;
+        const bool loaded =
+            presort::loadSortResult(std::string(mode), s.folders.homeDir, s.sortResult, s.records,
+                                    s.counters, s.mailCategoryCode, s.ui);
+        s.sortIndex = presort::SortResultIndex(s.sortResult);
+        return loaded ? 1 : 0;
     };
     services.writeBackSortResults = writeBack;
     services.editPostalList = editList;

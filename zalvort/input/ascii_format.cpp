@@ -65,14 +65,7 @@ int fieldsInLine(std::string_view listType, std::string_view line) {
         if (listType == listType::bar) --count;  // every bar field ends with "|"
         return count;
     }
-    bool quoted = false;
-    for (char c : line) {
-        if (platform::tables::isQuoteChar(c))
-            quoted = !quoted;
-        else if (c == ',' && !quoted)
-            ++count;
-    }
-    return count;
+    return static_cast<int>(platform::tables::commaFieldCount(line));
 }
 
 int countFields(std::string_view listType, std::string_view line1, std::string_view line2,

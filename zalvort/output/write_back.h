@@ -74,15 +74,27 @@ struct WriteBackJob {
 };
 
 // The text of a rewritten text list, in presort order, rejected records last.
-std::string rewrittenList(WriteBackJob& job);
+// With `fault`, every rewritten line is read back: the first record whose other
+// fields would not read as they did, or whose values would not read back, is
+// described there ("" when none).
+std::string rewrittenList(WriteBackJob& job, std::string* fault = nullptr);
 // The separate sort-information file's text: one line per record in file order.
 std::string sortInformationText(const WriteBackJob& job);
 
+// Where the sort results went.
+struct WriteBackOutcome {
+    std::optional<std::filesystem::path> file;  // the file that received them, if any
+    bool asked = true;                          // false when they did not go where the settings ask
+};
+
 // Writes the sort results where prefs.dat line 2 says: into the list itself
 // ("0"), into a separate file ("1"), or nowhere. The list is replaced only by a
-// whole new file; on any failure it is left as it was and the UserError says so.
-// Returns the file that received the results, or nothing when none did.
-std::optional<std::filesystem::path> writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui);
+// whole new file in which every field the run did not mean to change reads as
+// it did; otherwise it is left as it was and the separate file is written
+// instead, saying why. A list the user may not change is refused before
+// anything is written. A failure to write leaves the list as it was and the
+// UserError says so.
+WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui);
 
 // The arguments lumatag is started with for a list.
 std::vector<std::string> barcodingArguments(const input::ListInfo& list);

@@ -178,7 +178,10 @@ struct Road {
             EXPECT_TRUE(session.printRun.printingAfterSort);
             steps.push_back("print");
         };
-        s.services.writeBackSortResults = [this](Session&) { steps.push_back("write back"); };
+        s.services.writeBackSortResults = [this](Session&) {
+            steps.push_back("write back");
+            return true;
+        };
     }
 };
 
@@ -333,7 +336,7 @@ TEST(SortCommand, AWriteBackFailureEndsTheCommandWithItsMessage) {
     SessionFixture f({"list.txt", "NOWARN"});
     Road road;
     road.install(f.session, 600, 0);
-    f.session.services.writeBackSortResults = [](Session&) {
+    f.session.services.writeBackSortResults = [](Session&) -> bool {
         throw std::runtime_error("disk full while writing list.txt");
     };
     MainCommands commands(f.session);
@@ -344,12 +347,12 @@ TEST(SortCommand, AWriteBackFailureEndsTheCommandWithItsMessage) {
     EXPECT_EQ(f.session.records.zipList, std::vector<std::int32_t>{0});
 }
 
-TEST(SortCommand, APartNotBuiltYetSaysSoAndTheKeywordRunStillEnds) {
+TEST(SortCommand, APartNotBuiltYetSaysSoAndTheKeywordRunEndsNonZero) {
     SessionFixture f({"list.txt", "NOWARN"});
     MainCommands commands(f.session);
     commands.SortOneFileClick();
     EXPECT_TRUE(f.ui.sawMessageContaining("not available in this version yet"));
-    EXPECT_EQ(commands.exitStatus(), 0);
+    EXPECT_EQ(commands.exitStatus(), 1);
     EXPECT_TRUE(commands.quitRequested());
 }
 
