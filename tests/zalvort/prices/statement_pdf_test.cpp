@@ -8,6 +8,7 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
+#include "tests/zalvort/prices/statement_fixture.h"
 #include "zalvort/frame/session.h"
 #include "zalvort/prices/statement.h"
 
@@ -34,13 +35,7 @@ TEST(StatementPdf, ThreeCopiesMakeThreeFiles) {
     zalvort::Session s(
         zalvort::makeFolders(std::filesystem::path(ZV_SOURCE_DIR) / "data", dir.path() / "home"),
         zalvort::parseCommandLine({}, dir.path()), tables, ui, printer, window);
-    s.mailCategoryCode = "SAL";
-    s.counters.recordCount = 10;
-    s.printRun.printingAfterSort = true;
-    s.printRun.dialog.statement = true;
-    s.printRun.dialog.FromPage = "1";
-    s.printRun.dialog.ToPage = "9999";
-    s.printRun.dialog.Copies = 2;
+    zvtest::statementAfterSort(s, 10, 3);
     ui.setStrict(false);
 
     zalvort::prices::printStatement(s);

@@ -9,6 +9,7 @@
 
 #include "platform/text/errors.h"
 #include "tests/zalvort/frame/session_fixture.h"
+#include "tests/zalvort/prices/statement_fixture.h"
 #include "zalvort/prices/statement_printing.h"
 
 namespace table = zalvort::table;
@@ -77,13 +78,7 @@ class Statement : public ::testing::Test {
         f.tables.list(table::mailer) =
             TextList("mailer.dat", {"Zalvort mailer", "Albany", "NY", "12203", "", "", "", ""});
         f.tables.list(table::zonechrt) = TextList("zonechrt.dat", std::vector<std::string>(1000));
-        s.mailCategoryCode = "SAL";
-        s.counters.recordCount = 1000;
-        // After a sort: the statement box decides and the range is set.
-        s.printRun.printingAfterSort = true;
-        s.printRun.dialog.statement = true;
-        s.printRun.dialog.FromPage = "1";
-        s.printRun.dialog.ToPage = "9999";
+        zvtest::statementAfterSort(s, 1000);
     }
     void statement(std::size_t line, std::string value) {
         f.tables.setValue(table::statement, line, std::move(value));
