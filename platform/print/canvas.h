@@ -33,6 +33,14 @@ class Canvas {
     virtual void setPenWidth(double points) = 0;
     virtual void rectangle(double left, double top, double right, double bottom) = 0;
     virtual void fillRect(double left, double top, double right, double bottom) = 0;
+    // A rectangle outline whose corners are quarters of an ellipse
+    // `cornerWidth` x `cornerHeight` points. A backend without curves draws
+    // the plain rectangle.
+    virtual void roundRect(double left, double top, double right, double bottom, double cornerWidth,
+                           double cornerHeight) {
+        (void)cornerWidth, (void)cornerHeight;
+        rectangle(left, top, right, bottom);
+    }
     // Colour of the brush that fillRect uses, 0-255 each. The tag barcodes set
     // their near-black and then white again; a backend without colours may
     // ignore it.

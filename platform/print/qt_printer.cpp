@@ -98,6 +98,16 @@ class QtCanvas : public Canvas {
         painter_.setBrush(Qt::NoBrush);
         painter_.drawRect(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))));
     }
+    void roundRect(double left, double top, double right, double bottom, double cornerWidth,
+                   double cornerHeight) override {
+        begin();
+        painter_.setPen(pen());
+        painter_.setBrush(Qt::NoBrush);
+        // Qt takes the corner radii; the canvas names the corner ellipse.
+        painter_.drawRoundedRect(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))),
+                                 cornerWidth * printScaleX() / 2, cornerHeight * printScaleY() / 2,
+                                 Qt::AbsoluteSize);
+    }
     void fillRect(double left, double top, double right, double bottom) override {
         begin();
         painter_.fillRect(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))),

@@ -41,6 +41,15 @@ void RecordingCanvas::fillRect(double left, double top, double right, double bot
     calls_.push_back({DrawCall::Op::Fill, left, top, right, bottom, {}, font_});
 }
 
+void RecordingCanvas::roundRect(double left, double top, double right, double bottom,
+                                double cornerWidth, double cornerHeight) {
+    calls_.push_back({DrawCall::Op::RoundRect, left, top, right, bottom,
+                      platform::text::formatShortest(cornerWidth) + "x" +
+                          platform::text::formatShortest(cornerHeight) + " pen " +
+                          platform::text::formatShortest(penWidth_),
+                      font_});
+}
+
 void RecordingCanvas::drawImage(double left, double top, double right, double bottom,
                                 const std::string& imagePath) {
     calls_.push_back({DrawCall::Op::Image, left, top, right, bottom, imagePath, font_});

@@ -9,7 +9,7 @@ namespace platform::print {
 
 // One drawing call as the recording canvas kept it. Positions are in points.
 struct DrawCall {
-    enum class Op { Text, Line, Rectangle, Fill, Image };
+    enum class Op { Text, Line, Rectangle, Fill, Image, RoundRect };
     Op op;
     double x = 0, y = 0, x2 = 0, y2 = 0;
     std::string text;  // the text, or the image path
@@ -36,6 +36,10 @@ class RecordingCanvas : public Canvas {
     void setPenWidth(double points) override { penWidth_ = points; }
     void rectangle(double left, double top, double right, double bottom) override;
     void fillRect(double left, double top, double right, double bottom) override;
+    // Kept as a RoundRect call; the corner size and pen width go into `text`
+    // ("12x12 pen 2").
+    void roundRect(double left, double top, double right, double bottom, double cornerWidth,
+                   double cornerHeight) override;
     void drawImage(double left, double top, double right, double bottom,
                    const std::string& imagePath) override;
     double penX() const override { return penX_; }

@@ -4,8 +4,9 @@
 #include <string_view>
 
 namespace platform::print {
+class Canvas;
 class PrintJob;
-}
+}  // namespace platform::print
 
 namespace zalvort {
 struct Session;
@@ -25,6 +26,12 @@ struct Printout {
     std::string formPartText;
     // Today's date in the short date format, for the running heading.
     std::function<std::string()> today;
+    // Draws the framed tag of a container inside its instructions paragraph,
+    // its top left corner at (left, top). Set where the tag drawing is
+    // installed; left empty, the paragraph draws the empty frame, so the
+    // page keeps the tag's room.
+    std::function<void(Session&, platform::print::Canvas&, int container, double left, double top)>
+        tagPicture;
 };
 
 // Today's date as the running heading shows it: month/day/year, no leading

@@ -1,5 +1,6 @@
 #include "zalvort/output/services.h"
 
+#include "zalvort/output/instructions.h"
 #include "zalvort/output/postal_list_print.h"
 #include "zalvort/output/printout.h"
 #include "zalvort/presort/postal_list_editor.h"
@@ -8,12 +9,12 @@ namespace zalvort::output {
 
 void installOutputServices(Services& services) {
     services.printAfterSort = printAfterSort;
+    services.printInstructions = printInstructions;
     services.printPostalList = [](Session& session, int item) {
         printSortingList(session,
                          presort::postalListPairs().at(static_cast<std::size_t>(item)).key);
     };
-    // Not built yet, and so left empty: printInstructions (mail preparation
-    // instructions and verification report), printTags, printQualReport,
+    // Not built yet, and so left empty: printTags, printQualReport,
     // writeBackSortResults.
 }
 
