@@ -84,30 +84,13 @@ std::string instructionsTitle(std::string_view code) {
     return "";
 }
 
-// The 6-inch stacks a letter tray's pieces make: PAL trays that are not full
-// are banded into that many bundles.
-int sixInchStacks(const Session& s, int container) {
-    const SortResult& sr = s.sortResult;
-    const double length = s.tables.value(table::mailtype, 8) == "0" ? 21.0 : 21.75;
-    const auto full =
-        static_cast<double>(platform::text::parseIntOr(s.tables.value(table::mailtype, 7), 0));
-    const auto pieces =
-        static_cast<double>(sr.containerPieces[static_cast<std::size_t>(container)]);
-    auto fits = [&](double inches) { return pieces <= full * (inches / length); };
-    const std::string& type = sr.containerType[static_cast<std::size_t>(container)];
-    if (fits(6)) return 1;
-    if (type != "2" && type != "E") return 2;
-    if (fits(12)) return 2;
-    return fits(18) ? 3 : 4;
-}
-
 // The sentence that tells what a container holds (after "This tray"), its
 // second line, and the word of its bundle blocks.
 struct Contents {
     std::string sentence, secondLine, bundleNoun;
 };
 
-Contents contentsOf(const Session& s, int container) {
+Contents contentsOf(Session& s, int container) {
     const SortResult& sr = s.sortResult;
     const auto c = static_cast<std::size_t>(container);
     const std::string& code = s.mailCategoryCode;
@@ -142,7 +125,7 @@ Contents contentsOf(const Session& s, int container) {
     if (full)
         return {" should contain the following " + what + ", which should not be banded:", "",
                 noun};
-    const int stacks = sixInchStacks(s, container);
+    const int stacks = s.rateMethods().pseudobundle(container);
     if (stacks == 1)
         return {" should contain the following " + what + ", which should be banded into 1 bundle:",
                 "", noun};
@@ -376,7 +359,7 @@ void printInstructions(Session& session, int instructions) {
         page.canvas.moveTo(0, page.canvas.penY() + 28);
         page.setFont(12);
 
-        const presort::SortResultIndex index(sr);
+        const presort::SortResultIndex& index = session.sortIndex;
         const double pageHeight = page.canvas.pageHeight();
         for (int c = 1; c < sr.containerCount && !page.stopped(); ++c) {
             std::string noun;

@@ -5,6 +5,7 @@
 
 #include "platform/text/numbers.h"
 #include "zalvort/presort/sort_result.h"
+#include "zalvort/prices/price_table.h"
 
 namespace zalvort::output {
 
@@ -338,31 +339,17 @@ struct Computation {
         const double lineY = y() + 11;
         page.text(72, lineY, "Nonbarcoded Surcharge");
         const std::string& stored = price(commercial ? 267 : 297);
-        const int count = page.session.sortResult.containerCount > 0 ? surchargePieces() : 0;
+        const int count = page.session.rateMethods().surchargepc();
         if (poundRated) {
             page.text(260, lineY,
-                      permit ? stored : formatFixed(parseDecimal(stored).value_or(0), 3));
+                      permit ? stored : formatFixed(prices::price(t, commercial ? 267 : 297), 3));
             page.rightText(360, lineY, std::to_string(count));
         } else {
             page.text(324, lineY, stored);
             page.rightText(441, lineY, std::to_string(count));
         }
-        total += amount(513, lineY, count * parseDecimal(stored).value_or(0), d);
+        total += amount(513, lineY, count * prices::price(t, commercial ? 267 : 297), d);
         moveTo(54, lineY + 16);
-    }
-
-    // Pieces in containers below the 5-digit levels of a mailing without
-    // barcodes: they pay the nonbarcoded parcel surcharge.
-    int surchargePieces() const {
-        if (t.value(table::mailtype, 11) != "1") return 0;
-        const auto& sr = page.session.sortResult;
-        int pieces = 0;
-        for (int c = 1; c < sr.containerCount; ++c) {
-            const std::string& level = sr.containerLevel[static_cast<std::size_t>(c)];
-            if (level != "5DG" && level != "5DGS")
-                pieces += sr.containerPieces[static_cast<std::size_t>(c)];
-        }
-        return pieces;
     }
 
     // The full-service discount: the subtotal, the discount under it and the
@@ -373,7 +360,7 @@ struct Computation {
         page.text(72, lineY, "Part " + std::string(part) + " Subtotal");
         lineY += 14;
         page.text(90, lineY, "Less: Discount for Full Service Intelligent Mail Option");
-        total -= amount(513, lineY, pieces * parseDecimal(price(priceLine)).value_or(0), d);
+        total -= amount(513, lineY, pieces * prices::price(t, priceLine), d);
         lineY += 14;
         page.rule(54, 540, lineY);
         moveTo(54, lineY + penDown);
