@@ -51,6 +51,89 @@ std::string poundsFor(const TableLists& tables, std::string_view piecePrice,
     return formatFixed(v, 3);
 }
 
+PoundLines::PoundLines(ReportPage& p)
+    : page(p),
+      t(p.session.tables),
+      code(p.session.mailCategoryCode),
+      ounces(parseDecimal(t.value(table::mailtype, 5)).value_or(0)),
+      weightEntered(t.value(table::mailtype, 4) == "1"),
+      heavy(weightEntered && ounces > 3.3),
+      standard(code.starts_with('S')),
+      periodicals(code.starts_with('P')),
+      permit(t.value(table::statement, 6) == "0"),
+      d(permit || periodicals ? 4 : 3),
+      counts(p.session.sortResult) {
+    if (!periodicals) return;
+    const auto& sr = p.session.sortResult;
+    for (int b = 1; b < sr.bundleCount && b < static_cast<int>(sr.bundleRateCell.size()); ++b)
+        bundlesByCell_[sr.bundleRateCell[static_cast<std::size_t>(b)]].push_back(b);
+}
+
+const std::string& PoundLines::price(int line) const {
+    // A line that is not a price is refused before its text is printed.
+    (void)prices::price(t, line);
+    return t.value(table::rates, static_cast<std::size_t>(line));
+}
+
+double PoundLines::amount(double x, double y, double value, int decimals) {
+    const std::string text = formatCurrency(value, decimals);
+    page.decimalText(x, y, text);
+    return printedAmount(text);
+}
+
+int PoundLines::pieces(const std::string& cell, const std::string& entry) {
+    if (!periodicals) return counts.pieces(cell, entry);
+    // Periodicals lines take every container; in-county pieces leave the
+    // line for the in-county prices when those are used.
+    const bool inCounty = t.value(table::per, 4) == "t";
+    auto found = bundlesByCell_.find(cell);
+    if (found == bundlesByCell_.end()) return 0;
+    const auto& sr = page.session.sortResult;
+    prices::RateMethods rates = page.session.rateMethods();
+    int sum = 0;
+    for (int b : found->second) {
+        sum += sr.bundlePieces[static_cast<std::size_t>(b)];
+        if (inCounty) sum = rates.incountyPackage(b, sum, cell);
+    }
+    return sum;
+}
+
+double PoundLines::printPoundLines(const std::string& label, const std::string& cell,
+                                   const std::string& entry, const std::string& priceText,
+                                   bool continuation, double carried) {
+    const int count = pieces(cell, entry);
+    const double priceValue = parseDecimal(priceText).value_or(0);
+    std::string quantity;
+    double postage;
+    if (label == "  plus pounds") {
+        const double pounds = std::round(ounces / 16 * 10000) / 10000 * count;
+        quantity = formatNumber(pounds, 4);
+        postage = priceValue * pounds;
+    } else {
+        quantity = std::to_string(count);
+        postage = priceValue * count;
+    }
+    double lineY = page.canvas.penY();
+    const double lineX = page.canvas.penX();
+    if (!continuation && !periodicals) lineY += 8;
+    if (!continuation) page.text(72, lineY, entry);
+    page.text(162, lineY, label);
+    if (periodicals) {
+        page.rightText(360, lineY, quantity);
+        page.text(405, lineY, priceText);
+    } else if (heavy && code != "FAL") {
+        page.text(260, lineY, priceText);
+        page.rightText(360, lineY, quantity);
+    } else {
+        page.text(324, lineY, priceText);
+        page.rightText(441, lineY, quantity);
+    }
+    const double result = amount(heavy && permit && standard ? 420 : 513, lineY, postage, d);
+    if (heavy && !periodicals && label == "  plus pounds") amount(513, lineY, result + carried, 4);
+    page.canvas.moveTo(lineX, lineY + (page.canvas.font().size == 10 ? 11 : 14));
+    return result;
+}
+
 namespace {
 
 // One price line of a computation table: a piece price line of rates.dat,
@@ -211,80 +294,20 @@ bool isParcels(std::string_view code) {
 // The computation of one Standard Mail or First-Class mailing on the
 // summary page: its settings, the pieces by cell and entry and the running
 // total, which adds every amount as it was printed.
-struct Computation {
-    ReportPage& page;
-    const TableLists& t;
-    std::string code;
-    CellPieces counts;
-    double ounces;
-    bool weightEntered, heavy, standard, permit, poundRated, commercial;
-    int d;  // postage decimals
+struct Computation : PoundLines {
+    bool poundRated, commercial;
     double total = 0;
 
     explicit Computation(ReportPage& p)
-        : page(p),
-          t(p.session.tables),
-          code(p.session.mailCategoryCode),
-          counts(p.session.sortResult),
-          ounces(parseDecimal(t.value(table::mailtype, 5)).value_or(0)),
-          weightEntered(t.value(table::mailtype, 4) == "1"),
-          heavy(weightEntered && ounces > 3.3),
-          standard(code.starts_with('S')),
-          permit(t.value(table::statement, 6) == "0"),
+        : PoundLines(p),
           poundRated(heavy && standard),
-          commercial(t.value(table::mailtype, 2) == "0"),
-          d(permit ? 4 : 3) {}
+          commercial(t.value(table::mailtype, 2) == "0") {}
 
-    const std::string& price(int line) const {
-        return t.value(table::rates, static_cast<std::size_t>(line));
-    }
     bool fullService() const {
         return t.value(table::mailtype, 12) == "1" && t.value(table::mailtype, 11) != "1";
     }
     double y() const { return page.canvas.penY(); }
     void moveTo(double x, double y) { page.canvas.moveTo(x, y); }
-
-    // Draws the amount as currency with `decimals`, its decimal point at x;
-    // gives the amount as printed.
-    double amount(double x, double y, double value, int decimals) {
-        const std::string text = formatCurrency(value, decimals);
-        page.decimalText(x, y, text);
-        return printedAmount(text);
-    }
-
-    // One price line at the pen; gives its postage as printed.
-    double printPoundLines(const std::string& label, const std::string& cell,
-                           const std::string& entry, const std::string& priceText,
-                           bool continuation, double carried) {
-        const int pieces = counts.pieces(cell, entry);
-        const double priceValue = parseDecimal(priceText).value_or(0);
-        std::string quantity;
-        double postage;
-        if (label == "  plus pounds") {
-            const double pounds = std::round(ounces / 16 * 10000) / 10000 * pieces;
-            quantity = formatNumber(pounds, 4);
-            postage = priceValue * pounds;
-        } else {
-            quantity = std::to_string(pieces);
-            postage = priceValue * pieces;
-        }
-        double lineY = y();
-        const double lineX = page.canvas.penX();
-        if (!continuation) lineY += 8;
-        if (!continuation) page.text(72, lineY, entry);
-        page.text(162, lineY, label);
-        if (heavy && code != "FAL") {
-            page.text(260, lineY, priceText);
-            page.rightText(360, lineY, quantity);
-        } else {
-            page.text(324, lineY, priceText);
-            page.rightText(441, lineY, quantity);
-        }
-        const double result = amount(heavy && permit && standard ? 420 : 513, lineY, postage, d);
-        if (heavy && label == "  plus pounds") amount(513, lineY, result + carried, 4);
-        moveTo(lineX, lineY + (page.canvas.font().size == 10 ? 11 : 14));
-        return result;
-    }
 
     void printRows(const std::vector<PriceRow>& rows) {
         for (const PriceRow& r : rows) {
