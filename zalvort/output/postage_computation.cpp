@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/text/numbers.h"
+#include "zalvort/output/periodicals_computation.h"
 #include "zalvort/presort/sort_result.h"
 #include "zalvort/prices/price_table.h"
 
@@ -502,7 +503,10 @@ struct Computation : PoundLines {
 
 void printPostageComputation(ReportPage& page) {
     const double headingY = page.canvas.penY();
-    if (page.session.mailCategoryCode.starts_with('P')) return;
+    if (page.session.mailCategoryCode.starts_with('P')) {
+        printPeriodicalsComputation(page, headingY);
+        return;
+    }
     Computation computation(page);
     computation.print(headingY);
 }
