@@ -45,6 +45,7 @@ struct Session {
     Services services;
     PrintRun printRun;
     output::Printout printout;
+    output::Qual qual;
 
     PrintFrame printFrame() { return {printRun, printer, printingWindow, ui}; }
     // The sort road gives no beeps, questions or messages in a NOWARN run.

@@ -27,6 +27,15 @@ struct Printout {
     std::function<std::string()> today;
 };
 
+// The page state of the qualification report and the USPS reports that
+// follow it: kept apart from the printing module's, by the same rules.
+struct Qual {
+    bool pageInRange = false;   // the current page is drawn
+    int qualPageNumber = 0;     // pages begun in the current copy
+    int subReportPageBase = 0;  // qualPageNumber when a USPS report began
+    double printScaleX = 0, printScaleY = 0;
+};
+
 // Today's date as the running heading shows it: month/day/year, no leading
 // zeros ("1/22/2012").
 std::string shortDateToday();
