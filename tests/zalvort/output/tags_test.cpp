@@ -313,30 +313,37 @@ TEST_F(Tags, TheTagStockQuestionUnlessNowarn) {
 }
 
 TEST_F(Tags, TheFramedPictureOfTheInstructions) {
+    // Started at every height where the caller has room for the frame, the
+    // picture stays inside its frame.
     for (const char* style : {"0", "1", "2"}) {
         TagFixture g;
         g.setFonts(7, style);
         g.addTray("CHICAGO IL 60607", "5DG", "S");
         g.session.printout.pageInRange = true;
-        platform::print::RecordingCanvas canvas;
-        canvas.moveTo(36, 200);
         TagPrinter printer(g.session, g.rates);
-        std::string noun = "bundle";
-        printer.printContainer(canvas, 1, 3, noun);
-        EXPECT_EQ(noun, "bundle");
-        const auto& calls = canvas.calls();
-        ASSERT_FALSE(calls.empty());
-        const DrawCall& frame = calls.front();
-        ASSERT_EQ(frame.op, DrawCall::Op::Rectangle) << style;
-        EXPECT_DOUBLE_EQ(frame.x, 155.52);
-        EXPECT_DOUBLE_EQ(frame.y, 200);
-        for (const DrawCall& c : calls) {
-            EXPECT_FALSE(c.dotted) << style;  // no cut marks in a picture
-            EXPECT_GE(c.x, frame.x - 1e-6) << style << " " << c.text;
-            EXPECT_GE(c.y, frame.y - 1e-6) << style << " " << c.text;
-            EXPECT_LE(std::max(c.x, c.x2), frame.x2 + 1e-6) << style << " " << c.text;
-            const double bottom = c.op == DrawCall::Op::Text ? c.y + c.font.size * 1.15 : c.y2;
-            EXPECT_LE(std::max(c.y, bottom), frame.y2 + 1e-6) << style << " " << c.text;
+        const double frameHeight = std::string(style) == "0" ? 69.12 : 144;
+        for (double top = 0; top + frameHeight <= 756; top += 1) {
+            platform::print::RecordingCanvas canvas;
+            canvas.moveTo(36, top);
+            std::string noun = "bundle";
+            printer.printContainer(canvas, 1, 3, noun);
+            EXPECT_EQ(noun, "bundle");
+            const auto& calls = canvas.calls();
+            ASSERT_FALSE(calls.empty());
+            const DrawCall& frame = calls.front();
+            ASSERT_EQ(frame.op, DrawCall::Op::Rectangle) << style;
+            ASSERT_DOUBLE_EQ(frame.x, 155.52);
+            ASSERT_DOUBLE_EQ(frame.y, top);
+            ASSERT_DOUBLE_EQ(frame.y2 - frame.y, frameHeight);
+            for (const DrawCall& c : calls) {
+                ASSERT_FALSE(c.dotted) << style;  // no cut marks in a picture
+                const double bottom =
+                    c.op == DrawCall::Op::Text ? c.y + c.font.size * 1.15 : std::max(c.y, c.y2);
+                ASSERT_GE(c.x, frame.x - 1e-6) << style << " " << c.text;
+                ASSERT_GE(c.y, frame.y - 1e-6) << style << " " << c.text;
+                ASSERT_LE(std::max(c.x, c.x2), frame.x2 + 1e-6) << style << " " << c.text;
+                ASSERT_LE(bottom, frame.y2 + 1e-6) << style << " " << c.text << " at " << top;
+            }
         }
     }
 }

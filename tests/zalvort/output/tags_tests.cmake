@@ -6,3 +6,5 @@ if(TARGET platform_print_qt)
     DEPS zalvort_output zalvort_presort zalvort_frame zalvort_settings platform_print_qt
          platform_ui Qt6::Gui Qt6::PrintSupport)
 endif()
+zv_test(zalvort_qual_report_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/qual_report_test.cpp
+  DEPS zalvort_output zalvort_presort zalvort_frame platform_print platform_ui)
