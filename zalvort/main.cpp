@@ -21,6 +21,7 @@
 #include "zalvort/gui/field_identification_view.h"
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/postal_list_views.h"
+#include "zalvort/gui/price_page_view.h"
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/qt_ui.h"
 #include "zalvort/gui/setup_views.h"
@@ -29,6 +30,7 @@
 #include "zalvort/output/services.h"
 #include "zalvort/settings/start_up.h"
 #include "zalvort/settings/table_registry.h"
+#include "zalvort/setup/price_pages.h"
 #include "zalvort/setup/setup_mail_categories.h"
 #include "zalvort/setup/setup_mailer_info.h"
 #include "zalvort/setup/setup_periodicals.h"
@@ -80,6 +82,9 @@ void wireParts(zalvort::Services& services, const zalvort::OnlineSite& site) {
         if (!stored.empty() && std::find(fonts.begin(), fonts.end(), stored) == fonts.end())
             fonts.insert(fonts.begin(), stored);
         return setup::labelFontsDialog(s.tables, s.ui, std::move(fonts));
+    };
+    services.editPrices = [](Session& s, int command) {
+        setup::editPrices(s.tables, s.ui, command);
     };
     services.versionCheck = [&site](Session& s, bool warn) {
         zalvort::check(s.tables, s.ui, site, warn ? 1 : 0);
@@ -176,6 +181,8 @@ int main(int argc, char** argv) {
                 return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
             };
             zalvort::gui::registerSetupViews(
+                *qtUi, [&session](const std::string& page) { openHelpPage(session, page); });
+            zalvort::gui::registerPriceViews(
                 *qtUi, [&session](const std::string& page) { openHelpPage(session, page); });
             zalvort::gui::registerFieldIdentificationView(
                 *qtUi, folders.programDir / zalvort::input::TVerifyDlog::helpPage,

@@ -93,6 +93,7 @@ void sortRecords(Session& s) {
     state.mailCategoryCode = s.mailCategoryCode;
     presort::presortMailing(s.tables, s.records, s.counters, s.sortResult, s.ui, state,
                             s.folders.homeDir);
+    s.sortIndex = presort::SortResultIndex(s.sortResult);
     s.mailCategoryCode = state.mailCategoryCode;
     const auto& r = s.sortResult;
     if (!s.ui.interactive()) {
@@ -135,10 +136,11 @@ void wireCoreParts(Services& services) {
     };
     services.presortMailing = sortRecords;
     services.loadSortResult = [](Session& s, std::string_view mode) {
-        return presort::loadSortResult(std::string(mode), s.folders.homeDir, s.sortResult,
-                                       s.records, s.counters, s.mailCategoryCode, s.ui)
-                   ? 1
-                   : 0;
+        const bool loaded =
+            presort::loadSortResult(std::string(mode), s.folders.homeDir, s.sortResult, s.records,
+                                    s.counters, s.mailCategoryCode, s.ui);
+        s.sortIndex = presort::SortResultIndex(s.sortResult);
+        return loaded ? 1 : 0;
     };
     services.writeBackSortResults = writeBack;
     services.editPostalList = editList;

@@ -43,6 +43,7 @@ const std::vector<Page> pages = {
     {"tagfonts.html", "Tag Style and Fonts dialog"},
     {"fields.html", "Field Identification dialog"},
     {"sortlists.html", "postal list and ZIP-range editors"},
+    {"ratecharts.html", "price pages of the Rates menu"},
 };
 
 std::string readText(const fs::path& path) {

@@ -178,6 +178,7 @@ void MainCommands::sortMessage(MessageKind kind, std::string_view text) {
 void MainCommands::resetSortLists() {
     s_.records.reset();
     s_.sortResult.reset();
+    s_.sortIndex = {};
     platform::ui::ProgressState hidden;
     hidden.visible = false;
     s_.ui.showProgress(hidden);

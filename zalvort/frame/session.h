@@ -11,6 +11,8 @@
 #include "zalvort/input/record_lists.h"
 #include "zalvort/output/printout.h"
 #include "zalvort/presort/sort_result.h"
+#include "zalvort/presort/sort_result_index.h"
+#include "zalvort/prices/rate_methods.h"
 #include "zalvort/settings/start_up.h"
 #include "zalvort/settings/table_registry.h"
 
@@ -40,7 +42,13 @@ struct Session {
     input::ListInfo list;
     input::RoleColumns roles;
     presort::SortResult sortResult;
+    // Which rows of the sort result belong together; made again wherever the
+    // sort result is made or loaded.
+    presort::SortResultIndex sortIndex;
     std::string mailCategoryCode;
+    // The Periodicals zone counters and in-county totals that the statement and
+    // the reports fill through the rate methods.
+    prices::PeriodicalsCounts periodicalsCounts;
 
     Services services;
     PrintRun printRun;
@@ -48,6 +56,11 @@ struct Session {
     output::Qual qual;
 
     PrintFrame printFrame() { return {printRun, printer, printingWindow, ui}; }
+    // The rate methods over the current sort result.
+    prices::RateMethods rateMethods() {
+        return prices::RateMethods(tables, sortResult, sortIndex, mailCategoryCode,
+                                   periodicalsCounts);
+    }
     // The sort road gives no beeps, questions or messages in a NOWARN run.
     bool noWarn() const { return commandLine.noWarn(); }
     // The keywords that sort and print without asking.

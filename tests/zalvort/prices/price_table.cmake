@@ -1,0 +1,1 @@
+zv_test(zalvort_price_table_test SOURCES price_table_test.cpp DEPS zalvort_prices)
