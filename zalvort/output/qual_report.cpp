@@ -77,7 +77,7 @@ class QualReport {
           run_(session.printRun),
           q_(session.qual),
           r_(session.sortResult),
-          index_(session.sortResult),
+          index_(session.sortIndex),
           code_(session.mailCategoryCode) {
         periodicals_ = !code_.empty() && code_[0] == 'P';
         coSacked_ = code_ == "SCOF" || code_ == "PCOF";
@@ -172,7 +172,7 @@ class QualReport {
     PrintRun& run_;
     Qual& q_;
     const presort::SortResult& r_;
-    presort::SortResultIndex index_;
+    const presort::SortResultIndex& index_;
     std::string code_;
     bool periodicals_ = false, coSacked_ = false;
     double pieceWeight_ = 0;

@@ -2,6 +2,9 @@
 
 #include "zalvort/output/postal_list_print.h"
 #include "zalvort/output/printout.h"
+#include "zalvort/output/qual_report.h"
+#include "zalvort/output/session_rates.h"
+#include "zalvort/output/tags.h"
 #include "zalvort/presort/postal_list_editor.h"
 
 namespace zalvort::output {
@@ -12,9 +15,16 @@ void installOutputServices(Services& services) {
         printSortingList(session,
                          presort::postalListPairs().at(static_cast<std::size_t>(item)).key);
     };
+    services.printTags = [](Session& session) {
+        SessionRates rates(session);
+        printTags(session, rates);
+    };
+    services.printQualReport = [](Session& session) {
+        SessionRates rates(session);
+        printQualReport(session, rates);
+    };
     // Not built yet, and so left empty: printInstructions (mail preparation
-    // instructions and verification report), printTags, printQualReport,
-    // writeBackSortResults.
+    // instructions and verification report), writeBackSortResults.
 }
 
 }  // namespace zalvort::output

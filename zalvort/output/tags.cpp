@@ -382,7 +382,7 @@ void printTags(Session& session, ReportRates& rates) {
     TagPrinter printer(session, rates);
     const std::string title =
         sackMailing(session.mailCategoryCode) ? "Zalvort Sack Tags" : "Zalvort Tray Tags";
-    printCopies(frame, title, "tags", [&](platform::print::PrintJob& job) {
+    printCopies(frame, title, "tag printout", [&](platform::print::PrintJob& job) {
         Printout& p = session.printout;
         beginCopy(session, job);
         p.instructionsKind = false;

@@ -35,7 +35,10 @@ struct QualFixture : SessionFixture {
         session.printRun.printingAfterSort = true;
         session.printRun.dialog.QualReport = true;
     }
-    void print() { printQualReport(session, rates); }
+    void print() {
+        session.sortIndex = zalvort::presort::SortResultIndex(r);
+        printQualReport(session, rates);
+    }
 
     struct Drawn {
         std::size_t sheet;
