@@ -28,7 +28,7 @@ void RecordingCanvas::moveTo(double x, double y) {
 }
 
 void RecordingCanvas::lineTo(double x, double y) {
-    calls_.push_back({DrawCall::Op::Line, penX_, penY_, x, y, {}, font_});
+    calls_.push_back({DrawCall::Op::Line, penX_, penY_, x, y, {}, font_, dotted_});
     penX_ = x;
     penY_ = y;
 }
@@ -69,9 +69,9 @@ namespace {
 class RecordingJob : public PrintJob {
   public:
     RecordingJob(std::shared_ptr<std::vector<RecordedJob>> jobs, std::size_t index, double width,
-                 double height, double offsetY)
+                 double height, double offsetY, double offsetX)
         : jobs_(std::move(jobs)), index_(index) {
-        canvas_.setPage(width, height, offsetY);
+        canvas_.setPage(width, height, offsetY, offsetX);
     }
     ~RecordingJob() override {
         if (!ended_) end();
@@ -108,7 +108,7 @@ std::unique_ptr<PrintJob> RecordingPrinter::beginJob(const std::string& title,
                                                      const std::string& reportName) {
     jobs_->push_back({title, reportName, {}, false});
     return std::make_unique<RecordingJob>(jobs_, jobs_->size() - 1, pageWidth_, pageHeight_,
-                                          offsetY_);
+                                          offsetY_, offsetX_);
 }
 
 std::size_t RecordingPrinter::sheetCount() const {

@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
+#include <algorithm>
 
 #include "zalvort/setup/price_pages.h"
 
@@ -19,45 +19,68 @@ QLabel* centred(const std::string& text) {
     return label;
 }
 
-// One grid of the page: group labels over the column labels, row labels on
-// the left, a box in each bound cell. Labels with no visible box under them
-// are left out, as are hidden boxes.
-QLayout* gridLayout(StepView& view, setup::TrateDlog& form, int g) {
+// The grids of a page, one under the other in one layout so that their
+// columns line up: group labels over the column labels, row labels on the
+// left, a box in each bound cell. Labels with no visible box under them are
+// left out, as are hidden boxes. A grid of one box is its caption and the box.
+QLayout* pageLayout(StepView& view, setup::TrateDlog& form) {
     const prices::PricePage& page = form.page;
-    const prices::PriceGrid& grid = page.grids[static_cast<std::size_t>(g)];
     auto* layout = new QGridLayout;
     layout->setHorizontalSpacing(4);
     layout->setVerticalSpacing(2);
-    const bool single = grid.rows.size() == 1 && grid.rows[0].empty();
-    if (single) layout->addWidget(StepView::fixedText(grid.title, false, false), 0, 0);
-    const int top = grid.groups.empty() ? 1 : 2;
-    if (!single) {
-        layout->addWidget(StepView::fixedText(grid.title, false, false), top - 1, 0);
+    int top = 0, widest = 1;
+    for (int g = 0; g < static_cast<int>(page.grids.size()); ++g) {
+        if (!page.gridShown(g)) continue;
+        const prices::PriceGrid& grid = page.grids[static_cast<std::size_t>(g)];
+        const bool single = grid.rows.size() == 1 && grid.rows[0].empty();
+        auto place = [&](const prices::PriceBox& box) {
+            for (std::size_t i = 0; i < form.boxes.size(); ++i) {
+                if (&form.descriptor(i) != &box) continue;
+                QLineEdit* edit = view.edit(form.boxes[i], form.boxes[i].caption.c_str());
+                edit->setFixedWidth(
+                    edit->fontMetrics().horizontalAdvance(QStringLiteral("0.00000")) + 12);
+                return edit;
+            }
+            return static_cast<QLineEdit*>(nullptr);
+        };
+        if (single) {
+            QLabel* caption = StepView::fixedText(grid.title, false, false);
+            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            layout->addWidget(caption, top, 0, 1, 3);
+            for (const prices::PriceBox& box : page.boxes)
+                if (box.grid == g && box.visible) layout->addWidget(place(box), top, 3);
+            top += 1;
+            continue;
+        }
+        const int columnRow = top + (grid.groups.empty() ? 0 : 1);
+        layout->addWidget(StepView::fixedText(grid.title, false, false), columnRow, 0);
         for (const auto& group : grid.groups)
             if (page.groupShown(g, group))
-                layout->addWidget(centred(group.label), 0, 1 + group.firstColumn, 1, group.columns);
+                layout->addWidget(centred(group.label), top, 1 + group.firstColumn, 1,
+                                  group.columns);
         for (std::size_t c = 0; c < grid.columns.size(); ++c)
             if (page.columnShown(g, static_cast<int>(c)))
-                layout->addWidget(centred(grid.columns[c]), top, 1 + static_cast<int>(c));
+                layout->addWidget(centred(grid.columns[c]), columnRow, 1 + static_cast<int>(c));
         for (std::size_t r = 0; r < grid.rows.size(); ++r)
             if (page.rowShown(g, static_cast<int>(r)))
                 layout->addWidget(StepView::fixedText(grid.rows[r], false, false),
-                                  top + 1 + static_cast<int>(r), 0);
+                                  columnRow + 1 + static_cast<int>(r), 0);
         for (const auto& note : grid.notes)
-            layout->addWidget(centred(note.text), top + 1 + note.row, 1 + note.firstColumn, 1,
+            layout->addWidget(centred(note.text), columnRow + 1 + note.row, 1 + note.firstColumn, 1,
                               note.columns);
+        for (const prices::PriceBox& box : page.boxes)
+            if (box.grid == g && box.visible)
+                layout->addWidget(place(box), columnRow + 1 + box.row, 1 + box.column);
+        int lastRow = 0;
+        for (std::size_t r = 0; r < grid.rows.size(); ++r)
+            if (page.rowShown(g, static_cast<int>(r))) lastRow = static_cast<int>(r);
+        top = columnRow + 2 + lastRow;
+        widest = std::max(widest, static_cast<int>(grid.columns.size()));
+        // A little room between grids.
+        layout->setRowMinimumHeight(top, 8);
+        ++top;
     }
-    for (std::size_t i = 0; i < form.boxes.size(); ++i) {
-        const prices::PriceBox& box = form.descriptor(i);
-        if (box.grid != g || !box.visible) continue;
-        QLineEdit* edit = view.edit(form.boxes[i], form.boxes[i].caption.c_str());
-        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0.00000")) + 12);
-        if (single)
-            layout->addWidget(edit, 0, 1);
-        else
-            layout->addWidget(edit, top + 1 + box.row, 1 + box.column);
-    }
-    if (single) layout->setColumnStretch(2, 1);
+    layout->setColumnStretch(widest + 1, 1);
     return layout;
 }
 
@@ -68,10 +91,7 @@ void registerPriceViews(QtUi& ui, HelpOpener help) {
         auto* form = dynamic_cast<setup::TrateDlog*>(&f);
         if (!form) return FormResult::Cancel;
         StepView view(*form, help, parent);
-        auto* body = new QVBoxLayout;
-        for (int g = 0; g < static_cast<int>(form->page.grids.size()); ++g)
-            if (form->page.gridShown(g)) body->addLayout(gridLayout(view, *form, g));
-        view.finish(body);
+        view.finish(pageLayout(view, *form));
         view.exec();
         return view.pressed();
     });

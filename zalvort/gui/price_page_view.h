@@ -1,6 +1,6 @@
 #pragma once
 #include "zalvort/gui/qt_ui.h"
-#include "zalvort/gui/setup_views.h"
+#include "zalvort/gui/step_view.h"
 
 namespace zalvort::gui {
 

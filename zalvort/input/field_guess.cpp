@@ -7,12 +7,6 @@
 
 namespace zalvort::input {
 
-int majorityOfThree(int a, int b, int c) {
-    if (b == c) return b;
-    if (a == b || a == c) return a;
-    return -1;
-}
-
 namespace {
 
 std::string upperTrimmed(std::string_view s) {

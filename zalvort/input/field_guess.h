@@ -5,12 +5,10 @@
 
 #include "platform/tables/record_source.h"
 #include "platform/text/text_list.h"
+#include "zalvort/input/majority_of_three.h"
 #include "zalvort/input/record_lists.h"
 
 namespace zalvort::input {
-
-// b when b = c; otherwise a when a = b or a = c; otherwise -1.
-int majorityOfThree(int a, int b, int c);
 
 // The roles the file's own field names give. Names are compared in upper case
 // without surrounding blanks and control characters; for each role the last

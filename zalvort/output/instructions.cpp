@@ -7,6 +7,7 @@
 #include "platform/text/numbers.h"
 #include "zalvort/output/printout.h"
 #include "zalvort/output/report_summary.h"
+#include "zalvort/output/session_rates.h"
 #include "zalvort/presort/sort_result_index.h"
 
 namespace zalvort::output {
@@ -136,19 +137,24 @@ Contents contentsOf(Session& s, int container) {
 
 constexpr double lineHeight10 = 12;  // a 10-point line, with its descenders
 
-}  // namespace
-
-TagPictureRoom tagPictureRoom(const TableLists& tables, const std::string& containerType) {
-    const std::string& style = tables.value(table::fonts, 7);
-    const bool fullService =
-        tables.value(table::mailtype, 12) == "1" && tables.value(table::mailtype, 11) != "1";
-    if (fullService || (style != "0" && style != "1")) return {144, 94};
-    if (containerType == "S" && style == "0") return {69.12, 8};
-    return {144, 91};
+// Where the texts beside a container's tag begin, below the tag's top: the
+// line the tag drawing ends on.
+double textBesideTag(TagStyle style) {
+    switch (style) {
+        case TagStyle::OneInchSack:
+            return 8;
+        case TagStyle::TwoInch:
+            return 91;
+        case TagStyle::Intelligent:
+            return 94;
+    }
+    return 91;
 }
 
-void printContainerParagraph(ReportPage& page, const presort::SortResultIndex& index, int container,
-                             std::string& bundleNoun) {
+}  // namespace
+
+void printContainerParagraph(ReportPage& page, const presort::SortResultIndex& index,
+                             TagPrinter& tags, int container, std::string& bundleNoun) {
     if (page.stopped()) return;
     Session& s = page.session;
     const SortResult& sr = s.sortResult;
@@ -172,11 +178,12 @@ void printContainerParagraph(ReportPage& page, const presort::SortResultIndex& i
     // Room for everything the paragraph draws: its sentence, the tag picture
     // and the texts beside and below the tag. The tag's own height decides
     // for a sack with a tall tag, the contents lines for a tray.
-    const TagPictureRoom tag = tagPictureRoom(s.tables, type);
-    const double tagTop = 26, textTop = tagTop + tag.textOffset;
+    const TagStyle style = tagStyle(s, type);
+    const double tagHeight = tagLayout(style).frameHeight;
+    const double tagTop = 26, textTop = tagTop + textBesideTag(style);
     const double contentsTop = textTop + (tray ? 15 : 0) + (contents.secondLine.empty() ? 74 : 88);
     double room =
-        std::max({tagTop + tag.height, textTop + 46 + lineHeight10, contentsTop + lineHeight10});
+        std::max({tagTop + tagHeight, textTop + 46 + lineHeight10, contentsTop + lineHeight10});
     room = std::max(room, tray || s.tables.value(table::fonts, 7) == "1" ? 189.0 : 126.0);
     if (!page.roomFor(room)) return;
 
@@ -197,14 +204,11 @@ void printContainerParagraph(ReportPage& page, const presort::SortResultIndex& i
     noun = " this" + noun;
     page.text(54, top, "Label" + noun + " as:");
 
-    if (s.printout.tagPicture) {
-        if (page.draw()) s.printout.tagPicture(s, canvas, container, 155.52, top);
-        page.setFont(10);
-    } else if (page.draw()) {
-        canvas.rectangle(155.52, top, 155.52 + (tag.height < 100 ? 238.5 : 252), top + tag.height);
-    }
+    canvas.moveTo(155.52, top);
+    tags.printContainer(canvas, container, 3, bundleNoun);
+    page.setFont(10);
 
-    double r = top + tag.textOffset;
+    double r = top + textBesideTag(style);
     page.text(414, r, "All pieces in" + noun + " are in the");
     page.text(414, r + 12,
               s.mailCategoryCode.starts_with('S') ? "following postage categories:"
@@ -360,10 +364,12 @@ void printInstructions(Session& session, int instructions) {
         page.setFont(12);
 
         const presort::SortResultIndex& index = session.sortIndex;
+        SessionRates rates(session);
+        TagPrinter tags(session, rates);
         const double pageHeight = page.canvas.pageHeight();
         for (int c = 1; c < sr.containerCount && !page.stopped(); ++c) {
             std::string noun;
-            printContainerParagraph(page, index, c, noun);
+            printContainerParagraph(page, index, tags, c, noun);
             p.pieceCountColumn = 1;
             for (int b : index.bundlesOfContainer(c)) {
                 if (page.stopped()) break;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "zalvort/output/report_page.h"
+#include "zalvort/output/tags.h"
 
 namespace zalvort::presort {
 class SortResultIndex;
@@ -17,21 +18,12 @@ namespace zalvort::output {
 // bundles and ZIP codes, then the rejected ZIP codes where chosen.
 void printInstructions(Session& session, int instructions);
 
-// The tag drawn inside a container paragraph, by the tag rules of the
-// mailing: its frame height in points and where the paragraph's right-hand
-// texts begin below the tag's top.
-struct TagPictureRoom {
-    double height;
-    double textOffset;
-};
-TagPictureRoom tagPictureRoom(const TableLists& tables, const std::string& containerType);
-
 // The paragraph of container `container` (mode 3): how to make it, its tag
-// picture and its postage categories. Gives the word its bundle blocks use:
+// picture (drawn by `tags`) and its postage categories. Gives the word its bundle blocks use:
 // "bundle", "group" or "none" (no blocks; the ZIP codes of its bundles run on
 // in one list).
-void printContainerParagraph(ReportPage& page, const presort::SortResultIndex& index, int container,
-                             std::string& bundleNoun);
+void printContainerParagraph(ReportPage& page, const presort::SortResultIndex& index,
+                             TagPrinter& tags, int container, std::string& bundleNoun);
 // The block of one bundle: its sentence, the sticker or endorsement line and
 // the lead-in of its ZIP list.
 void printBundleNote(ReportPage& page, int bundle, const std::string& bundleNoun);

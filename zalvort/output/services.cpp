@@ -3,6 +3,9 @@
 #include "zalvort/output/instructions.h"
 #include "zalvort/output/postal_list_print.h"
 #include "zalvort/output/printout.h"
+#include "zalvort/output/qual_report.h"
+#include "zalvort/output/session_rates.h"
+#include "zalvort/output/tags.h"
 #include "zalvort/presort/postal_list_editor.h"
 
 namespace zalvort::output {
@@ -14,8 +17,15 @@ void installOutputServices(Services& services) {
         printSortingList(session,
                          presort::postalListPairs().at(static_cast<std::size_t>(item)).key);
     };
-    // Not built yet, and so left empty: printTags, printQualReport,
-    // writeBackSortResults.
+    services.printTags = [](Session& session) {
+        SessionRates rates(session);
+        printTags(session, rates);
+    };
+    services.printQualReport = [](Session& session) {
+        SessionRates rates(session);
+        printQualReport(session, rates);
+    };
+    // Not built yet, and so left empty: writeBackSortResults.
 }
 
 }  // namespace zalvort::output

@@ -72,9 +72,4 @@ int runUntilValid(platform::ui::Ui& ui, StepForm& form) {
     }
 }
 
-void commitSettings(TableLists& tables, int n, platform::text::TextList lines) {
-    lines.save(tables.dataTablesDir() / tableFileName(n));
-    tables.list(n) = std::move(lines);
-}
-
 }  // namespace zalvort::setup

@@ -5,8 +5,11 @@
 
 #include "platform/text/text_list.h"
 #include "platform/ui/ui.h"
-#include "zalvort/settings/table_registry.h"
 #include "zalvort/setup/setup_controls.h"
+
+namespace zalvort {
+class TableLists;
+}
 
 namespace zalvort::setup {
 
@@ -61,7 +64,8 @@ class StepForm : public platform::ui::Form {
 // stored, and the step's result is given: 1 for OK or Next, -1 for Back.
 int runUntilValid(platform::ui::Ui& ui, StepForm& form);
 
-// Keeps the valid entries of a settings file: the file is written whole first,
+// Keeps the valid entries of a settings file (zalvort's own, so it lives in
+// zalvort_setup, not in the form library both programs link): the file is written whole first,
 // and the list in memory takes them only when the file holds them, so memory and
 // file both keep the last valid values.
 void commitSettings(TableLists& tables, int n, platform::text::TextList lines);

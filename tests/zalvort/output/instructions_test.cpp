@@ -2,6 +2,7 @@
 // recording printer: container paragraphs, bundle blocks, piece counts, the
 // rejected ZIP table and the room each block takes on the page.
 #include "zalvort/output/instructions.h"
+#include "zalvort/output/session_rates.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,8 @@ TEST(Instructions, ContainerParagraphNeverPassesThePageFoot) {
                 f.finishSort("PAL");
                 auto job = f.printer.beginJob("t", "t");
                 zalvort::output::ReportPage page{f.session, *job};
+                zalvort::output::SessionRates rates(f.session);
+                zalvort::output::TagPrinter tags(f.session, rates);
                 f.session.printRun.pageCounter = 1;
                 f.session.printout.pageInRange = true;
                 for (double y = 36; y <= pageSize.height; y += 1) {
@@ -182,7 +185,8 @@ TEST(Instructions, ContainerParagraphNeverPassesThePageFoot) {
                     f.session.printRun.pageCounter = 1;
                     job->canvas().moveTo(0, y);
                     std::string noun;
-                    zalvort::output::printContainerParagraph(page, f.session.sortIndex, 1, noun);
+                    zalvort::output::printContainerParagraph(page, f.session.sortIndex, tags, 1,
+                                                             noun);
                     for (const DrawCall& c : recording.calls()) {
                         double bottom = c.op == DrawCall::Op::Text ? c.y + 1.15 * c.font.size
                                                                    : std::max(c.y, c.y2);

@@ -1,0 +1,9 @@
+# The Qt pieces both programs show: the Ui of a run with a screen, the
+# progress picture, the table picker and the window a form model's controls
+# are bound to.
+zv_library(zalvort_gui_basics
+           SOURCES ${CMAKE_CURRENT_LIST_DIR}/qt_ui.cpp ${CMAKE_CURRENT_LIST_DIR}/progress_view.cpp
+                   ${CMAKE_CURRENT_LIST_DIR}/table_picker_view.cpp
+                   ${CMAKE_CURRENT_LIST_DIR}/step_view.cpp
+           DEPS zalvort_list_basics zalvort_forms platform_print_qt platform_ui Qt6::Widgets
+                Qt6::PrintSupport)
