@@ -197,7 +197,8 @@ const std::vector<LevelTable>& pieceRatedTables() {
     return tables;
 }
 
-// Pound-rated letters and flats: one piece price per level for every entry.
+// Pound-rated letters and flats: one piece price per level for every entry
+// (SNAF takes the SNML table).
 const std::vector<LevelTable>& poundRatedTables() {
     static const std::vector<LevelTable> tables = {
         {"SAL",
@@ -208,13 +209,6 @@ const std::vector<LevelTable>& poundRatedTables() {
           {"AADC", "AB", {6, 6, 6}},
           {"Mixed AADC", "MB", {3, 3, 0}}}},
         {"SNML",
-         54,
-         124,
-         {{"5-digit", "5D", {10, 10, 10}},
-          {"3-digit", "3D", {7, 7, 7}},
-          {"ADC", "AD", {4, 4, 4}},
-          {"Mixed ADC", "MD", {1, 1, 0}}}},
-        {"SNAF",
          54,
          124,
          {{"5-digit", "5D", {10, 10, 10}},
@@ -236,8 +230,10 @@ constexpr std::string_view entries[] = {"None", "DNDC", "DSCF"};
 
 std::vector<PriceRow> letterFlatRows(std::string_view code, bool poundRated, bool commercial) {
     std::vector<PriceRow> rows;
+    // Pound-rated nonautomation flats pay the nonautomation letters' prices.
+    const std::string_view table = poundRated && code == "SNAF" ? "SNML" : code;
     for (const LevelTable& t : poundRated ? poundRatedTables() : pieceRatedTables()) {
-        if (t.code != code) continue;
+        if (t.code != table) continue;
         const int base = commercial ? t.commercialBase : t.nonprofitBase;
         for (int e = 0; e < 3; ++e) {
             bool first = true;

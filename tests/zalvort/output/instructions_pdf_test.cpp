@@ -3,23 +3,14 @@
 // ZV_KEEP_PDF to a folder to keep them for a look.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
 #include "platform/print/qt_printer.h"
 #include "platform/text/text_list.h"
+#include "tests/support/qt_gui_app.h"
 #include "tests/zalvort/output/report_fixture.h"
 
 namespace table = zalvort::table;
 
 namespace {
-
-QGuiApplication& app() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication instance(argc, argv);
-    return instance;
-}
 
 // The report fixture's tables and sort result, printed on a Qt printer.
 struct PdfRun {
@@ -63,7 +54,7 @@ std::filesystem::path outFolder(const zvtest::ReportFixture& f, const std::strin
 }  // namespace
 
 TEST(InstructionsPdf, VerificationReportAndPeriodicalsInstructions) {
-    app();
+    zvtest::qtGuiApp();
     {
         zvtest::ReportFixture f;
         f.records(40, {-300000, -200123, -600123, -700601});

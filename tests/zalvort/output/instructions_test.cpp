@@ -24,12 +24,6 @@ std::vector<Placed> allTexts(const platform::print::RecordedJob& job) {
     return out;
 }
 
-bool has(const std::vector<Placed>& texts, const std::string& text) {
-    for (const Placed& p : texts)
-        if (p.text == text) return true;
-    return false;
-}
-
 }  // namespace
 
 TEST(Instructions, ContainerParagraphsByCodeAndContents) {
@@ -99,8 +93,8 @@ TEST(Instructions, ContainerParagraphsByCodeAndContents) {
         f.records(c.pieces);
         f.finishSort(c.code);
         auto texts = allTexts(f.print(1));
-        for (const std::string& e : c.expected) EXPECT_TRUE(has(texts, e)) << e;
-        EXPECT_EQ(has(texts, "Entry Discount: None"), c.code.starts_with('S'));
+        for (const std::string& e : c.expected) EXPECT_TRUE(ReportFixture::has(texts, e)) << e;
+        EXPECT_EQ(ReportFixture::has(texts, "Entry Discount: None"), c.code.starts_with('S'));
     }
 }
 
@@ -142,10 +136,10 @@ TEST(Instructions, RejectedZipTable) {
         f.records(2, c.rejected);
         f.finishSort("SAL");
         auto texts = allTexts(f.print(0));
-        EXPECT_TRUE(has(texts, "Verification Report"));
-        EXPECT_FALSE(has(texts, "Software Settings:"));
-        for (const std::string& e : c.expected) EXPECT_TRUE(has(texts, e)) << e;
-        for (const std::string& a : c.absent) EXPECT_FALSE(has(texts, a)) << a;
+        EXPECT_TRUE(ReportFixture::has(texts, "Verification Report"));
+        EXPECT_FALSE(ReportFixture::has(texts, "Software Settings:"));
+        for (const std::string& e : c.expected) EXPECT_TRUE(ReportFixture::has(texts, e)) << e;
+        for (const std::string& a : c.absent) EXPECT_FALSE(ReportFixture::has(texts, a)) << a;
         // The record number ends at 184 pt.
         if (c.rejected.size() == 3) {
             const Placed* n = ReportFixture::find(texts, "2");

@@ -313,3 +313,24 @@ TEST(PeriodicalsComputation, RangeStartingInsideTheSummary) {
                                     "Zalvort Mail Preparation Instructions - 1/22/2012 - Page 4"));
     EXPECT_TRUE(ReportFixture::find(pages[2], "Specific Sacking and Bundling Instructions"));
 }
+
+// Pieces whose destination has no zone are in no Part B row; the summary
+// says how many and where they go instead of printing a short pound postage
+// without a word.
+TEST(PeriodicalsComputation, PiecesWithoutAZoneAreNamed) {
+    PeriodicalsFixture f;
+    f.tray(10);
+    f.set(table::zonechrt, 100, "0");
+    int c = f.container(4, "3DG", "S", "100");
+    f.group(f.bundle(c, 4, "3DG", "3B", "100"), 10001, 4);
+    auto pages = f.pages("PAF");
+    const Placed* note =
+        ReportFixture::find(pages.at(0), "Not in the pound prices: 4 outside-county pieces");
+    ASSERT_TRUE(note);
+    EXPECT_NE(note->text.find("(ZIP prefixes 100)"), std::string::npos);
+    EXPECT_EQ(onRow(pages[0], "Subtotal", 180)->text, "10");
+
+    PeriodicalsFixture zoned;
+    zoned.tray(10);
+    EXPECT_FALSE(ReportFixture::find(zoned.pages("PAF").at(0), "Not in the pound prices"));
+}

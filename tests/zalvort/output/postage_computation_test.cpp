@@ -150,6 +150,16 @@ TEST(PostageComputation, PriceOfAPoundRatedPieceRoundsUp) {
     f.set(table::mailtype, 5, "4.0");
     EXPECT_EQ(zalvort::output::poundsFor(f.tables, "0.190", "0.657"), "0.355");
     EXPECT_EQ(zalvort::output::poundsFor(f.tables, "0.250", "0.000"), "0.250");
+
+    // Paid by meter, a pound-rated nonautomation flat's line shows that price:
+    // 5-digit at the DSCF entry is piece line 54 + 10 and pound line 54 + 15.
+    f.set(table::mailtype, 4, "1");
+    f.set(table::statement, 6, "1");
+    f.container(0, "3DG", "S");
+    auto texts = summary(f, "SNAF");
+    EXPECT_TRUE(
+        ReportFixture::find(texts, zalvort::output::poundsFor(f.tables, f.rate(64), f.rate(69))));
+    EXPECT_TRUE(ReportFixture::find(texts, "Affixed"));
 }
 
 TEST(PostageComputation, FullServiceDiscountLine) {

@@ -88,6 +88,11 @@ struct ReportFixture : SessionFixture {
                 out.push_back({c.x, c.y, c.text, c.font.size, c.font.bold});
         return out;
     }
+    static bool has(const std::vector<Placed>& placed, const std::string& text) {
+        for (const Placed& p : placed)
+            if (p.text == text) return true;
+        return false;
+    }
     static const Placed* find(const std::vector<Placed>& placed, const std::string& prefix) {
         for (const Placed& p : placed)
             if (p.text.rfind(prefix, 0) == 0) return &p;

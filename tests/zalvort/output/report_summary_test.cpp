@@ -72,12 +72,6 @@ std::vector<Placed> firstPage(ReportFixture& f, int instructions = 1) {
     return ReportFixture::texts(f.print(instructions).sheets.at(0));
 }
 
-bool has(const std::vector<Placed>& texts, const std::string& text) {
-    for (const Placed& p : texts)
-        if (p.text == text) return true;
-    return false;
-}
-
 }  // namespace
 
 TEST(ReportSummary, SettingsFormAndCounts) {
@@ -139,9 +133,10 @@ TEST(ReportSummary, SettingsFormAndCounts) {
         f.records(3, c.rejected);
         f.finishSort(c.code);
         auto texts = firstPage(f);
-        for (const std::string& e : c.expected) EXPECT_TRUE(has(texts, e)) << e;
-        EXPECT_TRUE(has(texts, "Zalvort Version " + std::string(zalvort::versionText) +
-                                   " - Released " + zalvort::releaseDate));
+        for (const std::string& e : c.expected) EXPECT_TRUE(ReportFixture::has(texts, e)) << e;
+        EXPECT_TRUE(ReportFixture::has(texts, "Zalvort Version " +
+                                                  std::string(zalvort::versionText) +
+                                                  " - Released " + zalvort::releaseDate));
     }
 }
 
@@ -175,8 +170,8 @@ TEST(ReportSummary, VerificationReportHoldsOnlyTheRejectedCount) {
     f.records(2, {-300000, -600123});
     f.finishSort("SAL");
     auto texts = firstPage(f, 0);
-    EXPECT_TRUE(has(texts, "Pieces rejected:  1"));
-    EXPECT_FALSE(has(texts, "Software Settings:"));
+    EXPECT_TRUE(ReportFixture::has(texts, "Pieces rejected:  1"));
+    EXPECT_FALSE(ReportFixture::has(texts, "Software Settings:"));
     EXPECT_EQ(ReportFixture::find(texts, "Postage Computation"), nullptr);
     EXPECT_EQ(ReportFixture::find(texts, "Processing Category"), nullptr);
 }
