@@ -1,6 +1,8 @@
 #include "zalvort/output/report_summary.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <span>
 
@@ -99,6 +101,17 @@ std::string settingsLine(const Session& s) {
     return line;
 }
 
+// The stamp is an installed picture; one that is missing, unreadable or no
+// bitmap at all leaves the logo box empty rather than the report unprinted.
+bool readableBitmap(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char head[54] = {};
+    if (!file.read(head, sizeof head)) return false;
+    std::uint32_t size = 0;
+    std::memcpy(&size, head + 2, sizeof size);
+    return head[0] == 'B' && head[1] == 'M' && size >= sizeof head;
+}
+
 // The report head: title, logo box and date.
 void printHead(ReportPage& page) {
     Session& s = page.session;
@@ -118,10 +131,8 @@ void printHead(ReportPage& page) {
         canvas.setPenWidth(2);
         canvas.roundRect(36, 34, 180, 79, 12, 12);
         canvas.setPenWidth(1 / canvas.printScaleX());
-        // The stamp is an installed picture; one that cannot be read leaves
-        // the box without it rather than the report unprinted.
         const std::string stamp = (s.folders.programTablesDir / "stampbw.bmp").string();
-        if (std::ifstream(stamp, std::ios::binary).good()) canvas.drawImage(52, 41, 84, 73, stamp);
+        if (readableBitmap(stamp)) canvas.drawImage(52, 41, 84, 73, stamp);
     }
     page.setFont(4);
     page.text(86, 70, "TM");

@@ -112,13 +112,18 @@ TEST(PeriodicalsComputation, AdvertisingAndPriceCategory) {
         {"nonprofit 8 %", "1", "8", "Nonadvertising Pound Prices - Alternate", "100.00", true},
         {"commercial 30 %", "0", "30", "Nonadvertising Pound Prices:", "70.00", false},
         {"science of agriculture", "3", "30", "Nonadvertising Pound Prices:", "70.00", false},
+        // In-county postage and fewer than 5000 outside-county copies.
+        {"commercial 30 % with in-county copies", "0", "30",
+         "Nonadvertising Pound Prices:", "70.00", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PeriodicalsFixture f;
         f.set(table::mailtype, 2, c.category);
         f.set(table::per, 2, c.advertising);
-        f.tray(100);
+        const bool inCounty = c.name.ends_with("in-county copies");
+        if (inCounty) f.set(table::per, 4, "t");
+        f.tray(100, "5DG", "None", inCounty ? 10 : 0);
         auto pages = f.pages("PAF");
         ASSERT_EQ(pages.size() >= 3, true);
         EXPECT_TRUE(ReportFixture::find(pages[0], c.table));

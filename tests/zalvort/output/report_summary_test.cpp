@@ -156,13 +156,19 @@ TEST(ReportSummary, HeadWithLogoBoxAndStamp) {
     EXPECT_TRUE(box);
     EXPECT_TRUE(stamp);
 
-    // Without a readable stamp the box stays empty and the report goes on.
-    ReportFixture g;
-    g.session.folders.programTablesDir = g.dir.path();
-    g.records(1);
-    g.finishSort("SAL");
-    const auto& plain = g.print(1).sheets.at(0);
-    for (const auto& c : plain) EXPECT_NE(c.op, platform::print::DrawCall::Op::Image);
+    // Without a readable stamp (none, or a file that is no bitmap) the box
+    // stays empty and the report goes on.
+    for (bool present : {false, true}) {
+        ReportFixture g;
+        g.session.folders.programTablesDir = g.dir.path();
+        if (present)
+            platform::text::TextList("stampbw.bmp", {"not a picture"})
+                .save(g.dir.path() / "stampbw.bmp");
+        g.records(1);
+        g.finishSort("SAL");
+        const auto& plain = g.print(1).sheets.at(0);
+        for (const auto& c : plain) EXPECT_NE(c.op, platform::print::DrawCall::Op::Image);
+    }
 }
 
 TEST(ReportSummary, VerificationReportHoldsOnlyTheRejectedCount) {
