@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "platform/print/recording.h"
@@ -57,46 +58,51 @@ struct SortedMailing {
         s.printRun.dialog.QualReport = true;
     }
     ~SortedMailing() { fs::remove_all(home); }
+
+    // A session of its own on `out` for one run, with the sort result and
+    // the print choices of this one.
+    std::unique_ptr<Session> run(platform::print::Printer& out) {
+        const Session& s = *session;
+        auto copy = std::make_unique<Session>(s.folders, s.commandLine, *tables, ui, out, window);
+        copy->sortResult = s.sortResult;
+        copy->sortIndex = s.sortIndex;
+        copy->mailCategoryCode = s.mailCategoryCode;
+        copy->counters = s.counters;
+        copy->printRun = s.printRun;
+        return copy;
+    }
 };
+
+// Times `print` on a fresh session of the mailing, the session itself made
+// outside the timing.
+template <class Print>
+void timePrinting(benchmark::State& state, SortedMailing& mailing, Print print) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::print::RecordingPrinter printer;
+        std::unique_ptr<Session> run = mailing.run(printer);
+        output::SessionRates rates(*run);
+        state.ResumeTiming();
+        print(*run, rates);
+        benchmark::DoNotOptimize(printer.sheetCount());
+    }
+}
 
 void BM_TagsOf100kList(benchmark::State& state) {
     static SortedMailing mailing("0", "0");
-    Session& s = *mailing.session;
     mailing.tables->setValue(table::fonts, 7, "2");
-    for (auto _ : state) {
-        platform::print::RecordingPrinter printer;
-        Session run(s.folders, s.commandLine, *mailing.tables, mailing.ui, printer, mailing.window);
-        run.sortResult = s.sortResult;
-        run.sortIndex = s.sortIndex;
-        run.mailCategoryCode = s.mailCategoryCode;
-        run.printRun = s.printRun;
-        state.PauseTiming();
-        output::SessionRates rates(run);
-        state.ResumeTiming();
-        output::printTags(run, rates);
-        benchmark::DoNotOptimize(printer.sheetCount());
-    }
-    state.counters["containers"] = s.sortResult.containerCount - 1;
+    timePrinting(state, mailing,
+                 [](Session& s, output::ReportRates& r) { output::printTags(s, r); });
+    state.counters["containers"] = mailing.session->sortResult.containerCount - 1;
 }
 BENCHMARK(BM_TagsOf100kList)->Unit(benchmark::kMillisecond);
 
 void BM_QualReportOf100kPeriodicals(benchmark::State& state) {
     static SortedMailing mailing("2", "2");
-    Session& s = *mailing.session;
-    for (auto _ : state) {
-        platform::print::RecordingPrinter printer;
-        Session run(s.folders, s.commandLine, *mailing.tables, mailing.ui, printer, mailing.window);
-        run.sortResult = s.sortResult;
-        run.sortIndex = s.sortIndex;
-        run.mailCategoryCode = s.mailCategoryCode;
-        run.counters = s.counters;
-        run.printRun = s.printRun;
-        output::SessionRates rates(run);
-        output::printQualReport(run, rates);
-        benchmark::DoNotOptimize(printer.sheetCount());
-    }
-    state.counters["bundles"] = s.sortResult.bundleCount - 1;
-    state.SetLabel(s.mailCategoryCode);
+    timePrinting(state, mailing,
+                 [](Session& s, output::ReportRates& r) { output::printQualReport(s, r); });
+    state.counters["bundles"] = mailing.session->sortResult.bundleCount - 1;
+    state.SetLabel(mailing.session->mailCategoryCode);
 }
 BENCHMARK(BM_QualReportOf100kPeriodicals)->Unit(benchmark::kMillisecond);
 
