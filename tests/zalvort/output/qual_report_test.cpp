@@ -372,12 +372,10 @@ TEST(UspsReports, ZoneReportByPrefixAndSummary) {
     EXPECT_EQ(f.row(176, sheet), (std::vector<std::string>{"010", "In-County", "4"}));
     EXPECT_EQ(f.row(190, sheet), (std::vector<std::string>{"Zones 1&2", "16"}));
     EXPECT_EQ(f.row(204, sheet), (std::vector<std::string>{"012", "Zone 3", "20"}));
-    std::optional<DrawCall> total = f.text("TOTAL Automation");
-    ASSERT_EQ(f.texts("TOTAL Automation").size(), 2u);
-    const DrawCall& zoneTotal = f.texts("TOTAL Automation")[1].call;
-    EXPECT_EQ(f.row(zoneTotal.y, sheet), (std::vector<std::string>{"TOTAL Automation", "40"}));
+    const auto totals = f.texts("TOTAL Automation");  // the Price Summary's and the zones'
+    ASSERT_EQ(totals.size(), 2u);
+    EXPECT_EQ(f.row(totals[1].call.y, sheet), (std::vector<std::string>{"TOTAL Automation", "40"}));
     EXPECT_EQ(f.text(zoneWarning), std::nullopt);
-    (void)total;
 
     // A prefix without a zone: its line, and the summary falls short.
     PeriodicalsFixture g;
