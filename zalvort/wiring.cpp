@@ -13,6 +13,7 @@
 #include "zalvort/presort/postal_list_editor.h"
 #include "zalvort/presort/presort.h"
 #include "zalvort/presort/zip_range_editor.h"
+#include "zalvort/prices/statement.h"
 
 namespace zalvort {
 
@@ -26,8 +27,8 @@ std::optional<std::string> readList(Session& s, std::string_view mode) {
                             std::move(s.counters)};
     input::ProgressPicture progress(s.ui);
     input::TTableDlog picker;
-    input::InputContext context{s.tables, s.ui, s.commandLine, progress,
-                                input::workbookOpener(picker)};
+    input::InputContext context{
+        s.tables, s.ui, s.commandLine, progress, input::workbookOpener(picker), s.folders.homeDir};
     // The session gets its parts back however the reading ends.
     struct GiveBack {
         Session& s;
@@ -65,7 +66,7 @@ void launchBarcodingProgram(Session& s, const std::string& listPath) {
     platform::shell::startDetached(argv);
 }
 
-void writeBack(Session& s) {
+bool writeBack(Session& s) {
     int fieldCount = 0;
     if (s.list.listFileType.rfind("Ascii", 0) == 0)
         fieldCount = input::countFields(s.list.listFileName, s.list.listFileType, s.ui);
@@ -80,12 +81,25 @@ void writeBack(Session& s) {
                              s.commandLine.hasArguments(),
                              s.folders.homeDir,
                              [&s](const std::string& path) { launchBarcodingProgram(s, path); }};
-    auto written = output::writeBackSortResults(job, s.ui);
+    // The PAVE result names each container's content identifier and each
+    // record's price cell and zone as the statement computes them.
+    prices::RateMethods rates = s.rateMethods();
+    job.pave.cinCode = [&rates](const std::string& level) { return rates.cinCode(level); };
+    job.pave.cinVerbage = [&rates](const std::string& level) { return rates.cinVerbage(level); };
+    job.pave.icrate = [&rates](int container, int bundle) {
+        return rates.icrate(container, bundle);
+    };
+    job.pave.zoneFinder = [&rates](long long zip) {
+        return rates.zoneFinder(static_cast<int>(zip));
+    };
+    output::WriteBackOutcome outcome = output::writeBackSortResults(job, s.ui);
     // A run without a screen says where the results went; a person at the
     // window has seen the closing message.
-    if (written && !s.ui.interactive()) {
-        std::cerr << "zalvort: the sort results were written into " << written->string() << '\n';
+    if (outcome.file && !s.ui.interactive()) {
+        std::cerr << "zalvort: the sort results were written into " << outcome.file->string()
+                  << '\n';
     }
+    return outcome.asked;
 }
 
 void sortRecords(Session& s) {
@@ -144,6 +158,7 @@ void wireCoreParts(Services& services) {
     };
     services.writeBackSortResults = writeBack;
     services.editPostalList = editList;
+    services.printStatement = [](Session& s) { prices::printStatement(s); };
 }
 
 }  // namespace zalvort

@@ -107,7 +107,12 @@ void BM_ReadAndValidateCommaList(benchmark::State& state) {
         platform::ui::ScriptedUi ui;
         ProgressPicture progress(ui);
         InputState input;
-        InputContext context{fixture.tables, ui, fixture.commandLine, progress};
+        InputContext context{fixture.tables,
+                             ui,
+                             fixture.commandLine,
+                             progress,
+                             zalvort::input::workbooksComeLater,
+                             {}};
         std::string path = openMailingList("sort", input, context);
         if (path.empty() || input.records.records() != 100000) {
             state.SkipWithError("the list was not read");

@@ -11,6 +11,25 @@ SplitWay splitWayOf(std::string_view listType) {
     return SplitWay::None;
 }
 
+std::size_t closingQuote(std::string_view line, std::size_t open) {
+    const std::size_t len = line.size();
+    if (line[open] == '"') {
+        std::size_t k = open + 1;
+        for (;;) {
+            k = line.find('"', k);
+            if (k == std::string_view::npos) return len;
+            if (k + 1 < len && line[k + 1] == '"') {
+                k += 2;
+                continue;
+            }
+            return k;
+        }
+    }
+    for (std::size_t k = open + 1; k < len; ++k)
+        if (isQuoteChar(line[k]) && (k + 1 == len || line[k + 1] == ',')) return k;
+    return std::string_view::npos;
+}
+
 void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
                 std::vector<FieldSpan>& spans) {
     spans.clear();
@@ -38,20 +57,25 @@ void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
             if (line[pos] == ',') {
                 spans.push_back({pos, pos, pos, pos});
                 ++pos;
-            } else if (!isQuoteChar(line[pos])) {
-                std::size_t end = pos;
-                while (end < len && line[end] != ',') ++end;
-                spans.push_back({pos, end, pos, end});
-                if (end >= len) break;
-                pos = end + 1;
             } else {
-                std::size_t close = pos + 1;
-                while (close < len && !isQuoteChar(line[close])) ++close;
+                const std::size_t close =
+                    isQuoteChar(line[pos]) ? closingQuote(line, pos) : std::string_view::npos;
+                if (close == std::string_view::npos) {  // an unquoted field
+                    std::size_t end = line.find(',', pos);
+                    if (end == std::string_view::npos) end = len;
+                    spans.push_back({pos, end, pos, end});
+                    if (end >= len) break;
+                    pos = end + 1;
+                    continue;
+                }
+                const bool doubled =
+                    line[pos] == '"' &&
+                    line.substr(pos + 1, close - pos - 1).find("\"\"") != std::string_view::npos;
                 if (close >= len) {  // an open quote runs to the end of the line
-                    spans.push_back({pos, len, pos + 1, len});
+                    spans.push_back({pos, len, pos + 1, len, doubled});
                     break;
                 }
-                spans.push_back({pos, close + 1, pos + 1, close});
+                spans.push_back({pos, close + 1, pos + 1, close, doubled});
                 // The character after the closing quote is skipped, whatever it is.
                 if (close + 1 >= len) break;
                 pos = close + 2;
@@ -68,8 +92,43 @@ void splitRecord(SplitWay way, std::size_t fieldCount, std::string_view line,
     for (auto& f : fields) f.clear();
     thread_local std::vector<FieldSpan> spans;
     fieldSpans(way, fieldCount, line, spans);
-    for (std::size_t i = 0; i < spans.size(); ++i)
-        fields[i].assign(line.substr(spans[i].valueBegin, spans[i].valueEnd - spans[i].valueBegin));
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const FieldSpan& s = spans[i];
+        if (s.doubledQuotes)
+            fields[i] = fieldValue(line, s);
+        else
+            fields[i].assign(line.substr(s.valueBegin, s.valueEnd - s.valueBegin));
+    }
+}
+
+std::string fieldValue(std::string_view line, const FieldSpan& span) {
+    std::string_view value = line.substr(span.valueBegin, span.valueEnd - span.valueBegin);
+    if (!span.doubledQuotes) return std::string(value);
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        out += value[i];
+        if (value[i] == '"' && i + 1 < value.size() && value[i + 1] == '"') ++i;
+    }
+    return out;
+}
+
+std::size_t commaFieldCount(std::string_view line) {
+    std::size_t count = 1;
+    std::size_t pos = 0;  // the start of a field
+    while (pos < line.size()) {
+        std::size_t from = pos;
+        if (isQuoteChar(line[pos])) {
+            const std::size_t close = closingQuote(line, pos);
+            if (close >= line.size() && close != std::string_view::npos) break;
+            if (close != std::string_view::npos) from = close + 1;
+        }
+        const std::size_t comma = line.find(',', from);
+        if (comma == std::string_view::npos) break;
+        ++count;
+        pos = comma + 1;
+    }
+    return count;
 }
 
 }  // namespace platform::tables

@@ -19,16 +19,26 @@ enum class SplitWay {
 // anything else not at all.
 SplitWay splitWayOf(std::string_view listType);
 
-// The straight double quote and the Macintosh curly quotes 0xD2 and 0xD3: any
-// of them opens a quoted field and any of them closes it.
+// The straight double quote and the Macintosh curly quotes 0xD2 and 0xD3.
 inline bool isQuoteChar(char c) {
     return c == '"' || c == '\xD2' || c == '\xD3';
 }
 
+// Where the quoted field whose opening quote is at `open` ends: the position of
+// its closing quote, the line's length when it runs to the end, or npos when
+// the field is no quoted field after all. A straight quote is closed only by a
+// straight quote, and inside it two straight quotes are one literal quote. A
+// curly quote (0xD2 or 0xD3, which are also letters of Windows-1252) is closed
+// by any of the three followed by a comma or the line's end; without such a
+// close its field is unquoted and the curly quote is data.
+std::size_t closingQuote(std::string_view line, std::size_t open);
+
 // Where one field lies in its line: the whole field with its quotes, and its
-// value inside them (byte offsets, end exclusive).
+// value inside them (byte offsets, end exclusive). `doubledQuotes`: the value
+// holds pairs of straight quotes, each read as one.
 struct FieldSpan {
     std::size_t rawBegin, rawEnd, valueBegin, valueEnd;
+    bool doubledQuotes = false;
 };
 
 // The fields the line really has, up to `fieldCount`, cut as splitRecord cuts
@@ -44,6 +54,12 @@ void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
 // write-back rebuilds each line from exactly these pieces.
 void splitRecord(SplitWay way, std::size_t fieldCount, std::string_view line,
                  std::vector<std::string>& fields);
+// The value of a field as splitRecord gives it.
+std::string fieldValue(std::string_view line, const FieldSpan& span);
+
+// The number of fields of a comma line: one more than its commas outside
+// quoted fields, quotes read as the splitter reads them.
+std::size_t commaFieldCount(std::string_view line);
 inline void splitRecord(std::string_view listType, std::size_t fieldCount, std::string_view line,
                         std::vector<std::string>& fields) {
     splitRecord(splitWayOf(listType), fieldCount, line, fields);

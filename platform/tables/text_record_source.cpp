@@ -9,9 +9,14 @@
 
 namespace platform::tables {
 
+std::size_t utf8MarkLength(std::string_view bytes) {
+    return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
 TextLines::TextLines(std::string bytes) : bytes_(std::move(bytes)) {
-    std::size_t start = 0;
-    std::size_t i = 0;
+    std::size_t start = utf8MarkLength(bytes_);
+    utf8Mark_ = start > 0;
+    std::size_t i = start;
     while (i < bytes_.size()) {
         char c = bytes_[i];
         if (c == '\r' || c == '\n') {
@@ -64,6 +69,7 @@ std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::
     std::fclose(f);
     if (failed) throw UserError("Cannot read the file " + path.string() + ".");
     if (inLine && lines.size() < count) lines.push_back(std::move(current));
+    if (!lines.empty()) lines[0].erase(0, utf8MarkLength(lines[0]));
     return lines;
 }
 

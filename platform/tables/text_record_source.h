@@ -13,7 +13,8 @@ namespace platform::tables {
 
 // The lines of a text file, read once: the bytes stay in one buffer and each
 // line is a range of it, so a list of 100,000 lines costs its size plus an index.
-// A line ends at CR LF, LF or CR; a final line break adds no line.
+// A line ends at CR LF, LF or CR; a final line break adds no line. A UTF-8 byte
+// order mark in front of the first line is no part of it.
 class TextLines {
   public:
     TextLines() = default;
@@ -22,6 +23,8 @@ class TextLines {
     static TextLines load(const std::filesystem::path& path);
 
     std::size_t count() const { return lines_.size(); }
+    // The file began with a UTF-8 byte order mark.
+    bool utf8Mark() const { return utf8Mark_; }
     std::string_view line(std::size_t n) const {
         return std::string_view(bytes_).substr(lines_[n].first, lines_[n].second);
     }
@@ -34,11 +37,16 @@ class TextLines {
   private:
     std::string bytes_;
     std::vector<std::pair<std::size_t, std::size_t>> lines_;  // start, length
+    bool utf8Mark_ = false;
 };
 
 // Reads no more of a file than its first `count` lines (fewer when it is
-// shorter). Throws UserError naming the file when it cannot be read.
+// shorter), without a UTF-8 byte order mark in front. Throws UserError naming the file when it
+// cannot be read.
 std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::size_t count);
+
+// The bytes a UTF-8 byte order mark takes at the start of `bytes`: 3 or 0.
+std::size_t utf8MarkLength(std::string_view bytes);
 
 // A delimited text list: tab, bar, comma or mail-merge. The field count is the
 // one the opener found in the first lines; every line is cut into that many.

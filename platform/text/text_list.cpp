@@ -1,8 +1,5 @@
 #include "platform/text/text_list.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,46 +40,6 @@ std::string readFileBytes(const std::filesystem::path& path) {
     std::fclose(f);
     if (failed) throw UserError("Cannot read the file " + path.string() + ".");
     return bytes;
-}
-
-void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    // A link is followed, so the file it names is replaced, not the link.
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::is_symlink(target, ec)
-                                     ? std::filesystem::weakly_canonical(target, ec)
-                                     : target;
-    if (ec) path = target;
-    std::filesystem::path temp = path;
-    temp += ".zvtmp";
-    // The new file keeps the permissions of the one it replaces.
-    mode_t mode = 0644;
-    struct stat existing;
-    if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
-        throw UserError("Cannot write the file " + path.string() + ": " + std::strerror(errno) +
-                        ".");
-    }
-    std::size_t done = 0;
-    int error = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        done += static_cast<std::size_t>(w);
-    }
-    if (!error && ::fchmod(fd, mode) != 0) error = errno;
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-    if (error) {
-        std::remove(temp.c_str());
-        throw UserError("Cannot write the file " + path.string() + ": " + std::strerror(error) +
-                        ". The file was left as it was.");
-    }
 }
 
 TextList TextList::load(const std::filesystem::path& path) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/atomic_file.h"
+
 namespace platform::text {
 
 // Splits file bytes into lines. A line ends at CR LF, LF or CR; a final line
@@ -13,12 +15,6 @@ std::vector<std::string> splitLines(std::string_view bytes);
 
 // Reads a whole file as bytes; throws UserError naming the file when it can't.
 std::string readFileBytes(const std::filesystem::path& path);
-
-// Writes bytes to a file so that the file is either the old one or the whole new
-// one: the bytes go to a temporary file beside it, are flushed, and the temporary
-// file is renamed over the target. Throws UserError and leaves the target as it
-// was when anything fails.
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The string list of the table files and settings files: lines numbered from 0,
 // loaded and saved whole, bytes kept exactly. Reading a line that is not there

@@ -52,10 +52,12 @@ FormResult ScriptedUi::run(Form& form) {
 }
 
 std::optional<std::string> ScriptedUi::chooseOpenFile(const FileChoice& choice) {
+    fileChoices_.push_back(choice);
     return take(Kind::OpenFile, "open file: " + choice.title).path;
 }
 
 std::optional<std::string> ScriptedUi::chooseSaveFile(const FileChoice& choice) {
+    fileChoices_.push_back(choice);
     return take(Kind::SaveFile, "save file: " + choice.title).path;
 }
 

@@ -34,6 +34,8 @@ class ScriptedUi : public Ui {
     void setStrict(bool strict) { strict_ = strict; }
 
     const std::vector<Shown>& shown() const { return shown_; }
+    // Every file chooser shown, as the program set it up.
+    const std::vector<FileChoice>& fileChoices() const { return fileChoices_; }
     bool sawMessageContaining(std::string_view part) const;
     // Nothing queued is left over.
     bool allAnswered() const { return expected_.empty(); }
@@ -64,6 +66,7 @@ class ScriptedUi : public Ui {
 
     std::deque<Expected> expected_;
     std::vector<Shown> shown_;
+    std::vector<FileChoice> fileChoices_;
     std::vector<ProgressState> progress_;
     Cursor cursor_ = Cursor::Arrow;
     int ticks_ = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/text/folder_lock.h"
 #include "platform/text/numbers.h"
 
 namespace zalvort {
@@ -160,6 +161,11 @@ void MainCommands::failed() {
     resetSortLists();
 }
 
+std::string anotherSortMessage(const std::string& homeFolder) {
+    return "Another sort is running in " + homeFolder +
+           ". Zalvort sorts one list at a time there; try again when that sort has ended.";
+}
+
 void MainCommands::notBuilt(std::string_view caption) {
     s_.ui.message(MessageKind::Information, Beep::Asterisk,
                   "\"" + std::string(caption) + "\" is not available in this version yet.");
@@ -191,6 +197,25 @@ void MainCommands::SortOneFileClick() {
 }
 
 void MainCommands::sortOneFile() {
+    // A command-line run that did not do what it was asked says so in its exit
+    // status, whichever way the road ended.
+    bool done = false;
+    struct Status {
+        MainCommands& commands;
+        const bool& done;
+        ~Status() {
+            if (!done && commands.s_.commandLine.keywordRun()) commands.exitStatus_ = 1;
+        }
+    } status{*this, done};
+
+    // Two sorts in one home folder would share the saved sort result and the
+    // tray serial numbers.
+    std::optional<platform::text::FolderLock> lock =
+        platform::text::FolderLock::tryLock(s_.folders.homeDir);
+    if (!lock) {
+        sortMessage(MessageKind::Error, anotherSortMessage(s_.folders.homeDir.string()));
+        return;
+    }
     s_.records.zipList.assign(1, 0);
     s_.records.rawLineList.assign(1, "");
     s_.counters = {};
@@ -207,7 +232,6 @@ void MainCommands::sortOneFile() {
     }
     const platform::text::TextList& mailtype = s_.tables.list(table::mailtype);
     int usable = s_.counters.recordCount - s_.counters.rejectedCount;
-    bool sorted = false;
     if (usable <= 0) {
         sortMessage(MessageKind::Error, noRecordsMessage);
     } else if (tooSmallForPresort(mailtype, usable) && !s_.noWarn() &&
@@ -221,15 +245,14 @@ void MainCommands::sortOneFile() {
             s_.services.presortMailing(s_);
             s_.printRun.printingAfterSort = true;
             if (s_.services.printAfterSort) s_.services.printAfterSort(s_);
+            bool writtenAsAsked = true;
             if (s_.tables.value(table::prefs, 2) != "2" && s_.services.writeBackSortResults)
-                s_.services.writeBackSortResults(s_);
-            sorted = true;
+                writtenAsAsked = s_.services.writeBackSortResults(s_);
+            done = writtenAsAsked;
         } else {
             notBuilt("Presort");
         }
     }
-    // A command-line run that could not sort says so in its exit status.
-    if (!sorted && s_.commandLine.keywordRun()) exitStatus_ = 1;
     resetSortLists();
 }
 
@@ -270,6 +293,8 @@ void MainCommands::SortWizard1Click() {
                 break;
             }
         }
+        // A command-line wizard left before its sort did not do its job.
+        if (n < 6 && s_.commandLine.keywordRun()) exitStatus_ = 1;
     });
     if (s_.commandLine.hasArguments()) EndApplication();
 }

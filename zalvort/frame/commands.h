@@ -49,6 +49,9 @@ inline constexpr std::string_view tooFewZip4Message =
     "After removing bad zips (if any), this mailing has too few zip+4s for a co-sacked mailing. "
     "Change the mailing class to nonautomation standard and try again.";
 
+// Said when a sort finds the home folder held by another sort.
+std::string anotherSortMessage(const std::string& homeFolder);
+
 // The commands of the main window. They run on the session and its services;
 // the window only shows what they ask through the Ui.
 class MainCommands {

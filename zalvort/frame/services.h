@@ -46,8 +46,9 @@ struct Services {
     std::function<void(Session&)> printTags;
     // The reports chosen after a sort.
     std::function<void(Session&)> printAfterSort;
-    // Writes the sort results back into the list or a separate file.
-    std::function<void(Session&)> writeBackSortResults;
+    // Writes the sort results back into the list or a separate file; false
+    // when they did not go where the settings ask.
+    std::function<bool(Session&)> writeBackSortResults;
     // The postal lists of the Postal Lists menu, by item 0-17.
     std::function<void(Session&, int item)> editPostalList;
     std::function<void(Session&, int item)> printPostalList;

@@ -53,29 +53,30 @@ QLayout* pageLayout(StepView& view, setup::TrateDlog& form) {
             continue;
         }
         const int columnRow = top + (grid.groups.empty() ? 0 : 1);
+        const int left = 1 + grid.indent;  // the page column of the grid's first column
         layout->addWidget(StepView::fixedText(grid.title, false, false), columnRow, 0);
         for (const auto& group : grid.groups)
             if (page.groupShown(g, group))
-                layout->addWidget(centred(group.label), top, 1 + group.firstColumn, 1,
+                layout->addWidget(centred(group.label), top, left + group.firstColumn, 1,
                                   group.columns);
         for (std::size_t c = 0; c < grid.columns.size(); ++c)
             if (page.columnShown(g, static_cast<int>(c)))
-                layout->addWidget(centred(grid.columns[c]), columnRow, 1 + static_cast<int>(c));
+                layout->addWidget(centred(grid.columns[c]), columnRow, left + static_cast<int>(c));
         for (std::size_t r = 0; r < grid.rows.size(); ++r)
             if (page.rowShown(g, static_cast<int>(r)))
                 layout->addWidget(StepView::fixedText(grid.rows[r], false, false),
                                   columnRow + 1 + static_cast<int>(r), 0);
         for (const auto& note : grid.notes)
-            layout->addWidget(centred(note.text), columnRow + 1 + note.row, 1 + note.firstColumn, 1,
-                              note.columns);
+            layout->addWidget(centred(note.text), columnRow + 1 + note.row, left + note.firstColumn,
+                              1, note.columns);
         for (const prices::PriceBox& box : page.boxes)
             if (box.grid == g && box.visible)
-                layout->addWidget(place(box), columnRow + 1 + box.row, 1 + box.column);
+                layout->addWidget(place(box), columnRow + 1 + box.row, left + box.column);
         int lastRow = 0;
         for (std::size_t r = 0; r < grid.rows.size(); ++r)
             if (page.rowShown(g, static_cast<int>(r))) lastRow = static_cast<int>(r);
         top = columnRow + 2 + lastRow;
-        widest = std::max(widest, static_cast<int>(grid.columns.size()));
+        widest = std::max(widest, grid.indent + static_cast<int>(grid.columns.size()));
         // A little room between grids.
         layout->setRowMinimumHeight(top, 8);
         ++top;

@@ -25,7 +25,7 @@ Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view tex
                      Answer) {
     if (beep != platform::Beep::None) QApplication::beep();
     QMessageBox box(parent_);
-    box.setWindowTitle(QStringLiteral("Zalvort"));
+    box.setWindowTitle(title_);
     box.setText(displayText(text));
     switch (kind) {
         case MessageKind::Information:
@@ -96,10 +96,22 @@ FormResult QtUi::run(platform::ui::Form& form) {
     return result;
 }
 
-std::optional<std::string> QtUi::chooseOpenFile(const platform::ui::FileChoice& choice) {
+namespace {
+
+// Where a file chooser starts: the folder with the preset name in it. A name
+// without a folder is looked for in the working folder, not at "/".
+QString startPath(const platform::ui::FileChoice& choice) {
     QString dir = QString::fromStdString(choice.folder);
     if (!choice.fileName.empty())
-        dir += QStringLiteral("/") + QString::fromStdString(choice.fileName);
+        dir += (dir.isEmpty() ? QString() : QStringLiteral("/")) +
+               QString::fromStdString(choice.fileName);
+    return dir;
+}
+
+}  // namespace
+
+std::optional<std::string> QtUi::chooseOpenFile(const platform::ui::FileChoice& choice) {
+    QString dir = startPath(choice);
     QString file = QFileDialog::getOpenFileName(parent_, QString::fromStdString(choice.title), dir,
                                                 QString::fromStdString(choice.filter));
     if (file.isEmpty()) return std::nullopt;
@@ -107,9 +119,7 @@ std::optional<std::string> QtUi::chooseOpenFile(const platform::ui::FileChoice& 
 }
 
 std::optional<std::string> QtUi::chooseSaveFile(const platform::ui::FileChoice& choice) {
-    QString dir = QString::fromStdString(choice.folder);
-    if (!choice.fileName.empty())
-        dir += QStringLiteral("/") + QString::fromStdString(choice.fileName);
+    QString dir = startPath(choice);
     QString file = QFileDialog::getSaveFileName(parent_, QString::fromStdString(choice.title), dir,
                                                 QString::fromStdString(choice.filter));
     if (file.isEmpty()) return std::nullopt;

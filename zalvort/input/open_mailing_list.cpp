@@ -52,7 +52,9 @@ std::string chooseListFile(std::string_view mode, InputContext& context) {
     platform::ui::FileChoice choice;
     choice.title = mode == "sort" ? "Find the mailing list you wish to sort"
                                   : "Find the mailing list you wish to verify";
-    if (!last.empty()) choice.folder = fs::path(last).parent_path().string();
+    choice.filter = std::string(listFileFilter);
+    // The folder of the last list, else the home folder with the sample list.
+    choice.folder = last.empty() ? context.homeDir.string() : fs::path(last).parent_path().string();
     choice.fileName = "*.*";
     auto chosen = context.ui.chooseOpenFile(choice);
     if (!chosen || chosen->empty() || *chosen == "*.*") return "";
@@ -184,6 +186,7 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
             showCouldNotRead(path, ui);
             return "";
         }
+        list.utf8Mark = lines.utf8Mark();
     }
     if (list.listFileType.empty()) {
         list.listFileType = asciiFormatOfFirstLine(lines.lineOrEmpty(0), ui);

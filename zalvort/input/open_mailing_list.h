@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,7 +40,15 @@ struct InputContext {
     const CommandLine& commandLine;
     ProgressPicture& progress;
     WorkbookOpener openWorkbook = workbooksComeLater;
+    std::filesystem::path homeDir;  // where the open dialog starts before any list was opened
 };
+
+// The kinds of list the open dialog offers. Linux names are case-sensitive, so
+// each extension is offered in both cases.
+inline constexpr std::string_view listFileFilter =
+    "All Files (*);;Access (*.mdb *.MDB *.accdb *.ACCDB);;Ascii Comma-delimited (*.txt *.TXT);;"
+    "Ascii Tab-delimited (*.txt *.TXT);;Ascii Merge (*.txt *.TXT);;"
+    "dBase (*.dbf *.DBF *.dbt *.DBT);;Excel (*.xls *.XLS *.xlsx *.XLSX)";
 
 inline constexpr std::string_view limitMessage =
     "You have tried to load more than 100,000 zip codes, exceeding the limit of the program.";

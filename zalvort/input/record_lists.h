@@ -66,6 +66,7 @@ struct ListInfo {
     std::vector<int> dbfFieldWidths;
     std::string accessTableName;  // "[" + name + "]" of the chosen Access table
     int accessTableIndex = -1;    // its position among the database's user tables
+    bool utf8Mark = false;        // the text list begins with a UTF-8 byte order mark
 };
 
 // Everything the opening and reading of a list leaves for the sort, the reports

@@ -48,6 +48,16 @@ std::optional<TableChoice> chooseTable(platform::ui::Ui& ui, TTableDlog& picker,
             if (sameIgnoringCase(names[i], thirdArgument))
                 return TableChoice{i, std::string(thirdArgument)};
     }
+    if (keywordRun && !ui.interactive()) {
+        // Nobody is there to pick; the run needs the name on its command line.
+        ui.message(platform::ui::MessageKind::Error, platform::Beep::Hand,
+                   kind == PickerKind::Access
+                       ? "This database holds several tables: give the table's name after the "
+                         "keyword."
+                       : "This workbook holds several sheets: give the sheet's name after the "
+                         "keyword.");
+        return std::nullopt;
+    }
     picker.FormActivate(kind, names);
     platform::ui::FormResult result = ui.run(picker);
     if (result == platform::ui::FormResult::Cancel || !picker.chosenRow) return std::nullopt;

@@ -120,7 +120,26 @@ void printAfterSort(Session& session) {
     tables.save(table::prefs);
 
     // A report not built yet prints nothing; the run goes on with the next.
+    // Whoever pressed Print is told, rather than left waiting for paper.
     const Services& services = session.services;
+    if (!session.sortsWithoutStopping()) {
+        std::vector<std::string> missing;
+        auto note = [&](std::size_t line, bool built, const char* name) {
+            if (ticked(session, line) && !built) missing.emplace_back(name);
+        };
+        note(6, bool(services.printStatement), "the postage statement");
+        note(7, bool(services.printInstructions), "the mail preparation instructions");
+        note(8, bool(services.printQualReport), "the price qualification report");
+        note(9, bool(services.printTags), "the tray/sack tags");
+        if (!missing.empty()) {
+            std::string names;
+            for (std::size_t i = 0; i < missing.size(); ++i)
+                names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+            session.ui.message(platform::ui::MessageKind::Information, platform::Beep::Asterisk,
+                               "This version of Zalvort cannot print " + names +
+                                   " yet, so nothing was printed for them.");
+        }
+    }
     if (ticked(session, 6) && services.printStatement) services.printStatement(session);
     if (ticked(session, 7) && mayBeginPage(run) && services.printInstructions)
         services.printInstructions(session, 1);

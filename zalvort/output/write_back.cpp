@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "platform/tables/split_record.h"
+#include "platform/tables/line_splice.h"
+#include "platform/text/atomic_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
+#include "zalvort/output/list_write_back.h"
+#include "zalvort/output/pave_result.h"
+#include "zalvort/output/write_back_steps.h"
 #include "zalvort/presort/sort_result_index.h"
 
 namespace zalvort::output {
@@ -14,38 +18,6 @@ namespace zalvort::output {
 namespace {
 
 using presort::SortResult;
-
-bool hasColumn(int column, int fieldCount) {
-    return column >= 0 && column < fieldCount;
-}
-
-// Steps the progress picture from 5 trays down to 5 sacks as the work advances,
-// one tick of the window's timer per step.
-class ProgressSteps {
-  public:
-    ProgressSteps(platform::ui::Ui& ui, std::string bottom) : ui_(ui) {
-        state_.activity = "Saving";
-        state_.fileName = std::move(bottom);
-        state_.visible = true;
-        show(5);
-    }
-    void advance(double fraction) {
-        while (s_ < 6 && s_ <= fraction * 5.0) {
-            ++s_;
-            show(6 - s_);
-        }
-    }
-
-  private:
-    void show(int step) {
-        state_.step = step;
-        ui_.showProgress(state_);
-        ui_.waitTick();
-    }
-    platform::ui::Ui& ui_;
-    platform::ui::ProgressState state_;
-    int s_ = 1;
-};
 
 }  // namespace
 
@@ -140,71 +112,22 @@ std::vector<Placement> presortWalk(const SortResult& sr, const input::RecordList
 
 namespace {
 
-// Appends the rewritten line to `out`; `spans` is scratch space reused per line.
-void appendRewrittenLine(std::string& out, std::string_view line, std::string_view type,
-                         int fieldCount, const input::RoleColumns& columns,
-                         const SortValues& values,
-                         std::vector<platform::tables::FieldSpan>& spans) {
-    using platform::tables::SplitWay;
-    const SplitWay way = platform::tables::splitWayOf(type);
-    const std::string_view sep = type == "Ascii Tab-Delimited"   ? "\t"
-                                 : type == "Ascii Bar-Delimited" ? "|"
-                                                                 : ",";
-    platform::tables::fieldSpans(way, static_cast<std::size_t>(std::max(fieldCount, 0)), line,
-                                 spans);
-    const std::pair<int, const std::string*> roles[] = {
-        {columns.trayColumn, &values.tray},
-        {columns.groupColumn, &values.group},
-        {columns.endorsementColumn, &values.endorsement}};
-    auto valueAt = [&](int field) -> const std::string* {
-        for (const auto& [column, value] : roles)
-            if (column == field && hasColumn(column, fieldCount)) return value;
-        return nullptr;
-    };
-    auto appendNew = [&](const std::string& value) {
-        if (way == SplitWay::Comma) {
-            out += '"';
-            out += value;
-            out += '"';
-        } else {
-            out += value;
-        }
-    };
-
-    std::size_t cursor = 0;
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        const platform::tables::FieldSpan& s = spans[i];
-        out.append(line.substr(cursor, s.rawBegin - cursor));
-        if (const std::string* v = valueAt(static_cast<int>(i))) {
-            out.append(line.substr(s.rawBegin, s.valueBegin - s.rawBegin));
-            out += *v;
-            out.append(line.substr(s.valueEnd, s.rawEnd - s.valueEnd));
-        } else {
-            out.append(line.substr(s.rawBegin, s.rawEnd - s.rawBegin));
-        }
-        cursor = s.rawEnd;
-    }
-    // Fields the line lacks but the list has: empty, or the value of their role.
-    for (int i = static_cast<int>(spans.size()); i < fieldCount; ++i) {
-        if (i > 0) out += sep;
-        if (const std::string* v = valueAt(i)) appendNew(*v);
-    }
-    for (const auto& [column, value] : roles) {
-        if (hasColumn(column, fieldCount)) continue;
-        out += sep;
-        appendNew(*value);
-    }
-    out.append(line.substr(cursor));
+// The values of a record as the line splice takes them, in the order the list
+// receives them: tray, group, endorsement.
+std::vector<platform::tables::ColumnValue> columnValues(const input::RoleColumns& columns,
+                                                        const SortValues& values) {
+    return {{columns.trayColumn, values.tray},
+            {columns.groupColumn, values.group},
+            {columns.endorsementColumn, values.endorsement}};
 }
 
 }  // namespace
 
 std::string rewriteLine(std::string_view line, std::string_view type, int fieldCount,
                         const input::RoleColumns& columns, const SortValues& values) {
-    std::string out;
-    std::vector<platform::tables::FieldSpan> spans;
-    appendRewrittenLine(out, line, type, fieldCount, columns, values, spans);
-    return out;
+    return platform::tables::spliceLine(
+        platform::tables::spliceWayOf(type, static_cast<std::size_t>(std::max(fieldCount, 0))),
+        line, columnValues(columns, values));
 }
 
 std::string rewriteHeader(std::string_view header, std::string_view type,
@@ -234,7 +157,7 @@ bool inCountyPricesOn(const WriteBackJob& job) {
 
 }  // namespace
 
-std::string rewrittenList(WriteBackJob& job) {
+std::string rewrittenList(WriteBackJob& job, std::string* fault) {
     const input::RecordLists& records = job.records;
     const std::size_t recordCount = records.records();
     std::vector<bool> eligible(recordCount + 1, false);
@@ -244,36 +167,48 @@ std::string rewrittenList(WriteBackJob& job) {
         presortWalk(job.sortResult, records, job.mailCategoryCode, inCountyPricesOn(job), eligible);
 
     const std::string& type = job.list.listFileType;
+    const platform::tables::SpliceWay way =
+        platform::tables::spliceWayOf(type, static_cast<std::size_t>(std::max(job.fieldCount, 0)));
     std::string out;
-    std::size_t size = 0;
+    std::size_t size = job.list.utf8Mark ? 3 : 0;
     for (const auto& line : records.rawLineList) size += line.size() + 40;
     out.reserve(size + job.list.listHeaderLine.size() + 64);
+    // A byte order mark is no character of the list: it stays in front.
+    if (job.list.utf8Mark) out += "\xEF\xBB\xBF";
     if (type == "Ascii Merge" || type == "Ascii Bar-Delimited") {
         out += rewriteHeader(job.list.listHeaderLine, type, job.columns);
         out += "\r\n";
     }
-    std::vector<bool> written(recordCount + 1, false);
     std::vector<platform::tables::FieldSpan> spans;
-    SortValues values;
+    auto write = [&](std::size_t r, const std::vector<platform::tables::ColumnValue>& values) {
+        const std::string& line = records.rawLineList[r];
+        const std::size_t start = out.size();
+        platform::tables::appendSplicedLine(out, way, line, values, spans);
+        if (fault && fault->empty()) {
+            if (auto why = platform::tables::spliceFault(
+                    way, line, std::string_view(out).substr(start), values)) {
+                *fault = "record " + std::to_string(r) + ": " + *why;
+            }
+        }
+        out += "\r\n";
+    };
+    std::vector<bool> written(recordCount + 1, false);
+    std::vector<platform::tables::ColumnValue> values;
     int lastBundle = -1;
     for (const Placement& p : order) {
         // The records of one bundle come together: its values are made once.
         if (p.bundle != lastBundle) {
-            values = sortValues(job.sortResult, p);
+            values = columnValues(job.columns, sortValues(job.sortResult, p));
             lastBundle = p.bundle;
         }
-        appendRewrittenLine(out, records.rawLineList[static_cast<std::size_t>(p.record)], type,
-                            job.fieldCount, job.columns, values, spans);
-        out += "\r\n";
+        write(static_cast<std::size_t>(p.record), values);
         written[static_cast<std::size_t>(p.record)] = true;
     }
     // Rejected records, and any the presort left unplaced, follow in file order.
-    const SortValues rejected = rejectedValues();
+    const auto rejected = columnValues(job.columns, rejectedValues());
     for (std::size_t r = 1; r <= recordCount; ++r) {
         if (!eligible[r] || written[r]) continue;
-        appendRewrittenLine(out, records.rawLineList[r], type, job.fieldCount, job.columns,
-                            rejected, spans);
-        out += "\r\n";
+        write(r, rejected);
     }
     return out;
 }
@@ -346,8 +281,6 @@ std::vector<std::string> barcodingArguments(const input::ListInfo& list) {
     return args;
 }
 
-namespace {
-
 using platform::ui::Answer;
 using platform::ui::Buttons;
 using platform::ui::MessageKind;
@@ -405,28 +338,48 @@ void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
     }
 }
 
-}  // namespace
-
-std::optional<std::filesystem::path> writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
+WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
     const std::string saving = job.tables.value(table::prefs, 2);
-    if (saving == "1") return writeSeparateFile(job, ui);
-    if (saving != "0") return std::nullopt;
+    if (saving == "1") {
+        auto file = writeSeparateFile(job, ui);
+        return {file, file.has_value()};
+    }
+    if (saving != "0") return {};
     const std::string& type = job.list.listFileType;
-    if (type.rfind("Ascii", 0) != 0) {
-        ui.message(MessageKind::Information, platform::Beep::Asterisk,
-                   "Writing the sort results into " + (type.empty() ? std::string("this") : type) +
-                       " lists is not available yet. The list was left as it was; choose "
-                       "\"separate file\" in "
-                       "the preferences to save the sorting information.");
-        return std::nullopt;
+    if (type == "dBase" || type == "Access" || type == "Excel" || type == "Pave") {
+        std::optional<std::filesystem::path> file =
+            type == "dBase"    ? writeFieldList(job, ui, FieldListKind::Dbase)
+            : type == "Access" ? writeFieldList(job, ui, FieldListKind::Access)
+            : type == "Excel"  ? writeFieldList(job, ui, FieldListKind::Excel)
+                               : writePaveResult(job, ui);
+        return {file, file.has_value() && !job.fellBack};
+    }
+    if (type.rfind("Ascii", 0) != 0) return {std::nullopt, false};
+    const std::string name = std::filesystem::path(job.list.listFileName).filename().string();
+    if (!platform::text::userMayWrite(job.list.listFileName)) {
+        ui.message(MessageKind::Error, platform::Beep::Exclamation,
+                   "Zalvort cannot write the sort results into " + name +
+                       ": the file is read-only for you. The list was left as it was.");
+        return {std::nullopt, false};
     }
     ProgressSteps progress(ui, "Sorted File");
-    std::string text = rewrittenList(job);
+    std::string fault;
+    std::string text = rewrittenList(job, &fault);
     progress.advance(1.0);
+    if (!fault.empty()) {
+        // Something in the list reads differently once rewritten: rather than
+        // change a field nobody meant to, the list stays and the results go to
+        // the separate file.
+        ui.message(MessageKind::Error, platform::Beep::Exclamation,
+                   "Zalvort did not rewrite " + name + ", because in the rewritten list " + fault +
+                       ". The list was left as it was; the sorting information goes to a "
+                       "separate file instead.");
+        return {writeSeparateFile(job, ui), false};
+    }
     // The new list replaces the old one only when it is complete.
     platform::text::writeFileAtomically(job.list.listFileName, text);
     closingMessage(job, ui);
-    return std::filesystem::path(job.list.listFileName);
+    return {std::filesystem::path(job.list.listFileName), true};
 }
 
 }  // namespace zalvort::output

@@ -1,11 +1,14 @@
 #pragma once
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/tables/record_source.h"
 #include "platform/ui/ui.h"
 #include "zalvort/input/record_lists.h"
 #include "zalvort/presort/sort_result.h"
@@ -56,6 +59,16 @@ std::string rewriteLine(std::string_view line, std::string_view listFileType, in
 std::string rewriteHeader(std::string_view header, std::string_view listFileType,
                           const input::RoleColumns& columns);
 
+// What the PAVE result file needs of the prices side, by container level,
+// container and bundle, or ZIP code; a look-up not given leaves its columns
+// blank.
+struct PaveLookups {
+    std::function<std::string(const std::string& containerLevel)> cinCode;     // "nnn01"
+    std::function<std::string(const std::string& containerLevel)> cinVerbage;  // content line
+    std::function<std::string(int container, int bundle)> icrate;  // in-county price cell
+    std::function<std::string(long long zip)> zoneFinder;
+};
+
 // Everything the write-back reads of the sort just made.
 struct WriteBackJob {
     const presort::SortResult& sortResult;
@@ -71,18 +84,40 @@ struct WriteBackJob {
     // Starts the barcoding program on the list; given by the caller so that the
     // program is found and started the platform's way.
     std::function<void(const std::string& listPath)> offerBarcoding;
+    // Opens a dBase, Access or Excel list for writing; the list's own writer
+    // when not given.
+    std::function<std::unique_ptr<platform::tables::WritableRecordSource>(const input::ListInfo&)>
+        openFieldList;
+    PaveLookups pave;
+    // Today's date for the PAVE result's header; the clock's when not given.
+    std::function<std::tm()> today;
+    // Set when the results could not go where the preferences say and went
+    // into the separate sort-information file instead.
+    bool fellBack = false;
 };
 
 // The text of a rewritten text list, in presort order, rejected records last.
-std::string rewrittenList(WriteBackJob& job);
+// With `fault`, every rewritten line is read back: the first record whose other
+// fields would not read as they did, or whose values would not read back, is
+// described there ("" when none).
+std::string rewrittenList(WriteBackJob& job, std::string* fault = nullptr);
 // The separate sort-information file's text: one line per record in file order.
 std::string sortInformationText(const WriteBackJob& job);
 
+// Where the sort results went.
+struct WriteBackOutcome {
+    std::optional<std::filesystem::path> file;  // the file that received them, if any
+    bool asked = true;                          // false when they did not go where the settings ask
+};
+
 // Writes the sort results where prefs.dat line 2 says: into the list itself
 // ("0"), into a separate file ("1"), or nowhere. The list is replaced only by a
-// whole new file; on any failure it is left as it was and the UserError says so.
-// Returns the file that received the results, or nothing when none did.
-std::optional<std::filesystem::path> writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui);
+// whole new file in which every field the run did not mean to change reads as
+// it did; otherwise it is left as it was and the separate file is written
+// instead, saying why. A list the user may not change is refused before
+// anything is written. A failure to write leaves the list as it was and the
+// UserError says so.
+WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui);
 
 // The arguments lumatag is started with for a list.
 std::vector<std::string> barcodingArguments(const input::ListInfo& list);

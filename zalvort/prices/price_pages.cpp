@@ -47,11 +47,13 @@ PricePage letterPage(std::string header, int offset) {
     for (int n = 1; n <= 12; ++n) p.box(n, n + offset, upper, (n - 1) / 6, (n - 1) % 6);
     for (int n = 14; n <= 18; ++n) p.box(n, n + offset, upper, 2, n - 13, n != 15);
     p.single("Discount for Full Service IMBs:", 13, 13 + offset);
+    // Nonmachinable prices stand under the automation columns.
     int lower = p.grid({"Entry Disc.",
                         entryRows,
                         {"Mixed", "ADC", "3-dg", "5-dg"},
                         {{"Nonmachinable", 0, 4}},
-                        {}});
+                        {},
+                        2});
     for (int n = 19; n <= 30; ++n) p.box(n, n + offset, lower, (n - 19) / 4, (n - 19) % 4, n != 27);
     return p.done();
 }

@@ -22,6 +22,9 @@ struct PriceGrid {
         std::string text;
     };
     std::vector<Note> notes;
+    // Columns of the page left free before this grid's first column, so that
+    // its boxes stand under the columns of a grid above that they belong to.
+    int indent = 0;
 };
 
 // An edit box `EditN` bound to one line of rates.dat.

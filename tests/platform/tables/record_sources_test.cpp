@@ -5,6 +5,7 @@
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/text_record_source.h"
 #include "platform/text/errors.h"
+#include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -129,4 +130,14 @@ TEST(DbaseRecordSource, MoreThanTwoHundredFieldsAreRefused) {
     DbaseRecordSource db(dbaseBytes(fields, {}), "wide.dbf");
     EXPECT_EQ(db.fieldCount(), 201u);
     EXPECT_NE(message([&] { db.checkLayout(); }).find("201 fields"), std::string::npos);
+}
+
+TEST(TextLines, AByteOrderMarkIsNoPartOfTheFirstLine) {
+    zvtest::TempDir dir;
+    platform::text::writeFileAtomically(dir / "l.txt", "\xEF\xBB\xBFName\t12203\r\nB\t1\r\n");
+    platform::tables::TextLines lines = platform::tables::TextLines::load(dir / "l.txt");
+    EXPECT_TRUE(lines.utf8Mark());
+    EXPECT_EQ(lines.line(0), "Name\t12203");
+    EXPECT_EQ(platform::tables::readFirstLines(dir / "l.txt", 1).at(0), "Name\t12203");
+    EXPECT_FALSE(platform::tables::TextLines("Name\xEF\xBB\xBF").utf8Mark());
 }

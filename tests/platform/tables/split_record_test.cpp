@@ -38,9 +38,36 @@ TEST(SplitRecord, CutsEachTypeExactlyAsTheWriteBackRebuildsIt) {
          "\xD2"
          "x,y\xD3,z",
          {"x,y", "z"}},
-        {"comma: any quote closes any", comma, 2, "\"x,y\xD3,z", {"x,y", "z"}},
+        {"comma: any quote closes a curly one", comma, 2, "\xD2x,y\",z", {"x,y", "z"}},
         {"comma: empty fields", comma, 4, "a,,b,", {"a", "", "b", ""}},
-        {"comma: doubled quote ends the field", comma, 3, "\"a\"\"b\",c", {"a", "b\"", "c"}},
+        {"comma: a doubled straight quote is one literal quote",
+         comma,
+         3,
+         "\"ACME \"\"BEST\"\" INC\",x,\"14042-5370\"",
+         {"ACME \"BEST\" INC", "x", "14042-5370"}},
+        {"comma: a field of one literal quote", comma, 2, "\"\"\"\",x", {"\"", "x"}},
+        {"comma: an empty quoted field", comma, 2, "\"\",x", {"", "x"}},
+        {"comma: curly quotes inside a straight-quoted field are letters",
+         comma,
+         2,
+         "\"ASUNCI\xD3N, PY\",12345",
+         {"ASUNCI\xD3N, PY", "12345"}},
+        {"comma: a curly quote without a close before a comma is data",
+         comma,
+         2,
+         "\xD3SCAR,12345",
+         {"\xD3SCAR", "12345"}},
+        {"comma: a curly-quoted field closes only before a comma or the end",
+         comma,
+         2,
+         "\xD2"
+         "a\"b\xD3,c",
+         {"a\"b", "c"}},
+        {"comma: an open quote with doubled quotes runs to the end",
+         comma,
+         2,
+         "\"a\"\"b,c",
+         {"a\"b,c", ""}},
         {"comma: one char after the closing quote is skipped",
          comma,
          3,
@@ -67,4 +94,24 @@ TEST(SplitRecord, ALongerListKeepsItsEntriesEmptied) {
     std::vector<std::string> fields = {"old0", "old1", "old2", "old3"};
     splitRecord("Ascii Comma-Delimited", 2, "x,y,z", fields);
     EXPECT_EQ(fields, (std::vector<std::string>{"x", "y", "", ""}));
+}
+
+TEST(SplitRecord, CommaFieldCountsFollowTheSplittersQuotes) {
+    struct Case {
+        std::string line;
+        std::size_t count;
+    };
+    const std::vector<Case> cases = {
+        {"a,b,c", 3},
+        {"a,\"b,c\",d", 3},
+        {"\"ACME \"\"BEST, INC\"\"\",x", 2},
+        {"\"ASUNCI\xD3N, PY\",12345", 2},
+        {"\xD2x,y\xD3,z", 2},
+        {"\xD3SCAR,x,y", 3},
+        {"\"open, to the end", 1},
+        {"a,", 2},
+        {"", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::tables::commaFieldCount(c.line), c.count) << c.line;
 }

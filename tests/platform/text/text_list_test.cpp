@@ -35,7 +35,6 @@ TEST(TextList, SavesWithCrLfAndReadsBackTheSameBytes) {
     EXPECT_EQ(platform::text::readFileBytes(dir / "t.dat"),
               "line0\r\n\r\ncaf\xe9  \r\n\"quoted\",x\r\n");
     EXPECT_EQ(TextList::load(dir / "t.dat"), list);
-    EXPECT_FALSE(std::filesystem::exists(dir / "t.dat.zvtmp"));
 }
 
 TEST(TextList, AMissingLineIsAnErrorNamingTheListAndLine) {
@@ -48,14 +47,6 @@ TEST(TextList, AMissingLineIsAnErrorNamingTheListAndLine) {
         EXPECT_NE(std::string(e.what()).find("Line 11 of prefs.dat"), std::string::npos)
             << e.what();
     }
-}
-
-TEST(TextList, AFailedSaveLeavesTheOldFileAsItWas) {
-    zvtest::TempDir dir;
-    TextList("a", {"old"}).save(dir / "a.dat");
-    std::filesystem::create_directory(dir / "a.dat.zvtmp");  // the temporary file cannot be made
-    EXPECT_THROW(TextList("a", {"new"}).save(dir / "a.dat"), platform::UserError);
-    EXPECT_EQ(TextList::load(dir / "a.dat").at(0), "old");
 }
 
 TEST(TextList, LoadingAMissingFileSaysWhichFile) {

@@ -291,3 +291,17 @@ TEST(PrintRun, HeadingIsRightAlignedAndRestoresTheFont) {
 }
 
 }  // namespace
+
+TEST(PrintRun, PrintPressedForReportsNotBuiltSaysNothingWasPrintedForThem) {
+    SessionFixture f;
+    f.session.services.printStatement = [](zalvort::Session& s) { printReport(s, "Statement", 1); };
+    f.ui.expectForm("TPrintSelectDlog", [](Form& form) {
+        static_cast<TPrintSelectDlog&>(form).QualReport = false;
+        return FormResult::Ok;
+    });
+    zalvort::output::printAfterSort(f.session);
+    EXPECT_EQ(f.printer.sheetCount(), 1u);
+    EXPECT_TRUE(f.ui.sawMessageContaining(
+        "cannot print the mail preparation instructions and the tray/sack tags yet"));
+    EXPECT_FALSE(f.ui.sawMessageContaining("qualification"));
+}

@@ -48,6 +48,7 @@ struct SessionFixture {
         : session(zalvort::makeFolders(dir.path() / "program", dir.path() / "home"),
                   zalvort::parseCommandLine(args, dir.path()), tables, ui, printer, window) {
         session.folders.dataTablesDir = dir.path();
+        std::filesystem::create_directories(session.folders.homeDir);
         tables.list(zalvort::table::prefs) = platform::text::TextList(
             "prefs.dat", {"Zalvort preferences", "0", "0", "0", "1", "0", "t", "t", "t", "t", ""});
         tables.list(zalvort::table::mailtype) = platform::text::TextList(

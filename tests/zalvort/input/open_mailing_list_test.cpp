@@ -43,7 +43,7 @@ struct Road {
         return openWithoutArguments(mode);
     }
     std::string openWithoutArguments(const std::string& mode = "sort") {
-        InputContext context{tables, ui, commandLine, progress, workbooks};
+        InputContext context{tables, ui, commandLine, progress, workbooks, dir.path()};
         return openMailingList(mode, state, context);
     }
 };
@@ -397,7 +397,7 @@ TEST(OpenMailingList, FilesThatCannotBeReadSayWhyAndReadNothing) {
          std::string(blankFirstLineMessage), platform::Beep::Hand},
         {"an unknown format", "u.txt", "JOHN SMITH\r\n", unknownFormatMessage(),
          platform::Beep::Hand},
-        {"lines that disagree", "d.csv", "a,b\r\na,b,c\r\n", std::string(cannotReadKindMessage),
+        {"lines that disagree", "d.csv", "a,b\r\na,b,c\r\n", cannotReadKindMessage(),
          platform::Beep::Hand},
         {"a truncated dBase file", "t.dbf", good.substr(0, good.size() - 40),
          "PEOPLE.DBF cannot be read", platform::Beep::Exclamation},
@@ -425,7 +425,8 @@ TEST(OpenMailingList, FilesThatCannotBeReadSayWhyAndReadNothing) {
 
 TEST(OpenMailingList, TheOpenDialogRemembersTheLastListOnlyWhenItChanges) {
     Road road;
-    fs::path path = road.file("l.csv", "Al Smith,ALBANY,NY,12203\r\nBo,TROY,NY,12180\r\n");
+    fs::create_directories(road.dir / "lists");
+    fs::path path = road.file("lists/l.csv", "Al Smith,ALBANY,NY,12203\r\nBo,TROY,NY,12180\r\n");
     road.ui.expectOpenFile(std::nullopt);
     EXPECT_EQ(road.openWithoutArguments(), "");
     EXPECT_FALSE(fs::exists(road.dir / "prefs.dat"));
@@ -442,6 +443,19 @@ TEST(OpenMailingList, TheOpenDialogRemembersTheLastListOnlyWhenItChanges) {
     road.ui.expectForm("TVerifyDlog", [](platform::ui::Form&) { return FormResult::Ok; });
     EXPECT_EQ(road.openWithoutArguments("verify"), path.string());
     EXPECT_FALSE(fs::exists(road.dir / "prefs.dat"));
+
+    // Before any list the dialog starts in the home folder with the sample
+    // list, then in the folder of the last list; it offers every kind of list
+    // with its extensions in either case.
+    const auto& choices = road.ui.fileChoices();
+    ASSERT_EQ(choices.size(), 3u);
+    EXPECT_EQ(choices[0].folder, road.dir.path().string());
+    EXPECT_EQ(choices[2].folder, (road.dir / "lists").string());
+    for (const char* kind :
+         {"All Files (*)", "Access (*.mdb *.MDB *.accdb *.ACCDB)",
+          "Ascii Comma-delimited (*.txt *.TXT)", "Ascii Tab-delimited", "Ascii Merge",
+          "dBase (*.dbf *.DBF *.dbt *.DBT)", "Excel (*.xls *.XLS *.xlsx *.XLSX)"})
+        EXPECT_NE(choices[0].filter.find(kind), std::string::npos) << kind;
 }
 
 namespace {
@@ -507,7 +521,7 @@ TEST(OpenMailingList, WithoutAScreenTheInCountyQuestionIsPrintedAndAnsweredOk) {
     platform::ui::ConsoleUi console(out);
     ProgressPicture progress(console);
     InputState state;
-    InputContext context{tables, console, commandLine, progress};
+    InputContext context{tables, console, commandLine, progress, workbooksComeLater, dir.path()};
     EXPECT_EQ(openMailingList("sort", state, context), (dir / "p.csv").string());
     EXPECT_NE(out.str().find(std::string(inCountyQuestion)), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("answered OK"), std::string::npos);

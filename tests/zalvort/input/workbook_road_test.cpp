@@ -44,7 +44,7 @@ struct Road {
         std::vector<std::string> args{path.string()};
         args.insert(args.end(), after.begin(), after.end());
         commandLine = zalvort::parseCommandLine(args, dir.path());
-        InputContext context{tables, ui, commandLine, progress, workbookOpener(picker)};
+        InputContext context{tables, ui, commandLine, progress, workbookOpener(picker), dir.path()};
         return openMailingList("sort", state, context);
     }
     fs::path copy(const fs::path& from, const std::string& name) {

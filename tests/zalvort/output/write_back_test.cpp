@@ -11,80 +11,19 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
+#include "tests/zalvort/output/write_back_fixtures.h"
 #include "zalvort/input/ascii_format.h"
 
 namespace fs = std::filesystem;
 using namespace zalvort;
 using namespace zalvort::output;
 using platform::text::TextList;
+using zvtest::Record;
+using zvtest::recordsOf;
+using zvtest::ResultBuilder;
+using zvtest::settings;
 
 namespace {
-
-// A sort result built row by row.
-struct ResultBuilder {
-    presort::SortResult sr;
-    int container(int pieces = 0) {
-        sr.containerPieces.push_back(pieces);
-        for (auto* v : {&sr.containerLevel, &sr.containerTarget, &sr.containerType,
-                        &sr.containerLabel, &sr.containerEntry})
-            v->push_back("");
-        return sr.containerCount++;
-    }
-    int bundle(int container, std::string labelLine = "", bool nonbarcoded = false) {
-        sr.bundleNonbarcoded.push_back(nonbarcoded);
-        sr.bundlePieces.push_back(0);
-        sr.bundleContainer.push_back(container);
-        sr.bundleLevel.push_back("5DG");
-        sr.bundleTarget.push_back("");
-        sr.bundleLabelLine.push_back(std::move(labelLine));
-        sr.bundleRateCell.push_back("5B");
-        return sr.bundleCount++;
-    }
-    int zipGroup(int zip, int pieces, int inCounty, int bundle) {
-        sr.zipGroupZip.push_back(zip);
-        sr.zipGroupPieces.push_back(pieces);
-        sr.zipGroupInCounty.push_back(inCounty);
-        sr.zipGroupBundle.push_back(bundle);
-        sr.bundlePieces[static_cast<std::size_t>(bundle > 0 ? bundle : 0)] += pieces;
-        return ++sr.zipGroupCount;
-    }
-};
-
-struct Record {
-    int zip;
-    std::string line;
-    bool inCounty = false;
-};
-
-input::RecordLists recordsOf(const std::vector<Record>& list) {
-    input::RecordLists r;
-    for (const auto& rec : list) {
-        r.zipList.push_back(rec.zip);
-        r.rawLineList.push_back(rec.line);
-        r.cityStateList.push_back("");
-        r.inCountyList.push_back(rec.inCounty);
-    }
-    return r;
-}
-
-// Table files in a temporary folder with the settings lines the write-back reads.
-TableLists settings(const fs::path& dir, std::string prefs2, std::string prefs3 = "0",
-                    std::string prefs4 = "0", std::string per4 = "f", std::string barcoding = "1",
-                    std::string weight = "1.0") {
-    fs::create_directories(dir);
-    TextList("prefs.dat", {"h", "0", prefs2, prefs3, prefs4, "0", "t", "t", "t", "t", ""})
-        .save(dir / "prefs.dat");
-    TextList("per.dat", {"h", "1", "0", "T", per4, "", "0"}).save(dir / "per.dat");
-    TextList("mailtype.dat",
-             {"h", "0", "0", "0", "0", weight, "1", "1", "0", "70", "0", barcoding, "0"})
-        .save(dir / "mailtype.dat");
-    TableLists tables(dir);
-    tables.load(table::prefs);
-    tables.load(table::per);
-    tables.load(table::mailtype);
-    return tables;
-}
-
 std::vector<int> walkRecords(const std::vector<Placement>& order) {
     std::vector<int> out;
     for (const auto& p : order) out.push_back(p.record);
@@ -120,7 +59,7 @@ TEST(RewriteLine, OnlyTheValuesChangeAndEveryOtherByteStays) {
         // A doubled quote ends a quoted field as the reader sees it; the rest of the
         // line lies past the field count and follows the values unchanged.
         {"Ascii Comma-Delimited", 2, none, "S,\"say \"\"hi\"\"\"",
-         "S,\"say \",\"00003\",\"00012\",\"*****************5-DIGIT 12203\"\"hi\"\"\""},
+         "S,\"say \"\"hi\"\"\",\"00003\",\"00012\",\"*****************5-DIGIT 12203\""},
         {"Ascii Tab-Delimited", 3, none, "a\tb\t12203",
          "a\tb\t12203\t00003\t00012\t*****************5-DIGIT 12203"},
         // A bar list whose tray column is known: the value takes its place, the
@@ -230,7 +169,7 @@ TEST(RewrittenList, PlacedRecordsInPresortOrderThenRejectedAndUnplacedInFileOrde
                   "Unplaced,12204,\"00000\",\"00000\",\"\"\r\n");
 }
 
-TEST(WriteBack, RewritesTheListAndAFailedWriteLeavesItAsItWas) {
+TEST(WriteBack, RewritesTheListAndARefusedListIsLeftAsItWas) {
     zvtest::TempDir dir;
     TableLists tables = settings(dir / "tables", "0");
     fs::path listPath = dir / "list.txt";
@@ -248,15 +187,26 @@ TEST(WriteBack, RewritesTheListAndAFailedWriteLeavesItAsItWas) {
     platform::ui::ScriptedUi ui;
     ui.setStrict(true);
 
-    fs::create_directory(dir / "list.txt.zvtmp");  // the new file cannot be made
-    EXPECT_THROW(writeBackSortResults(job, ui), platform::UserError);
+    // A list nobody may write is refused before anything is written, also
+    // when the superuser runs the sort.
+    fs::permissions(listPath,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ui.setStrict(false);
+    WriteBackOutcome refused = writeBackSortResults(job, ui);
+    EXPECT_FALSE(refused.asked);
+    EXPECT_FALSE(refused.file);
+    EXPECT_TRUE(ui.sawMessageContaining("read-only for you"));
     EXPECT_EQ(platform::text::readFileBytes(listPath), original);
-    fs::remove(dir / "list.txt.zvtmp");
+    EXPECT_EQ(fs::status(listPath).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(listPath, fs::perms::owner_write, fs::perm_options::add);
 
-    writeBackSortResults(job, ui);  // started with arguments: no message
+    platform::ui::ScriptedUi quiet;
+    quiet.setStrict(true);
+    EXPECT_TRUE(writeBackSortResults(job, quiet).asked);  // started with arguments: no message
     EXPECT_EQ(platform::text::readFileBytes(listPath),
               "A\t12203\t00001\t00001\t\r\nB\t12203\t00001\t00001\t\r\n");
-    EXPECT_TRUE(ui.shown().empty());
+    EXPECT_TRUE(quiet.shown().empty());
 }
 
 TEST(WriteBack, WithoutArgumentsTheClosingMessageOffersBarcodes) {
@@ -440,4 +390,50 @@ TEST(WriteBack, AFullDiskLeavesTheListByteIdentical) {
     EXPECT_THROW(writeBackSortResults(job, ui), platform::UserError);
     EXPECT_EQ(platform::text::readFileBytes(listPath), original);
     EXPECT_EQ(std::distance(fs::directory_iterator(small), fs::directory_iterator()), 1);
+}
+
+TEST(WriteBack, AListThatWouldNotReadBackIsLeftAndTheSeparateFileWritten) {
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0");
+    fs::path listPath = dir / "list.txt";
+    // The tray field of the second record opens a quote it never closes, so a
+    // value written into it would swallow the fields after it.
+    const std::string original = "A,12203,\"1\",x\r\nB,12203,\"2,x\r\n";
+    platform::text::writeFileAtomically(listPath, original);
+    ResultBuilder b;
+    b.zipGroup(12203, 2, 0, b.bundle(b.container()));
+    auto records = recordsOf({{12203, "A,12203,\"1\",x"}, {12203, "B,12203,\"2,x"}});
+    input::RoleColumns columns;
+    columns.trayColumn = 2;
+    input::ListInfo list{"Ascii Comma-Delimited", listPath.string(), "", 0, "", {}, ""};
+    input::ReadCounters counters;
+    WriteBackJob job{b.sr,   records, columns, list,       counters, "SNML",
+                     tables, 4,       true,    dir.path(), {}};
+    platform::ui::ScriptedUi ui;
+    WriteBackOutcome outcome = writeBackSortResults(job, ui);
+    EXPECT_FALSE(outcome.asked);
+    ASSERT_TRUE(outcome.file);
+    EXPECT_EQ(*outcome.file, dir / "ZvSort1.txt");
+    EXPECT_TRUE(ui.sawMessageContaining("did not rewrite list.txt"));
+    EXPECT_TRUE(ui.sawMessageContaining("record 2: field 3"));
+    EXPECT_EQ(platform::text::readFileBytes(listPath), original);
+    EXPECT_EQ(platform::text::readFileBytes(dir / "ZvSort1.txt"),
+              "\"00001\",\"00001\",\"00001\",\"\"\r\n\"00001\",\"00001\",\"00001\",\"\"\r\n");
+}
+
+TEST(WriteBack, AByteOrderMarkStaysInFrontOfTheRewrittenList) {
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0");
+    ResultBuilder b;
+    b.zipGroup(12203, 1, 0, b.bundle(b.container()));
+    auto records = recordsOf({{12203, "Name,12203"}});
+    input::RoleColumns columns;
+    input::ListInfo list{"Ascii Merge", (dir / "l.txt").string(), "", 0, "Name,Zip", {}, ""};
+    list.utf8Mark = true;
+    input::ReadCounters counters;
+    WriteBackJob job{b.sr,   records, columns, list,       counters, "SAF",
+                     tables, 2,       true,    dir.path(), {}};
+    EXPECT_EQ(rewrittenList(job),
+              "\xEF\xBB\xBFName,Zip,tray,group,endorsement\r\n"
+              "Name,12203,\"00001\",\"00001\",\"\"\r\n");
 }

@@ -1,0 +1,137 @@
+#include "platform/tables/line_splice.h"
+
+namespace platform::tables {
+
+namespace {
+
+bool inLine(int column, std::size_t fieldCount) {
+    return column >= 0 && static_cast<std::size_t>(column) < fieldCount;
+}
+
+void appendQuoteDoubled(std::string& out, std::string_view value) {
+    for (char c : value) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+}
+
+}  // namespace
+
+SpliceWay spliceWayOf(std::string_view listType, std::size_t fieldCount) {
+    SpliceWay w;
+    w.way = splitWayOf(listType);
+    w.separator = listType == "Ascii Tab-Delimited"   ? '\t'
+                  : listType == "Ascii Bar-Delimited" ? '|'
+                                                      : ',';
+    w.fieldCount = fieldCount;
+    return w;
+}
+
+void appendSplicedLine(std::string& out, const SpliceWay& w, std::string_view line,
+                       const std::vector<ColumnValue>& values, std::vector<FieldSpan>& spans) {
+    fieldSpans(w.way, w.fieldCount, line, spans);
+    auto valueAt = [&](std::size_t field) -> const std::string* {
+        for (const ColumnValue& v : values)
+            if (v.column >= 0 && static_cast<std::size_t>(v.column) == field) return &v.value;
+        return nullptr;
+    };
+    auto appendNew = [&](const std::string& value) {
+        if (w.way == SplitWay::Comma) {
+            out += '"';
+            out += value;
+            out += '"';
+        } else {
+            out += value;
+        }
+    };
+
+    std::size_t cursor = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const FieldSpan& s = spans[i];
+        out.append(line.substr(cursor, s.rawBegin - cursor));
+        if (const std::string* v = valueAt(i)) {
+            out.append(line.substr(s.rawBegin, s.valueBegin - s.rawBegin));
+            // Inside straight quotes of a comma field a quote is written twice,
+            // the way such a field's own quotes are read.
+            if (w.way == SplitWay::Comma && s.valueBegin > s.rawBegin && line[s.rawBegin] == '"')
+                appendQuoteDoubled(out, *v);
+            else
+                out += *v;
+            out.append(line.substr(s.valueEnd, s.rawEnd - s.valueEnd));
+        } else {
+            out.append(line.substr(s.rawBegin, s.rawEnd - s.rawBegin));
+        }
+        cursor = s.rawEnd;
+    }
+    // Fields the line lacks but the list has: empty, or the value meant for them.
+    for (std::size_t i = spans.size(); i < w.fieldCount; ++i) {
+        if (i > 0) out += w.separator;
+        if (const std::string* v = valueAt(i)) appendNew(*v);
+    }
+    for (const ColumnValue& v : values) {
+        if (inLine(v.column, w.fieldCount)) continue;
+        out += w.separator;
+        appendNew(v.value);
+    }
+    out.append(line.substr(cursor));
+}
+
+std::string spliceLine(const SpliceWay& way, std::string_view line,
+                       const std::vector<ColumnValue>& values) {
+    std::string out;
+    std::vector<FieldSpan> spans;
+    appendSplicedLine(out, way, line, values, spans);
+    return out;
+}
+
+namespace {
+
+// Field `i` of a line as splitRecord reads it, without copying where the field
+// holds no doubled quotes; `scratch` keeps an unescaped value alive.
+std::string_view valueOf(std::string_view line, const std::vector<FieldSpan>& spans, std::size_t i,
+                         std::string& scratch) {
+    if (i >= spans.size()) return {};
+    const FieldSpan& s = spans[i];
+    if (s.doubledQuotes) return scratch = fieldValue(line, s);
+    return line.substr(s.valueBegin, s.valueEnd - s.valueBegin);
+}
+
+}  // namespace
+
+std::optional<std::string> spliceFault(const SpliceWay& w, std::string_view original,
+                                       std::string_view rewritten,
+                                       const std::vector<ColumnValue>& values) {
+    std::size_t added = 0;
+    for (const ColumnValue& v : values)
+        if (!inLine(v.column, w.fieldCount)) ++added;
+    thread_local std::vector<FieldSpan> before, after;
+    fieldSpans(w.way, w.fieldCount, original, before);
+    fieldSpans(w.way, w.fieldCount + added, rewritten, after);
+    std::string scratchBefore, scratchAfter;
+
+    auto field = [](std::size_t i) { return "field " + std::to_string(i + 1); };
+    std::size_t next = w.fieldCount;
+    for (const ColumnValue& v : values) {
+        std::size_t at =
+            inLine(v.column, w.fieldCount) ? static_cast<std::size_t>(v.column) : next++;
+        std::string_view read = valueOf(rewritten, after, at, scratchAfter);
+        if (read != v.value) {
+            return field(at) + " would read \"" + std::string(read) + "\" instead of the \"" +
+                   v.value + "\" written into it";
+        }
+    }
+    for (std::size_t i = 0; i < w.fieldCount; ++i) {
+        bool written = false;
+        for (const ColumnValue& v : values)
+            if (v.column >= 0 && static_cast<std::size_t>(v.column) == i) written = true;
+        if (written) continue;
+        std::string_view was = valueOf(original, before, i, scratchBefore);
+        std::string_view now = valueOf(rewritten, after, i, scratchAfter);
+        if (was == now) continue;
+        return field(i) + " would read \"" + std::string(now) + "\" instead of \"" +
+               std::string(was) + "\"";
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform::tables

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tables/split_record.h"
+
+namespace platform::tables {
+
+// A value a program writes into a line of a text list: into the field at
+// `column`, or, when the column is -1 or past the list's field count, as a new
+// field after the last counted one.
+struct ColumnValue {
+    int column = -1;
+    std::string value;
+};
+
+// How new fields are written into the lines of one list.
+struct SpliceWay {
+    SplitWay way = SplitWay::None;
+    char separator = ',';  // put before every added field: TAB, "|" or ","
+    std::size_t fieldCount = 0;
+};
+SpliceWay spliceWayOf(std::string_view listType, std::size_t fieldCount);
+
+// Appends `line` with the values put in: a value at a column replaces that
+// field's value inside the field's own quoting (a straight-quoted field gets its
+// value's quotes doubled), added values follow the last counted field (in
+// double quotes in comma lists), fields the line lacks are added empty, and
+// whatever the line holds beyond its counted fields follows unchanged. Every
+// other byte stays as it was. `spans` is scratch space for one list's lines.
+void appendSplicedLine(std::string& out, const SpliceWay& way, std::string_view line,
+                       const std::vector<ColumnValue>& values, std::vector<FieldSpan>& spans);
+std::string spliceLine(const SpliceWay& way, std::string_view line,
+                       const std::vector<ColumnValue>& values);
+
+// The check made before a rewritten list replaces the old one: every field of
+// `original` that no value was meant for reads in `rewritten` as it did, and
+// every value reads back in its place. Nothing when it holds; otherwise a
+// sentence naming the first field that does not.
+std::optional<std::string> spliceFault(const SpliceWay& way, std::string_view original,
+                                       std::string_view rewritten,
+                                       const std::vector<ColumnValue>& values);
+
+}  // namespace platform::tables

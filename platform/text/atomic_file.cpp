@@ -1,0 +1,168 @@
+#include "platform/text/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "platform/text/errors.h"
+
+namespace platform::text {
+
+namespace fs = std::filesystem;
+
+bool userMayWrite(const fs::path& path) {
+    if (::geteuid() == 0) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) != 0 || (st.st_mode & 0222) != 0;
+    }
+    return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+namespace {
+
+// The new file under construction. Whatever way the write ends, nothing of it
+// stays behind unless it was renamed over the target.
+class NewFile {
+  public:
+    NewFile(const fs::path& target, mode_t mode) : target_(target) {
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        // A nameless file is named through /proc; without it, or on a file
+        // system that has no nameless files, a unique name does.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            if (fd_ >= 0) return;
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+                error_ = errno;
+                return;
+            }
+        }
+        std::string pattern = uniqueName(".XXXXXX").string();
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        named_ = pattern;
+    }
+    ~NewFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!named_.empty()) ::unlink(named_.c_str());
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+
+    // Flushes, closes and puts the file in the target's place; the errno of the
+    // step that failed, or 0.
+    int replaceTarget() {
+        if (::fsync(fd_) != 0) return errno;
+        if (named_.empty()) {
+            // A nameless file gets a name only now that it is whole.
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+            for (int attempt = 0; named_.empty(); ++attempt) {
+                fs::path name = uniqueName("");
+                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+                    0) {
+                    named_ = name;
+                } else if (errno != EEXIST || attempt > 100) {
+                    return errno;
+                }
+            }
+        }
+        int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0) return errno;
+        if (std::rename(named_.c_str(), target_.c_str()) != 0) return errno;
+        named_.clear();
+        syncFolder();
+        return 0;
+    }
+
+  private:
+    // A hidden name beside the target that no other run picks.
+    fs::path uniqueName(const std::string& suffix) const {
+        static thread_local std::mt19937_64 random(std::random_device{}() ^
+                                                   static_cast<unsigned>(::getpid()));
+        std::string name = "." + target_.filename().string() + ".new";
+        if (suffix.empty()) {
+            static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+            name += '.';
+            for (int i = 0; i < 8; ++i) name += digits[random() % 36];
+        }
+        return target_.parent_path() / (name + suffix);
+    }
+    // The rename is on the disk only once the folder is.
+    void syncFolder() const {
+        const fs::path folder =
+            target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) return;
+        ::fsync(dir);
+        ::close(dir);
+    }
+
+    fs::path target_;
+    fs::path named_;  // the file's name while it has one of its own
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+[[noreturn]] void fail(const fs::path& path, int error) {
+    throw UserError("Cannot write the file " + path.string() + ": " + std::strerror(error) +
+                    ". The file was left as it was.");
+}
+
+}  // namespace
+
+void writeFileAtomically(const fs::path& target, std::string_view bytes) {
+    std::error_code ec;
+    fs::path path = fs::is_symlink(target, ec) ? fs::weakly_canonical(target, ec) : target;
+    if (ec) path = target;
+
+    mode_t mode = 0644;
+    struct stat existing;
+    const bool replacing = ::stat(path.c_str(), &existing) == 0;
+    if (replacing) {
+        mode = existing.st_mode & 07777;
+        if (!userMayWrite(path)) {
+            throw UserError("The file " + path.string() +
+                            " is read-only for you, so it was left as it was.");
+        }
+    }
+
+    NewFile file(path, mode);
+    if (file.fd() < 0) {
+        const fs::path folder =
+            path.parent_path().empty() ? fs::current_path(ec) : path.parent_path();
+        throw UserError("No new file can be made in the folder " + folder.string() + ": " +
+                        std::strerror(file.error()) + ". The file " + path.filename().string() +
+                        " was left as it was.");
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            fail(path, errno);
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    if (replacing) {
+        // Owner and group where the system lets us; the group alone where only
+        // that is allowed. A change of owner clears some mode bits, so the mode
+        // is set afterwards.
+        if (::fchown(file.fd(), existing.st_uid, existing.st_gid) != 0)
+            (void)::fchown(file.fd(), static_cast<uid_t>(-1), existing.st_gid);
+    }
+    if (::fchmod(file.fd(), mode) != 0) fail(path, errno);
+    if (int error = file.replaceTarget()) fail(path, error);
+}
+
+}  // namespace platform::text

@@ -1,0 +1,25 @@
+#pragma once
+#include <filesystem>
+#include <string_view>
+
+namespace platform::text {
+
+// Whether the person running the program may change the file. The superuser
+// passes every permission check, so for it a file that no one may write (mode
+// 0444, say) counts as one it may not change either: the mode bits are the
+// owner's word that the file is to stay as it is.
+bool userMayWrite(const std::filesystem::path& path);
+
+// Writes bytes to a file so that the file is either the old one or the whole
+// new one. The bytes go to a nameless file in the target's folder, which gets a
+// unique name only when complete and flushed, and is then renamed over the
+// target; where the file system has no nameless files a uniquely named one is
+// used and removed on every failure. The new file keeps the permissions, owner
+// and group of the one it replaces where the system allows it; a link is
+// followed, so the file it names is replaced. A target the user may not write is
+// refused before anything is written; a folder that cannot take a new file is
+// named in the error. Throws UserError and leaves the target as it was when
+// anything fails.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace platform::text

@@ -1,0 +1,212 @@
+#include "platform/text/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "platform/text/errors.h"
+#include "platform/text/folder_lock.h"
+#include "platform/text/text_list.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using platform::text::readFileBytes;
+using platform::text::writeFileAtomically;
+
+namespace {
+
+// The names in a folder, to show that nothing was left beside the target.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string messageOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const platform::UserError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Runs `work` in a child process as the ordinary user "nobody" and gives its
+// exit status; the tests run as root in CI, where mode bits do not bind.
+int asOrdinaryUser(const std::function<int()>& work) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+        ::_exit(work());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+}  // namespace
+
+TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNothingBeside) {
+    zvtest::TempDir dir;
+    writeFileAtomically(dir / "list.txt", "old\r\n");
+    writeFileAtomically(dir / "list.txt", "new\r\n");
+    EXPECT_EQ(readFileBytes(dir / "list.txt"), "new\r\n");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"list.txt"});
+}
+
+TEST(WriteFileAtomically, AFailedWriteLeavesTheOldFileAndNoStrayFile) {
+    zvtest::TempDir dir;
+    writeFileAtomically(dir / "list.txt", "old\r\n");
+    // A file-size limit makes the write itself fail part-way.
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::string message =
+        messageOf([&] { writeFileAtomically(dir / "list.txt", std::string(100000, 'x')); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(message.find("left as it was"), std::string::npos) << message;
+    EXPECT_EQ(readFileBytes(dir / "list.txt"), "old\r\n");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"list.txt"});
+}
+
+TEST(WriteFileAtomically, AFolderThatTakesNoNewFileIsNamed) {
+    zvtest::TempDir dir;
+    std::string message =
+        messageOf([&] { writeFileAtomically(dir / "missing" / "list.txt", "x"); });
+    EXPECT_NE(message.find("folder " + (dir / "missing").string()), std::string::npos) << message;
+}
+
+TEST(WriteFileAtomically, AFileNobodyMayWriteIsRefusedAndKept) {
+    zvtest::TempDir dir;
+    writeFileAtomically(dir / "list.txt", "old");
+    fs::permissions(dir / "list.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // Refused for whoever runs the tests, root included.
+    std::string message = messageOf([&] { writeFileAtomically(dir / "list.txt", "new"); });
+    EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+    EXPECT_EQ(readFileBytes(dir / "list.txt"), "old");
+}
+
+TEST(WriteFileAtomically, AnOrdinaryUserIsRefusedAForeignOrReadOnlyFileAndAFolderNamed) {
+    zvtest::TempDir dir;
+    const fs::path own = dir / "own";
+    fs::create_directory(own);
+    writeFileAtomically(own / "readonly.txt", "old");
+    writeFileAtomically(dir / "foreign.txt", "old");  // root's, readable by all
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown((own / "readonly.txt").c_str(), 65534, 65534), 0);
+    }
+    ::chmod((own / "readonly.txt").c_str(), 0444);
+    int status = asOrdinaryUser([&] {
+        if (messageOf([&] {
+                writeFileAtomically(own / "readonly.txt", "new");
+            }).find("read-only") == std::string::npos)
+            return 1;
+        if (::geteuid() != 0 && ::access((dir / "foreign.txt").c_str(), W_OK) != 0 &&
+            messageOf([&] { writeFileAtomically(dir / "foreign.txt", "new"); }).find("read-only") ==
+                std::string::npos)
+            return 2;
+        // Its own file in a folder it may not add to: the folder is named.
+        const std::string m = messageOf([&] { writeFileAtomically(dir / "made.txt", "new"); });
+        if (::geteuid() != 0 && m.find("folder " + dir.path().string()) == std::string::npos)
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFileBytes(own / "readonly.txt"), "old");
+    EXPECT_EQ(readFileBytes(dir / "foreign.txt"), "old");
+}
+
+TEST(WriteFileAtomically, TheNewFileKeepsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
+    zvtest::TempDir dir;
+    writeFileAtomically(dir / "list.txt", "old");
+    ASSERT_EQ(::chown((dir / "list.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((dir / "list.txt").c_str(), 0640), 0);
+    writeFileAtomically(dir / "list.txt", "new");
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "list.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFileBytes(dir / "list.txt"), "new");
+}
+
+TEST(WriteFileAtomically, KillsAtRandomMomentsLeaveTheOldOrTheNewFileAndNothingElse) {
+    zvtest::TempDir dir;
+    const fs::path target = dir / "list.txt";
+    const std::string oldBytes(2'000'000, 'o'), newBytes(2'500'000, 'n');
+    std::mt19937 random(12345);
+    for (int kill = 0; kill < 20; ++kill) {
+        writeFileAtomically(target, oldBytes);
+        pid_t child = ::fork();
+        if (child == 0) {
+            writeFileAtomically(target, newBytes);
+            ::_exit(0);
+        }
+        ::usleep(random() % 20000);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        std::string now = readFileBytes(target);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << "kill " << kill;
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"list.txt"}) << "kill " << kill;
+    }
+}
+
+TEST(WriteFileAtomically, WithoutNamelessFilesAUniqueNameIsUsedAndRemovedOnFailure) {
+    zvtest::TempDir dir;
+    writeFileAtomically(dir / "list.txt", "old");
+    // In a mount namespace of its own the child hides /proc, through which a
+    // nameless file gets its name, so the unique-name road is taken.
+    int status = 0;
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0)
+            ::_exit(77);
+        writeFileAtomically(dir / "list.txt", "new");
+        if (readFileBytes(dir / "list.txt") != "new") ::_exit(1);
+        if (namesIn(dir.path()) != std::vector<std::string>{"list.txt"}) ::_exit(2);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        if (messageOf([&] {
+                writeFileAtomically(dir / "list.txt", std::string(100000, 'x'));
+            }).empty())
+            ::_exit(3);
+        if (readFileBytes(dir / "list.txt") != "new") ::_exit(4);
+        if (namesIn(dir.path()) != std::vector<std::string>{"list.txt"}) ::_exit(5);
+        ::_exit(0);
+    }
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace here (needs root)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+}
+
+TEST(FolderLock, OneHolderAtATime) {
+    zvtest::TempDir dir;
+    auto first = platform::text::FolderLock::tryLock(dir.path());
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(platform::text::FolderLock::tryLock(dir.path()).has_value());
+    first.reset();
+    EXPECT_TRUE(platform::text::FolderLock::tryLock(dir.path()).has_value());
+    EXPECT_THROW(platform::text::FolderLock::tryLock(dir / "missing"), platform::UserError);
+}

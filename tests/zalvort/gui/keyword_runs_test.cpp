@@ -1,0 +1,338 @@
+// The built program run from the command line, without a screen, as a script
+// would run it: what it did shows in its exit status and in the list.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text/folder_lock.h"
+#include "platform/text/text_list.h"
+#include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using platform::text::readFileBytes;
+using platform::text::writeFileAtomically;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string messages;  // what the program wrote to standard error
+};
+
+// `user`: run as that user id (and group of the same number) instead of the
+// caller.
+ProgramRun runZalvort(const fs::path& home, const std::vector<std::string>& args,
+                      std::optional<unsigned> user = std::nullopt) {
+    const fs::path errors = home.parent_path() / (home.filename().string() + ".err");
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(95);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("ZALVORT_HOME", home.c_str(), 1);
+        if (!std::freopen(errors.c_str(), "w", stderr)) ::_exit(97);
+        std::vector<char*> argv{const_cast<char*>(ZALVORT_BIN)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(ZALVORT_BIN, argv.data());
+        ::_exit(96);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ProgramRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.messages = readFileBytes(errors);
+    return run;
+}
+
+std::string zeroPadded3(int n) {
+    std::string s = std::to_string(n);
+    return std::string(3 - std::min<std::size_t>(3, s.size()), '0') + s;
+}
+
+// `count` records of one ZIP code with ZIP+4, enough for presort prices.
+std::string tabList(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "Name " + std::to_string(i) + "\t" + std::to_string(i) +
+                " Main St\tALBANY\tNY\t12203-" + std::to_string(1000 + i % 9000) + "\r\n";
+    return text;
+}
+
+// Sets a line of a table file in the home folder, seeding the folder first.
+void setTableLine(const fs::path& home, const std::string& file, std::size_t line,
+                  const std::string& value) {
+    if (!fs::exists(home / "tables" / file)) runZalvort(home, {"/nonexistent.txt", "NOWARN"});
+    auto list = platform::text::TextList::load(home / "tables" / file);
+    list.set(line, value);
+    list.save(home / "tables" / file);
+}
+
+}  // namespace
+
+TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const fs::path& dir)> makeList;  // gives the list's path
+        std::vector<std::string> after;                            // arguments after the list
+        int status;
+        const char* saying;  // a part of the program's messages
+    };
+    const std::vector<Case> cases = {
+        {"a missing file",
+         [](const fs::path& d) { return (d / "none.txt").string(); },
+         {"NOWARN"},
+         1,
+         "could not read none.txt"},
+        {"an unreadable file",
+         [](const fs::path& d) {
+             fs::create_directory(d / "folder.txt");
+             return (d / "folder.txt").string();
+         },
+         {"NOWARN"},
+         1,
+         "could not read folder.txt"},
+        {"an unknown format",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "words.txt", "hello world\r\nmore words\r\n");
+             return (d / "words.txt").string();
+         },
+         {"NOSTOP"},
+         1,
+         "cannot figure out the format"},
+        {"an empty list",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "empty.txt", "");
+             return (d / "empty.txt").string();
+         },
+         {"NOWARN"},
+         1,
+         ""},
+        {"more than 100,000 records",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "big.txt", tabList(100001));
+             return (d / "big.txt").string();
+         },
+         {"NOWARN"},
+         1,
+         "exceeding the limit"},
+        {"a damaged dBase file",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "bad.dbf", std::string("\x03\x7f\x01\x01\xff\xff\xff\x7f", 8));
+             return (d / "bad.dbf").string();
+         },
+         {"NOWARN"},
+         1,
+         ""},
+        {"a workbook of several sheets without a sheet name",
+         [](const fs::path&) {
+             return std::string(ZV_SOURCE_DIR) + "/tests/platform/workbooks/fixtures/list.xlsx";
+         },
+         {"NOWARN"},
+         1,
+         "give the sheet's name after the keyword"},
+        {"a dBase list that gets its sort order",
+         [](const fs::path& d) {
+             std::vector<zvtest::DbaseRecord> records;
+             for (int i = 0; i < 250; ++i)
+                 records.push_back({{"Name " + std::to_string(i), "12203-1000", "000000"}});
+             writeFileAtomically(
+                 d / "list.dbf",
+                 zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records));
+             return (d / "list.dbf").string();
+         },
+         {"NOWARN"},
+         0,
+         "written into"},
+        {"a dBase list marked read-only",
+         [](const fs::path& d) {
+             std::vector<zvtest::DbaseRecord> records;
+             for (int i = 0; i < 250; ++i)
+                 records.push_back({{"Name " + std::to_string(i), "12203-1000", "000000"}});
+             writeFileAtomically(
+                 d / "list.dbf",
+                 zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records));
+             ::chmod((d / "list.dbf").c_str(), 0444);
+             return (d / "list.dbf").string();
+         },
+         {"NOWARN"},
+         1,
+         "Sorry, Zalvort could not save the sorting information in the file list.dbf"},
+        {"a sorted and rewritten list",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "list.txt", tabList(250));
+             return (d / "list.txt").string();
+         },
+         {"NOWARN"},
+         0,
+         "written into"},
+        {"IDATA, whose setup steps need a screen",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "list.txt", tabList(250));
+             return (d / "list.txt").string();
+         },
+         {"IDATA"},
+         1,
+         "needs a screen"},
+    };
+    for (const auto& c : cases) {
+        zvtest::TempDir dir;
+        std::vector<std::string> args{c.makeList(dir.path())};
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        ProgramRun run = runZalvort(dir / "home", args);
+        EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.messages;
+        EXPECT_NE(run.messages.find(c.saying), std::string::npos) << c.what << "\n" << run.messages;
+    }
+}
+
+TEST(KeywordRuns, TheSeparateFileInsteadOfTheListIsACompletedRoad) {
+    zvtest::TempDir dir;
+    setTableLine(dir / "home", "prefs.dat", 2, "1");
+    const std::string list = tabList(250);
+    writeFileAtomically(dir / "list.txt", list);
+    ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
+    EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_EQ(readFileBytes(dir / "list.txt"), list);
+    EXPECT_TRUE(fs::exists(dir / "home" / "ZvSort1.txt"));
+}
+
+// A PAVE test file is never written: its result goes beside it, one CR LF
+// line per record after the header.
+TEST(KeywordRuns, APaveListGetsItsResultFileBesideIt) {
+    zvtest::TempDir dir;
+    std::string list = "PAVE TEST HEADER\r\n";
+    for (int i = 0; i < 250; ++i) {
+        std::string line(165, ' ');
+        line.replace(0, 12, "RESIDENT " + zeroPadded3(i));
+        line.replace(67, 6, "ALBANY");
+        line.replace(95, 2, "NY");
+        line.replace(97, 9, "12203" + std::to_string(1000 + i));
+        list += line + "\r\n";
+    }
+    writeFileAtomically(dir / "JOB1.SET", list);
+    ProgramRun run = runZalvort(dir / "home", {(dir / "JOB1.SET").string(), "NOWARN"});
+    ASSERT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.messages.find("JOB1.tst"), std::string::npos) << run.messages;
+    EXPECT_EQ(readFileBytes(dir / "JOB1.SET"), list);
+    const std::string result = readFileBytes(dir / "JOB1.tst");
+    auto lines = platform::text::splitLines(result);
+    ASSERT_EQ(lines.size(), 251u);
+    EXPECT_EQ(lines[0].substr(0, 16), "PAVE TEST HEADER");
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; (at = result.find('\n', at)) != std::string::npos; ++at, ++breaks)
+        EXPECT_EQ(result[at - 1], '\r');
+    EXPECT_EQ(breaks, 251u);
+    EXPECT_EQ(lines[250].substr(lines[250].size() - 7), "0000250");
+}
+
+TEST(KeywordRuns, AReadOnlyListIsRefusedAndKept) {
+    zvtest::TempDir dir;
+    const std::string list = tabList(250);
+    writeFileAtomically(dir / "list.txt", list);
+    ::chmod((dir / "list.txt").c_str(), 0444);
+    ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
+    EXPECT_EQ(run.status, 1) << run.messages;
+    EXPECT_NE(run.messages.find("read-only for you"), std::string::npos) << run.messages;
+    EXPECT_EQ(readFileBytes(dir / "list.txt"), list);
+}
+
+TEST(KeywordRuns, AnOrdinaryUserIsRefusedItsReadOnlyListAndSomeoneElsesList) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to hand the folder to another user";
+    const unsigned nobody = 65534;
+    zvtest::TempDir dir;
+    const std::string list = tabList(250);
+    writeFileAtomically(dir / "own.txt", list);
+    writeFileAtomically(dir / "foreign.txt", list);  // the superuser's, readable by all
+    ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown((dir / "own.txt").c_str(), nobody, nobody), 0);
+    ::chmod((dir / "own.txt").c_str(), 0444);
+    for (const char* name : {"own.txt", "foreign.txt"}) {
+        ProgramRun run = runZalvort(dir / "home", {(dir / name).string(), "NOWARN"}, nobody);
+        EXPECT_EQ(run.status, 1) << name << "\n" << run.messages;
+        EXPECT_NE(run.messages.find("read-only for you"), std::string::npos) << run.messages;
+        EXPECT_EQ(readFileBytes(dir / name), list) << name;
+    }
+}
+
+TEST(KeywordRuns, ASecondSortInTheSameHomeFolderSaysWhyItDidNotRun) {
+    zvtest::TempDir dir;
+    fs::create_directories(dir / "home");
+    const std::string list = tabList(250);
+    writeFileAtomically(dir / "list.txt", list);
+    auto held = platform::text::FolderLock::tryLock(dir / "home");
+    ASSERT_TRUE(held);
+    ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
+    EXPECT_EQ(run.status, 1) << run.messages;
+    EXPECT_NE(run.messages.find("Another sort is running"), std::string::npos) << run.messages;
+    EXPECT_EQ(readFileBytes(dir / "list.txt"), list);
+    held.reset();
+    EXPECT_EQ(runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"}).status, 0);
+}
+
+TEST(KeywordRuns, QuotedFieldsComeBackWithOnlyTheThreeValuesAdded) {
+    zvtest::TempDir dir;
+    // Windows-1252 text: 0xD3 is a capital O with an acute accent.
+    std::vector<std::string> lines = {"\"Name\",\"City\",\"Zip\""};
+    for (int i = 0; i < 250; ++i) {
+        lines.push_back(i % 2
+                            ? "\"ACME \"\"BEST\"\" INC\",\"ALBANY\",\"12203-" +
+                                  std::to_string(1000 + i) + "\""
+                            : "\"Jos\xE9 " + std::to_string(i) + "\",\"ASUNCI\xD3N, PY\",\"12203-" +
+                                  std::to_string(1000 + i) + "\"");
+    }
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    writeFileAtomically(dir / "list.txt", text);
+    ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
+    ASSERT_EQ(run.status, 0) << run.messages;
+    EXPECT_EQ(run.messages.find("rejected"), std::string::npos) << run.messages;
+    auto out = platform::text::splitLines(readFileBytes(dir / "list.txt"));
+    ASSERT_EQ(out.size(), lines.size());
+    EXPECT_EQ(out[0], lines[0] + ",tray,group,endorsement");
+    std::vector<std::string> back(out.begin() + 1, out.end());
+    std::sort(back.begin(), back.end());
+    std::vector<std::string> expected;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        // Every record in one tray and one bundle; nothing else of the line moves.
+        expected.push_back(lines[i] + ",\"00001\",\"00001\",\"" +
+                           out[1].substr(out[1].rfind(",\"") + 2));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(back, expected);
+}
+
+TEST(KeywordRuns, AListThatDefeatsTheSplitterIsLeftAndTheSeparateFileWritten) {
+    zvtest::TempDir dir;
+    std::string text = "Name,Zip,Tray,Note\r\n";
+    for (int i = 0; i < 250; ++i)
+        text += "Name " + std::to_string(i) + ",12203-" + std::to_string(1000 + i) + ",,x\r\n";
+    text += "Last,12203-2000,\"open,x\r\n";  // a quote in the tray field that never closes
+    writeFileAtomically(dir / "list.txt", text);
+    ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
+    EXPECT_EQ(run.status, 1) << run.messages;
+    EXPECT_NE(run.messages.find("record 251"), std::string::npos) << run.messages;
+    EXPECT_EQ(readFileBytes(dir / "list.txt"), text);
+    EXPECT_TRUE(fs::exists(dir / "home" / "ZvSort1.txt"));
+}
+
+TEST(KeywordRuns, AByteOrderMarkIsNoPartOfTheFirstRecordAndStaysInFront) {
+    zvtest::TempDir dir;
+    const std::string list = "\xEF\xBB\xBF" + tabList(250);
+    writeFileAtomically(dir / "list.txt", list);
+    ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
+    ASSERT_EQ(run.status, 0) << run.messages;
+    const std::string out = readFileBytes(dir / "list.txt");
+    EXPECT_EQ(out.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_EQ(out.find("\xEF\xBB\xBF", 1), std::string::npos);
+    // No record was rejected: none is written last with zeros.
+    EXPECT_EQ(out.find("00000"), std::string::npos);
+}
