@@ -146,6 +146,8 @@ class QualReport {
     std::string today() const { return s_.printout.today ? s_.printout.today() : shortDateToday(); }
     double qualPageHeader();
     double uspsReportHeader(std::string_view report);
+    // The first page of a USPS report, or nothing when the range is used up.
+    std::optional<double> beginUspsReport(std::string_view report);
 
     // --- body
     std::optional<PriceColumn> column(std::string_view cell, bool inCounty) const;
@@ -688,6 +690,14 @@ double QualReport::uspsReportHeader(std::string_view report) {
     return 162;
 }
 
+std::optional<double> QualReport::beginUspsReport(std::string_view report) {
+    if (!mayBeginPage(run_)) {
+        run_.stopPrinting = true;
+        return std::nullopt;
+    }
+    return uspsReportHeader(report);
+}
+
 // The destination of the Bundle Report with the level's prefix.
 std::string prefixedDestination(std::string_view target, std::string_view level) {
     std::string out;
@@ -711,12 +721,18 @@ std::string containerTypeText(std::string_view type) {
 
 void QualReport::bundleReport() {
     auto header = [&] { return uspsReportHeader("Bundle"); };
-    double y = 0;
-    if (!mayBeginPage(run_)) {
-        run_.stopPrinting = true;
-        return;
-    }
-    y = header();
+    const std::optional<double> first = beginUspsReport("Bundle");
+    if (!first) return;
+    double y = *first;
+    auto bundleRow = [&](const std::string& destination, const std::string& level,
+                         const std::string& cell, int copies, const std::string& charge) {
+        right(261, y, destination);
+        right(321, y, level);
+        right(381, y, cell);
+        right(456, y, std::to_string(copies));
+        right(511, y, charge);
+        y += 14;
+    };
     for (int k = 1; k < r_.containerCount && !run_.stopPrinting; ++k) {
         const auto c = static_cast<std::size_t>(k);
         room(y, 35, header);
@@ -747,32 +763,22 @@ void QualReport::bundleReport() {
                     if (run_.stopPrinting) break;
                     const int copies =
                         line == 0 && n > 1 ? r_.containerPieces[c] - (n - 1) * share : share;
-                    right(261, y, prefixedDestination(r_.containerTarget[c], r_.containerLevel[c]));
-                    right(321, y, r_.containerLevel[c]);
-                    right(381, y, r_.bundleRateCell[b]);
-                    right(456, y, std::to_string(copies));
-                    right(511, y, charge);
-                    y += 14;
+                    bundleRow(prefixedDestination(r_.containerTarget[c], r_.containerLevel[c]),
+                              r_.containerLevel[c], r_.bundleRateCell[b], copies, charge);
                 }
                 break;
             }
-            right(261, y, prefixedDestination(r_.bundleTarget[b], r_.bundleLevel[b]));
-            right(321, y, r_.bundleLevel[b]);
-            right(381, y, r_.bundleRateCell[b]);
-            right(456, y, std::to_string(r_.bundlePieces[b]));
-            right(511, y, charge);
-            y += 14;
+            bundleRow(prefixedDestination(r_.bundleTarget[b], r_.bundleLevel[b]), r_.bundleLevel[b],
+                      r_.bundleRateCell[b], r_.bundlePieces[b], charge);
         }
     }
 }
 
 void QualReport::containerReport() {
     auto header = [&] { return uspsReportHeader("Container"); };
-    if (!mayBeginPage(run_)) {
-        run_.stopPrinting = true;
-        return;
-    }
-    double y = header();
+    const std::optional<double> first = beginUspsReport("Container");
+    if (!first) return;
+    double y = *first;
     for (int k = 1; k < r_.containerCount && !run_.stopPrinting; ++k) {
         room(y, 28, header);
         if (run_.stopPrinting) break;
@@ -788,11 +794,9 @@ void QualReport::containerReport() {
 
 void QualReport::zoneReport() {
     auto header = [&] { return uspsReportHeader("Zone"); };
-    if (!mayBeginPage(run_)) {
-        run_.stopPrinting = true;
-        return;
-    }
-    double y = header();
+    const std::optional<double> first = beginUspsReport("Zone");
+    if (!first) return;
+    double y = *first;
     rates_.clearZoneCounters();
     // The walk's own counters, by Zone.
     std::array<long long, zoneKinds> count{};

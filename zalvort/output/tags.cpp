@@ -371,8 +371,9 @@ void printTags(Session& session, ReportRates& rates) {
         if (!run.dialog.TagReport) return;
         if (!session.noWarn()) {
             // Without a screen the question takes OK: the tags go to a file.
-            Answer answer = session.ui.message(MessageKind::Information, platform::Beep::Default,
-                                               tagStockQuestion, Buttons::OkCancel, Answer::Ok);
+            Answer answer =
+                session.ui.message(MessageKind::Information, platform::Beep::Exclamation,
+                                   tagStockQuestion, Buttons::OkCancel, Answer::Ok);
             if (answer != Answer::Ok) return;
         }
     } else if (!decideToPrint(frame, false, tagsCaption)) {

@@ -317,9 +317,12 @@ TEST(UspsReports, SixInchStacksFullTraysAndSummaryKeys) {
     int k2 = f.r.addContainer(500, "5DG", "60607", "2", "X", "");
     int b3 = f.r.addBundle(false, 300, k2, "5DG", "60607", "", "5B");
     int b4 = f.r.addBundle(false, 200, k2, "5DG", "60607", "", "5B");
+    // A charged bundle keyed ?FD counts as 5-digit whatever its container.
+    int k3 = f.r.addContainer(30, "MADC", "M1", "2", "X", "");
+    int b5 = f.r.addBundle(false, 30, k3, "5DG", "60608", "", "MB");
     f.rates.stacks[k1] = 3;
-    f.rates.bundleCharges = {{b1, "X"}, {b3, "F"}, {b4, "F"}};
-    f.rates.bundleRates = {{b1, "3TD"}};
+    f.rates.bundleCharges = {{b1, "X"}, {b3, "F"}, {b4, "F"}, {b5, "X"}};
+    f.rates.bundleRates = {{b1, "3TD"}, {b5, "MFD"}};
     f.rates.containerCharges = {{k1, "X"}, {k2, "X"}};
     f.rates.containerRates = {{k1, "MOPO"}, {k2, "5DSCF"}};
     f.print();
@@ -329,7 +332,8 @@ TEST(UspsReports, SixInchStacksFullTraysAndSummaryKeys) {
     EXPECT_EQ(f.row(198, sheet), (std::vector<std::string>{"606", "3DG", "3B", "33", "X"}));
     EXPECT_EQ(f.row(212, sheet), (std::vector<std::string>{"606", "3DG", "3B", "33", "X"}));
     EXPECT_EQ(f.row(226, sheet), (std::vector<std::string>{"2", "2-ft MM Tray", "5DG", "500"}));
-    EXPECT_TRUE(f.row(240, sheet).empty());
+    EXPECT_EQ(f.row(240, sheet), (std::vector<std::string>{"3", "2-ft MM Tray", "MADC", "MM1",
+                                                           "MADC", "MB", "30", "X"}));
 
     const std::size_t containers = f.sheetOf("Report: USPS Container Report");
     EXPECT_EQ(f.row(176, containers),
@@ -347,6 +351,7 @@ TEST(UspsReports, SixInchStacksFullTraysAndSummaryKeys) {
               (std::vector<std::string>{"Automation AADC (AB)", "0", "3-Digit/SCF", "0",
                                         "3-Digit/SCF", "3"}));
     EXPECT_EQ(f.row(price->y + 70).at(3), "1");  // containers: 5-digit
+    EXPECT_EQ(f.row(price->y + 70).at(5), "1");  // bundles: 5-digit
 }
 
 TEST(UspsReports, ZoneReportByPrefixAndSummary) {
@@ -367,12 +372,10 @@ TEST(UspsReports, ZoneReportByPrefixAndSummary) {
     EXPECT_EQ(f.row(176, sheet), (std::vector<std::string>{"010", "In-County", "4"}));
     EXPECT_EQ(f.row(190, sheet), (std::vector<std::string>{"Zones 1&2", "16"}));
     EXPECT_EQ(f.row(204, sheet), (std::vector<std::string>{"012", "Zone 3", "20"}));
-    std::optional<DrawCall> total = f.text("TOTAL Automation");
-    ASSERT_EQ(f.texts("TOTAL Automation").size(), 2u);
-    const DrawCall& zoneTotal = f.texts("TOTAL Automation")[1].call;
-    EXPECT_EQ(f.row(zoneTotal.y, sheet), (std::vector<std::string>{"TOTAL Automation", "40"}));
+    const auto totals = f.texts("TOTAL Automation");  // the Price Summary's and the zones'
+    ASSERT_EQ(totals.size(), 2u);
+    EXPECT_EQ(f.row(totals[1].call.y, sheet), (std::vector<std::string>{"TOTAL Automation", "40"}));
     EXPECT_EQ(f.text(zoneWarning), std::nullopt);
-    (void)total;
 
     // A prefix without a zone: its line, and the summary falls short.
     PeriodicalsFixture g;

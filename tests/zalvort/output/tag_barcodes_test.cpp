@@ -216,6 +216,40 @@ TEST(TagBarcodes, EveryEdgeLiesWithinHalfAPixelOfItsPlace) {
     }
 }
 
+TEST(TagBarcodes, Code128EdgesLieWithinHalfAPixelOfTheirPlace) {
+    // The element sizes of the symbology in points: bars narrower than their
+    // module, one-module spaces a little wider.
+    const std::string digits = "606072011123456000010001";
+    for (double dpi : {96.0, 300.0, 600.0}) {
+        const double scale = dpi / 72;
+        FakeCanvas canvas(scale, scale);
+        ASSERT_TRUE(drawCode128C(canvas, digits, 500, 0));
+        const std::string symbols = code128Symbols(digits);
+        double along = 0;
+        std::size_t bar = 0;
+        for (std::size_t s = 0; s < symbols.size(); s += 2) {
+            const std::string pattern = code128Pattern(symbols.substr(s, 2));
+            char before = '0';
+            for (std::size_t e = 0; e < pattern.size(); ++e) {
+                const int modules = pattern[e] - '0';
+                if (e % 2 == 0) {
+                    const double width = modules == 1 ? 0.8 : modules == 2 ? 1.9 : modules;
+                    ASSERT_LT(bar, canvas.rects.size());
+                    const auto& r = canvas.rects[bar++];
+                    EXPECT_LE(std::abs(r.left - (500 + along * scale)), 0.5) << dpi << " " << bar;
+                    if (width * scale >= 1)
+                        EXPECT_LE(std::abs(r.right - (500 + (along + width) * scale)), 0.5) << dpi;
+                    along += modules;
+                    before = pattern[e];
+                } else {
+                    along += modules != 1 ? modules : before == '3' || before == '4' ? 1.2 : 1.1;
+                }
+            }
+        }
+        EXPECT_EQ(bar, canvas.rects.size());
+    }
+}
+
 TEST(TagBarcodes, DigitsThatWouldGiveAFalseSymbolAreNotDrawn) {
     for (const char* digits : {"123", "1234567A", "12 4"}) {
         FakeCanvas canvas(1, 1);

@@ -3,7 +3,6 @@
 // reads must be exactly the codes the sort result gives, at 600 and 300 dpi.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QPrinter>
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
+#include "tests/zalvort/gui/qt_app.h"
 #include "tests/zalvort/output/fake_rates.h"
 #include "zalvort/frame/session.h"
 #include "zalvort/output/tags.h"
@@ -26,14 +26,6 @@ using namespace zalvort::output;
 
 namespace zvtest {
 namespace {
-
-QGuiApplication& app() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* instance = new QGuiApplication(argc, argv);
-    return *instance;
-}
 
 std::string run(const std::string& command) {
     std::string out;
@@ -72,7 +64,7 @@ zalvort::input::RecordLists sampleRecords(zalvort::input::ReadCounters& counters
 }
 
 struct Mailing {
-    bool appStarted = (app(), true);  // before the printer
+    bool appStarted = (qtApp(), true);  // before the printer
     TempDir dir;
     std::optional<zalvort::TableLists> tables;
     platform::ui::ScriptedUi ui;
