@@ -366,6 +366,8 @@ void openWorkbook(AddressList& list, RoadContext& road) {
     request.sheetArgument = road.commandLine.sheetName();
     request.tableArgument =
         road.commandLine.keyword.empty() ? "" : road.commandLine.accessTableName();
+    request.keywordRun = !road.commandLine.keyword.empty() || !request.sheetArgument.empty() ||
+                         !request.tableArgument.empty();
     if (!excel) list.listFileType = std::string(listType::access);
     zalvort::input::OpenedWorkbook opened =
         zalvort::input::openWorkbookSource(request, road.ui, road.picker);

@@ -13,8 +13,8 @@ std::unique_ptr<RecordSource> openWorkbookList(InputState& state, const std::str
     ListInfo& list = state.list;
     const bool excel = list.listFileType == listType::excel;
     WorkbookRequest request{path, excel, "", "", "Zalvort", couldNotReadMessage};
-    if (commandLine.keywordRun())
-        request.sheetArgument = request.tableArgument = commandLine.sheetName;
+    request.keywordRun = commandLine.keywordRun();
+    if (request.keywordRun) request.sheetArgument = request.tableArgument = commandLine.sheetName;
     if (excel) {
         list.listSheetName.clear();
     } else {

@@ -21,6 +21,9 @@ struct WorkbookRequest {
     std::string_view program;   // "Zalvort", "Lumatag": the name the warnings give
     // The program's refusal of a list it could not read, given the path.
     std::function<std::string(const std::string& path)> couldNotReadMessage;
+    // Started with a keyword: with no one to pick, a workbook of several
+    // sheets needs its sheet named on the command line.
+    bool keywordRun = false;
 };
 
 // The sheet or table an opening chose.
