@@ -533,3 +533,38 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
         EXPECT_TRUE(got == oel || (oel.empty() && got == " ")) << got;
     }
 }
+
+// A workbook that cannot be written here at all: the separate file, and why.
+TEST(ExcelWriteBack, AnOldWorkbookOrNoJavaGivesTheSeparateFileAndTheReason) {
+    struct Case {
+        std::string fixture, java, reason;
+    };
+    const std::vector<Case> cases = {{"old_biff5.xls", "", "older than Excel 97"},
+                                     {"list.xls", "/nonexistent/java", "Java is not installed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        zvtest::TempDir dir;
+        fs::path list = dir / c.fixture;
+        fs::copy_file(workbookFixture(c.fixture), list);
+        const std::string before = readFileBytes(list);
+        if (!c.java.empty()) ::setenv("ZV_JAVA", c.java.c_str(), 1);
+        TableLists tables = settings(dir / "tables", "0");
+        SevenRecords seven(true);
+        auto records = recordsOf(seven.list);
+        input::RoleColumns columns;
+        columns.zipColumn = 4;
+        columns.sortOrderColumn = 6;
+        input::ListInfo info{"Excel", list.string(), "Sheet1", 0, "", {}, ""};
+        input::ReadCounters counters;
+        WriteBackJob job{seven.b.sr, records, columns, info,       counters, "SAF",
+                         tables,     0,       true,    dir.path(), {}};
+        platform::ui::ScriptedUi ui;
+        WriteBackOutcome outcome = writeBackSortResults(job, ui);
+        ::unsetenv("ZV_JAVA");
+        EXPECT_FALSE(outcome.asked);
+        ASSERT_TRUE(outcome.file);
+        EXPECT_EQ(outcome.file->filename(), "ZvSort1.txt");
+        EXPECT_TRUE(ui.sawMessageContaining(c.reason));
+        EXPECT_TRUE(readFileBytes(list) == before);
+    }
+}
