@@ -85,11 +85,6 @@ TextResult textWriteBack(const presort::SortResult& sr, const std::vector<Record
     return out;
 }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 }  // namespace
 
 TEST(FieldListValues, NumberingByListKind) {
@@ -138,7 +133,9 @@ TEST(FieldListValues, NumberingByListKind) {
         EXPECT_EQ(v.texts[2].endorsement, c.endorsement);
         EXPECT_EQ(v.texts[2].tray, "00001");
         EXPECT_EQ(v.presortOrder.size(), c.header ? 102u : 103u);
-        if (c.header) EXPECT_TRUE(v.texts[1].sequence.empty());
+        if (c.header) {
+            EXPECT_TRUE(v.texts[1].sequence.empty());
+        }
     }
 }
 
@@ -327,7 +324,9 @@ void expectSortedWorkbook(const fs::path& path, bool xlsx) {
         const int record = rows[k].second;
         EXPECT_EQ(sheet.field(k + 1, 0), rows[k].first);
         // The text write-back numbers the header row among its rejected lines.
-        if (k < 6) EXPECT_EQ(expected.sequence[record], static_cast<int>(k) + 1);
+        if (k < 6) {
+            EXPECT_EQ(expected.sequence[record], static_cast<int>(k) + 1);
+        }
         EXPECT_EQ(sheet.field(k + 1, 6), prefix + zeroPadded(static_cast<int>(k) + 1, 6));
         EXPECT_EQ(sheet.field(k + 1, 5), expected.values[record].tray);
         EXPECT_EQ(sheet.field(k + 1, 2), expected.values[record].group);
