@@ -279,6 +279,33 @@ TEST(DbaseWriteBack, RefusalsLeaveTheListByteIdentical) {
 
 namespace {
 
+// The write-back of the seven records with their header row into the first
+// sheet of a workbook: sort order in the last column, tray, group and
+// endorsement in three others.
+struct WorkbookJob {
+    TableLists tables;
+    SevenRecords seven{true};
+    input::RecordLists records = recordsOf(seven.list);
+    input::RoleColumns columns;
+    input::ListInfo info;
+    input::ReadCounters counters;
+    WriteBackJob job;
+    WorkbookJob(const fs::path& dir, const fs::path& list, bool withArguments)
+        : tables(settings(dir / "tables", "0")),
+          columns(roles()),
+          info{"Excel", list.string(), "Sheet1", 0, "", {}, ""},
+          job(seven.b.sr, records, columns, info, counters, "SAF", tables, 0, withArguments, dir) {}
+    static input::RoleColumns roles() {
+        input::RoleColumns c;
+        c.zipColumn = 4;
+        c.sortOrderColumn = 6;
+        c.trayColumn = 5;
+        c.groupColumn = 2;
+        c.endorsementColumn = 1;
+        return c;
+    }
+};
+
 // A workbook write-back of the seven records with their header row: the SEQ
 // prefix, the rows in presort order under the header.
 void expectSortedWorkbook(const fs::path& path, bool xlsx) {
@@ -290,19 +317,10 @@ void expectSortedWorkbook(const fs::path& path, bool xlsx) {
         book.xlsxSheet(0).setCellText(0, 6, " SEQ ");
         book.save();
     }
-    TableLists tables = settings(dir / "tables", "0");
-    SevenRecords seven(true);
-    auto records = recordsOf(seven.list);
-    input::RoleColumns columns;
-    columns.zipColumn = 4;
-    columns.sortOrderColumn = 6;
-    columns.trayColumn = 5;
-    columns.groupColumn = 2;
-    columns.endorsementColumn = 1;
-    input::ListInfo info{"Excel", list.string(), "Sheet1", 0, "", {}, ""};
-    input::ReadCounters counters;
-    WriteBackJob job{seven.b.sr, records, columns, info,       counters, "SAF",
-                     tables,     0,       false,   dir.path(), {}};
+    WorkbookJob w(dir.path(), list, false);
+    WriteBackJob& job = w.job;
+    TableLists& tables = w.tables;
+    SevenRecords& seven = w.seven;
     platform::ui::ScriptedUi ui;
     ui.expectMessage("would you like to add barcodes to this worksheet?", platform::ui::Answer::No);
     ASSERT_TRUE(writeBackSortResults(job, ui).asked);
@@ -547,18 +565,9 @@ TEST(ExcelWriteBack, AnOldWorkbookOrNoJavaGivesTheSeparateFileAndTheReason) {
         fs::copy_file(workbookFixture(c.fixture), list);
         const std::string before = readFileBytes(list);
         if (!c.java.empty()) ::setenv("ZV_JAVA", c.java.c_str(), 1);
-        TableLists tables = settings(dir / "tables", "0");
-        SevenRecords seven(true);
-        auto records = recordsOf(seven.list);
-        input::RoleColumns columns;
-        columns.zipColumn = 4;
-        columns.sortOrderColumn = 6;
-        input::ListInfo info{"Excel", list.string(), "Sheet1", 0, "", {}, ""};
-        input::ReadCounters counters;
-        WriteBackJob job{seven.b.sr, records, columns, info,       counters, "SAF",
-                         tables,     0,       true,    dir.path(), {}};
+        WorkbookJob w(dir.path(), list, true);
         platform::ui::ScriptedUi ui;
-        WriteBackOutcome outcome = writeBackSortResults(job, ui);
+        WriteBackOutcome outcome = writeBackSortResults(w.job, ui);
         ::unsetenv("ZV_JAVA");
         EXPECT_FALSE(outcome.asked);
         ASSERT_TRUE(outcome.file);
