@@ -13,6 +13,7 @@
 #include "zalvort/presort/postal_list_editor.h"
 #include "zalvort/presort/presort.h"
 #include "zalvort/presort/zip_range_editor.h"
+#include "zalvort/prices/statement.h"
 
 namespace zalvort {
 
@@ -157,6 +158,7 @@ void wireCoreParts(Services& services) {
     };
     services.writeBackSortResults = writeBack;
     services.editPostalList = editList;
+    services.printStatement = [](Session& s) { prices::printStatement(s); };
 }
 
 }  // namespace zalvort

@@ -26,7 +26,11 @@ static void BM_RewriteList100k(benchmark::State& state) {
     input::ListInfo list{"Ascii Comma-Delimited", (dir / "l.txt").string(), "", 0, "", {}, ""};
     input::ReadCounters counters;
     output::WriteBackJob job{sr, lists, columns, list, counters, "SAL", tables, 5, true, dir, {}};
-    for (auto _ : state) benchmark::DoNotOptimize(output::rewrittenList(job));
+    // Argument 1: every rewritten line is read back, as the write-back does
+    // before the list is replaced.
+    std::string fault;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(output::rewrittenList(job, state.range(0) ? &fault : nullptr));
     fs::remove_all(dir);
 }
-BENCHMARK(BM_RewriteList100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewriteList100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

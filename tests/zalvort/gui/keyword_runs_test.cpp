@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,14 @@ struct ProgramRun {
     std::string messages;  // what the program wrote to standard error
 };
 
-ProgramRun runZalvort(const fs::path& home, const std::vector<std::string>& args) {
+// `user`: run as that user id (and group of the same number) instead of the
+// caller.
+ProgramRun runZalvort(const fs::path& home, const std::vector<std::string>& args,
+                      std::optional<unsigned> user = std::nullopt) {
     const fs::path errors = home.parent_path() / (home.filename().string() + ".err");
     pid_t child = ::fork();
     if (child == 0) {
+        if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(95);
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("ZALVORT_HOME", home.c_str(), 1);
@@ -238,6 +243,24 @@ TEST(KeywordRuns, AReadOnlyListIsRefusedAndKept) {
     EXPECT_EQ(run.status, 1) << run.messages;
     EXPECT_NE(run.messages.find("read-only for you"), std::string::npos) << run.messages;
     EXPECT_EQ(readFileBytes(dir / "list.txt"), list);
+}
+
+TEST(KeywordRuns, AnOrdinaryUserIsRefusedItsReadOnlyListAndSomeoneElsesList) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to hand the folder to another user";
+    const unsigned nobody = 65534;
+    zvtest::TempDir dir;
+    const std::string list = tabList(250);
+    writeFileAtomically(dir / "own.txt", list);
+    writeFileAtomically(dir / "foreign.txt", list);  // the superuser's, readable by all
+    ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown((dir / "own.txt").c_str(), nobody, nobody), 0);
+    ::chmod((dir / "own.txt").c_str(), 0444);
+    for (const char* name : {"own.txt", "foreign.txt"}) {
+        ProgramRun run = runZalvort(dir / "home", {(dir / name).string(), "NOWARN"}, nobody);
+        EXPECT_EQ(run.status, 1) << name << "\n" << run.messages;
+        EXPECT_NE(run.messages.find("read-only for you"), std::string::npos) << run.messages;
+        EXPECT_EQ(readFileBytes(dir / name), list) << name;
+    }
 }
 
 TEST(KeywordRuns, ASecondSortInTheSameHomeFolderSaysWhyItDidNotRun) {
