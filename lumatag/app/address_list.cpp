@@ -361,11 +361,16 @@ void openDbase(AddressList& list, platform::ui::Ui& ui) {
 
 void openWorkbook(AddressList& list, RoadContext& road) {
     const bool excel = list.listFileType == listType::excel;
-    zalvort::input::WorkbookRequest request{list.listFileName, excel, "", "", "Lumatag",
-                                            msg::couldNotRead};
-    request.sheetArgument = road.commandLine.sheetName();
-    request.tableArgument =
-        road.commandLine.keyword.empty() ? "" : road.commandLine.accessTableName();
+    // NOWARN names an Access table but not an Excel sheet.
+    const std::string& keyword = road.commandLine.keyword;
+    zalvort::input::WorkbookRequest request{
+        list.listFileName,
+        excel,
+        excel ? keyword == "NOSTOP" || keyword == "IDATA" : !keyword.empty(),
+        road.commandLine.sheetName(),
+        keyword.empty() ? "" : road.commandLine.accessTableName(),
+        "Lumatag",
+        msg::couldNotRead};
     if (!excel) list.listFileType = std::string(listType::access);
     zalvort::input::OpenedWorkbook opened =
         zalvort::input::openWorkbookSource(request, road.ui, road.picker);

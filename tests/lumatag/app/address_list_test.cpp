@@ -284,13 +284,30 @@ TEST(AddressListChecks, CancelInTheDialogEndsTheRoad) {
     EXPECT_FALSE(f.written);
 }
 
-TEST(AddressListOpening, NowarnDoesNotPickASheetButNamesATable) {
-    RoadFixture f;
-    f.arguments({"/x/list.xlsx", "NOWARN", "Second"});
-    EXPECT_EQ(f.commandLine.sheetName(), "");
-    EXPECT_EQ(f.commandLine.accessTableName(), "Second");
-    f.arguments({"/x/list.xlsx", "IDATA", "Second"});
-    EXPECT_EQ(f.commandLine.sheetName(), "Second");
+// A workbook of two sheets, "Addresses" and "Notes", named on the command line.
+TEST(AddressListOpening, NowarnDoesNotPickASheet) {
+    const fs::path book =
+        fs::path(ZV_SOURCE_DIR) / "tests" / "platform" / "workbooks" / "fixtures" / "list.xlsx";
+    for (const char* keyword : {"NOWARN", "NOSTOP", "IDATA"}) {
+        SCOPED_TRACE(keyword);
+        RoadFixture f({{1, "1"}});
+        fs::copy_file(book, f.dir / "list.xlsx");
+        f.arguments({(f.dir / "list.xlsx").string(), keyword, "addresses"});
+        const bool picker = std::string(keyword) == "NOWARN";
+        if (picker) {
+            f.ui.expectForm("TTableDlog", [](Form& form) {
+                auto& p = static_cast<zalvort::input::TTableDlog&>(form);
+                EXPECT_EQ(p.Caption, "Sheet Selector");
+                EXPECT_TRUE(p.TablesGridDblClick(0));
+                return FormResult::Ok;
+            });
+        }
+        if (std::string(keyword) != "NOSTOP")
+            f.ui.expectForm("TVerifyDlog", [](Form&) { return FormResult::Cancel; });
+        RoadContext road = f.context();
+        openAddressList(road);
+        EXPECT_TRUE(f.ui.allAnswered());
+    }
 }
 
 TEST(AddressListOpening, TheTypeComesFromTheExtensionFirst) {

@@ -14,6 +14,7 @@
 #include "platform/text/folder_lock.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -22,31 +23,10 @@ using platform::text::writeFileAtomically;
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string messages;  // what the program wrote to standard error
-};
+using zvtest::ProgramRun;
 
 ProgramRun runZalvort(const fs::path& home, const std::vector<std::string>& args) {
-    const fs::path errors = home.parent_path() / (home.filename().string() + ".err");
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::setenv("ZALVORT_HOME", home.c_str(), 1);
-        if (!std::freopen(errors.c_str(), "w", stderr)) ::_exit(97);
-        std::vector<char*> argv{const_cast<char*>(ZALVORT_BIN)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(ZALVORT_BIN, argv.data());
-        ::_exit(96);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ProgramRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.messages = readFileBytes(errors);
-    return run;
+    return zvtest::runWithoutScreen(ZALVORT_BIN, "ZALVORT_HOME", home, args);
 }
 
 // `count` records of one ZIP code with ZIP+4, enough for presort prices.
