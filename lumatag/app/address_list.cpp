@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "lumatag/app/verify_dlog.h"
+#include "platform/tables/access_database.h"
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/split_record.h"
 #include "platform/tables/text_record_source.h"
@@ -386,6 +387,8 @@ void openWorkbook(AddressList& list, RoadContext& road) {
         list.fieldNames = row0;
     } else {
         list.accessTableName = "[" + opened.name + "]";
+        if (auto* table = dynamic_cast<platform::tables::AccessTable*>(opened.source.get()))
+            list.accessTextWidths = table->textWidths();
         list.records = static_cast<int>(opened.source->recordCount());
         list.fields = static_cast<int>(opened.source->fieldCount());
         list.fieldNames = list.fieldList = opened.source->fieldNames();

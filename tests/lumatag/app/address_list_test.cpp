@@ -221,6 +221,28 @@ TEST(AddressListChecks, DbaseFieldsMustHoldWhatIsWrittenIntoThem) {
     }
 }
 
+// Access text columns are written in place like dBase fields, so they are held
+// to the same widths.
+TEST(AddressListChecks, AccessTextColumnsMustHoldTheBarcode) {
+    const fs::path nwind = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
+    if (!fs::exists(nwind)) GTEST_SKIP() << "Access fixtures not found at " << nwind.string();
+    RoadFixture f({{1, "0"}, {9, "123456"}, {19, "2"}, {20, "1"}});
+    fs::copy_file(nwind, f.dir / "nwind.mdb");
+    f.arguments({(f.dir / "nwind.mdb").string(), "IDATA", "customers"});
+    f.ui.expectForm("TVerifyIMBDlog", [](Form& form) {
+        auto& d = static_cast<FieldIdentification&>(form);
+        d.roleChange(Role::zip9, 7);     // PostalCode
+        d.roleChange(Role::address, 4);  // Address
+        d.roleChange(Role::barcode, 5);  // City, 15 characters
+        return FormResult::Ok;
+    });
+    f.ui.expectForm("TVerifyIMBDlog", [](Form&) { return FormResult::Cancel; });
+    RoadContext road = f.context();
+    EXPECT_FALSE(openAddressList(road));
+    EXPECT_TRUE(f.ui.allAnswered());
+    EXPECT_TRUE(f.ui.sawMessageContaining(msg::barcodeFieldTooShort(65)));
+}
+
 TEST(AddressListChecks, MessagesOfAPassComeInTheirOrder) {
     RoadFixture f({{1, "0"}, {2, "0"}, {15, "t"}, {19, "0"}});
     AddressList list;
