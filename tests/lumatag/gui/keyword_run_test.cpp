@@ -17,16 +17,21 @@ zvtest::ProgramRun runLumatag(const fs::path& home, const std::vector<std::strin
     return zvtest::runWithoutScreen(LUMATAG_BIN, "LUMATAG_HOME", home, args);
 }
 
-// A list sorted by zalvort, with its "endorsement" column, and OELs on.
-TEST(LumatagKeywordRun, TakesTheGuessedColumnsAndPrintsItsAnswers) {
-    zvtest::TempDir dir;
+// A first run makes the home folder; then the lines are set in its prefs.dat.
+fs::path homeWithPrefs(const zvtest::TempDir& dir,
+                       const std::vector<std::pair<std::size_t, std::string>>& lines) {
     const fs::path home = dir / "home";
     runLumatag(home, {});
     TextList prefs = TextList::load(home / "prefs.dat");
-    prefs.set(2, "1");
-    prefs.set(9, "123456");
-    prefs.set(15, "t");
+    for (const auto& [line, value] : lines) prefs.set(line, value);
     prefs.save(home / "prefs.dat");
+    return home;
+}
+
+// A list sorted by zalvort, with its "endorsement" column, and OELs on.
+TEST(LumatagKeywordRun, TakesTheGuessedColumnsAndPrintsItsAnswers) {
+    zvtest::TempDir dir;
+    const fs::path home = homeWithPrefs(dir, {{2, "1"}, {9, "123456"}, {15, "t"}});
     const std::string before = platform::text::readFileBytes(home / "prefs.dat");
     const fs::path list = dir / "sorted.txt";
     fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/lumatag/gui/fixtures/sorted_sample.txt", list);
@@ -45,11 +50,7 @@ TEST(LumatagKeywordRun, TakesTheGuessedColumnsAndPrintsItsAnswers) {
 
 TEST(LumatagKeywordRun, AFailedCheckEndsTheRunAfterOneMessage) {
     zvtest::TempDir dir;
-    const fs::path home = dir / "home";
-    runLumatag(home, {});
-    TextList prefs = TextList::load(home / "prefs.dat");
-    prefs.set(1, "1");
-    prefs.save(home / "prefs.dat");
+    const fs::path home = homeWithPrefs(dir, {{1, "1"}});
     const fs::path list = dir / "list.txt";
     platform::text::writeFileAtomically(list, "John Smith\t02134\r\nAnn Lee\t02135\r\n");
     const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOSTOP"});
