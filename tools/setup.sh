@@ -8,6 +8,7 @@ packages=(cmake ninja-build g++ clang-format pkg-config
           qt6-base-dev libgl-dev fonts-liberation
           libzip-dev libpugixml-dev libfreexl-dev mdbtools-dev mdbtools libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
+          default-jre-headless default-jdk-headless libapache-poi-java
           libzint-dev poppler-utils xvfb xauth python3)
 missing=()
 for p in "${packages[@]}"; do

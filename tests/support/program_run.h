@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,16 @@ struct ProgramRun {
 
 // Runs a built program as a script would on a machine without a screen, with
 // its home folder in `homeVariable`; its standard error is kept beside the home.
+// `user`: run as that user id (and group of the same number) instead of the
+// caller.
 inline ProgramRun runWithoutScreen(const char* program, const char* homeVariable,
                                    const std::filesystem::path& home,
-                                   const std::vector<std::string>& args) {
+                                   const std::vector<std::string>& args,
+                                   std::optional<unsigned> user = std::nullopt) {
     const std::filesystem::path errors = home.parent_path() / (home.filename().string() + ".err");
     pid_t child = ::fork();
     if (child == 0) {
+        if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(95);
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv(homeVariable, home.c_str(), 1);

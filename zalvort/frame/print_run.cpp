@@ -105,7 +105,7 @@ void printCopies(PrintFrame& frame, const std::string& title, const std::string&
     }
 }
 
-bool breakPage(PrintFrame& frame, platform::print::PrintJob& job) {
+bool breakPage(PrintFrame& frame, platform::print::PrintJob& job, CancelTakes cancel) {
     PrintRun& run = frame.run;
     if (run.pageCounter >= run.toPage()) {
         // The range is used up: no page is begun past To, whatever the
@@ -114,7 +114,7 @@ bool breakPage(PrintFrame& frame, platform::print::PrintJob& job) {
         frame.window.close();
         return false;
     }
-    if (run.cancelPrintRequested) run.stopPrinting = true;
+    if (run.cancelPrintRequested && cancel == CancelTakes::NextPage) run.stopPrinting = true;
     if (run.pageCounter >= run.fromPage() && !run.stopPrinting && run.sheetInUse) job.newPage();
     ++run.pageCounter;
     if (run.stopPrinting) {

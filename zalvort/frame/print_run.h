@@ -115,11 +115,17 @@ bool decideToPrint(PrintFrame& frame, bool checkBox, std::string_view caption);
 void printCopies(PrintFrame& frame, const std::string& title, const std::string& reportName,
                  const std::function<void(platform::print::PrintJob&)>& body);
 
+// When a Cancel in the printing window takes effect: at the next page, or
+// only after the copy being printed (the postage statement finishes the form
+// it began).
+enum class CancelTakes { NextPage, NextCopy };
+
 // The page break before every page of a report: sees a cancel, starts a new
 // sheet when the finished page was drawn, counts the page and shows it in the
 // printing window. Returns true when the new page lies in the range. Once the
 // run has reached the To page it begins no page and stops the copy.
-bool breakPage(PrintFrame& frame, platform::print::PrintJob& job);
+bool breakPage(PrintFrame& frame, platform::print::PrintJob& job,
+               CancelTakes cancel = CancelTakes::NextPage);
 
 // No page may begin once the run has reached the To page.
 inline bool mayBeginPage(const PrintRun& run) {

@@ -1,5 +1,6 @@
 #include "zalvort/prices/rate_methods.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -79,9 +80,13 @@ RateMethods::RateMethods(const TableLists& tables, const presort::SortResult& so
                          PeriodicalsCounts& counts)
     : tables_(tables),
       sr_(sortResult),
-      index_(index),
+      callerIndex_(&index),
       mailCategoryCode_(std::move(mailCategoryCode)),
-      counts_(counts) {}
+      counts_(counts) {
+    if (index.bundleRows() != std::max(0, sortResult.bundleCount - 1) ||
+        index.containerRows() != std::max(0, sortResult.containerCount - 1))
+        ownIndex_.emplace(sortResult);
+}
 
 const std::string& RateMethods::setting(int table, int line) const {
     return tables_.value(table, static_cast<std::size_t>(line));
@@ -94,7 +99,7 @@ int RateMethods::containerOf(int bundle) const {
 template <class F>
 void RateMethods::forZipGroupsWithBundle(int bundle, F&& f) const {
     if (bundle >= 1) {
-        for (int g : index_.zipGroupsOfBundle(bundle)) f(g);
+        for (int g : index().zipGroupsOfBundle(bundle)) f(g);
     } else {
         // Zip groups in no bundle are not indexed.
         for (int g = 1; g <= sr_.zipGroupCount; ++g)
@@ -107,7 +112,7 @@ void RateMethods::forZipGroupsOf(int bundle, F&& f) const {
     if (bundle == 0) {
         for (int g = 1; g <= sr_.zipGroupCount; ++g) f(g);
     } else {
-        for (int g : index_.zipGroupsOfBundle(bundle)) f(g);
+        for (int g : index().zipGroupsOfBundle(bundle)) f(g);
     }
 }
 
@@ -183,7 +188,7 @@ std::string RateMethods::bundlecharge(int bundle) {
 std::string RateMethods::containercharge(int container) {
     const int inCountyBefore = counts_.zoneCounters.inCounty;
     bool otherPieces = false, inCountyPieces = false;
-    for (int b : index_.bundlesOfContainer(container)) {
+    for (int b : index().bundlesOfContainer(container)) {
         const std::string mix = zonepkg(b);
         if (mix != "IC") otherPieces = true;
         if (hasInCounty(mix)) inCountyPieces = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -104,7 +105,11 @@ class RateMethods {
 
     const TableLists& tables_;
     const presort::SortResult& sr_;
-    const presort::SortResultIndex& index_;
+    // The caller's index, or one made here when the caller's was not made
+    // for this sort result (its row counts differ).
+    std::optional<presort::SortResultIndex> ownIndex_;
+    const presort::SortResultIndex* callerIndex_;
+    const presort::SortResultIndex& index() const { return ownIndex_ ? *ownIndex_ : *callerIndex_; }
     std::string mailCategoryCode_;
     PeriodicalsCounts& counts_;
 

@@ -376,6 +376,18 @@ TEST(SurchargePc, NonbarcodedParcelsOutsideFiveDigitContainers) {
     }
 }
 
+TEST(RateMethods, AnIndexMadeForOtherRowsIsNotTrusted) {
+    RatesFixture f;
+    f.zone(300, 5);
+    int k = f.container("3DG");
+    f.group(f.bundle(k, "3DG"), 30000, 4);
+    const presort::SortResultIndex stale;  // made before the rows were added
+    RateMethods rates(f.tables, f.sr, stale, "PAF", f.counts);
+    EXPECT_EQ(rates.zonepkg(1), "5");
+    EXPECT_EQ(rates.containercharge(k), "X");
+    EXPECT_EQ(f.counts.zoneCounters.zones[5], 8);
+}
+
 // The scans the indexed methods stand for: every zip group or bundle of the
 // table tested against the owner.
 struct LiteralScan {

@@ -1,0 +1,625 @@
+// Draws our own facsimiles of the public USPS postage statement forms PS 3600-FCM,
+// PS 3541, PS 3602-R and PS 3602-N as grey page images, and writes each form's
+// layout file. Every box is placed from the same positions the statement prints
+// its values at: the layout points written here, the page-1 mark offsets and the
+// line rows of the statement code, so a value always lands in its box.
+//
+//   zv-make-forms OUTPUT_FOLDER
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zalvort/prices/form_layout.h"
+#include "zalvort/prices/statement_page_one.h"
+#include "zalvort/prices/statement_printing.h"
+#include "zalvort/prices/statement_run.h"
+
+namespace fs = std::filesystem;
+using zalvort::prices::FormFamily;
+using zalvort::prices::PageOneMarks;
+using zalvort::prices::PointOffset;
+
+namespace {
+
+constexpr double dpi = 300;
+constexpr double imageWidth = 577, imageHeight = 751;  // points
+// The statement draws the image from (1, 1) and each value 8.4 points up and
+// left of its form position, so form position (x, y) is image point
+// (x - 9.4, y - 9.4).
+constexpr double formShift = 1 + zalvort::prices::pageMargin;
+
+constexpr int black = 0, ink = 40, rule = 90, shade = 225, lightShade = 240;
+
+enum class Align { Left, Right, Center };
+
+// A page drawn in form positions (points from the form's top-left corner).
+class Sheet {
+  public:
+    Sheet()
+        : image_(static_cast<int>(std::ceil(imageWidth * dpi / 72)),
+                 static_cast<int>(std::ceil(imageHeight * dpi / 72)), QImage::Format_Grayscale8) {
+        image_.fill(255);
+        // At 72 dots per inch a font's point size is its size in painter units,
+        // which the scale below turns into 300 dpi pixels.
+        image_.setDotsPerMeterX(2835);
+        image_.setDotsPerMeterY(2835);
+        painter_.begin(&image_);
+        painter_.setRenderHint(QPainter::Antialiasing);
+        painter_.setRenderHint(QPainter::TextAntialiasing);
+        painter_.scale(dpi / 72, dpi / 72);
+        painter_.translate(-formShift, -formShift);
+    }
+
+    void text(double x, double top, const std::string& s, double size, bool bold = false,
+              Align align = Align::Left, int grey = black) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSizeF(size);
+        font.setBold(bold);
+        painter_.setFont(font);
+        painter_.setPen(QColor(grey, grey, grey));
+        QFontMetricsF m(font, &image_);
+        QString q = QString::fromStdString(s);
+        double w = m.horizontalAdvance(q);
+        double left = align == Align::Left ? x : align == Align::Right ? x - w : x - w / 2;
+        painter_.drawText(QPointF(left, top + m.ascent()), q);
+    }
+    // Several lines of small print inside a width.
+    double paragraph(double x, double top, double width, const std::string& s, double size) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSizeF(size);
+        painter_.setFont(font);
+        painter_.setPen(QColor(black, black, black));
+        QFontMetricsF m(font, &image_);
+        QRectF bounds = m.boundingRect(QRectF(x, top, width, 400),
+                                       Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                                       QString::fromStdString(s));
+        painter_.drawText(QRectF(x, top, width, bounds.height() + 1),
+                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                          QString::fromStdString(s));
+        return top + bounds.height();
+    }
+    void rect(double x1, double y1, double x2, double y2, double width = 0.6, int grey = ink) {
+        painter_.setPen(QPen(QColor(grey, grey, grey), width));
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+    }
+    void fill(double x1, double y1, double x2, double y2, int grey) {
+        painter_.fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), QColor(grey, grey, grey));
+    }
+    void line(double x1, double y1, double x2, double y2, double width = 0.5, int grey = rule,
+              bool dotted = false) {
+        QPen pen(QColor(grey, grey, grey), width);
+        if (dotted) pen.setStyle(Qt::DotLine);
+        painter_.setPen(pen);
+        painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void save(const fs::path& path) {
+        painter_.end();
+        image_.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+        image_.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+        if (!image_.save(QString::fromStdString(path.string()), "PNG", 9)) {
+            std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
+            std::exit(1);
+        }
+    }
+
+  private:
+    QImage image_;
+    QPainter painter_;
+};
+
+// Boxes around the values the statement prints, by how it aligns them.
+// A text drawn with its top at y stands from about y to y + 1.15 x its size.
+void leftBox(Sheet& s, double x, double y, double width, double size = 10) {
+    s.rect(x - 3, y - 2.5, x + width, y + size * 1.15 + 1.5);
+}
+void rightBox(Sheet& s, double x, double y, double width, double size = 10) {
+    s.rect(x - width, y - 2.5, x + 3, y + size * 1.15 + 1.5);
+}
+// A money box whose cents start at x, with the cents column marked off.
+void centsBox(Sheet& s, double x, double y, double width) {
+    s.rect(x - width, y - 2.5, x + 15, y + 13);
+    s.line(x - 1.2, y - 2.5, x - 1.2, y + 13, 0.5, rule, true);
+    s.text(x - width + 2, y + 1, "$", 7, false, Align::Left, rule);
+}
+void digitBox(Sheet& s, double x, double y, double size = 10) {
+    s.rect(x - 1.3, y - 1.5, x + size * 0.56 + 1.3, y + size * 1.15 + 1);
+}
+// A check box around a mark "x" drawn with its top-left corner at (x, y).
+void checkBox(Sheet& s, double x, double y, double size) {
+    const double cx = x + size * 0.25, cy = y + size * 0.66, half = size * 0.42;
+    s.rect(cx - half, cy - half, cx + half, cy + half, 0.5);
+}
+void caption(Sheet& s, double x, double y, const std::string& text, double size = 5.5) {
+    s.text(x, y, text, size, false, Align::Left, ink);
+}
+
+// The layout points of one form, written to its layout file.
+using Layout = std::array<zalvort::prices::LayoutPoint, 30>;
+
+struct Form {
+    std::string key;    // layout file name
+    std::string title;  // "PS Form 3602-R"
+    std::string heading;
+    FormFamily family;
+    bool nonprofit = false;
+    Layout layout{};
+};
+
+void writeLayout(const fs::path& dir, const Form& form) {
+    std::ofstream out(dir / (form.key + ".txt"), std::ios::binary);
+    out << form.title << " page 1: points 1 to 29, x then y, points from the form's top left"
+        << "\r\n";
+    for (int n = 1; n <= zalvort::prices::layoutPointCount; ++n)
+        out << form.layout[n].x << "\r\n" << form.layout[n].y << "\r\n";
+}
+
+zalvort::prices::LayoutPoint at(const Form& f, const PointOffset& o) {
+    const auto& p = f.layout[static_cast<std::size_t>(o.point)];
+    return {p.x + o.dx, p.y + o.dy};
+}
+
+void titleBar(Sheet& s, const Form& f, const std::string& pageTitle, int page) {
+    s.fill(14, 14, 586, 42, shade);
+    s.rect(14, 14, 586, 42, 1.0, black);
+    s.text(20, 17, "UNITED STATES POSTAL SERVICE", 6.5, true);
+    s.text(20, 26, f.heading, 12, true);
+    s.text(580, 17, pageTitle, 7, true, Align::Right);
+    s.text(580, 29, f.title + ", Page " + std::to_string(page) + " (facsimile)", 7.5, true,
+           Align::Right);
+}
+
+void sectionBand(Sheet& s, double y, const std::string& text, double x1 = 14, double x2 = 586) {
+    s.fill(x1, y, x2, y + 10, lightShade);
+    s.rect(x1, y, x2, y + 10, 0.6, ink);
+    s.text(x1 + 4, y + 1.5, text, 6.5, true);
+}
+
+void footer(Sheet& s, const Form& f) {
+    const auto& p = f.layout[25];
+    s.line(14, p.y - 4, 586, p.y - 4, 0.8, ink);
+    s.text(586, p.y, f.title + " facsimile drawn from the public form", 6, false, Align::Right,
+           ink);
+}
+
+// The marks of one set, each with its label to the right of its box.
+void marks(Sheet& s, const Form& f, const std::vector<PointOffset>& places,
+           const std::vector<std::string>& labels, double size, double labelSize = 5.5) {
+    for (std::size_t i = 0; i < places.size() && i < labels.size(); ++i) {
+        if (labels[i].empty()) continue;
+        const auto p = at(f, places[i]);
+        checkBox(s, p.x, p.y, size);
+        caption(s, p.x + size * 0.8, p.y + size * 0.66 - labelSize * 0.6, labels[i], labelSize);
+    }
+}
+
+void digitBoxes(Sheet& s, const Form& f, const std::vector<PointOffset>& places) {
+    for (const PointOffset& o : places) {
+        const auto p = at(f, o);
+        digitBox(s, p.x, p.y);
+    }
+}
+
+// Page 1: the parts every form shares.
+void pageOne(Sheet& s, const Form& f) {
+    const PageOneMarks& m = zalvort::prices::pageOneMarks(f.family);
+    const Layout& L = f.layout;
+    const bool periodicals = f.family == FormFamily::Periodicals;
+    titleBar(s, f, periodicals ? "Statement of Mailing - Periodicals" : "Postage Statement", 1);
+
+    // Holder and mailing.
+    sectionBand(s, 46, periodicals ? "Publication and Publisher" : "Permit Holder and Mailing");
+    if (periodicals) {
+        caption(s, L[1].x - 3, L[1].y - 9, "Name of permit holder (publisher)");
+        leftBox(s, L[1].x, L[1].y, 250);
+        caption(s, L[8].x - 3, L[8].y - 9, "Title of publication");
+        leftBox(s, L[8].x, L[8].y, 250);
+        caption(s, L[3].x - 3, L[3].y - 9, "Name and address of publisher");
+        s.rect(L[3].x - 3, L[3].y - 2.5, L[3].x + 250, L[3].y + 37);
+        caption(s, L[4].x - 3, L[4].y - 8, "Telephone and e-mail");
+        leftBox(s, L[4].x, L[4].y, 250, 8);
+        caption(s, L[6].x - 3, L[6].y - 9, "Office of original entry (city, state, ZIP)");
+        s.rect(L[6].x - 3, L[6].y - 2.5, L[6].x + 135, L[6].y + 37);
+        marks(s, f, {{27, 494 - L[27].x, -5}}, {"Original entry office"}, 10);
+        caption(s, L[5].x - 50, L[5].y - 10, "Price category");
+        marks(s, f, m.priceCategories, {"Regular", "Nonprofit", "Classroom", "Sci. of Agric."}, 8);
+    } else {
+        caption(s, L[1].x - 3, L[1].y - 9, "Name, address and e-mail of permit holder");
+        s.rect(L[1].x - 3, L[1].y - 2.5, L[1].x + 260, L[1].y + 52);
+        caption(s, L[2].x - 3, L[2].y - 8, "Telephone");
+        leftBox(s, L[2].x, L[2].y, 120, 8);
+        if (f.nonprofit) {
+            caption(s, L[1].x, L[1].y + 47, "Nonprofit authorization no.");
+            leftBox(s, L[1].x + 80, L[1].y + 45, 100, 8);
+        }
+        caption(s, L[6].x - 3, L[6].y - 9, "Post office of mailing");
+        leftBox(s, L[6].x, L[6].y, 140, 8);
+        caption(s, L[8].x - 3, L[8].y - 9, "Postage payment method");
+        marks(s, f, m.imprint, {"Permit imprint", "Meter", "Stamps"}, 8);
+    }
+    caption(s, L[7].x - 3, L[7].y - 9, "Permit number");
+    leftBox(s, L[7].x, L[7].y, 90, 8);
+    caption(s, L[9].x - 3, L[9].y - 9, "Processing category");
+    if (periodicals) {
+        marks(s, f, m.processing, {"Letters", "Flats"}, 8);
+    } else if (f.family == FormFamily::FirstClass) {
+        marks(s, f, m.processing, {"Letters / cards", "Letters in sacks"}, 8);
+    } else {
+        marks(s, f, m.processing,
+              {"Letters", "Flats", "Marketing parcels", "Machinable parcels", "Irregular parcels"},
+              8, 5);
+    }
+    caption(s, L[10].x - 3, L[10].y - 9, "Date of mailing");
+    leftBox(s, L[10].x, L[10].y, 70);
+
+    // Weight, pieces and containers.
+    sectionBand(s, L[11].y - 24, "Mailing Totals");
+    caption(s, at(f, m.weightBoxes.front()).x - 3, L[11].y - 9, "Weight of a single piece (lbs.)");
+    digitBoxes(s, f, m.weightBoxes);
+    {
+        // The decimal point stands before the four decimals.
+        const std::size_t whole = periodicals ? 1 : f.family == FormFamily::FirstClass ? 1 : 0;
+        const auto firstDecimal = at(f, m.weightBoxes[whole]);
+        s.text(firstDecimal.x - 2.4, L[11].y + 1, ".", 10, true, Align::Center);
+    }
+    caption(s, L[12].x - 3, L[12].y - 9, "Total pieces");
+    leftBox(s, L[12].x, L[12].y, 60);
+    if (!periodicals) {
+        caption(s, L[13].x - 3, L[13].y - 9, "Total weight (lbs.)");
+        leftBox(s, L[13].x, L[13].y, 70);
+        const std::vector<std::string> kinds = {"Sacks", "EMM trays", "1-ft trays", "2-ft trays"};
+        caption(s, L[14].x - 70, L[14].y - 10, "Number of containers");
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const auto p = at(f, m.containerCounts[i]);
+            caption(s, p.x - 68, p.y + 2, kinds[i], 6);
+            leftBox(s, p.x, p.y, 36);
+        }
+    } else {
+        caption(s, L[14].x - 3, L[14].y - 9, "Number of trays / sacks");
+        const auto trays = at(f, m.containerCounts[0]), sacks = at(f, m.containerCounts[1]);
+        leftBox(s, trays.x, trays.y, 32);
+        leftBox(s, sacks.x, sacks.y, 32);
+        caption(s, L[28].x - 3, L[28].y - 9, "Advertising percentage");
+        digitBoxes(s, f, m.advertisingBoxes);
+        const auto third = at(f, m.advertisingBoxes[2]);
+        s.text(third.x - 4.5, L[28].y + 1, ".", 10, true, Align::Center);
+        s.text(at(f, m.advertisingBoxes[3]).x + 10, L[28].y + 1, "%", 9);
+    }
+    caption(s, at(f, m.cassBoxes.front()).x - 3, L[16].y - 9,
+            "Date of CASS certification (MM DD YYYY)");
+    digitBoxes(s, f, m.cassBoxes);
+    if (!periodicals) {
+        if (f.family == FormFamily::FirstClass) {
+            s.text(L[28].x - 6, L[28].y + 2, "Move update method:", 6, false, Align::Right, ink);
+        } else {
+            caption(s, L[28].x - 3, L[28].y - 9, "Move update method");
+        }
+        marks(s, f, m.moveUpdate,
+              {"Ancillary service", "FastForward", "NCOALink", "ACS", "Alternative", "Multiple",
+               "OneCode ACS", "N/A (occupant)"},
+              8, 5);
+    }
+    caption(s, 40, L[27].y + 2, "Postage computed in part:", 6);
+    {
+        std::vector<std::string> letters;
+        if (f.family == FormFamily::FirstClass) {
+            letters = {"A"};
+        } else if (periodicals) {
+            letters = {"B"};
+            marks(s, f, {{27}}, {"A"}, 10, 6);
+        } else {
+            letters = {"A", "B", "D", "E", "G", "I", "J"};
+        }
+        marks(s, f, m.partMarks, letters, 10, 6);
+    }
+
+    // Postage.
+    sectionBand(s, L[17].y - 24, "Postage");
+    s.text(L[17].x - 84, L[17].y + 2, "Total postage (from the parts of this form)", 6.5, true,
+           Align::Right);
+    centsBox(s, L[17].x, L[17].y, 80);
+    {
+        const bool fc = f.family == FormFamily::FirstClass;
+        const std::vector<PointOffset> affixed = {{18}, {18, 46}, {18, fc ? 89 : 92}};
+        caption(s, L[18].x - 3, L[18].y - 9, "Postage affixed to each piece");
+        marks(s, f, affixed, {"Correct", "Lowest price", "Neither"}, 10, 5.5);
+        caption(s, L[19].x - 3, L[19].y - 9, "Pieces affixed");
+        leftBox(s, L[19].x, L[19].y, 60);
+        caption(s, L[20].x - 3, L[20].y - 9, "Price affixed per piece");
+        leftBox(s, L[20].x, L[20].y, 60);
+        caption(s, L[21].x - 60, L[21].y - 9, "Postage affixed");
+        centsBox(s, L[21].x, L[21].y, 70);
+    }
+    caption(s, L[22].x - 80, L[22].y - 9, "Additional postage paid through permit");
+    centsBox(s, L[22].x, L[22].y, 80);
+    caption(s, L[29].x - 45, L[29].y + 2, "Permit no.", 6);
+    leftBox(s, L[29].x, L[29].y, 60);
+
+    // Certification and signature.
+    const double certTop = L[29].y + 26;
+    sectionBand(s, certTop, "Certification");
+    s.paragraph(
+        20, certTop + 14, 560,
+        "The signature of the mailer certifies that the mailing does not contain matter "
+        "prohibited by law or postal regulation, that the mail and the statement meet all "
+        "applicable standards and qualify for the prices and fees claimed, and that the mailer "
+        "accepts liability for any postage deficiency. Anyone who furnishes false or misleading "
+        "information on this form may be subject to criminal sanctions and civil penalties. "
+        "This facsimile is printed by the mailer's presort program from the values of the "
+        "sorted mailing; the mailer reviews it and signs it before the mailing is presented.",
+        6.5);
+    caption(s, L[23].x - 3, L[23].y - 9, "Signature / printed name of permit holder or agent");
+    leftBox(s, L[23].x, L[23].y, 270, 8);
+    caption(s, L[24].x - 3, L[24].y - 9, "Telephone");
+    leftBox(s, L[24].x, L[24].y, 150, 8);
+    sectionBand(s, L[24].y + 18, "USPS Use Only");
+    s.rect(14, L[24].y + 28, 586, L[25].y - 8, 0.6, ink);
+    caption(s, 20, L[24].y + 31, "Verifier's signature");
+    caption(s, 300, L[24].y + 31, "Round stamp");
+    footer(s, f);
+}
+
+// A later page: part heading, and one row per form line with its columns.
+struct Column {
+    int x;  // values end here (right-aligned)
+    int width;
+    std::string heading;
+};
+
+struct PartPage {
+    std::string name;
+    std::string part;  // the printing's form part
+    std::string heading;
+    std::vector<Column> columns;
+    int firstLine, lastLine;
+};
+
+void partRows(Sheet& s, const Form& f, const PartPage& page) {
+    zalvort::prices::StatementSettings settings;
+    settings.firstClass = f.family == FormFamily::FirstClass;
+    std::vector<int> ys;
+    for (int line = page.firstLine; line <= page.lastLine; ++line) {
+        auto y = zalvort::prices::statementLineY(settings, page.part, line);
+        if (y) ys.push_back(*y);
+    }
+    if (ys.empty()) return;
+    const double top = ys.front() - 20;
+    sectionBand(s, top - 12, page.heading);
+    for (const Column& c : page.columns) {
+        s.text(c.x + 1.5 - c.width / 2.0, top - 0.5, c.heading, 5, true, Align::Center, ink);
+    }
+    for (int line = page.firstLine; line <= page.lastLine; ++line) {
+        auto y = zalvort::prices::statementLineY(settings, page.part, line);
+        if (!y) continue;
+        s.line(14, *y + 12.5, 586, *y + 12.5, 0.4, rule);
+        const std::string label = page.part.substr(0, 1) + std::to_string(line);
+        s.text(20, *y + 1.5, label, 7, true);
+        for (const Column& c : page.columns) rightBox(s, c.x, *y, c.width);
+    }
+}
+
+// The part mark boxes of a later page: where the page sections print their
+// "x" (12 pt; a 9 pt mark at the same corner falls inside).
+using MarkPlaces = std::vector<std::pair<int, int>>;
+
+void partMarks(Sheet& s, const MarkPlaces& places) {
+    for (const auto& [x, y] : places) checkBox(s, x, y, 12);
+}
+
+void laterPage(Sheet& s, const Form& f, int pageNumber, const std::vector<PartPage>& parts,
+               const MarkPlaces& places) {
+    titleBar(s, f, "Postage Statement", pageNumber);
+    partMarks(s, places);
+    for (const PartPage& p : parts) partRows(s, f, p);
+    footer(s, f);
+}
+
+// A page of fixed rows (the Periodicals bundle and container charges).
+void chargeRows(Sheet& s, const Form& f, int pageNumber, const std::string& heading,
+                const std::vector<double>& ys, std::vector<Column> columns,
+                const MarkPlaces& places) {
+    titleBar(s, f, "Statement of Mailing - Periodicals", pageNumber);
+    partMarks(s, places);
+    sectionBand(s, ys.front() - 30, heading);
+    for (const Column& c : columns)
+        s.text(c.x + 1.5 - c.width / 2.0, ys.front() - 16, c.heading, 5, true, Align::Center, ink);
+    int n = 0;
+    for (double y : ys) {
+        s.line(14, y + 12.5, 586, y + 12.5, 0.4, rule);
+        s.text(20, y + 1.5, std::to_string(++n), 7, true);
+        for (const Column& c : columns) rightBox(s, c.x, y, c.width);
+    }
+    footer(s, f);
+}
+
+Form standardForm(bool nonprofit) {
+    Form f;
+    f.key = nonprofit ? "3602n" : "3602r";
+    f.title = nonprofit ? "PS Form 3602-N" : "PS Form 3602-R";
+    f.heading = nonprofit ? "Postage Statement - Standard Mail, Nonprofit"
+                          : "Postage Statement - Standard Mail";
+    f.family = FormFamily::Standard;
+    f.nonprofit = nonprofit;
+    f.layout = {{{0, 0},     {24, 68},   {24, 132},  {24, 68},   {24, 132},  {196, 0},
+                 {318, 68},  {480, 68},  {318, 96},  {462, 96},  {318, 152}, {40, 190},
+                 {120, 190}, {220, 190}, {520, 178}, {0, 0},     {40, 226},  {500, 310},
+                 {40, 340},  {40, 372},  {150, 372}, {330, 372}, {500, 372}, {30, 690},
+                 {330, 690}, {24, 742},  {24, 742},  {130, 270}, {40, 251},  {500, 390}}};
+    return f;
+}
+
+Form firstClassForm() {
+    Form f = standardForm(false);
+    f.key = "3600f";
+    f.title = "PS Form 3600-FCM";
+    f.heading = "Postage Statement - First-Class Mail";
+    f.family = FormFamily::FirstClass;
+    f.layout[11] = {51, 190};
+    f.layout[28] = {120, 245};
+    f.layout[27] = {130, 272};
+    return f;
+}
+
+Form periodicalsForm() {
+    Form f;
+    f.key = "3541";
+    f.title = "PS Form 3541";
+    f.heading = "Statement of Mailing - Periodicals";
+    f.family = FormFamily::Periodicals;
+    f.layout = {{{0, 0},     {24, 68},  {24, 168},  {24, 120},  {24, 168},  {340, 68},
+                 {318, 120}, {480, 94}, {24, 94},   {470, 128}, {318, 170}, {40, 212},
+                 {150, 212}, {0, 0},    {260, 212}, {0, 0},     {40, 242},  {500, 318},
+                 {40, 344},  {40, 376}, {150, 376}, {330, 376}, {500, 376}, {30, 690},
+                 {330, 690}, {24, 742}, {24, 742},  {130, 266}, {400, 242}, {500, 394}}};
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zv-make-forms OUTPUT_FOLDER\n");
+        return 2;
+    }
+    // Fonts need an application; the offscreen platform needs no screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const fs::path out = argv[1];
+    fs::create_directories(out);
+    auto draw = [&](const std::string& name, const std::function<void(Sheet&)>& body) {
+        Sheet s;
+        body(s);
+        s.save(out / (name + ".png"));
+        std::printf("%s.png\n", name.c_str());
+    };
+
+    // Columns of the parts, where the printing right-aligns its values.
+    const std::vector<Column> standardColumns = {
+        {300, 60, "Pieces"}, {367, 60, "Postage"}, {559, 80, "Total postage"}};
+    const std::vector<Column> partAColumns = {
+        {300, 60, "Pieces"}, {367, 60, "Postage"}, {557, 80, "Total postage"}};
+    const std::vector<Column> poundColumns = {{196, 40, "Price"},         {245, 45, "Pieces"},
+                                              {285, 38, "Piece postage"}, {362, 60, "Pounds"},
+                                              {403, 38, "Pound postage"}, {442, 36, "Postage"},
+                                              {559, 80, "Total postage"}};
+    const std::vector<Column> partJColumns = {{196, 40, "Price"},         {246, 46, "Pieces"},
+                                              {285, 36, "Piece postage"}, {361, 60, "Pounds"},
+                                              {405, 40, "Pound postage"}, {443, 36, "Postage"},
+                                              {559, 80, "Total postage"}};
+
+    for (bool nonprofit : {false, true}) {
+        const Form f = standardForm(nonprofit);
+        writeLayout(out, f);
+        const std::string k = f.key;
+        draw(k + "_p1", [&](Sheet& s) { pageOne(s, f); });
+        draw(k + "_p2", [&](Sheet& s) {
+            laterPage(s, f, 2, {{k, "A", "Part A - Automation Letters", partAColumns, 1, 22}},
+                      {{31, 55}});
+        });
+        draw(k + "_p3", [&](Sheet& s) {
+            laterPage(s, f, 3,
+                      {{k, "B", "Part B - Nonautomation Letters", standardColumns, 1, 16},
+                       {k, "B", "Part B - continued", standardColumns, 17, 27}},
+                      {{30, 58}});
+        });
+        draw(k + "_p6", [&](Sheet& s) {
+            laterPage(s, f, 6, {{k, "D", "Part D - Automation Flats", standardColumns, 1, 22}},
+                      {{31, 57}});
+        });
+        draw(k + "_p7", [&](Sheet& s) {
+            laterPage(s, f, 7, {{k, "E", "Part E - Nonautomation Flats", standardColumns, 1, 22}},
+                      {{31, 56}});
+        });
+        draw(k + "_p10", [&](Sheet& s) {
+            laterPage(s, f, 10,
+                      {{k, "G", "Part G - Marketing Parcels", standardColumns, 1, 9},
+                       {k, "G", "Part G - continued", standardColumns, 10, 18}},
+                      {{32, 56}});
+        });
+        if (nonprofit) {
+            draw(k + "_p13", [&](Sheet& s) {
+                laterPage(s, f, 13,
+                          {{k, "I", "Part I - Machinable Parcels", poundColumns, 1, 7},
+                           {k, "J", "Part J - Irregular Parcels", partJColumns, 1, 18}},
+                          {{33, 75}, {35, 313}});
+            });
+        }
+    }
+
+    const Form fc = firstClassForm();
+    writeLayout(out, fc);
+    draw("3600fcm_p1", [&](Sheet& s) { pageOne(s, fc); });
+    draw("3600fcm_p2", [&](Sheet& s) {
+        laterPage(s, fc, 2,
+                  {{"3600fcm",
+                    "A",
+                    "Part A - Presorted Automation Letters and Cards",
+                    {{200, 40, "Price"},
+                     {270, 50, "Pieces"},
+                     {347, 60, "Postage"},
+                     {547, 80, "Total postage"}},
+                    1,
+                    8}},
+                  {{48, 70}});
+    });
+
+    const Form pe = periodicalsForm();
+    writeLayout(out, pe);
+    draw("3541_p1", [&](Sheet& s) { pageOne(s, pe); });
+    draw("3541_p2", [&](Sheet& s) {
+        laterPage(s, pe, 2,
+                  {{"3541",
+                    "PA",
+                    "Part A - In-County Prices",
+                    {{300, 55, "Pieces / pounds"}, {380, 55, "Copies"}, {558, 80, "Charges"}},
+                    2,
+                    24}},
+                  {});
+    });
+    draw("3541_p3", [&](Sheet& s) {
+        laterPage(s, pe, 3,
+                  {{"3541",
+                    "P",
+                    "Part B - Outside-County Pound Charges",
+                    {{284, 55, "Pounds"}, {374, 55, "Advertising pounds"}, {558, 80, "Charges"}},
+                    1,
+                    24}},
+                  {{30, 60}});
+    });
+    draw("3541_p4", [&](Sheet& s) {
+        laterPage(s, pe, 4,
+                  {{"3541",
+                    "P",
+                    "Part B - Outside-County Piece Charges",
+                    {{284, 55, "Pieces"}, {374, 55, "Copies"}, {558, 80, "Charges"}},
+                    1,
+                    33}},
+                  {{30, 60}});
+    });
+    {
+        std::vector<double> bundleRows;
+        for (int r : {1, 2, 3, 4, 6, 7, 8, 11, 12, 15}) bundleRows.push_back(r * 14.5 + 85);
+        draw("3541_p5", [&](Sheet& s) {
+            chargeRows(s, pe, 5, "Part B - Outside-County Bundle Charges", bundleRows,
+                       {{350, 60, "Bundles"}, {550, 80, "Charges"}}, {{30, 52}});
+        });
+        std::vector<double> containerRows;
+        for (int i = 1; i <= 23; ++i) containerRows.push_back(i * 13.8 + 116);
+        draw("3541_p6", [&](Sheet& s) {
+            chargeRows(s, pe, 6, "Part B - Outside-County Container Charges", containerRows,
+                       {{350, 60, "Containers"}, {550, 80, "Charges"}}, {{30, 60}});
+        });
+    }
+    return 0;
+}

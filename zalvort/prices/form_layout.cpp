@@ -1,0 +1,54 @@
+#include "zalvort/prices/form_layout.h"
+
+#include "platform/text/errors.h"
+#include "platform/text/numbers.h"
+#include "platform/text/text_list.h"
+
+namespace zalvort::prices {
+
+std::string familyKey(std::string_view pageName) {
+    if (pageName.size() > 4 && pageName[4] == '_') return std::string(pageName.substr(0, 4));
+    return std::string(pageName.substr(0, 5));
+}
+
+std::filesystem::path layoutFilePath(const std::filesystem::path& bitmapsDir,
+                                     std::string_view pageName) {
+    return bitmapsDir / (familyKey(pageName) + ".txt");
+}
+
+std::filesystem::path pageImagePath(const std::filesystem::path& bitmapsDir,
+                                    std::string_view pageName) {
+    return bitmapsDir / (std::string(pageName) + ".png");
+}
+
+FormLayout loadFormLayout(const std::filesystem::path& bitmapsDir, std::string_view pageName) {
+    const std::filesystem::path path = layoutFilePath(bitmapsDir, pageName);
+    const platform::text::TextList file = platform::text::TextList::load(path);
+    auto number = [&](std::size_t line) {
+        if (line >= file.count()) {
+            throw platform::UserError("The form layout " + path.string() + " ends before line " +
+                                      std::to_string(line) +
+                                      ": lines 1 to 58 must each hold a whole number of points. "
+                                      "Install the layout files again.");
+        }
+        std::optional<std::int64_t> v = platform::text::parseInt(file.at(line));
+        if (!v || *v < -100000 || *v > 100000) {
+            throw platform::UserError("Line " + std::to_string(line) + " of the form layout " +
+                                      path.string() + " is \"" + file.at(line) +
+                                      "\", not a whole number of points. Correct the line or "
+                                      "install the layout files again.");
+        }
+        return static_cast<int>(*v);
+    };
+    FormLayout layout;
+    for (int n = 1; n <= layoutPointCount; ++n) {
+        const auto line = static_cast<std::size_t>(2 * n - 1);
+        layout.point.at(static_cast<std::size_t>(n)) = {number(line), number(line + 1)};
+    }
+    layout.point5second = layout[5];
+    layout.point8second = layout[8];
+    layout.point28second = layout[28];
+    return layout;
+}
+
+}  // namespace zalvort::prices

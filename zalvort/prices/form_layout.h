@@ -1,0 +1,46 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zalvort::prices {
+
+// A position on a statement form in points from the form's top-left corner.
+struct LayoutPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// The positions of a form's page-1 boxes and totals block, read from the
+// family's layout file. Points are numbered 1 to 29 as the file lists them.
+// Points 5, 8 and 28 each place two different fields; both take the same
+// file lines, and the statement lines move the second entry of point 5 (the
+// price column) while they print.
+struct FormLayout {
+    std::array<LayoutPoint, 30> point{};
+    LayoutPoint point5second, point8second, point28second;
+
+    const LayoutPoint& operator[](int n) const { return point.at(static_cast<std::size_t>(n)); }
+};
+
+inline constexpr int layoutPointCount = 29;
+
+// The family key of a page-1 image name: its first five characters, or four
+// when the fifth is "_" ("3600fcm_p1" gives "3600f", "3541_p1" gives "3541").
+std::string familyKey(std::string_view pageName);
+
+// The layout file of a page-1 image name in the bitmaps folder.
+std::filesystem::path layoutFilePath(const std::filesystem::path& bitmapsDir,
+                                     std::string_view pageName);
+// The image file of a form page in the bitmaps folder.
+std::filesystem::path pageImagePath(const std::filesystem::path& bitmapsDir,
+                                    std::string_view pageName);
+
+// Reads the layout file of the form whose page-1 image is `pageName`: lines 1
+// to 58, one whole number each; line 0 and lines after 58 are not read. A
+// missing file or a line that is not a whole number is a UserError naming the
+// file and the line.
+FormLayout loadFormLayout(const std::filesystem::path& bitmapsDir, std::string_view pageName);
+
+}  // namespace zalvort::prices

@@ -1,0 +1,12 @@
+#include "zalvort/prices/statement_run.h"
+
+namespace zalvort::prices {
+
+// Each page section adds its entry here; until then its statements print
+// page 1 only.
+const StatementSections& statementSections() {
+    static const StatementSections sections;
+    return sections;
+}
+
+}  // namespace zalvort::prices
