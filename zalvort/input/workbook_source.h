@@ -16,14 +16,12 @@ namespace zalvort::input {
 struct WorkbookRequest {
     std::string path;
     bool excel = true;          // an Excel workbook, else an Access database
+    bool keywordRun = false;    // the keyword lets argument 3 name the sheet or table
     std::string sheetArgument;  // the Excel sheet named on the command line
     std::string tableArgument;  // the Access table named on the command line
     std::string_view program;   // "Zalvort", "Lumatag": the name the warnings give
     // The program's refusal of a list it could not read, given the path.
     std::function<std::string(const std::string& path)> couldNotReadMessage;
-    // Started with a keyword: with no one to pick, a workbook of several
-    // sheets needs its sheet named on the command line.
-    bool keywordRun = false;
 };
 
 // The sheet or table an opening chose.

@@ -19,6 +19,18 @@ using namespace zalvort::prices;
 using platform::print::DrawCall;
 using platform::text::TextList;
 
+// A SAL statement printed as part of the after-sort run: its check box
+// decides, all pages, `copies` copies, `pieces` pieces.
+inline void statementAfterSort(zalvort::Session& s, int pieces, int copies = 1) {
+    s.mailCategoryCode = "SAL";
+    s.counters.recordCount = pieces;
+    s.printRun.printingAfterSort = true;
+    s.printRun.dialog.statement = true;
+    s.printRun.dialog.FromPage = "1";
+    s.printRun.dialog.ToPage = "9999";
+    s.printRun.dialog.Copies = copies - 1;
+}
+
 // A drawn text in form positions: where it starts and where it ends.
 struct Drawn {
     double left, right, y;
@@ -78,13 +90,7 @@ class Statement : public ::testing::Test {
         f.tables.list(table::mailer) =
             TextList("mailer.dat", {"Zalvort mailer", "Albany", "NY", "12203", "", "", "", ""});
         f.tables.list(table::zonechrt) = TextList("zonechrt.dat", std::vector<std::string>(1000));
-        s.mailCategoryCode = "SAL";
-        s.counters.recordCount = 1000;
-        // After a sort: the statement box decides and the range is set.
-        s.printRun.printingAfterSort = true;
-        s.printRun.dialog.statement = true;
-        s.printRun.dialog.FromPage = "1";
-        s.printRun.dialog.ToPage = "9999";
+        statementAfterSort(s, 1000);
     }
     void statement(std::size_t line, std::string value) {
         f.tables.setValue(table::statement, line, std::move(value));
