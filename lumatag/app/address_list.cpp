@@ -362,7 +362,7 @@ void openDbase(AddressList& list, platform::ui::Ui& ui) {
 void openWorkbook(AddressList& list, RoadContext& road) {
     const bool excel = list.listFileType == listType::excel;
     zalvort::input::WorkbookRequest request{list.listFileName, excel, "", "", "Lumatag",
-                                            msg::couldNotRead};
+                                            msg::couldNotRead, false};
     request.sheetArgument = road.commandLine.sheetName();
     request.tableArgument =
         road.commandLine.keyword.empty() ? "" : road.commandLine.accessTableName();

@@ -12,7 +12,8 @@ std::unique_ptr<RecordSource> openWorkbookList(InputState& state, const std::str
                                                TTableDlog& picker) {
     ListInfo& list = state.list;
     const bool excel = list.listFileType == listType::excel;
-    WorkbookRequest request{path, excel, "", "", "Zalvort", couldNotReadMessage};
+    WorkbookRequest request{
+        path, excel, "", "", "Zalvort", couldNotReadMessage, commandLine.keywordRun()};
     if (commandLine.keywordRun())
         request.sheetArgument = request.tableArgument = commandLine.sheetName;
     if (excel) {

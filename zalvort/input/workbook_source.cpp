@@ -67,8 +67,9 @@ OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, T
         couldNotRead(request, ui);
         return {};
     }
-    auto choice = chooseTable(ui, picker, PickerKind::Excel, names, !request.sheetArgument.empty(),
-                              request.sheetArgument);
+    auto choice =
+        chooseTable(ui, picker, PickerKind::Excel, names,
+                    request.keywordRun || !request.sheetArgument.empty(), request.sheetArgument);
     if (!choice || choice->name.empty()) return {};
     SheetSource& sheet = book->sheet(choice->index);
     return {std::make_unique<SheetList>(std::move(book), sheet), choice->name,
@@ -78,8 +79,9 @@ OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, T
 OpenedWorkbook openAccess(const WorkbookRequest& request, platform::ui::Ui& ui,
                           TTableDlog& picker) {
     auto database = std::make_unique<platform::tables::AccessDatabase>(request.path);
-    auto choice = chooseTable(ui, picker, PickerKind::Access, database->tableNames(),
-                              !request.tableArgument.empty(), request.tableArgument);
+    auto choice =
+        chooseTable(ui, picker, PickerKind::Access, database->tableNames(),
+                    request.keywordRun || !request.tableArgument.empty(), request.tableArgument);
     if (!choice || choice->name.empty()) return {};
     return {database->openTable(choice->index), choice->name, static_cast<int>(choice->index)};
 }

@@ -21,6 +21,9 @@ struct WorkbookRequest {
     std::string_view program;   // "Zalvort", "Lumatag": the name the warnings give
     // The program's refusal of a list it could not read, given the path.
     std::function<std::string(const std::string& path)> couldNotReadMessage;
+    // A run from the command line with a keyword: nobody is there to pick a
+    // sheet or table the command line does not name.
+    bool keywordRun = false;
 };
 
 // The sheet or table an opening chose.
