@@ -83,9 +83,10 @@ void copyOriginal(const fs::path& original, const fs::path& copy) {
 
 void replaceWithCheckedCopy(const fs::path& given, const CopyStep& make, const CopyStep& check) {
     const fs::path path = linkTarget(given);
+    removeCopiesOfDeadRuns(path);
     std::random_device rd;
-    fs::path copy =
-        folderOf(path) / ("." + path.filename().string() + ".zv" + std::to_string(rd()) + ".tmp");
+    fs::path copy = folderOf(path) / (copyPrefix(path) + std::to_string(::getpid()) + "-" +
+                                      std::to_string(rd()) + ".tmp");
     auto removeCopy = [&] {
         std::error_code ignored;
         fs::remove(copy, ignored);
