@@ -297,13 +297,6 @@ std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
     return faults;
 }
 
-bool addBarcodesNotBuilt(AddressList& list, const FieldRoles&, platform::ui::Ui& ui) {
-    ui.message(
-        MessageKind::Information, Beep::None,
-        "Adding the barcodes to " + list.listFileName + " is not built yet; nothing was written.");
-    return false;
-}
-
 namespace {
 
 // The file: argument 1, else the one the user picks; "" when none.
@@ -381,6 +374,7 @@ void openWorkbook(AddressList& list, RoadContext& road) {
         list.fieldNames = row0;
     } else {
         list.accessTableName = "[" + opened.name + "]";
+        list.accessTableIndex = opened.index;
         list.records = static_cast<int>(opened.source->recordCount());
         list.fields = static_cast<int>(opened.source->fieldCount());
         list.fieldNames = list.fieldList = opened.source->fieldNames();

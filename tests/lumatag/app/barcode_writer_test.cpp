@@ -1,0 +1,364 @@
+#include "lumatag/app/barcode_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "lumatag/app/postnet.h"
+#include "lumatag/imb/tracking_code.h"
+#include "platform/tables/dbase_record_source.h"
+#include "platform/tables/text_record_source.h"
+#include "platform/text/atomic_file.h"
+#include "tests/lumatag/app/road_fixture.h"
+#include "tests/platform/tables/dbase_writer.h"
+#include "zalvort/input/ascii_format.h"
+#include "zalvort/input/list_types.h"
+
+namespace lumatag::app::test {
+namespace {
+
+namespace listType = zalvort::input::listType;
+
+struct Roles {
+    int zip5 = -1, zip4 = -1, zip9 = -1, dp = -1, address = -1, OEL = -1, barcode = -1, serial = -1;
+};
+
+FieldRoles rolesOf(const Roles& r) {
+    FieldRoles roles;
+    roles[Role::zip5] = r.zip5;
+    roles[Role::zip4] = r.zip4;
+    roles[Role::zip9] = r.zip9;
+    roles[Role::dp] = r.dp;
+    roles[Role::address] = r.address;
+    roles[Role::OEL] = r.OEL;
+    roles[Role::barcode] = r.barcode;
+    roles[Role::serial] = r.serial;
+    return roles;
+}
+
+struct Writer : RoadFixture {
+    using RoadFixture::RoadFixture;
+
+    AddressList textList(const std::string& name, const std::string& bytes, std::string_view type) {
+        AddressList list;
+        list.listFileName = write(name, bytes).string();
+        list.listFileType = std::string(type);
+        // A list of one record counts its fields by that record alone.
+        auto lines = platform::tables::readFirstLines(list.listFileName, 2);
+        if (lines.size() < 2) lines.push_back(lines.front());
+        list.fields = zalvort::input::countFields(type, lines[0], lines[1], ui, "Lumatag");
+        auto source = std::make_unique<platform::tables::TextRecordSource>(
+            platform::tables::TextLines::load(list.listFileName),
+            platform::tables::splitWayOf(type), static_cast<std::size_t>(list.fields),
+            zalvort::input::hasHeaderLine(type));
+        list.records = static_cast<int>(source->recordCount());
+        list.source = std::move(source);
+        return list;
+    }
+
+    AddressList dbaseList(const std::string& bytes) {
+        AddressList list;
+        list.listFileName = write("list.dbf", bytes).string();
+        list.listFileType = std::string(listType::dbase);
+        auto source =
+            std::make_unique<platform::tables::DbaseRecordSource>(fs::path(list.listFileName));
+        source->checkLayout();
+        list.fields = static_cast<int>(source->fieldCount());
+        list.records = static_cast<int>(source->recordCount());
+        list.source = std::move(source);
+        return list;
+    }
+
+    bool run(AddressList& list, const Roles& roles) {
+        return addBarcodesToList(list, rolesOf(roles),
+                                 BarcodeRun{ui, settings, commandLine, progress, {}});
+    }
+
+    std::string read(const std::string& path) { return platform::text::readFileBytes(path); }
+    std::string line10() { return TextList::load(dir / "prefs.dat").at(10); }
+    std::string closing() { return ui.shown().empty() ? std::string() : ui.shown().back().text; }
+};
+
+const std::string postnetOf(const std::string& zip, const std::string& dp) {
+    return postnetText("/", zip, dp);
+}
+
+struct TextCase {
+    const char* name;
+    std::string_view type;
+    std::map<std::size_t, std::string> prefs;
+    std::string list;
+    Roles roles;
+    std::string expected;  // the list afterwards
+    const char* message;   // the closing message
+};
+
+TEST(BarcodesIntoTextLists, EachListTypeGetsItsLineForm) {
+    const std::vector<TextCase> cases = {
+        {"tab list without a barcode field, Postnet, delivery points from a field",
+         listType::tab,
+         {{1, "1"}},
+         "Ann\t021341234\t5\r\nBob\t02134\t12\r\nCy\t021341234\t123\r\n",
+         {.zip9 = 1, .dp = 2},
+         "Ann\t021341234\t5\t" + postnetOf("021341234", "05") + "\r\nBob\t02134\t12\t\r\n" +
+             "Cy\t021341234\t123\t\r\n",
+         "1 barcodes have been added to list.txt.\n1 records had blank or improper zip codes and "
+         "were skipped.\n1 records had blank or improper delivery point codes and were skipped."},
+        {"merge list without a barcode field gets the name in its header",
+         listType::merge,
+         {{1, "1"}},
+         "NAME,ADDRESS,ZIP\r\nAnn,12 Oak St,02134-1234\r\n",
+         {.zip9 = 2, .address = 1},
+         "NAME,ADDRESS,ZIP,barcode\r\nAnn,12 Oak St,02134-1234,\"" + postnetOf("021341234", "12") +
+             "\"\r\n",
+         "1 barcodes have been added to list.txt."},
+        {"a correct check digit in a dp field; the frame bar changes nothing",
+         listType::comma,
+         {{1, "1"}, {4, "S"}},
+         "\"Ann\",\"02134\",\"1234\",\"127\",\"old\"\r\n"
+         "\"Bob\",\"02134\",\"1234\",\"128\",\"old\"\r\n",
+         {.zip5 = 1, .zip4 = 2, .dp = 3, .barcode = 4},
+         "\"Ann\",\"02134\",\"1234\",\"127\",\"" + postnetText("S", "021341234", "12") +
+             "\"\r\n\"Bob\",\"02134\",\"1234\",\"128\",\"\"\r\n",
+         "1 barcodes have been added to list.txt.\n1 records had blank or improper delivery point "
+         "codes and were skipped."},
+        {"bar list: the barcode in its field, other bytes kept",
+         listType::bar,
+         {{1, "1"}},
+         "NAME|ZIP|BARCODE|\r\nAnn| 02134-1234 |x|\r\n",
+         {.zip9 = 1, .barcode = 2},
+         "NAME|ZIP|BARCODE|\r\nAnn| 02134-1234 |" + postnetOf("021341234", "99") + "|\r\n",
+         "1 barcodes have been added to list.txt."},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f(c.prefs);
+        AddressList list = f.textList("List.txt", c.list, c.type);
+        EXPECT_TRUE(f.run(list, c.roles));
+        EXPECT_EQ(f.read(list.listFileName), c.expected);
+        EXPECT_EQ(f.closing(), c.message);
+    }
+}
+
+struct SerialCase {
+    const char* name;
+    std::string mailerId;
+    std::string option;  // line 19
+    std::string next;    // line 10
+    std::vector<std::string> serials;
+    std::string nextAfter;
+    int serialSkips;
+};
+
+TEST(BarcodesIntoTextLists, SerialNumbersAreNumberedPaddedAndWrapped) {
+    const std::vector<SerialCase> cases = {
+        {"9-digit mailer ID: one below the limit is followed by 1",
+         "123456789",
+         "0",
+         "999998",
+         {"999998", "000001", "000002"},
+         "3",
+         0},
+        {"a start at the limit is used once, then 1",
+         "123456789",
+         "0",
+         "999999",
+         {"999999", "000001", "000002"},
+         "3",
+         0},
+        {"6-digit mailer ID pads to 9",
+         "123456",
+         "0",
+         "7",
+         {"000000007", "000000008", "000000009"},
+         "10",
+         0},
+        {"6-digit mailer ID wraps at 999999999",
+         "123456",
+         "0",
+         "999999998",
+         {"999999998", "000000001", "000000002"},
+         "3",
+         0},
+        {"a serial too long for the tracking code gets no barcode, then wraps",
+         "123456789",
+         "0",
+         "1234567",
+         {"1234567", "000001", "000002"},
+         "3",
+         1},
+    };
+    const std::string bytes =
+        "Ann,12 Oak St,02134-1234\r\nBob,14 Oak St,02134-1235\r\n"
+        "Cy,16 Oak St,02134-1236\r\n";
+    for (const SerialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f({{1, "0"}, {9, c.mailerId}, {10, c.next}, {19, c.option}});
+        AddressList list = f.textList("list.csv", bytes, listType::comma);
+        ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1}));
+        const TextList out("out", zalvort::input::isAsciiType(list.listFileType)
+                                      ? TextList::load(list.listFileName).lines()
+                                      : std::vector<std::string>{});
+        ASSERT_EQ(out.count(), 3u);
+        for (std::size_t r = 0; r < 3; ++r) {
+            const std::string& line = out.at(r);
+            // Added fields of a comma list are quoted.
+            EXPECT_TRUE(line.ends_with(",\"" + c.serials[r] + "\"")) << line;
+            const bool barcode = r >= static_cast<std::size_t>(c.serialSkips);
+            EXPECT_EQ(line.find(",\"\",") == std::string::npos, barcode) << line;
+        }
+        EXPECT_EQ(f.line10(), c.nextAfter);
+        EXPECT_EQ(f.settings.prefsList.at(10), c.nextAfter);
+        if (c.serialSkips)
+            EXPECT_TRUE(f.ui.sawMessageContaining(std::to_string(c.serialSkips) +
+                                                  " records had blank or improper serial numbers"));
+    }
+}
+
+TEST(BarcodesIntoTextLists, TheBarcodeIsTheEncodersForTheRecordsTrackingAndRoutingCodes) {
+    Writer f({{1, "0"}, {9, "123456"}, {10, "41"}, {19, "0"}});
+    AddressList list = f.textList(
+        "list.txt", "Ann\t12 Oak St Apt 7\t021341234\t****AUTO**5-DIGIT 02134\r\n", listType::tab);
+    ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1, .OEL = 3}));
+    const std::string expected = imb::encodeIMB(f.settings.prefsList, "021341234", "07",
+                                                "****AUTO**5-DIGIT 02134", "000000041", "n")
+                                     .imbBarLetters;
+    ASSERT_EQ(expected.size(), 65u);
+    EXPECT_EQ(f.read(list.listFileName),
+              "Ann\t12 Oak St Apt 7\t021341234\t****AUTO**5-DIGIT "
+              "02134\t" +
+                  expected + "\t000000041\r\n");
+}
+
+TEST(BarcodesIntoTextLists, SerialsReadFromTheListMustBeThere) {
+    Writer f({{1, "0"}, {9, "123456789"}, {19, "1"}});
+    AddressList list =
+        f.textList("list.csv", "Ann,02134-1234,,\r\nBob,02134-1234,,17\r\n", listType::comma);
+    ASSERT_TRUE(f.run(list, {.zip9 = 1, .barcode = 2, .serial = 3}));
+    const TextList out = TextList::load(list.listFileName);
+    EXPECT_EQ(out.at(0), "Ann,02134-1234,,");
+    EXPECT_EQ(out.at(1).size(), std::string("Bob,02134-1234,,17").size() + 65);
+    EXPECT_TRUE(f.ui.sawMessageContaining("1 records had blank or improper serial numbers"));
+    EXPECT_EQ(f.line10(), "000001");  // the program numbered nothing
+}
+
+TEST(BarcodesIntoTextLists, ProgressStepsAndNostop) {
+    Writer f({{1, "1"}});
+    AddressList list =
+        f.textList("list.csv", "a,021341234\r\nb,021341234\r\nc,021341234\r\n", listType::comma);
+    f.arguments({list.listFileName, "NOSTOP"});
+    ASSERT_TRUE(f.run(list, {.zip9 = 1}));
+    std::vector<int> steps;
+    for (const auto& state : f.ui.progress())
+        if (state.stepShown && (steps.empty() || steps.back() != state.step))
+            steps.push_back(state.step);
+    EXPECT_EQ(steps, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(f.ui.ticks(), 6);
+    EXPECT_TRUE(f.ui.shown().empty());  // NOSTOP: no closing message
+}
+
+struct SeparateCase {
+    const char* name;
+    std::string_view type;
+    std::string list;
+    Roles roles;
+    std::string expected;
+};
+
+TEST(BarcodesToASeparateFile, LinesFollowTheListTypeAndTheListIsOnlyRead) {
+    const std::string bc = "X";  // replaced below by the real barcode
+    const std::vector<SeparateCase> cases = {
+        {"tab", listType::tab, "Ann\t021341234\r\n", {.zip9 = 1}, "@\t000001\r\n"},
+        {"comma without quotes", listType::comma, "Ann,021341234\r\n", {.zip9 = 1}, "@,000001\r\n"},
+        {"comma with quotes",
+         listType::comma,
+         "\"Ann\",\"021341234\"\r\n",
+         {.zip9 = 1},
+         "\"@\",\"000001\"\r\n"},
+        {"merge",
+         listType::merge,
+         "NAME,ZIP\r\nAnn,021341234\r\n",
+         {.zip9 = 1},
+         "barcode,serial\r\n@,000001\r\n"},
+        {"bar",
+         listType::bar,
+         "NAME|ZIP|\r\nAnn|021341234|\r\n",
+         {.zip9 = 1},
+         "barcode|serial|\r\n@|000001|\r\n"},
+    };
+    for (const SeparateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f({{1, "0"}, {2, "1"}, {3, "0"}, {9, "123456789"}, {19, "0"}});
+        AddressList list = f.textList("list.txt", c.list, c.type);
+        ASSERT_TRUE(f.run(list, c.roles));
+        EXPECT_EQ(f.read(list.listFileName), c.list);
+        std::string expected = c.expected;
+        const std::string barcode =
+            imb::encodeIMB(f.settings.prefsList, "021341234", "99", "", "000001", "n")
+                .imbBarLetters;
+        expected.replace(expected.find('@'), 1, barcode);
+        EXPECT_EQ(f.read((f.dir / "Barcode.txt").string()), expected);
+        EXPECT_EQ(f.line10(), "2");
+        EXPECT_EQ(f.closing(), "1 barcodes for list.txt have been saved in " +
+                                   (f.dir / "Barcode.txt").string() + ".");
+    }
+}
+
+TEST(BarcodesToASeparateFile, ACancelledSaveDialogWritesNothing) {
+    Writer f({{1, "0"}, {2, "1"}, {3, "1"}, {9, "123456789"}, {19, "0"}});
+    AddressList list = f.textList("list.txt", "Ann\t021341234\r\n", listType::tab);
+    const std::string prefs = f.prefsOnDisk();
+    f.ui.expectSaveFile(std::nullopt);
+    EXPECT_FALSE(f.run(list, {.zip9 = 1}));
+    EXPECT_TRUE(f.ui.allAnswered());
+    EXPECT_TRUE(f.ui.shown().empty());
+    EXPECT_FALSE(fs::exists(f.dir / "Barcode.txt"));
+    EXPECT_EQ(f.prefsOnDisk(), prefs);
+}
+
+TEST(BarcodesIntoTextLists, AListTheUserMayNotChangeIsRefusedBeforeAnyWork) {
+    Writer f({{1, "0"}, {9, "123456789"}, {19, "0"}});
+    AddressList list = f.textList("list.txt", "Ann\t021341234\r\n", listType::tab);
+    fs::permissions(list.listFileName, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(f.run(list, {.zip9 = 1}));
+    EXPECT_TRUE(f.ui.sawMessageContaining("The list was left as it was."));
+    EXPECT_EQ(f.read(list.listFileName), "Ann\t021341234\r\n");
+    EXPECT_EQ(f.line10(), "000001");  // no serial was used
+}
+
+TEST(BarcodesIntoDbase, DeletedRecordsAreLeftAloneAndFieldsPaddedToTheirWidth) {
+    struct Case {
+        const char* name;
+        std::string type;
+        int width;
+        std::size_t barcodeLength;
+    };
+    for (const Case& c :
+         {Case{"Intelligent Mail into 70", "0", 70, 65}, Case{"Postnet into 20", "1", 20, 14}}) {
+        SCOPED_TRACE(c.name);
+        Writer f({{1, c.type}, {9, "123456789"}, {10, "5"}, {19, "0"}});
+        const std::string original =
+            zvtest::dbaseBytes({{"ADDRESS", 20}, {"ZIP", 10}, {"BARCODE", c.width}, {"SER", 6}},
+                               {{{"12 oak st", "02134-1234", "old", "x"}},
+                                {{"14 Oak St", "02134-1234", "old", "y"}, true},
+                                {{"16 Oak St", "02134", "old", "z"}}});
+        AddressList list = f.dbaseList(original);
+        ASSERT_TRUE(f.run(list, {.zip9 = 1, .address = 0, .barcode = 2, .serial = 3}));
+        platform::tables::DbaseRecordSource after{fs::path(list.listFileName)};
+        after.checkLayout();
+        const std::string first = after.field(0, 2);
+        EXPECT_EQ(first.size(), static_cast<std::size_t>(c.width));
+        EXPECT_EQ(first.find_last_not_of(' ') + 1, c.barcodeLength);
+        EXPECT_EQ(after.field(1, 2),
+                  "old" + std::string(static_cast<std::size_t>(c.width) - 3, ' '));
+        EXPECT_EQ(after.field(1, 3), "y     ");
+        EXPECT_EQ(after.field(2, 2), std::string(static_cast<std::size_t>(c.width), ' '));
+        if (c.type == "0") {
+            EXPECT_EQ(after.field(0, 3), "000005");
+            EXPECT_EQ(after.field(2, 3), "000007");
+            EXPECT_EQ(f.line10(), "8");
+        }
+        EXPECT_TRUE(f.ui.sawMessageContaining("2 records had blank or improper zip codes"));
+    }
+}
+
+}  // namespace
+}  // namespace lumatag::app::test
