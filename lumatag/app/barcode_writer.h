@@ -88,7 +88,9 @@ struct BarcodeRun {
     BarcodeProgress& progress;
     // Opens a dBase, Access or Excel list for changing; the list's own writer
     // when not given.
-    std::function<std::unique_ptr<platform::tables::WritableRecordSource>(AddressList&)> openWriter;
+    using OpenWriter =
+        std::function<std::unique_ptr<platform::tables::WritableRecordSource>(AddressList&)>;
+    OpenWriter openWriter;
 };
 
 // Makes the barcode of every record and writes it where prefs.dat line 2 says.

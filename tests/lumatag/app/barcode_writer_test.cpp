@@ -5,12 +5,15 @@
 #include "lumatag/app/postnet.h"
 #include "lumatag/imb/tracking_code.h"
 #include "platform/tables/dbase_record_source.h"
+#include "platform/tables/sheet_writer.h"
 #include "platform/tables/text_record_source.h"
+#include "platform/tables/xls_writer.h"
 #include "platform/text/atomic_file.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/list_types.h"
+#include "zalvort/input/workbook_source.h"
 
 namespace lumatag::app::test {
 namespace {
@@ -67,9 +70,27 @@ struct Writer : RoadFixture {
         return list;
     }
 
-    bool run(AddressList& list, const Roles& roles) {
+    AddressList sheetList(const std::string& fixture) {
+        AddressList list;
+        const fs::path path = dir / fixture;
+        fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / fixture,
+                      path);
+        list.listFileName = path.string();
+        list.listFileType = std::string(listType::excel);
+        zalvort::input::WorkbookRequest request{
+            list.listFileName, true, "Addresses", "", "Lumatag", addressListMessage::couldNotRead};
+        zalvort::input::OpenedWorkbook opened =
+            zalvort::input::openWorkbookSource(request, ui, picker);
+        list.listSheetIndex = opened.index;
+        list.fields = static_cast<int>(opened.source->fieldCount());
+        list.records = static_cast<int>(opened.source->recordCount());
+        list.source = std::move(opened.source);
+        return list;
+    }
+
+    bool run(AddressList& list, const Roles& roles, BarcodeRun::OpenWriter openWriter = {}) {
         return addBarcodesToList(list, rolesOf(roles),
-                                 BarcodeRun{ui, settings, commandLine, progress, {}});
+                                 BarcodeRun{ui, settings, commandLine, progress, openWriter});
     }
 
     std::string read(const std::string& path) { return platform::text::readFileBytes(path); }
@@ -358,6 +379,79 @@ TEST(BarcodesIntoDbase, DeletedRecordsAreLeftAloneAndFieldsPaddedToTheirWidth) {
         }
         EXPECT_TRUE(f.ui.sawMessageContaining("2 records had blank or improper zip codes"));
     }
+}
+
+// Changes cells like the sheet's own writer but fails when saving.
+class FailingSave : public platform::tables::WritableRecordSource {
+  public:
+    explicit FailingSave(std::unique_ptr<platform::tables::WritableRecordSource> inner)
+        : inner_(std::move(inner)) {}
+    std::size_t fieldCount() const override { return inner_->fieldCount(); }
+    std::vector<std::string> fieldNames() const override { return inner_->fieldNames(); }
+    std::size_t recordCount() const override { return inner_->recordCount(); }
+    std::string field(std::size_t r, std::size_t f) const override { return inner_->field(r, f); }
+    void setField(std::size_t r, std::size_t f, const std::string& v) override {
+        inner_->setField(r, f, v);
+    }
+    void save() override { throw platform::UserError("the disk is full."); }
+
+  private:
+    std::unique_ptr<platform::tables::WritableRecordSource> inner_;
+};
+
+TEST(BarcodesIntoExcel, TheHeaderRowIsLeftAloneAndNumericZipCellsKeepTheirZeros) {
+    Writer f({{1, "1"}});
+    AddressList list = f.sheetList("list.xlsx");
+    ASSERT_TRUE(f.run(list, {.zip9 = 4, .address = 1, .barcode = 6}));
+    auto after = platform::tables::openSheetWriter(list.listFileName, 0);
+    EXPECT_EQ(after->field(0, 6), "Sort Order");
+    EXPECT_EQ(after->field(1, 6), "");  // 2134 is read as 02134: no 9-digit ZIP
+    // 21341234 stored as a number lost its leading zero; it is read as 021341234.
+    EXPECT_EQ(after->field(3, 6), postnetOf("021341234", "04"));
+    EXPECT_EQ(after->field(4, 6), postnetOf("100011234", "09"));
+    EXPECT_EQ(f.closing(),
+              "3 barcodes have been added to list.xlsx.\n5 records had blank or improper zip "
+              "codes and were skipped.");
+}
+
+TEST(BarcodesIntoExcel, AFailedSaveLeavesTheWorkbookAndSkipsTheSerials) {
+    Writer f({{1, "0"}, {9, "123456789"}, {10, "40"}, {19, "0"}});
+    AddressList list = f.sheetList("list.xlsx");
+    const std::string before = f.read(list.listFileName);
+    EXPECT_FALSE(
+        f.run(list, {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}, [](AddressList& l) {
+            return std::make_unique<FailingSave>(
+                platform::tables::openSheetWriter(l.listFileName, 0));
+        }));
+    EXPECT_EQ(f.read(list.listFileName), before);
+    EXPECT_TRUE(
+        f.ui.sawMessageContaining("Sorry, Lumatag could not save the barcodes in the file"));
+    EXPECT_FALSE(f.ui.sawMessageContaining("barcodes have been added"));
+    EXPECT_EQ(f.line10(), "48");  // the 8 serials are never given again
+}
+
+TEST(BarcodesIntoExcel, AnXlsListWithoutJavaGetsTheSeparateFile) {
+    Writer f({{1, "0"}, {9, "123456789"}, {10, "40"}, {19, "0"}});
+    AddressList list = f.sheetList("list.xls");
+    const std::string before = f.read(list.listFileName);
+    ASSERT_TRUE(
+        f.run(list, {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6},
+              [&](AddressList& l) -> std::unique_ptr<platform::tables::WritableRecordSource> {
+                  platform::tables::XlsWriter::Helper noJava =
+                      platform::tables::XlsWriter::defaultHelper();
+                  noJava.java = (f.dir / "no-java").string();
+                  return std::make_unique<platform::tables::XlsWriter>(fs::path(l.listFileName), 0,
+                                                                       noJava);
+              }));
+    EXPECT_EQ(f.read(list.listFileName), before);
+    EXPECT_TRUE(f.ui.sawMessageContaining("Java"));
+    const TextList separate = TextList::load(f.dir / "Barcode.txt");
+    ASSERT_EQ(separate.count(), 8u);
+    EXPECT_EQ(separate.at(0), "\t000040");
+    EXPECT_EQ(separate.at(3).size(), 65u + 7u);
+    EXPECT_TRUE(separate.at(3).ends_with("\t000043"));
+    EXPECT_EQ(f.line10(), "48");
+    EXPECT_TRUE(f.ui.sawMessageContaining("have been saved in"));
 }
 
 }  // namespace
