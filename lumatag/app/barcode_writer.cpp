@@ -96,6 +96,7 @@ BarcodeMaker::BarcodeMaker(const TextList& prefsList, const FieldRoles& roles)
       intelligent_(prefsList.at(1) == "0"),
       numbers_(intelligent_ && prefsList.at(19) == "0"),
       frameBar_(prefsList.at(4)) {
+    if (intelligent_) trackingMiddle_ = imb::serviceTypeId(prefsList) + prefsList.at(9);
     const bool nineDigitMailer = prefsList.at(9).size() == 9;
     serialWidth_ = nineDigitMailer ? 6 : 9;
     serialLimit_ = nineDigitMailer ? 999999 : prefsList.at(9).size() == 6 ? 999999999 : 0;
@@ -154,7 +155,10 @@ RecordBarcode BarcodeMaker::make(const std::vector<std::string>& fields, long lo
         ++counts.serial;
         return r;
     }
-    imb::ImbEncoding encoded = imb::encodeIMB(prefs_, r.zipText, r.dpText, oel, r.serialText, "n");
+    // The tracking code of a list record, as the encoder's entry builds it,
+    // with the parts the settings give made once per run.
+    imb::ImbEncoding encoded = imb::encodeTrackingAndRouting(
+        imb::barcodeIdFromEndorsement(oel) + trackingMiddle_ + r.serialText, r.zipText, r.dpText);
     // A serial too long for the tracking code is refused by the encoder: it
     // would print another piece's number.
     if (!encoded.ok()) {

@@ -65,6 +65,7 @@ class BarcodeMaker {
     bool intelligent_;
     bool numbers_;
     std::string frameBar_;
+    std::string trackingMiddle_;  // service type ID and mailer ID
     std::size_t serialWidth_;
     long long serialLimit_;
 };

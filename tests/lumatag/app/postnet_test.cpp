@@ -154,6 +154,50 @@ std::string zintPostnetDigits(const std::string& digits) {
     return decoded;
 }
 
+// The unit search as the rule is written: every pattern built for every
+// designator on every call.
+std::string unitAsWritten(std::string_view designator, std::string_view text) {
+    static constexpr std::string_view endings[] = {" ",     ". ",   "# ",     " #",   ". #",
+                                                   " NO. ", " NO ", ". NO. ", ". NO "};
+    std::string result;
+    auto tryPattern = [&](const std::string& pattern) {
+        std::size_t at = text.find(pattern);
+        if (at != std::string_view::npos) result = std::string(text.substr(at + pattern.size()));
+    };
+    for (std::string_view ending : endings)
+        tryPattern(" " + std::string(designator) + std::string(ending));
+    if (designator == "#") tryPattern(" #");
+    while (result.size() > 1 && result.front() == ' ') result.erase(0, 1);
+    while (result.size() > 1 && result.back() == ' ') result.pop_back();
+    if (result == " " || std::count(result.begin(), result.end(), ' ') >= 2) return "";
+    return result;
+}
+
+TEST(Postnet, TheUnitSearchAgreesWithTheRuleAsWrittenOnRandomAddresses) {
+    static constexpr std::string_view words[] = {
+        "12",  "4B",  "MAIN", "ST",        "#",     "NO.",     "NO",   ".",   "1/2",  "A",   "7",
+        "APT", "STE", "FL",   "UNIT",      "LOT",   "RM",      "BOX",  "PO",  "N",    "3RD", "-",
+        "9-",  "B#5", "PH",   "APARTMENT", "SUITE", "TRAILER", "REAR", "OAK", "2100", "  "};
+    std::mt19937 random(7);
+    for (int n = 0; n < 20000; ++n) {
+        std::string address;
+        const int count = 1 + static_cast<int>(random() % 7);
+        for (int w = 0; w < count; ++w) {
+            std::string_view word = words[random() % std::size(words)];
+            if (random() % 5 == 0) word = unitDesignators[random() % unitDesignators.size()];
+            address += std::string(word);
+            if (random() % 6) address += random() % 4 ? " " : ". ";
+        }
+        std::string expected;
+        for (std::string_view designator : unitDesignators) {
+            const std::string unit = unitAsWritten(designator, address);
+            ASSERT_EQ(findUnitNumber(designator, address), unit) << designator << " in " << address;
+            if (expected.empty()) expected = unit;
+        }
+        ASSERT_EQ(firstUnitNumber(address), expected) << address;
+    }
+}
+
 TEST(Postnet, DigitsAndCheckDigitAgreeWithLibzint) {
     std::mt19937 random(7141);
     for (int i = 0; i < 2000; ++i) {
