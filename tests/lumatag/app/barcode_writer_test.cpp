@@ -11,6 +11,8 @@
 #include "platform/text/atomic_file.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/zint_reads.h"
+#include "tools/listgen/list_generator.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/list_types.h"
 #include "zalvort/input/workbook_source.h"
@@ -274,6 +276,69 @@ TEST(BarcodesIntoTextLists, ProgressStepsAndNostop) {
     EXPECT_EQ(steps, (std::vector<int>{5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(f.ui.ticks(), 6);
     EXPECT_TRUE(f.ui.shown().empty());  // NOSTOP: no closing message
+}
+
+// Splits a comma line whose fields hold no comma.
+std::vector<std::string> commaFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',', start);
+        std::string field = line.substr(start, comma - start);
+        if (field.size() >= 2 && field.front() == '"') field = field.substr(1, field.size() - 2);
+        fields.push_back(field);
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+TEST(BarcodesIntoTextLists, EveryBarcodeOfAGeneratedListEqualsLibzints) {
+    const char* endorsements[] = {"****AUTO**5-DIGIT 12203", "****AUTO**SCH 3-DIGIT 122", "",
+                                  "****AUTO**AADC 122", "**AUTO**MIXED AADC"};
+    std::string bytes = "NAME,ADDRESS,ZIP,OEL\r\n";
+    const auto records = listgen::makeRecords(400, 11);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        std::string address = records[r].address;
+        std::erase(address, ',');
+        bytes += "R" + std::to_string(r) + "," + address + "," + records[r].zip + "," +
+                 endorsements[r % std::size(endorsements)] + "\r\n";
+    }
+    for (const char* type : {"0", "1"}) {
+        SCOPED_TRACE(type);
+        Writer f({{1, type}, {9, "123456"}, {10, "77"}, {19, "0"}});
+        AddressList list = f.textList("list.txt", bytes, listType::merge);
+        ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1, .OEL = 3}));
+        const TextList out = TextList::load(list.listFileName);
+        ASSERT_EQ(out.count(), records.size() + 1);
+        EXPECT_EQ(out.at(0), type == std::string("0") ? "NAME,ADDRESS,ZIP,OEL,barcode,serial"
+                                                      : "NAME,ADDRESS,ZIP,OEL,barcode");
+        int made = 0;
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const std::vector<std::string> fields = commaFields(out.at(r + 1));
+            const std::string zip = recordZipText(fields, rolesOf({.zip9 = 2}));
+            const std::string& barcode = fields.at(4);
+            if (zip.empty()) {
+                EXPECT_EQ(barcode, "");
+                continue;
+            }
+            ++made;
+            const std::string dp = Highrise(fields[1], zip, "").substr(9, 2);
+            if (type == std::string("1")) {
+                EXPECT_EQ(barcode.substr(1, 12), zvtest::zintPostnetDigits(zip + dp));
+                continue;
+            }
+            const std::string serial = fields.at(5);
+            const std::string number = std::to_string(77 + r);
+            EXPECT_EQ(serial, std::string(9 - number.size(), '0') + number);
+            const std::string tracking = imb::barcodeIdFromEndorsement(fields[3]) +
+                                         imb::serviceTypeId(f.settings.prefsList) + "123456" +
+                                         serial;
+            EXPECT_EQ(barcode, zvtest::zintImb(tracking, zip + dp)) << out.at(r + 1);
+        }
+        EXPECT_GT(made, 350);
+        EXPECT_TRUE(f.closing().starts_with(std::to_string(made) + " barcodes have been added"));
+        if (type == std::string("0")) EXPECT_EQ(f.line10(), std::to_string(77 + records.size()));
+    }
 }
 
 struct SeparateCase {

@@ -1,11 +1,12 @@
 #include "lumatag/app/postnet.h"
 
 #include <gtest/gtest.h>
-#include <zint.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/zint_reads.h"
 
 namespace lumatag::app {
 namespace {
@@ -132,28 +133,6 @@ TEST(Postnet, UnitKindsGiveTheirDeliveryPoints) {
     }
 }
 
-// Reads the digits of a libzint Postnet symbol back from its tall and short bars.
-std::string zintPostnetDigits(const std::string& digits) {
-    zint_symbol* symbol = ZBarcode_Create();
-    symbol->symbology = BARCODE_POSTNET;
-    std::string decoded;
-    if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(digits.data()),
-                        static_cast<int>(digits.size())) == 0) {
-        std::string bars;
-        for (int column = 0; column < symbol->width; column += 2)
-            bars += (symbol->encoded_data[0][column >> 3] >> (column & 7)) & 1 ? '1' : '0';
-        // Frame bars at both ends; five bars a digit, weights 7 4 2 1 0.
-        const int weights[5] = {7, 4, 2, 1, 0};
-        for (std::size_t i = 1; i + 5 < bars.size(); i += 5) {
-            int value = 0;
-            for (int b = 0; b < 5; ++b) value += bars[i + b] == '1' ? weights[b] : 0;
-            decoded += static_cast<char>('0' + (value == 11 ? 0 : value));
-        }
-    }
-    ZBarcode_Delete(symbol);
-    return decoded;
-}
-
 // The unit search as the rule is written: every pattern built for every
 // designator on every call.
 std::string unitAsWritten(std::string_view designator, std::string_view text) {
@@ -206,7 +185,7 @@ TEST(Postnet, DigitsAndCheckDigitAgreeWithLibzint) {
         for (int d = 0; d < 2; ++d) dp += static_cast<char>('0' + random() % 10);
         std::string text = Tagora("", zip, dp, "/");
         ASSERT_EQ(text.size(), 14u);
-        EXPECT_EQ(text.substr(1, 12), zintPostnetDigits(zip + dp)) << zip << dp;
+        EXPECT_EQ(text.substr(1, 12), zvtest::zintPostnetDigits(zip + dp)) << zip << dp;
     }
 }
 
