@@ -4,6 +4,7 @@
 
 #include "lumatag/app/postnet.h"
 #include "lumatag/imb/tracking_code.h"
+#include "platform/tables/access_database.h"
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/sheet_writer.h"
 #include "platform/tables/text_record_source.h"
@@ -88,6 +89,32 @@ struct Writer : RoadFixture {
         list.records = static_cast<int>(opened.source->recordCount());
         list.source = std::move(opened.source);
         return list;
+    }
+
+    // The Customers table of the Access fixture, or nothing when the fixtures
+    // are not there.
+    std::optional<AddressList> accessList() {
+        const fs::path fixture = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
+        if (!fs::exists(fixture)) return std::nullopt;
+        AddressList list;
+        fs::copy_file(fixture, dir / "nwind.mdb");
+        fs::permissions(dir / "nwind.mdb", fs::perms::owner_write, fs::perm_options::add);
+        list.listFileName = (dir / "nwind.mdb").string();
+        list.listFileType = std::string(listType::access);
+        zalvort::input::WorkbookRequest request{
+            list.listFileName, false, "", "Customers", "Lumatag", addressListMessage::couldNotRead};
+        zalvort::input::OpenedWorkbook opened =
+            zalvort::input::openWorkbookSource(request, ui, picker);
+        list.accessTableIndex = opened.index;
+        list.fields = static_cast<int>(opened.source->fieldCount());
+        list.records = static_cast<int>(opened.source->recordCount());
+        list.fieldNames = opened.source->fieldNames();
+        list.source = std::move(opened.source);
+        return list;
+    }
+    static int column(const AddressList& list, const std::string& name) {
+        const auto& f = list.fieldNames;
+        return static_cast<int>(std::find(f.begin(), f.end(), name) - f.begin());
     }
 
     bool run(AddressList& list, const Roles& roles, BarcodeRun::OpenWriter openWriter = {}) {
@@ -517,6 +544,41 @@ TEST(BarcodesIntoExcel, AnXlsListWithoutJavaGetsTheSeparateFile) {
     EXPECT_TRUE(separate.at(3).ends_with("\t000043"));
     EXPECT_EQ(f.line10(), "48");
     EXPECT_TRUE(f.ui.sawMessageContaining("have been saved in"));
+}
+
+TEST(BarcodesIntoAccess, AColumnRefusingEmptyTextsGetsABlank) {
+    Writer f({{1, "1"}});
+    auto list = f.accessList();
+    if (!list) GTEST_SKIP() << "the Access fixtures are not there";
+    const int fax = Writer::column(*list, "Fax");
+    ASSERT_TRUE(f.run(*list, {.zip9 = Writer::column(*list, "PostalCode"),
+                              .address = Writer::column(*list, "Address"),
+                              .barcode = fax}))
+        << (f.ui.shown().empty() ? "" : f.ui.shown().back().text);
+    platform::tables::AccessDatabase after(list->listFileName);
+    auto table = after.openTable(static_cast<std::size_t>(list->accessTableIndex));
+    for (std::size_t r = 0; r < 91; ++r) EXPECT_EQ(table->field(r, fax), " ") << r;
+    EXPECT_EQ(f.closing(),
+              "0 barcodes have been added to nwind.mdb.\n91 records had blank or "
+              "improper zip codes and were skipped.");
+}
+
+TEST(BarcodesIntoAccess, ATableTheLibraryCannotUpdateGetsTheSeparateFile) {
+    Writer f({{1, "0"}, {9, "123456789"}, {10, "9"}, {19, "0"}});
+    auto list = f.accessList();
+    if (!list) GTEST_SKIP() << "the Access fixtures are not there";
+    const std::string before = f.read(list->listFileName);
+    // The key column belongs to an index, which the library does not update.
+    ASSERT_TRUE(f.run(*list, {.zip9 = Writer::column(*list, "PostalCode"),
+                              .address = Writer::column(*list, "Address"),
+                              .barcode = Writer::column(*list, "CustomerID"),
+                              .serial = Writer::column(*list, "Fax")}));
+    EXPECT_EQ(f.read(list->listFileName), before);
+    const TextList separate = TextList::load(f.dir / "Barcode.txt");
+    ASSERT_EQ(separate.count(), 91u);
+    EXPECT_EQ(separate.at(0), "\t000009");
+    EXPECT_EQ(f.line10(), "100");
+    EXPECT_TRUE(f.ui.sawMessageContaining("the barcodes go into the file"));
 }
 
 }  // namespace
