@@ -172,18 +172,10 @@ RecordBarcode BarcodeMaker::make(const std::vector<std::string>& fields, long lo
 
 std::string barcodeHeader(std::string_view header, std::string_view type, bool addBarcode,
                           bool addSerial) {
-    std::string out(header);
-    for (auto [add, name] : {std::pair{addBarcode, "barcode"}, std::pair{addSerial, "serial"}}) {
-        if (!add) continue;
-        if (type == listType::bar) {
-            out += name;
-            out += '|';
-        } else {
-            out += ',';
-            out += name;
-        }
-    }
-    return out;
+    std::vector<std::string_view> names;
+    if (addBarcode) names.emplace_back("barcode");
+    if (addSerial) names.emplace_back("serial");
+    return platform::tables::headerWithNames(header, type, names);
 }
 
 namespace {

@@ -23,23 +23,6 @@ namespace {
 
 namespace listType = zalvort::input::listType;
 
-struct Roles {
-    int zip5 = -1, zip4 = -1, zip9 = -1, dp = -1, address = -1, OEL = -1, barcode = -1, serial = -1;
-};
-
-FieldRoles rolesOf(const Roles& r) {
-    FieldRoles roles;
-    roles[Role::zip5] = r.zip5;
-    roles[Role::zip4] = r.zip4;
-    roles[Role::zip9] = r.zip9;
-    roles[Role::dp] = r.dp;
-    roles[Role::address] = r.address;
-    roles[Role::OEL] = r.OEL;
-    roles[Role::barcode] = r.barcode;
-    roles[Role::serial] = r.serial;
-    return roles;
-}
-
 struct Writer : RoadFixture {
     using RoadFixture::RoadFixture;
 

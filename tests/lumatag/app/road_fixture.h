@@ -17,6 +17,24 @@ using platform::ui::Form;
 using platform::ui::FormResult;
 using platform::ui::ScriptedUi;
 
+// The field of each role by name, -1 when none.
+struct Roles {
+    int zip5 = -1, zip4 = -1, zip9 = -1, dp = -1, address = -1, OEL = -1, barcode = -1, serial = -1;
+};
+
+inline FieldRoles rolesOf(const Roles& r) {
+    FieldRoles out;
+    out[Role::zip5] = r.zip5;
+    out[Role::zip4] = r.zip4;
+    out[Role::zip9] = r.zip9;
+    out[Role::dp] = r.dp;
+    out[Role::address] = r.address;
+    out[Role::OEL] = r.OEL;
+    out[Role::barcode] = r.barcode;
+    out[Role::serial] = r.serial;
+    return out;
+}
+
 // A data folder with the installed prefs.dat, some lines changed, the settings
 // loaded from it, and everything a road needs. The barcode writer only
 // records the fields it was given.
