@@ -97,6 +97,13 @@ int main(int argc, char** argv) {
                 QApplication::exit(1);
             }
         };
+        // The settings lists go with the program; a road still running keeps
+        // them until it has returned.
+        auto EndApplication = [&] {
+            if (!window.commandRunning()) settings.reset();
+            QApplication::quit();
+        };
+        window.onClose = EndApplication;
         window.onCommand = [&](const std::string& handler) {
             if (handler == "AddBarcodestoaFile1Click") {
                 if (!settings) return;
@@ -107,7 +114,7 @@ int main(int argc, char** argv) {
                 QPrintDialog dialog(&printer, &window);
                 dialog.exec();
             } else if (handler == "ExitClick") {
-                QApplication::quit();
+                EndApplication();
             } else if (handler == "About1Click") {
                 welcome.Tag = 1;
                 welcome.show();

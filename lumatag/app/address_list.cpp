@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "lumatag/app/verify_dlog.h"
+#include "platform/tables/access_database.h"
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/split_record.h"
 #include "platform/tables/text_record_source.h"
@@ -354,11 +355,16 @@ void openDbase(AddressList& list, platform::ui::Ui& ui) {
 
 void openWorkbook(AddressList& list, RoadContext& road) {
     const bool excel = list.listFileType == listType::excel;
-    zalvort::input::WorkbookRequest request{list.listFileName, excel, "", "", "Lumatag",
-                                            msg::couldNotRead};
-    request.sheetArgument = road.commandLine.sheetName();
-    request.tableArgument =
-        road.commandLine.keyword.empty() ? "" : road.commandLine.accessTableName();
+    // NOWARN names an Access table but not an Excel sheet.
+    const std::string& keyword = road.commandLine.keyword;
+    zalvort::input::WorkbookRequest request{
+        list.listFileName,
+        excel,
+        excel ? keyword == "NOSTOP" || keyword == "IDATA" : !keyword.empty(),
+        road.commandLine.sheetName(),
+        keyword.empty() ? "" : road.commandLine.accessTableName(),
+        "Lumatag",
+        msg::couldNotRead};
     if (!excel) list.listFileType = std::string(listType::access);
     zalvort::input::OpenedWorkbook opened =
         zalvort::input::openWorkbookSource(request, road.ui, road.picker);
@@ -375,6 +381,8 @@ void openWorkbook(AddressList& list, RoadContext& road) {
     } else {
         list.accessTableName = "[" + opened.name + "]";
         list.accessTableIndex = opened.index;
+        if (auto* table = dynamic_cast<platform::tables::AccessTable*>(opened.source.get()))
+            list.accessTextWidths = table->textWidths();
         list.records = static_cast<int>(opened.source->recordCount());
         list.fields = static_cast<int>(opened.source->fieldCount());
         list.fieldNames = list.fieldList = opened.source->fieldNames();

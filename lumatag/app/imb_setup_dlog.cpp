@@ -1,7 +1,5 @@
 #include "lumatag/app/imb_setup_dlog.h"
 
-#include "platform/text/numbers.h"
-
 namespace lumatag::app {
 
 namespace msg = imbSetupMessage;
@@ -141,6 +139,20 @@ void TIMBSetUpDlog::store() {
     prefs.set(19, serialtype.stored());
     prefs.set(20, fixedSerial.text);
     settings_.savePrefs();
+}
+
+std::string TIMBSetUpDlog::summary() const {
+    auto chosen = [](const RadioGroup& group) {
+        const auto at = static_cast<std::size_t>(group.index);
+        return group.index >= 0 && at < group.items.size() ? group.items[at] : "(none)";
+    };
+    std::string serial = chosen(serialtype);
+    if (serialtype.index == autoSequence) serial += " " + SerialNo.text;
+    if (serialtype.index == fixedNumber)
+        serial = "One serial number for all records: " + fixedSerial.text;
+    return "  mailer ID " + MailerID.text + ", " + chosen(MailClass) + ", " + chosen(service) +
+           ", " + chosen(ACS) + "\n  tracing or Confirm: " + (confirm.checked ? "yes" : "no") +
+           ", flats with OELs: " + (OELs.checked ? "yes" : "no") + "\n  " + serial + "\n";
 }
 
 bool IMBSetup(platform::ui::Ui& ui, TIMBSetUpDlog& dialog) {

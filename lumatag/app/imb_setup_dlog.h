@@ -72,6 +72,7 @@ class TIMBSetUpDlog : public zalvort::setup::StepForm {
     void ACSClick();
     void updateIMBSetupChoices();
 
+    std::string summary() const override;
     void activate() override { FormActivate(); }
     // Stops at the first failed check: each check assumes the ones before it
     // passed.

@@ -59,6 +59,21 @@ void TPrefDlog::store() {
     settings_.savePrefs();
 }
 
+namespace {
+
+std::string chosen(const RadioGroup& group) {
+    const auto at = static_cast<std::size_t>(group.index);
+    return group.index >= 0 && at < group.items.size() ? group.items[at] : "(none)";
+}
+
+}  // namespace
+
+std::string TPrefDlog::summary() const {
+    return "  " + chosen(BarcodeType) + "\n  " + chosen(selectFile) + "\n  " +
+           (selectFile.index == 1 ? chosen(FileName) + "\n  " : "") + "frame bar: \"" +
+           leftBar.text + "\"\n";
+}
+
 bool Preferences(platform::ui::Ui& ui, TPrefDlog& dialog) {
     dialog.fill();
     dialog.answeredByPerson = ui.interactive();

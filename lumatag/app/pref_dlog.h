@@ -49,6 +49,7 @@ class TPrefDlog : public zalvort::setup::StepForm {
     void selectFileClick();
     void BarcodeTypeClick();
 
+    std::string summary() const override;
     void activate() override { FormActivate(); }
     void validate(zalvort::setup::Faults& faults) override;
     void store() override;

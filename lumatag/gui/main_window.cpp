@@ -116,6 +116,11 @@ void TMainWindow::runCommand(const std::string& handler) {
     running_ = false;
 }
 
+void TMainWindow::closeEvent(QCloseEvent* event) {
+    if (onClose) onClose();
+    QMainWindow::closeEvent(event);
+}
+
 void TMainWindow::showProgress(const platform::ui::ProgressState& state) {
     TopLabel->setText(zalvort::gui::displayText(state.activity));
     BottomLabel->setText(zalvort::gui::displayText(state.fileName));

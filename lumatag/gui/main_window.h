@@ -24,6 +24,8 @@ class TMainWindow : public QMainWindow {
     explicit TMainWindow(QWidget* parent = nullptr);
 
     std::function<void(const std::string& handler)> onCommand;
+    // Closing the window ends the program as "Exit" does.
+    std::function<void()> onClose;
     // Runs a command as its menu item would.
     void runCommand(const std::string& handler);
     bool commandRunning() const { return running_; }
@@ -38,6 +40,9 @@ class TMainWindow : public QMainWindow {
     zalvort::gui::ProgressImage* Image1;
     zalvort::gui::ProgressImage* Image2;
     QTimer* Timer1;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QWidget* surface_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/tables/record_source.h"
+#include "platform/text/errors.h"
 
 namespace platform::tables {
 
@@ -20,9 +21,17 @@ class SheetWriter : public WritableRecordSource {
     virtual void reorderRows(std::size_t first, const std::vector<std::size_t>& order) = 0;
 };
 
+// A workbook that cannot be written on this machine at all (a format the
+// writer does not know, or a missing helper), as opposed to one whose writing
+// failed: the caller can save its data another way.
+class WorkbookNotWritable : public UserError {
+  public:
+    using UserError::UserError;
+};
+
 // Opens a sheet of an .xlsx workbook (by its extension, any case) or of a
-// binary one. Throws UserError when the workbook cannot be read or written
-// here (a binary workbook older than Excel 97, or no Java to write it).
+// binary one. Throws WorkbookNotWritable for a binary workbook older than
+// Excel 97 or when Java is missing, UserError when it cannot be read.
 std::unique_ptr<SheetWriter> openSheetWriter(const std::filesystem::path& path,
                                              std::size_t sheetIndex);
 

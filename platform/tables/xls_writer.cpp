@@ -104,20 +104,20 @@ XlsWriter::XlsWriter(const fs::path& path, std::size_t sheetIndex, Helper helper
     : path_(path), sheetIndex_(sheetIndex), helper_(std::move(helper)) {
     book_ = std::make_unique<XlsWorkbook>(path);
     if (book_->olderThanExcel97()) {
-        throw UserError("The workbook " + path.filename().string() +
-                            " was saved in a format older than Excel 97, which cannot be "
-                            "written here.",
-                        Beep::Exclamation);
+        throw WorkbookNotWritable("The workbook " + path.filename().string() +
+                                      " was saved in a format older than Excel 97, which cannot be "
+                                      "written here.",
+                                  Beep::Exclamation);
     }
     if (!executable(helper_.java)) {
-        throw UserError(
+        throw WorkbookNotWritable(
             "Java is not installed, and it is needed to write workbooks in the "
             "Excel 97-2003 format (.xls).",
             Beep::Exclamation);
     }
     const std::string jar = helper_.classPath.substr(0, helper_.classPath.find(':'));
     if (!fs::exists(jar)) {
-        throw UserError("The workbook writer " + jar + " is missing.", Beep::Exclamation);
+        throw WorkbookNotWritable("The workbook writer " + jar + " is missing.", Beep::Exclamation);
     }
     sheet_ = &book_->sheet(sheetIndex);
 }

@@ -30,9 +30,9 @@ class XlsWriter : public SheetWriter {
     };
     static Helper defaultHelper();
 
-    // Throws UserError, before anything is changed, for a workbook older than
-    // Excel 97 (the helper cannot write it) and when Java or the helper is
-    // missing; the message says which.
+    // Throws WorkbookNotWritable, before anything is changed, for a workbook
+    // older than Excel 97 (the helper cannot write it) and when Java or the
+    // helper is missing; the message says which.
     XlsWriter(const std::filesystem::path& path, std::size_t sheetIndex,
               Helper helper = defaultHelper());
 

@@ -236,11 +236,11 @@ void pageOne(Sheet& s, const Form& f) {
         marks(s, f, m.priceCategories, {"Regular", "Nonprofit", "Classroom", "Sci. of Agric."}, 8);
     } else {
         caption(s, L[1].x - 3, L[1].y - 9, "Name, address and e-mail of permit holder");
-        s.rect(L[1].x - 3, L[1].y - 2.5, L[1].x + 260, L[1].y + 52);
+        s.rect(L[1].x - 3, L[1].y - 2.5, L[1].x + 260, L[1].y + 58);
         caption(s, L[2].x - 3, L[2].y - 8, "Telephone");
         leftBox(s, L[2].x, L[2].y, 120, 8);
         if (f.nonprofit) {
-            caption(s, L[1].x, L[1].y + 47, "Nonprofit authorization no.");
+            caption(s, L[1].x, L[1].y + 47.5, "Nonprofit authorization no.");
             leftBox(s, L[1].x + 80, L[1].y + 45, 100, 8);
         }
         caption(s, L[6].x - 3, L[6].y - 9, "Post office of mailing");
@@ -451,7 +451,7 @@ Form standardForm(bool nonprofit) {
                           : "Postage Statement - Standard Mail";
     f.family = FormFamily::Standard;
     f.nonprofit = nonprofit;
-    f.layout = {{{0, 0},     {24, 68},   {24, 132},  {24, 68},   {24, 132},  {196, 0},
+    f.layout = {{{0, 0},     {24, 68},   {24, 140},  {24, 68},   {24, 140},  {196, 0},
                  {318, 68},  {480, 68},  {318, 96},  {462, 96},  {318, 152}, {40, 190},
                  {120, 190}, {220, 190}, {520, 178}, {0, 0},     {40, 226},  {500, 310},
                  {40, 340},  {40, 372},  {150, 372}, {330, 372}, {500, 372}, {30, 690},

@@ -12,9 +12,13 @@ std::unique_ptr<RecordSource> openWorkbookList(InputState& state, const std::str
                                                TTableDlog& picker) {
     ListInfo& list = state.list;
     const bool excel = list.listFileType == listType::excel;
-    WorkbookRequest request{path, excel, "", "", "Zalvort", couldNotReadMessage};
-    if (commandLine.keywordRun())
-        request.sheetArgument = request.tableArgument = commandLine.sheetName;
+    WorkbookRequest request{path,
+                            excel,
+                            commandLine.keywordRun(),
+                            commandLine.sheetName,
+                            commandLine.sheetName,
+                            "Zalvort",
+                            couldNotReadMessage};
     if (excel) {
         list.listSheetName.clear();
     } else {

@@ -67,7 +67,7 @@ OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, T
         couldNotRead(request, ui);
         return {};
     }
-    auto choice = chooseTable(ui, picker, PickerKind::Excel, names, !request.sheetArgument.empty(),
+    auto choice = chooseTable(ui, picker, PickerKind::Excel, names, request.keywordRun,
                               request.sheetArgument);
     if (!choice || choice->name.empty()) return {};
     SheetSource& sheet = book->sheet(choice->index);
@@ -79,7 +79,7 @@ OpenedWorkbook openAccess(const WorkbookRequest& request, platform::ui::Ui& ui,
                           TTableDlog& picker) {
     auto database = std::make_unique<platform::tables::AccessDatabase>(request.path);
     auto choice = chooseTable(ui, picker, PickerKind::Access, database->tableNames(),
-                              !request.tableArgument.empty(), request.tableArgument);
+                              request.keywordRun, request.tableArgument);
     if (!choice || choice->name.empty()) return {};
     return {database->openTable(choice->index), choice->name, static_cast<int>(choice->index)};
 }

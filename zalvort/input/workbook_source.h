@@ -16,6 +16,7 @@ namespace zalvort::input {
 struct WorkbookRequest {
     std::string path;
     bool excel = true;          // an Excel workbook, else an Access database
+    bool keywordRun = false;    // the keyword lets argument 3 name the sheet or table
     std::string sheetArgument;  // the Excel sheet named on the command line
     std::string tableArgument;  // the Access table named on the command line
     std::string_view program;   // "Zalvort", "Lumatag": the name the warnings give

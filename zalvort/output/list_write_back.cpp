@@ -210,6 +210,9 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
     try {
         platform::text::checkReplaceable(path);
         opened = openList(job, kind);
+    } catch (const platform::tables::WorkbookNotWritable& e) {
+        // No way to write this workbook here: the results go where they can.
+        return fallBack(job, ui, e.what());
     } catch (const UserError& e) {
         if (kind == FieldListKind::Access) return fallBack(job, ui, e.what());
         throw UserError(couldNotSave(fileName, e.what()), platform::Beep::Exclamation);

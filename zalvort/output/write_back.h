@@ -71,6 +71,25 @@ struct PaveLookups {
 
 // Everything the write-back reads of the sort just made.
 struct WriteBackJob {
+    using BarcodingStart = std::function<void(const std::string& listPath)>;
+    // What every caller gives; the hooks below keep their defaults unless set.
+    WriteBackJob(const presort::SortResult& sortResult, input::RecordLists& records,
+                 const input::RoleColumns& columns, input::ListInfo& list,
+                 const input::ReadCounters& counters, std::string mailCategoryCode,
+                 const TableLists& tables, int fieldCount = 0, bool startedWithArguments = false,
+                 std::filesystem::path homeDir = {}, BarcodingStart offerBarcoding = {})
+        : sortResult(sortResult),
+          records(records),
+          columns(columns),
+          list(list),
+          counters(counters),
+          mailCategoryCode(std::move(mailCategoryCode)),
+          tables(tables),
+          fieldCount(fieldCount),
+          startedWithArguments(startedWithArguments),
+          homeDir(std::move(homeDir)),
+          offerBarcoding(std::move(offerBarcoding)) {}
+
     const presort::SortResult& sortResult;
     input::RecordLists& records;  // raw lines are used up as records are written
     const input::RoleColumns& columns;
@@ -83,7 +102,7 @@ struct WriteBackJob {
     std::filesystem::path homeDir;      // default place of the separate file
     // Starts the barcoding program on the list; given by the caller so that the
     // program is found and started the platform's way.
-    std::function<void(const std::string& listPath)> offerBarcoding;
+    BarcodingStart offerBarcoding;
     // Opens a dBase, Access or Excel list for writing; the list's own writer
     // when not given.
     std::function<std::unique_ptr<platform::tables::WritableRecordSource>(const input::ListInfo&)>

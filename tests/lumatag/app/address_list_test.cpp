@@ -204,6 +204,28 @@ TEST(AddressListChecks, DbaseFieldsMustHoldWhatIsWrittenIntoThem) {
     }
 }
 
+// Access text columns are written in place like dBase fields, so they are held
+// to the same widths.
+TEST(AddressListChecks, AccessTextColumnsMustHoldTheBarcode) {
+    const fs::path nwind = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
+    if (!fs::exists(nwind)) GTEST_SKIP() << "Access fixtures not found at " << nwind.string();
+    RoadFixture f({{1, "0"}, {9, "123456"}, {19, "2"}, {20, "1"}});
+    fs::copy_file(nwind, f.dir / "nwind.mdb");
+    f.arguments({(f.dir / "nwind.mdb").string(), "IDATA", "customers"});
+    f.ui.expectForm("TVerifyIMBDlog", [](Form& form) {
+        auto& d = static_cast<FieldIdentification&>(form);
+        d.roleChange(Role::zip9, 7);     // PostalCode
+        d.roleChange(Role::address, 4);  // Address
+        d.roleChange(Role::barcode, 5);  // City, 15 characters
+        return FormResult::Ok;
+    });
+    f.ui.expectForm("TVerifyIMBDlog", [](Form&) { return FormResult::Cancel; });
+    RoadContext road = f.context();
+    EXPECT_FALSE(openAddressList(road));
+    EXPECT_TRUE(f.ui.allAnswered());
+    EXPECT_TRUE(f.ui.sawMessageContaining(msg::barcodeFieldTooShort(65)));
+}
+
 TEST(AddressListChecks, MessagesOfAPassComeInTheirOrder) {
     RoadFixture f({{1, "0"}, {2, "0"}, {15, "t"}, {19, "0"}});
     AddressList list;
@@ -267,13 +289,30 @@ TEST(AddressListChecks, CancelInTheDialogEndsTheRoad) {
     EXPECT_FALSE(f.written);
 }
 
-TEST(AddressListOpening, NowarnDoesNotPickASheetButNamesATable) {
-    RoadFixture f;
-    f.arguments({"/x/list.xlsx", "NOWARN", "Second"});
-    EXPECT_EQ(f.commandLine.sheetName(), "");
-    EXPECT_EQ(f.commandLine.accessTableName(), "Second");
-    f.arguments({"/x/list.xlsx", "IDATA", "Second"});
-    EXPECT_EQ(f.commandLine.sheetName(), "Second");
+// A workbook of two sheets, "Addresses" and "Notes", named on the command line.
+TEST(AddressListOpening, NowarnDoesNotPickASheet) {
+    const fs::path book =
+        fs::path(ZV_SOURCE_DIR) / "tests" / "platform" / "workbooks" / "fixtures" / "list.xlsx";
+    for (const char* keyword : {"NOWARN", "NOSTOP", "IDATA"}) {
+        SCOPED_TRACE(keyword);
+        RoadFixture f({{1, "1"}});
+        fs::copy_file(book, f.dir / "list.xlsx");
+        f.arguments({(f.dir / "list.xlsx").string(), keyword, "addresses"});
+        const bool picker = std::string(keyword) == "NOWARN";
+        if (picker) {
+            f.ui.expectForm("TTableDlog", [](Form& form) {
+                auto& p = static_cast<zalvort::input::TTableDlog&>(form);
+                EXPECT_EQ(p.Caption, "Sheet Selector");
+                EXPECT_TRUE(p.TablesGridDblClick(0));
+                return FormResult::Ok;
+            });
+        }
+        if (std::string(keyword) != "NOSTOP")
+            f.ui.expectForm("TVerifyDlog", [](Form&) { return FormResult::Cancel; });
+        RoadContext road = f.context();
+        openAddressList(road);
+        EXPECT_TRUE(f.ui.allAnswered());
+    }
 }
 
 TEST(AddressListOpening, TheTypeComesFromTheExtensionFirst) {

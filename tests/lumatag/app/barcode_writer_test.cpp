@@ -63,8 +63,13 @@ struct Writer : RoadFixture {
                       path);
         list.listFileName = path.string();
         list.listFileType = std::string(listType::excel);
-        zalvort::input::WorkbookRequest request{
-            list.listFileName, true, "Addresses", "", "Lumatag", addressListMessage::couldNotRead};
+        zalvort::input::WorkbookRequest request{list.listFileName,
+                                                true,
+                                                true,
+                                                "Addresses",
+                                                "",
+                                                "Lumatag",
+                                                addressListMessage::couldNotRead};
         zalvort::input::OpenedWorkbook opened =
             zalvort::input::openWorkbookSource(request, ui, picker);
         list.listSheetIndex = opened.index;
@@ -84,8 +89,13 @@ struct Writer : RoadFixture {
         fs::permissions(dir / "nwind.mdb", fs::perms::owner_write, fs::perm_options::add);
         list.listFileName = (dir / "nwind.mdb").string();
         list.listFileType = std::string(listType::access);
-        zalvort::input::WorkbookRequest request{
-            list.listFileName, false, "", "Customers", "Lumatag", addressListMessage::couldNotRead};
+        zalvort::input::WorkbookRequest request{list.listFileName,
+                                                false,
+                                                true,
+                                                "",
+                                                "Customers",
+                                                "Lumatag",
+                                                addressListMessage::couldNotRead};
         zalvort::input::OpenedWorkbook opened =
             zalvort::input::openWorkbookSource(request, ui, picker);
         list.accessTableIndex = opened.index;

@@ -1,5 +1,7 @@
 #include "lumatag/app/verify_dlog.h"
 
+#include "lumatag/app/address_list.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/tables/dbase_record_source.h"
@@ -7,6 +9,7 @@
 #include "platform/tables/text_record_source.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "zalvort/input/workbook_source.h"
 
 namespace lumatag::app::test {
 namespace {
@@ -88,6 +91,52 @@ TEST(FieldIdentificationDialog, StartsAndPagesByListType) {
         EXPECT_EQ(d.fileTypeLabel, "Format: " + std::string(c.type) + " - " +
                                        std::to_string(c.records) + " Records");
     }
+}
+
+// An Excel sheet has no field list: its first row, headings and all, is
+// "Record 1". An Access table starts at its field names.
+TEST(FieldIdentificationDialog, WorkbooksAndDatabasesStartWhereTheirTypeSays) {
+    RoadFixture f({{1, "1"}});
+    zalvort::input::TTableDlog picker;
+    zalvort::input::WorkbookRequest excel{
+        (fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/list.xlsx").string(),
+        true,
+        true,
+        "Addresses",
+        "",
+        "Lumatag",
+        addressListMessage::couldNotRead};
+    auto sheet = zalvort::input::openWorkbookSource(excel, f.ui, picker);
+    ASSERT_TRUE(sheet.source);
+    std::vector<std::string> headings;
+    sheet.source->readFields(0, sheet.source->fieldCount(), headings);
+    const int fields = static_cast<int>(sheet.source->fieldCount());
+    TVerifyDlog d(*sheet.source, {}, f.settings.prefsList);
+    d.Memo1 = transfer("Excel", static_cast<int>(sheet.source->recordCount()), fields,
+                       {-1, -1, -1, -1, -1, -1});
+    d.FormActivate();
+    EXPECT_EQ(d.CurrentRecordLabel, "Record 1");
+    EXPECT_EQ(d.box(Role::zip9).items, headings);
+
+    const fs::path nwind = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
+    if (!fs::exists(nwind)) GTEST_SKIP() << "Access fixtures not found at " << nwind.string();
+    zalvort::input::WorkbookRequest access{
+        nwind.string(), false, true, "", "Customers", "Lumatag", addressListMessage::couldNotRead};
+    auto table = zalvort::input::openWorkbookSource(access, f.ui, picker);
+    ASSERT_TRUE(table.source);
+    const std::vector<std::string> names = table.source->fieldNames();
+    TVerifyDlog t(*table.source, names, f.settings.prefsList);
+    t.Memo1 = transfer("Access", 91, static_cast<int>(names.size()), {-1, -1, -1, -1, -1, -1});
+    t.FormActivate();
+    EXPECT_EQ(t.CurrentRecordLabel, "Field List");
+    EXPECT_EQ(t.box(Role::address).items.at(0), "CustomerID");
+    t.nextbtnClick();
+    t.nextbtnClick();
+    EXPECT_EQ(t.box(Role::address).items.at(0), "ANATR");
+    t.prevbtnClick();
+    EXPECT_EQ(t.box(Role::address).items.at(0), "ALFKI");
+    t.prevbtnClick();
+    EXPECT_EQ(t.CurrentRecordLabel, "Field List");
 }
 
 TEST(FieldIdentificationDialog, DbaseShowsDescriptorNamesAndPaddedRecordsDeletedToo) {

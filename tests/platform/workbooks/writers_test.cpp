@@ -105,8 +105,11 @@ TEST(DbaseWriter, ChangesOnlyTheWrittenFieldsBlankPadded) {
         if (record == 2) return offset >= 17 && offset < 24;
         return false;
     };
-    for (std::size_t i = 0; i < before.size(); ++i)
-        if (!inWritten(i)) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!inWritten(i)) {
+            ASSERT_EQ(after[i], before[i]) << "byte " << i;
+        }
+    }
     EXPECT_EQ(filesIn(dir.path()), 1u);
 }
 

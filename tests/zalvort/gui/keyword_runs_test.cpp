@@ -15,6 +15,7 @@
 #include "platform/text/folder_lock.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -23,35 +24,13 @@ using platform::text::writeFileAtomically;
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string messages;  // what the program wrote to standard error
-};
+using zvtest::ProgramRun;
 
 // `user`: run as that user id (and group of the same number) instead of the
 // caller.
 ProgramRun runZalvort(const fs::path& home, const std::vector<std::string>& args,
                       std::optional<unsigned> user = std::nullopt) {
-    const fs::path errors = home.parent_path() / (home.filename().string() + ".err");
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(95);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::setenv("ZALVORT_HOME", home.c_str(), 1);
-        if (!std::freopen(errors.c_str(), "w", stderr)) ::_exit(97);
-        std::vector<char*> argv{const_cast<char*>(ZALVORT_BIN)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(ZALVORT_BIN, argv.data());
-        ::_exit(96);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ProgramRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.messages = readFileBytes(errors);
-    return run;
+    return zvtest::runWithoutScreen(ZALVORT_BIN, "ZALVORT_HOME", home, args, user);
 }
 
 std::string zeroPadded3(int n) {

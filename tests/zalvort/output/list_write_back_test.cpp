@@ -85,11 +85,6 @@ TextResult textWriteBack(const presort::SortResult& sr, const std::vector<Record
     return out;
 }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 }  // namespace
 
 TEST(FieldListValues, NumberingByListKind) {
@@ -138,7 +133,9 @@ TEST(FieldListValues, NumberingByListKind) {
         EXPECT_EQ(v.texts[2].endorsement, c.endorsement);
         EXPECT_EQ(v.texts[2].tray, "00001");
         EXPECT_EQ(v.presortOrder.size(), c.header ? 102u : 103u);
-        if (c.header) EXPECT_TRUE(v.texts[1].sequence.empty());
+        if (c.header) {
+            EXPECT_TRUE(v.texts[1].sequence.empty());
+        }
     }
 }
 
@@ -282,6 +279,33 @@ TEST(DbaseWriteBack, RefusalsLeaveTheListByteIdentical) {
 
 namespace {
 
+// The write-back of the seven records with their header row into the first
+// sheet of a workbook: sort order in the last column, tray, group and
+// endorsement in three others.
+struct WorkbookJob {
+    TableLists tables;
+    SevenRecords seven{true};
+    input::RecordLists records = recordsOf(seven.list);
+    input::RoleColumns columns;
+    input::ListInfo info;
+    input::ReadCounters counters;
+    WriteBackJob job;
+    WorkbookJob(const fs::path& dir, const fs::path& list, bool withArguments)
+        : tables(settings(dir / "tables", "0")),
+          columns(roles()),
+          info{"Excel", list.string(), "Sheet1", 0, "", {}, ""},
+          job(seven.b.sr, records, columns, info, counters, "SAF", tables, 0, withArguments, dir) {}
+    static input::RoleColumns roles() {
+        input::RoleColumns c;
+        c.zipColumn = 4;
+        c.sortOrderColumn = 6;
+        c.trayColumn = 5;
+        c.groupColumn = 2;
+        c.endorsementColumn = 1;
+        return c;
+    }
+};
+
 // A workbook write-back of the seven records with their header row: the SEQ
 // prefix, the rows in presort order under the header.
 void expectSortedWorkbook(const fs::path& path, bool xlsx) {
@@ -293,19 +317,10 @@ void expectSortedWorkbook(const fs::path& path, bool xlsx) {
         book.xlsxSheet(0).setCellText(0, 6, " SEQ ");
         book.save();
     }
-    TableLists tables = settings(dir / "tables", "0");
-    SevenRecords seven(true);
-    auto records = recordsOf(seven.list);
-    input::RoleColumns columns;
-    columns.zipColumn = 4;
-    columns.sortOrderColumn = 6;
-    columns.trayColumn = 5;
-    columns.groupColumn = 2;
-    columns.endorsementColumn = 1;
-    input::ListInfo info{"Excel", list.string(), "Sheet1", 0, "", {}, ""};
-    input::ReadCounters counters;
-    WriteBackJob job{seven.b.sr, records, columns, info,       counters, "SAF",
-                     tables,     0,       false,   dir.path(), {}};
+    WorkbookJob w(dir.path(), list, false);
+    WriteBackJob& job = w.job;
+    TableLists& tables = w.tables;
+    SevenRecords& seven = w.seven;
     platform::ui::ScriptedUi ui;
     ui.expectMessage("would you like to add barcodes to this worksheet?", platform::ui::Answer::No);
     ASSERT_TRUE(writeBackSortResults(job, ui).asked);
@@ -327,7 +342,9 @@ void expectSortedWorkbook(const fs::path& path, bool xlsx) {
         const int record = rows[k].second;
         EXPECT_EQ(sheet.field(k + 1, 0), rows[k].first);
         // The text write-back numbers the header row among its rejected lines.
-        if (k < 6) EXPECT_EQ(expected.sequence[record], static_cast<int>(k) + 1);
+        if (k < 6) {
+            EXPECT_EQ(expected.sequence[record], static_cast<int>(k) + 1);
+        }
         EXPECT_EQ(sheet.field(k + 1, 6), prefix + zeroPadded(static_cast<int>(k) + 1, 6));
         EXPECT_EQ(sheet.field(k + 1, 5), expected.values[record].tray);
         EXPECT_EQ(sheet.field(k + 1, 2), expected.values[record].group);
@@ -531,5 +548,31 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
         std::string oel = expected.values[record].endorsement;
         std::string got = back->field(r, static_cast<std::size_t>(columns.endorsementColumn));
         EXPECT_TRUE(got == oel || (oel.empty() && got == " ")) << got;
+    }
+}
+
+// A workbook that cannot be written here at all: the separate file, and why.
+TEST(ExcelWriteBack, AnOldWorkbookOrNoJavaGivesTheSeparateFileAndTheReason) {
+    struct Case {
+        std::string fixture, java, reason;
+    };
+    const std::vector<Case> cases = {{"old_biff5.xls", "", "older than Excel 97"},
+                                     {"list.xls", "/nonexistent/java", "Java is not installed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        zvtest::TempDir dir;
+        fs::path list = dir / c.fixture;
+        fs::copy_file(workbookFixture(c.fixture), list);
+        const std::string before = readFileBytes(list);
+        if (!c.java.empty()) ::setenv("ZV_JAVA", c.java.c_str(), 1);
+        WorkbookJob w(dir.path(), list, true);
+        platform::ui::ScriptedUi ui;
+        WriteBackOutcome outcome = writeBackSortResults(w.job, ui);
+        ::unsetenv("ZV_JAVA");
+        EXPECT_FALSE(outcome.asked);
+        ASSERT_TRUE(outcome.file);
+        EXPECT_EQ(outcome.file->filename(), "ZvSort1.txt");
+        EXPECT_TRUE(ui.sawMessageContaining(c.reason));
+        EXPECT_TRUE(readFileBytes(list) == before);
     }
 }
