@@ -56,54 +56,32 @@ struct Writer : RoadFixture {
         return list;
     }
 
-    AddressList sheetList(const std::string& fixture) {
+    // A copy of a workbook or database fixture opened as the road opens it.
+    AddressList workbookList(const fs::path& fixture, bool excel, const std::string& name) {
         AddressList list;
-        const fs::path path = dir / fixture;
-        fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / fixture,
-                      path);
+        const fs::path path = dir / fixture.filename();
+        fs::copy_file(fixture, path);
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
         list.listFileName = path.string();
-        list.listFileType = std::string(listType::excel);
-        zalvort::input::WorkbookRequest request{list.listFileName,
-                                                true,
-                                                true,
-                                                "Addresses",
-                                                "",
-                                                "Lumatag",
-                                                addressListMessage::couldNotRead};
-        zalvort::input::OpenedWorkbook opened =
-            zalvort::input::openWorkbookSource(request, ui, picker);
-        list.listSheetIndex = opened.index;
-        list.fields = static_cast<int>(opened.source->fieldCount());
-        list.records = static_cast<int>(opened.source->recordCount());
-        list.source = std::move(opened.source);
-        return list;
-    }
-
-    // The Customers table of the Access fixture, or nothing when the fixtures
-    // are not there.
-    std::optional<AddressList> accessList() {
-        const fs::path fixture = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
-        if (!fs::exists(fixture)) return std::nullopt;
-        AddressList list;
-        fs::copy_file(fixture, dir / "nwind.mdb");
-        fs::permissions(dir / "nwind.mdb", fs::perms::owner_write, fs::perm_options::add);
-        list.listFileName = (dir / "nwind.mdb").string();
-        list.listFileType = std::string(listType::access);
-        zalvort::input::WorkbookRequest request{list.listFileName,
-                                                false,
-                                                true,
-                                                "",
-                                                "Customers",
-                                                "Lumatag",
-                                                addressListMessage::couldNotRead};
-        zalvort::input::OpenedWorkbook opened =
-            zalvort::input::openWorkbookSource(request, ui, picker);
-        list.accessTableIndex = opened.index;
+        list.listFileType = std::string(excel ? listType::excel : listType::access);
+        zalvort::input::OpenedWorkbook opened = openWorkbook(path, excel, name);
+        (excel ? list.listSheetIndex : list.accessTableIndex) = opened.index;
         list.fields = static_cast<int>(opened.source->fieldCount());
         list.records = static_cast<int>(opened.source->recordCount());
         list.fieldNames = opened.source->fieldNames();
         list.source = std::move(opened.source);
         return list;
+    }
+    AddressList sheetList(const std::string& fixture) {
+        return workbookList(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / fixture,
+                            true, "Addresses");
+    }
+    // The Customers table of the Access fixture, or nothing when the fixtures
+    // are not there.
+    std::optional<AddressList> accessList() {
+        const fs::path fixture = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
+        if (!fs::exists(fixture)) return std::nullopt;
+        return workbookList(fixture, false, "Customers");
     }
     static int column(const AddressList& list, const std::string& name) {
         const auto& f = list.fieldNames;
@@ -552,7 +530,7 @@ TEST(BarcodesIntoAccess, AColumnRefusingEmptyTextsGetsABlank) {
     auto table = after.openTable(static_cast<std::size_t>(list->accessTableIndex));
     for (std::size_t r = 0; r < 91; ++r) EXPECT_EQ(table->field(r, fax), " ") << r;
     EXPECT_EQ(f.closing(),
-              "0 barcodes have been added to nwind.mdb.\n91 records had blank or "
+              "0 barcodes have been added to nwind-jet3.mdb.\n91 records had blank or "
               "improper zip codes and were skipped.");
 }
 

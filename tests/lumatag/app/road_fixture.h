@@ -9,6 +9,7 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
+#include "zalvort/input/workbook_source.h"
 
 namespace lumatag::app::test {
 
@@ -67,6 +68,19 @@ struct RoadFixture {
     fs::path write(const std::string& name, const std::string& bytes) {
         platform::text::writeFileAtomically(dir / name, bytes);
         return dir / name;
+    }
+
+    // A workbook's sheet or a database's table, named as a keyword run names it.
+    zalvort::input::OpenedWorkbook openWorkbook(const fs::path& path, bool excel,
+                                                const std::string& name) {
+        zalvort::input::WorkbookRequest request{path.string(),
+                                                excel,
+                                                true,
+                                                excel ? name : "",
+                                                excel ? "" : name,
+                                                "Lumatag",
+                                                addressListMessage::couldNotRead};
+        return zalvort::input::openWorkbookSource(request, ui, picker);
     }
 
     std::string prefsOnDisk() { return platform::text::readFileBytes(dir / "prefs.dat"); }
