@@ -9,54 +9,16 @@
 
 #include "platform/text/errors.h"
 #include "tests/zalvort/frame/session_fixture.h"
+#include "tests/zalvort/prices/drawn_texts.h"
 #include "zalvort/prices/statement_printing.h"
 
 namespace table = zalvort::table;
 using namespace zalvort::prices;
 using platform::print::DrawCall;
 using platform::text::TextList;
+using namespace zvtest;
 
 namespace {
-
-// A drawn text in form positions: where it starts and where it ends.
-struct Drawn {
-    double left, right, y;
-    std::string text;
-    double size;
-};
-
-std::vector<Drawn> drawnTexts(const std::vector<DrawCall>& calls) {
-    std::vector<Drawn> out;
-    for (const DrawCall& c : calls) {
-        if (c.op != DrawCall::Op::Text) continue;
-        const double width = static_cast<double>(c.text.size()) * c.font.size * 0.5;
-        out.push_back(
-            {c.x + pageMargin, c.x + pageMargin + width, c.y + pageMargin, c.text, c.font.size});
-    }
-    return out;
-}
-
-bool near(double a, double b) {
-    return std::abs(a - b) < 1e-6;
-}
-
-// The text drawn starting at (x, y), or "" when none.
-std::string leftAt(const std::vector<Drawn>& drawn, double x, double y) {
-    for (const Drawn& d : drawn)
-        if (near(d.left, x) && near(d.y, y)) return d.text;
-    return "";
-}
-std::string rightAt(const std::vector<Drawn>& drawn, double x, double y) {
-    for (const Drawn& d : drawn)
-        if (near(d.right, x) && near(d.y, y)) return d.text;
-    return "";
-}
-// A money text whose cents start at x.
-std::string centsAt(const std::vector<Drawn>& drawn, double x, double y) {
-    for (const Drawn& d : drawn)
-        if (near(d.right - d.size, x) && near(d.y, y)) return d.text;
-    return "";
-}
 
 const std::filesystem::path installedBitmaps = std::filesystem::path(ZV_SOURCE_DIR) / "data";
 
