@@ -152,7 +152,10 @@ void printPeriodicals(StatementCopy& copy) {
 }
 
 void computePeriodicals(StatementRun& run) {
-    run.sectionFigures = periodicalStatement(run);
+    PeriodicalsFigures figures = periodicalStatement(run);
+    const std::string warning = leftOffText(figures, run.settings.pieces);
+    if (!warning.empty()) warnLeftOff(run.session, warning);
+    run.sectionFigures = std::move(figures);
     for (const char* name : {"3541_p3", "3541_p4", "3541_p5", "3541_p6"})
         run.pageNames.emplace_back(name);
 }

@@ -159,7 +159,9 @@ double addChargeLines(StatementLines& lines, const Mailing& m, const std::vector
         chargeTotal += addMoneyLine(lines, std::to_string(n), n * m.price(key.priceLine), 3);
     }
     for (const auto& [key, n] : counts)
-        if (n > 0) leftOff.emplace_back(what + " " + (key.empty() ? "(no key)" : key), n);
+        if (n > 0)
+            leftOff.emplace_back(
+                what + " " + (key.empty() ? "(none)" : key) + ", which no line prices", n);
     return addMoneyLine(lines, std::to_string(countTotal), chargeTotal, 3);
 }
 
@@ -352,11 +354,11 @@ PeriodicalsFigures periodicalStatement(StatementRun& run) {
         }
         if (rates.containercharge(c) == "X") ++containerCounts[rates.containerrate(c)];
     }
-    const double bundleCharges =
-        addChargeLines(lines, m, bundleChargeKeys(), bundleCounts, "bundle key", figures.leftOff);
+    const double bundleCharges = addChargeLines(lines, m, bundleChargeKeys(), bundleCounts,
+                                                "charged bundles of key", figures.leftOff);
     figures.pageOne.push_back({460, 381, lines.linePostages.back() + "0"});
     const double containerCharges = addChargeLines(lines, m, containerChargeKeys(), containerCounts,
-                                                   "container key", figures.leftOff);
+                                                   "charged containers of key", figures.leftOff);
     figures.pageOne.push_back({460, 402, lines.linePostages.back() + "0"});
 
     // Totals and the 5% discount.
@@ -374,37 +376,45 @@ PeriodicalsFigures periodicalStatement(StatementRun& run) {
     pageOne(550, 509, afterDiscount);
     figures.grandTotal = formatCurrency(afterDiscount + inCountyTotal, 2);
 
-    // What no line carries, for the warning.
-    if (outsidePriced < outside || inCountyPriced < inCounty) {
-        const bool inCountyPrices = m.tables.value(table::per, 4) == "t";
-        std::map<std::string, int> outsideLeft, inCountyLeft;
-        for (int b = 1; b < sr.bundleCount; ++b) {
-            const std::string& cell = sr.bundleRateCell[static_cast<std::size_t>(b)];
-            const bool priced = pricedCells.contains(cell);
-            int bundleInCounty = 0;
-            if (inCountyPrices) {
+    // What no line carries, for the warning. A bundle of a cell no line
+    // prices is left off whole, its in-county pieces too.
+    figures.pricedPieces = outsidePriced + inCountyPriced;
+    if (figures.pricedPieces < run.settings.pieces) {
+        figures.unpriced = unpricedPairs(sr, [&](const std::string& cell, const std::string&) {
+            return pricedCells.contains(cell);
+        });
+        std::map<std::string, int> noInCountyPrice;
+        if (inCountyPriced < inCounty && m.tables.value(table::per, 4) == "t") {
+            for (int b = 1; b < sr.bundleCount; ++b) {
+                const auto at = static_cast<std::size_t>(b);
+                if (!pricedCells.contains(sr.bundleRateCell[at])) continue;
+                int bundleInCounty = 0;
                 for (int g : index.zipGroupsOfBundle(b))
                     bundleInCounty += std::max(sr.zipGroupInCounty[static_cast<std::size_t>(g)], 0);
+                if (bundleInCounty > 0 && rates.icrate(sr.bundleContainer[at], b).empty())
+                    noInCountyPrice[sr.bundleRateCell[at]] += bundleInCounty;
             }
-            if (!priced)
-                outsideLeft[cell] += sr.bundlePieces[static_cast<std::size_t>(b)] - bundleInCounty;
-            if (bundleInCounty > 0 &&
-                (!priced ||
-                 rates.icrate(sr.bundleContainer[static_cast<std::size_t>(b)], b).empty()))
-                inCountyLeft[cell] += bundleInCounty;
         }
-        auto name = [](const std::string& cell) { return cell.empty() ? "(no cell)" : cell; };
-        if (outsidePriced < outside) {
-            for (const auto& [cell, n] : outsideLeft)
-                if (n > 0) figures.leftOff.emplace_back("price cell " + name(cell), n);
-        }
-        if (inCountyPriced < inCounty) {
-            for (const auto& [cell, n] : inCountyLeft)
-                figures.leftOff.emplace_back("in-county price cell " + name(cell), n);
-        }
+        for (const auto& [cell, n] : noInCountyPrice)
+            figures.leftOff.emplace_back(
+                "in-county pieces of rate cell " + cell + " without an in-county price", n);
     }
-    if (missingZone > 0) figures.leftOff.emplace_back("destinations without a zone", missingZone);
+    if (missingZone > 0)
+        figures.leftOff.emplace_back(
+            "pieces to destinations the zone chart has no zone for, left off the pound charges",
+            missingZone);
     return figures;
+}
+
+std::string leftOffText(const PeriodicalsFigures& figures, int mailingPieces) {
+    std::string text;
+    if (figures.pricedPieces < mailingPieces)
+        text = unpricedPiecesText(figures.pricedPieces, mailingPieces, figures.unpriced);
+    if (figures.leftOff.empty()) return text;
+    text += std::string(text.empty() ? "" : "\n") +
+            "The postage statement also leaves these off its lines and totals:";
+    for (const auto& [what, n] : figures.leftOff) text += "\n  " + what + ": " + std::to_string(n);
+    return text;
 }
 
 }  // namespace zalvort::prices

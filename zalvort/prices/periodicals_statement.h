@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "zalvort/prices/statement_run.h"
+#include "zalvort/prices/unpriced_pieces.h"
 
 namespace zalvort::prices {
 
@@ -80,7 +81,12 @@ struct PeriodicalsFigures {
     std::vector<Amount> pageOne;
     // The grand total, 2 decimals, its point in line with the amounts above.
     std::string grandTotal;
-    // What no line carries: a price cell, charge key or zone, and its count.
+    // The pieces the piece and in-county lines price, and the bundles of the
+    // price cells no line prices.
+    int pricedPieces = 0;
+    std::vector<UnpricedPair> unpriced;
+    // What else no line carries: in-county pieces without an in-county price,
+    // charges of keys no line prices, pieces of destinations without a zone.
     std::vector<std::pair<std::string, int>> leftOff;
 };
 
@@ -89,6 +95,8 @@ struct PeriodicalsFigures {
 std::string periodicalPounds(StatementRun& run);
 // Appends lines 27 to 86 after the pound lines and works out page 1's amounts.
 PeriodicalsFigures periodicalStatement(StatementRun& run);
+// The warning of what the figures leave off, or "" when they leave nothing.
+std::string leftOffText(const PeriodicalsFigures& figures, int mailingPieces);
 
 // The page section of Periodicals statements: computes once, then draws page
 // 1's amounts and the later pages of each copy.

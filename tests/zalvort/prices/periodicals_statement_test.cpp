@@ -496,7 +496,7 @@ TEST_F(PeriodicalsStatement, PieceAndInCountyLinesByCode) {
     }
 }
 
-TEST_F(PeriodicalsStatement, PiecesNoLineCarriesAreNamed) {
+TEST_F(PeriodicalsStatement, WhatNoLineCarriesIsNamedBeforePrinting) {
     coSackedMailing();
     // A destination without a zone, and a bundle of a cell co-sacked flats do
     // not price.
@@ -507,6 +507,34 @@ TEST_F(PeriodicalsStatement, PiecesNoLineCarriesAreNamed) {
     sr.addZipGroup(77701, 5, 0, b2);
     sorted();
     const Computed k = compute();
+    EXPECT_EQ(k.figures.pricedPieces, 41);
+    ASSERT_EQ(k.figures.unpriced.size(), 1u);
+    EXPECT_EQ(k.figures.unpriced[0].rateCell, "XB");
+    EXPECT_EQ(k.figures.unpriced[0].pieces, 4);
+    EXPECT_EQ(k.q[L::outsidePieces], "43");
+    EXPECT_EQ(k.p[L::outsidePieces], "$7.1690");  // the amounts stay as computed
+
+    ASSERT_EQ(f.ui.shown().size(), 1u);  // computing warned once
+    printStatement(s);
+    ASSERT_EQ(f.ui.shown().size(), 2u);
+    EXPECT_EQ(f.ui.shown()[1].kind, platform::ui::MessageKind::Warning);
+    const std::string& text = f.ui.shown()[1].text;
+    EXPECT_NE(text.find("prices 41 of the 45 pieces"), std::string::npos) << text;
+    EXPECT_NE(text.find("rate cell XB, entered at None: 4 pieces"), std::string::npos) << text;
+    EXPECT_NE(text.find("has no zone for, left off the pound charges: 5"), std::string::npos)
+        << text;
+    EXPECT_EQ(jobs().size(), 1u);
+}
+
+TEST_F(PeriodicalsStatement, ChargeKeysNoLinePricesAreNamed) {
+    // A 5-digit bundle in a mixed ADC sack: key "MFD" is priced, but a
+    // bundle of no level has a key of the container's prefix alone.
+    const int c = sr.addContainer(10, "MADC", "", "S", "", "None");
+    const int b = sr.addBundle(false, 10, c, "", "", "", "MB");
+    sr.addZipGroup(20001, 10, 0, b);
+    sorted();
+    const Computed k = compute();
     EXPECT_EQ(k.figures.leftOff, (std::vector<std::pair<std::string, int>>{
-                                     {"price cell XB", 4}, {"destinations without a zone", 5}}));
+                                     {"charged bundles of key M, which no line prices", 1}}));
+    EXPECT_EQ(k.q[L::bundleTotal], "0");
 }
