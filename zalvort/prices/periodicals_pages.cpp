@@ -98,6 +98,11 @@ void piecePage(StatementCopy& copy) {
     printLines(copy, at, "P");
 }
 
+void poundPage(StatementCopy& copy) {
+    mark(copy, 30, 60);
+    printPoundTable(copy);
+}
+
 void bundlePage(StatementCopy& copy) {
     mark(copy, 30, 52);
     constexpr int rows[10] = {1, 2, 3, 4, 6, 7, 8, 11, 12, 15};
@@ -139,7 +144,7 @@ void printPeriodicals(StatementCopy& copy) {
         copy.left(copy.layout[27], "x");
         pages.push_back({"3541_p2", inCountyPage});
     }
-    pages.push_back({"3541_p3", printPoundTable});
+    pages.push_back({"3541_p3", poundPage});
     pages.push_back({"3541_p4", piecePage});
     pages.push_back({"3541_p5", bundlePage});
     pages.push_back({"3541_p6", containerPage});

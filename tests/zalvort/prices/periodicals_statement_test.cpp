@@ -256,6 +256,7 @@ TEST_F(PeriodicalsStatement, CoSackedFlatsWithInCountyCopiesAndAdvertising) {
          {558, 432, "$0.3500"}, {558, 446, "$0.3500"}, {558, 474, "$0.8430"}},
         "pound page");
     EXPECT_EQ(rightAt(pounds, 150, 294), "");  // the totals have no subscriber column
+    for (std::size_t n = 1; n < 6; ++n) EXPECT_EQ(leftAt(sheet(n), 30, n == 4 ? 52 : 60), "X") << n;
     const std::vector<Drawn> pieces = sheet(3);
     expectRightAligned(pieces,
                        {{284, 145, "6"},
