@@ -539,3 +539,30 @@ TEST_F(PeriodicalsStatement, ChargeKeysNoLinePricesAreNamed) {
                                      {"charged bundles of key M, which no line prices", 1}}));
     EXPECT_EQ(k.q[L::bundleTotal], "0");
 }
+
+// Science of Agriculture has prices of its own for the entry and zones 1-2
+// pound lines only; without full service the discount lines stay empty.
+TEST_F(PeriodicalsStatement, ScienceOfAgricultureWithoutFullService) {
+    f.setMailtype(2, "3");
+    f.setMailtype(12, "0");
+    coSackedMailing();
+    const Computed c = compute();
+    EXPECT_EQ(c.p[L::zonesOneTwo + 1], "$0.1720");  // line 172, not 163
+    EXPECT_EQ(c.p[L::zoneThree + 1], "$0.1640");    // zone 3 keeps line 164
+    EXPECT_EQ(c.p[L::zoneThree + 5], "$0.1660");
+    EXPECT_EQ(c.q[L::fullServiceDiscount], "");
+    EXPECT_EQ(c.p[L::fullServiceDiscount], "");
+    EXPECT_EQ(c.p[L::outsidePiecePostage], "$1.2160");
+    EXPECT_EQ(c.q[L::inCountyDiscount], "");
+    EXPECT_EQ(c.p[L::inCountyAfterDiscount], "$0.4060");
+    // In-county copies and fewer than 5,000 outside: the discount applies.
+    EXPECT_NE(c.pageOne(460, 445), "$0.0000");
+
+    // The entry SCF line takes line 170 when the mailing is entered at an SCF.
+    f.tables.setValue(table::mailer, 4, "1");
+    f.tables.setValue(table::scfchrt, 123, "7");
+    f.tables.setValue(table::scfchrt, 400, "7");
+    const Computed scf = compute();
+    EXPECT_EQ(scf.q[L::entrySCF], "6");
+    EXPECT_EQ(scf.p[L::entrySCF + 1], "$0.1700");
+}
