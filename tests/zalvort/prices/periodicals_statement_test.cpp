@@ -566,3 +566,16 @@ TEST_F(PeriodicalsStatement, ScienceOfAgricultureWithoutFullService) {
     EXPECT_EQ(scf.q[L::entrySCF], "6");
     EXPECT_EQ(scf.p[L::entrySCF + 1], "$0.1700");
 }
+
+// Charges are added as printed: two charges of 0.2185 print as $0.219 each
+// and total $0.438, not the $0.437 of their unrounded sum.
+TEST_F(PeriodicalsStatement, ChargeTotalsAddTheChargesAsPrinted) {
+    f.tables.setValue(table::rates, 216, "0.2185");
+    f.tables.setValue(table::rates, 218, "0.2185");
+    coSackedMailing();
+    const Computed c = compute();
+    EXPECT_EQ(c.p[L::firstBundle + 4], "$0.219");
+    EXPECT_EQ(c.p[L::firstBundle + 5], "$0.219");
+    EXPECT_EQ(c.p[L::bundleTotal], "$0.438");
+    EXPECT_EQ(c.pageOne(460, 381), "$0.4380");
+}
