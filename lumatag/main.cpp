@@ -1,15 +1,23 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lumatag/app/barcode_road.h"
+#include "lumatag/app/help_menu.h"
 #include "lumatag/app/start_up.h"
+#include "lumatag/gui/main_window.h"
+#include "lumatag/gui/road_views.h"
 #include "lumatag/gui/welcome_dlog.h"
+#include "platform/shell/shell.h"
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
+#include "zalvort/gui/qt_ui.h"
 
 namespace fs = std::filesystem;
 using namespace lumatag;
@@ -23,37 +31,59 @@ void tellSeeding(const app::SeedReport& seeded, const fs::path& dataDir) {
     }
 }
 
-// What follows the splash for a list on the command line. Barcodes go into the
-// list itself then, in memory only: the saved preference stays as it was.
-void startRoad(app::Settings& settings, const app::CommandLine& commandLine) {
-    settings.prefsList.set(2, "0");
-    std::cerr << "lumatag: adding barcodes to " << commandLine.listPath
-              << " is not built yet; nothing was read or written.\n";
+// The add-barcodes road with its dialogs; true when the barcodes were added.
+app::RoadResult runRoad(platform::ui::Ui& ui, app::Settings& settings,
+                        const app::CommandLine& commandLine) {
+    zalvort::input::TTableDlog picker;
+    app::BarcodeProgress progress(ui);
+    app::TPrefDlog prefDlog(settings);
+    app::TIMBSetUpDlog setupDlog(settings);
+    app::Road road{app::RoadContext{ui, settings, commandLine, picker, progress,
+                                    [&ui](app::AddressList& list, const app::FieldRoles& roles) {
+                                        return app::addBarcodesNotBuilt(list, roles, ui);
+                                    }},
+                   prefDlog, setupDlog};
+    return app::AddBarcodestoaFile1Click(road);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    platform::ui::ConsoleUi console(std::cerr);
+    platform::ui::ConsoleUi console(std::cerr, "lumatag");
     try {
         const app::CommandLine commandLine = app::parseCommandLine(args, fs::current_path());
         const fs::path dataDir = app::findDataDir();
-        tellSeeding(app::initDataDir(app::findProgramDir(fs::path("/proc/self/exe")), dataDir),
-                    dataDir);
+        const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
+        tellSeeding(app::initDataDir(programDir, dataDir), dataDir);
 
         if (!platform::ui::screenAvailable()) {
             app::Settings settings = app::loadSettingsAndTables(dataDir);
             std::cerr << "lumatag " << app::versionLine() << ": settings loaded from "
                       << dataDir.string() << '\n';
-            if (commandLine.hasArguments()) startRoad(settings, commandLine);
-            return 0;
+            if (!commandLine.hasArguments()) return 0;
+            // Barcodes go into the list itself, for this run only.
+            settings.setInMemoryOnly(2, "0");
+            return runRoad(console, settings, commandLine).done ? 0 : 1;
         }
 
         QApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Lumatag"));
+        zalvort::gui::QtUi ui;
+        ui.setTitle(QStringLiteral("Lumatag"));
+        gui::TMainWindow window;
+        ui.setParent(&window);
+        ui.setProgressView(
+            [&window](const platform::ui::ProgressState& s) { window.showProgress(s); });
+        ui.setPacer([&window] { window.waitTick(); });
+        // A missing page gives no message: the shell's answer is not read.
+        auto openHelp = [programDir](const std::string& page) {
+            platform::shell::openDocument((programDir / page).string());
+        };
+        gui::registerRoadViews(ui, openHelp);
+
         std::optional<app::Settings> settings;
-        gui::TWelcomeDlog welcome;
+        gui::TWelcomeDlog welcome(&window);
         welcome.onActivate = [&] {
             try {
                 settings = app::loadSettingsAndTables(dataDir);
@@ -63,12 +93,44 @@ int main(int argc, char** argv) {
                 QApplication::exit(1);
             }
         };
-        welcome.onTimer = [&] {
-            if (settings && commandLine.hasArguments()) startRoad(*settings, commandLine);
-            // The main window and its menus come with the address-barcoding road.
+        // The settings lists go with the program; a road still running keeps
+        // them until it has returned.
+        auto EndApplication = [&] {
+            if (!window.commandRunning()) settings.reset();
             QApplication::quit();
         };
+        window.onClose = EndApplication;
+        window.onCommand = [&](const std::string& handler) {
+            if (handler == "AddBarcodestoaFile1Click") {
+                if (!settings) return;
+                const app::RoadResult result = runRoad(ui, *settings, commandLine);
+                if (result.terminate) QApplication::exit(result.done ? 0 : 1);
+            } else if (handler == "PrinterSetup1Click") {
+                QPrinter printer;
+                QPrintDialog dialog(&printer, &window);
+                dialog.exec();
+            } else if (handler == "ExitClick") {
+                EndApplication();
+            } else if (handler == "About1Click") {
+                welcome.Tag = 1;
+                welcome.show();
+            } else if (handler == "OneAddressataTime1Click" || handler == "StandardTags1Click" ||
+                       handler == "IntelligentTags1Click" || handler == "SetTagFonts1Click") {
+                ui.information("This command comes in a later version of Lumatag.",
+                               platform::Beep::None);
+            } else {
+                for (const app::HelpPage& page : app::helpPages)
+                    if (page.handler == handler) openHelp(std::string(page.page));
+            }
+        };
+        welcome.onTimer = [&] {
+            if (settings && commandLine.hasArguments()) {
+                settings->setInMemoryOnly(2, "0");
+                window.runCommand("AddBarcodestoaFile1Click");
+            }
+        };
         welcome.Tag = 0;
+        window.show();
         welcome.show();
         return application.exec();
     } catch (const platform::UserError& e) {

@@ -8,7 +8,8 @@ packages=(cmake ninja-build g++ clang-format pkg-config
           qt6-base-dev libgl-dev fonts-liberation
           libzip-dev libpugixml-dev libfreexl-dev mdbtools-dev mdbtools libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          libzint-dev poppler-utils xvfb xauth python3)
+          default-jre-headless default-jdk-headless libapache-poi-java
+          libzint-dev poppler-utils zbar-tools xvfb xauth python3)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

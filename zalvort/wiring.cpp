@@ -81,6 +81,17 @@ bool writeBack(Session& s) {
                              s.commandLine.hasArguments(),
                              s.folders.homeDir,
                              [&s](const std::string& path) { launchBarcodingProgram(s, path); }};
+    // The PAVE result names each container's content identifier and each
+    // record's price cell and zone as the statement computes them.
+    prices::RateMethods rates = s.rateMethods();
+    job.pave.cinCode = [&rates](const std::string& level) { return rates.cinCode(level); };
+    job.pave.cinVerbage = [&rates](const std::string& level) { return rates.cinVerbage(level); };
+    job.pave.icrate = [&rates](int container, int bundle) {
+        return rates.icrate(container, bundle);
+    };
+    job.pave.zoneFinder = [&rates](long long zip) {
+        return rates.zoneFinder(static_cast<int>(zip));
+    };
     output::WriteBackOutcome outcome = output::writeBackSortResults(job, s.ui);
     // A run without a screen says where the results went; a person at the
     // window has seen the closing message.

@@ -96,4 +96,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const fs::pat
     return line;
 }
 
+void Settings::setInMemoryOnly(std::size_t line, std::string value) {
+    if (!memoryOnly.count(line)) memoryOnly[line] = prefsList.at(line);
+    prefsList.set(line, std::move(value));
+}
+
+void Settings::savePrefs() const {
+    if (memoryOnly.empty()) return prefsList.save(prefsPath());
+    TextList file = prefsList;
+    for (const auto& [line, saved] : memoryOnly) file.set(line, saved);
+    file.save(prefsPath());
+}
+
 }  // namespace lumatag::app

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,19 @@ struct Settings {
     std::filesystem::path dataDir;
     TextList prefsList;
     TextList fontsList;
+    // Lines of prefsList set in memory only, with the value prefs.dat holds.
+    std::map<std::size_t, std::string> memoryOnly;
 
     std::filesystem::path prefsPath() const { return dataDir / "prefs.dat"; }
     std::filesystem::path fontsPath() const { return dataDir / "fonts.dat"; }
+
+    // Sets a line for this run only: saving prefs.dat keeps the file's value.
+    void setInMemoryOnly(std::size_t line, std::string value);
+    // A person chose the line's value: it is saved from now on.
+    void chosenByUser(std::size_t line) { memoryOnly.erase(line); }
+    // Writes prefsList whole as prefs.dat, a line set in memory only with the
+    // value the file held.
+    void savePrefs() const;
 };
 
 inline constexpr std::size_t prefsLineCount = 22;

@@ -31,8 +31,18 @@ class Canvas {
     virtual void moveTo(double x, double y) = 0;
     virtual void lineTo(double x, double y) = 0;
     virtual void setPenWidth(double points) = 0;
+    // Lines drawn after this are dotted (cut marks on tag stock) or solid.
+    virtual void setPenDotted(bool dotted) { (void)dotted; }
     virtual void rectangle(double left, double top, double right, double bottom) = 0;
     virtual void fillRect(double left, double top, double right, double bottom) = 0;
+    // A rectangle outline whose corners are quarters of an ellipse
+    // `cornerWidth` x `cornerHeight` points. A backend without curves draws
+    // the plain rectangle.
+    virtual void roundRect(double left, double top, double right, double bottom, double cornerWidth,
+                           double cornerHeight) {
+        (void)cornerWidth, (void)cornerHeight;
+        rectangle(left, top, right, bottom);
+    }
     // Colour of the brush that fillRect uses, 0-255 each. The tag barcodes set
     // their near-black and then white again; a backend without colours may
     // ignore it.
@@ -43,11 +53,12 @@ class Canvas {
     virtual double penX() const = 0;
     virtual double penY() const = 0;
 
-    // The printable area in points, and how far its top lies below the paper's
-    // edge (the printer's unprintable margin). A canvas that does not know its
-    // page answers for a US Letter sheet printed to the edge.
+    // The printable area in points, and how far its left and top edges lie
+    // inside the paper's (the printer's unprintable margins). A canvas that
+    // does not know its page answers for a US Letter sheet printed to the edge.
     virtual double pageWidth() const { return 612; }
     virtual double pageHeight() const { return 792; }
+    virtual double printingOffsetX() const { return 0; }
     virtual double printingOffsetY() const { return 0; }
 };
 

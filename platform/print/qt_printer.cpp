@@ -51,8 +51,13 @@ QFont qtFont(const Font& f) {
 // sheet on paper.
 class QtCanvas : public Canvas {
   public:
-    QtCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetY)
-        : device_(device), pageWidth_(pageWidth), pageHeight_(pageHeight), offsetY_(offsetY) {
+    QtCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
+             double offsetY)
+        : device_(device),
+          pageWidth_(pageWidth),
+          pageHeight_(pageHeight),
+          offsetX_(offsetX),
+          offsetY_(offsetY) {
         setFont(font_);
     }
     ~QtCanvas() override { finish(); }
@@ -92,11 +97,22 @@ class QtCanvas : public Canvas {
         penY_ = y;
     }
     void setPenWidth(double points) override { penWidth_ = points; }
+    void setPenDotted(bool dotted) override { dotted_ = dotted; }
     void rectangle(double left, double top, double right, double bottom) override {
         begin();
         painter_.setPen(pen());
         painter_.setBrush(Qt::NoBrush);
         painter_.drawRect(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))));
+    }
+    void roundRect(double left, double top, double right, double bottom, double cornerWidth,
+                   double cornerHeight) override {
+        begin();
+        painter_.setPen(pen());
+        painter_.setBrush(Qt::NoBrush);
+        // Qt takes the corner radii; the canvas names the corner ellipse.
+        painter_.drawRoundedRect(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))),
+                                 cornerWidth * printScaleX() / 2, cornerHeight * printScaleY() / 2,
+                                 Qt::AbsoluteSize);
     }
     void fillRect(double left, double top, double right, double bottom) override {
         begin();
@@ -117,6 +133,7 @@ class QtCanvas : public Canvas {
     double penY() const override { return penY_; }
     double pageWidth() const override { return pageWidth_; }
     double pageHeight() const override { return pageHeight_; }
+    double printingOffsetX() const override { return offsetX_; }
     double printingOffsetY() const override { return offsetY_; }
 
     void newPage(const std::function<bool()>& turn) {
@@ -138,6 +155,7 @@ class QtCanvas : public Canvas {
     QPen pen() const {
         QPen p(Qt::black);
         p.setWidth(std::max<int>(1, static_cast<int>(toDevice(penWidth_, printScaleX()))));
+        if (dotted_) p.setStyle(Qt::DotLine);
         return p;
     }
     double px(double points) const { return static_cast<double>(toDevice(points, printScaleX())); }
@@ -150,7 +168,8 @@ class QtCanvas : public Canvas {
     // Until a report sets a width, lines are one device pixel wide, as a
     // printer's default pen draws them.
     double penX_ = 0, penY_ = 0, penWidth_ = 0;
-    double pageWidth_, pageHeight_, offsetY_;
+    bool dotted_ = false;
+    double pageWidth_, pageHeight_, offsetX_, offsetY_;
 };
 
 // A job on the shared printer.
@@ -159,7 +178,8 @@ class PrinterJob : public PrintJob {
     PrinterJob(QPrinter& printer, const std::string& title) : printer_(printer) {
         printer_.setDocName(QString::fromStdString(title));
         QRectF paint = printer_.pageLayout().paintRect(QPageLayout::Point);
-        canvas_ = std::make_unique<QtCanvas>(printer_, paint.width(), paint.height(), paint.top());
+        canvas_ = std::make_unique<QtCanvas>(printer_, paint.width(), paint.height(), paint.left(),
+                                             paint.top());
     }
     Canvas& canvas() override { return *canvas_; }
     void newPage() override {
@@ -191,7 +211,8 @@ class FolderJob : public PrintJob {
         writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                           QMarginsF(18, 18, 18, 18), QPageLayout::Point));
         QRectF paint = writer_.pageLayout().paintRect(QPageLayout::Point);
-        canvas_ = std::make_unique<QtCanvas>(writer_, paint.width(), paint.height(), paint.top());
+        canvas_ = std::make_unique<QtCanvas>(writer_, paint.width(), paint.height(), paint.left(),
+                                             paint.top());
     }
     Canvas& canvas() override { return *canvas_; }
     void newPage() override {

@@ -28,7 +28,7 @@ void RecordingCanvas::moveTo(double x, double y) {
 }
 
 void RecordingCanvas::lineTo(double x, double y) {
-    calls_.push_back({DrawCall::Op::Line, penX_, penY_, x, y, {}, font_});
+    calls_.push_back({DrawCall::Op::Line, penX_, penY_, x, y, {}, font_, dotted_});
     penX_ = x;
     penY_ = y;
 }
@@ -39,6 +39,15 @@ void RecordingCanvas::rectangle(double left, double top, double right, double bo
 
 void RecordingCanvas::fillRect(double left, double top, double right, double bottom) {
     calls_.push_back({DrawCall::Op::Fill, left, top, right, bottom, {}, font_});
+}
+
+void RecordingCanvas::roundRect(double left, double top, double right, double bottom,
+                                double cornerWidth, double cornerHeight) {
+    calls_.push_back({DrawCall::Op::RoundRect, left, top, right, bottom,
+                      platform::text::formatShortest(cornerWidth) + "x" +
+                          platform::text::formatShortest(cornerHeight) + " pen " +
+                          platform::text::formatShortest(penWidth_),
+                      font_});
 }
 
 void RecordingCanvas::drawImage(double left, double top, double right, double bottom,
@@ -60,9 +69,9 @@ namespace {
 class RecordingJob : public PrintJob {
   public:
     RecordingJob(std::shared_ptr<std::vector<RecordedJob>> jobs, std::size_t index, double width,
-                 double height, double offsetY)
+                 double height, double offsetY, double offsetX)
         : jobs_(std::move(jobs)), index_(index) {
-        canvas_.setPage(width, height, offsetY);
+        canvas_.setPage(width, height, offsetY, offsetX);
     }
     ~RecordingJob() override {
         if (!ended_) end();
@@ -99,7 +108,7 @@ std::unique_ptr<PrintJob> RecordingPrinter::beginJob(const std::string& title,
                                                      const std::string& reportName) {
     jobs_->push_back({title, reportName, {}, false});
     return std::make_unique<RecordingJob>(jobs_, jobs_->size() - 1, pageWidth_, pageHeight_,
-                                          offsetY_);
+                                          offsetY_, offsetX_);
 }
 
 std::size_t RecordingPrinter::sheetCount() const {

@@ -9,11 +9,12 @@ namespace platform::print {
 
 // One drawing call as the recording canvas kept it. Positions are in points.
 struct DrawCall {
-    enum class Op { Text, Line, Rectangle, Fill, Image };
+    enum class Op { Text, Line, Rectangle, Fill, Image, RoundRect };
     Op op;
     double x = 0, y = 0, x2 = 0, y2 = 0;
     std::string text;  // the text, or the image path
     Font font;
+    bool dotted = false;  // a line drawn with the dotted pen
 };
 
 // A canvas that keeps every call, with fixed font metrics so tests can assert
@@ -34,20 +35,27 @@ class RecordingCanvas : public Canvas {
     void moveTo(double x, double y) override;
     void lineTo(double x, double y) override;
     void setPenWidth(double points) override { penWidth_ = points; }
+    void setPenDotted(bool dotted) override { dotted_ = dotted; }
     void rectangle(double left, double top, double right, double bottom) override;
     void fillRect(double left, double top, double right, double bottom) override;
+    // Kept as a RoundRect call; the corner size and pen width go into `text`
+    // ("12x12 pen 2").
+    void roundRect(double left, double top, double right, double bottom, double cornerWidth,
+                   double cornerHeight) override;
     void drawImage(double left, double top, double right, double bottom,
                    const std::string& imagePath) override;
     double penX() const override { return penX_; }
     double penY() const override { return penY_; }
     double pageWidth() const override { return pageWidth_; }
     double pageHeight() const override { return pageHeight_; }
+    double printingOffsetX() const override { return offsetX_; }
     double printingOffsetY() const override { return offsetY_; }
 
-    void setPage(double width, double height, double offsetY) {
+    void setPage(double width, double height, double offsetY, double offsetX = 18) {
         pageWidth_ = width;
         pageHeight_ = height;
         offsetY_ = offsetY;
+        offsetX_ = offsetX;
     }
     std::vector<DrawCall>& calls() { return calls_; }
     const std::vector<DrawCall>& calls() const { return calls_; }
@@ -56,7 +64,8 @@ class RecordingCanvas : public Canvas {
     double scaleX_, scaleY_;
     Font font_;
     double penX_ = 0, penY_ = 0, penWidth_ = 1;
-    double pageWidth_ = 576, pageHeight_ = 756, offsetY_ = 18;
+    bool dotted_ = false;
+    double pageWidth_ = 576, pageHeight_ = 756, offsetY_ = 18, offsetX_ = 18;
     std::vector<DrawCall> calls_;
 };
 
@@ -78,10 +87,11 @@ class RecordingPrinter : public Printer {
                                        const std::string& reportName) override;
 
     void setName(std::string name) { name_ = std::move(name); }
-    void setPage(double width, double height, double offsetY) {
+    void setPage(double width, double height, double offsetY, double offsetX = 18) {
         pageWidth_ = width;
         pageHeight_ = height;
         offsetY_ = offsetY;
+        offsetX_ = offsetX;
     }
     const std::vector<RecordedJob>& jobs() const { return *jobs_; }
     // Sheets over all jobs.
@@ -89,7 +99,7 @@ class RecordingPrinter : public Printer {
 
   private:
     std::string name_ = "Recorder";
-    double pageWidth_ = 576, pageHeight_ = 756, offsetY_ = 18;
+    double pageWidth_ = 576, pageHeight_ = 756, offsetY_ = 18, offsetX_ = 18;
     std::shared_ptr<std::vector<RecordedJob>> jobs_ = std::make_shared<std::vector<RecordedJob>>();
 };
 

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 extern char** environ;
 
@@ -43,6 +45,73 @@ bool startDetached(const std::vector<std::string>& argv) {
 
 bool openDocument(const std::string& target) {
     return startDetached({"xdg-open", target});
+}
+
+}  // namespace platform::shell
+
+namespace platform::shell {
+
+RunResult runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+    RunResult result;
+    if (argv.empty()) return result;
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (spawned != 0) {
+        ::close(pipeFds[0]);
+        return result;
+    }
+    result.started = true;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    bool open = true;
+    int status = 0;
+    bool ended = false;
+    while (!ended) {
+        char buffer[4096];
+        while (open) {
+            ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n > 0) {
+                if (result.errorOutput.size() < 65536)
+                    result.errorOutput.append(buffer, static_cast<std::size_t>(n));
+            } else {
+                if (n == 0) open = false;
+                break;
+            }
+        }
+        pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            ended = true;
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            result.timedOut = true;
+            ended = true;
+        } else {
+            ::usleep(5000);
+        }
+    }
+    // What it wrote just before it ended.
+    char buffer[4096];
+    ssize_t n;
+    while (open && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        if (result.errorOutput.size() < 65536)
+            result.errorOutput.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    if (!result.timedOut && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    return result;
 }
 
 }  // namespace platform::shell

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,17 @@ bool startDetached(const std::vector<std::string>& argv);
 // Opens a document, folder or URL with the desktop's program for it
 // (xdg-open). Returns false when nothing could be started.
 bool openDocument(const std::string& target);
+
+// How a program run to its end went.
+struct RunResult {
+    bool started = false;
+    bool timedOut = false;    // killed when its time ran out
+    int exitStatus = -1;      // -1 when it ended by a signal or was not started
+    std::string errorOutput;  // what it wrote to its standard error (at most 64 KB)
+};
+
+// Runs a program with its arguments (no shell reads them) and waits for it, at
+// most `timeout`; a program still running then is killed.
+RunResult runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout);
 
 }  // namespace platform::shell

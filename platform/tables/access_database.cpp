@@ -178,6 +178,12 @@ AccessTable::AccessTable(std::shared_ptr<AccessHandle> handle, S_MdbTableDef* ta
         auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, i));
         fieldNames_.push_back(utf8ToWindows1252(column->name));
         binary_.push_back(column->col_type == MDB_OLE);
+        // Jet 4 and ACE keep text as UTF-16: the column's size is in bytes.
+        int width = 0;
+        if (column->col_type == MDB_TEXT)
+            width = handle_->mdb->f->jet_version == MDB_VER_JET3 ? column->col_size
+                                                                 : column->col_size / 2;
+        textWidths_.push_back(width);
         buffers_[i].assign(bindSize + 1, '\0');
         mdb_bind_column(table_, static_cast<int>(i + 1), buffers_[i].data(), &lengths_[i]);
     }

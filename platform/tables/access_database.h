@@ -42,6 +42,8 @@ class AccessTable : public RecordSource {
     const std::string& name() const { return name_; }
     std::size_t fieldCount() const override { return fieldNames_.size(); }
     std::vector<std::string> fieldNames() const override { return fieldNames_; }
+    // The characters each text column holds; 0 for a column of another type.
+    const std::vector<int>& textWidths() const { return textWidths_; }
     // The count the table's definition reports; the records actually there may
     // differ in a damaged file (hasRecord tells).
     std::size_t recordCount() const override { return reportedCount_; }
@@ -57,6 +59,7 @@ class AccessTable : public RecordSource {
     std::string name_;
     std::vector<std::string> fieldNames_;
     std::vector<bool> binary_;
+    std::vector<int> textWidths_;
     std::size_t reportedCount_ = 0;
     // The bound buffers hold the current record.
     mutable std::vector<std::vector<char>> buffers_;

@@ -1,6 +1,9 @@
 #include "platform/tables/dbase_record_source.h"
 
+#include <algorithm>
+
 #include "platform/text/errors.h"
+#include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
 
 namespace platform::tables {
@@ -16,7 +19,9 @@ std::uint32_t little(std::string_view b, std::size_t at, std::size_t size) {
 }  // namespace
 
 DbaseRecordSource::DbaseRecordSource(const std::filesystem::path& path)
-    : DbaseRecordSource(platform::text::readFileBytes(path), path.filename().string()) {}
+    : DbaseRecordSource(platform::text::readFileBytes(path), path.filename().string()) {
+    path_ = path;
+}
 
 DbaseRecordSource::DbaseRecordSource(std::string bytes, std::string name)
     : bytes_(std::move(bytes)), name_(std::move(name)) {
@@ -79,6 +84,11 @@ std::vector<std::string> DbaseRecordSource::descriptorNames() const {
     return names;
 }
 
+std::string DbaseRecordSource::descriptorName11(std::size_t field) const {
+    if (field >= fieldCount_ || 32 + 32 * field + 11 > bytes_.size()) return "";
+    return bytes_.substr(32 + 32 * field, 11);
+}
+
 std::vector<std::string> DbaseRecordSource::fieldNames() const {
     std::vector<std::string> names = descriptorNames();
     for (auto& n : names) {
@@ -115,6 +125,43 @@ void DbaseRecordSource::readFields(std::size_t record, std::size_t count,
         else
             fields[f].clear();
     }
+}
+
+std::size_t DbaseRecordSource::fieldCapacity(std::size_t field) const {
+    return field < widths_.size() ? static_cast<std::size_t>(widths_[field]) : 0;
+}
+
+void DbaseRecordSource::setField(std::size_t record, std::size_t field, const std::string& value) {
+    recordBytes(record);  // throws for a record that is not there
+    if (field >= fieldCount_) {
+        throw UserError(name_ + " has no field " + std::to_string(field + 1) + ".",
+                        Beep::Exclamation);
+    }
+    const auto width = static_cast<std::size_t>(widths_[field]);
+    if (value.size() > width) {
+        throw UserError("The field " + fieldNames().at(field) + " of " + name_ + " holds " +
+                            std::to_string(width) + " characters; " + std::to_string(value.size()) +
+                            " are needed.",
+                        Beep::Exclamation);
+    }
+    std::size_t at = headerLength_ + record * recordLength_ + 1 + offsets_[field];
+    bytes_.replace(at, value.size(), value);
+    std::fill_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at + value.size()),
+                width - value.size(), ' ');
+}
+
+void DbaseRecordSource::save() {
+    if (path_.empty()) throw std::logic_error("a dBase list read from memory has no file to save");
+    platform::text::replaceWithCheckedCopy(
+        path_,
+        [&](const std::filesystem::path& copy) {
+            platform::text::writeFileAtomically(copy, bytes_);
+        },
+        [&](const std::filesystem::path& copy) {
+            // Every byte, so each written field and each one not written.
+            if (platform::text::readFileBytes(copy) != bytes_)
+                throw UserError("the written file reads back differently.");
+        });
 }
 
 }  // namespace platform::tables

@@ -15,7 +15,7 @@ namespace platform::tables {
 // descriptor terminator, the record length and the file size only confirm the
 // layout (checkLayout), so a file that contradicts them is refused before any
 // record is read, and nothing is ever read past the end of the file.
-class DbaseRecordSource : public RecordSource {
+class DbaseRecordSource : public WritableRecordSource {
   public:
     static constexpr std::size_t maxFields = 200;
 
@@ -42,6 +42,8 @@ class DbaseRecordSource : public RecordSource {
     std::vector<std::string> fieldNames() const override;
     // Bytes 0-9 of each descriptor as they stand.
     std::vector<std::string> descriptorNames() const;
+    // The 11 name bytes of a field's descriptor as they stand.
+    std::string descriptorName11(std::size_t field) const;
     // Byte 16 of each descriptor.
     const std::vector<int>& fieldWidths() const { return widths_; }
     std::size_t recordCount() const override { return records_; }
@@ -52,11 +54,19 @@ class DbaseRecordSource : public RecordSource {
     // The deletion flag is anything but a blank.
     bool deleted(std::size_t record) const override;
 
+    // Changes a field's bytes in memory: the value, then blanks to the field's
+    // width. The deletion flag and every other field stay as they are.
+    void setField(std::size_t record, std::size_t field, const std::string& value) override;
+    std::size_t fieldCapacity(std::size_t field) const override;
+    // Writes the file it was read from; needs the path constructor.
+    void save() override;
+
   private:
     std::string_view recordBytes(std::size_t record) const;
 
     std::string bytes_;
     std::string name_;
+    std::filesystem::path path_;
     std::uint32_t records_ = 0;
     std::size_t headerLength_ = 0;
     std::size_t recordLength_ = 0;

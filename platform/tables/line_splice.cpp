@@ -84,31 +84,52 @@ std::string spliceLine(const SpliceWay& way, std::string_view line,
     return out;
 }
 
+namespace {
+
+// Field `i` of a line as splitRecord reads it, without copying where the field
+// holds no doubled quotes; `scratch` keeps an unescaped value alive.
+std::string_view valueOf(std::string_view line, const std::vector<FieldSpan>& spans, std::size_t i,
+                         std::string& scratch) {
+    if (i >= spans.size()) return {};
+    const FieldSpan& s = spans[i];
+    if (s.doubledQuotes) return scratch = fieldValue(line, s);
+    return line.substr(s.valueBegin, s.valueEnd - s.valueBegin);
+}
+
+}  // namespace
+
 std::optional<std::string> spliceFault(const SpliceWay& w, std::string_view original,
                                        std::string_view rewritten,
                                        const std::vector<ColumnValue>& values) {
     std::size_t added = 0;
     for (const ColumnValue& v : values)
         if (!inLine(v.column, w.fieldCount)) ++added;
-    thread_local std::vector<std::string> before, after;
-    splitRecord(w.way, w.fieldCount, original, before);
-    splitRecord(w.way, w.fieldCount + added, rewritten, after);
+    thread_local std::vector<FieldSpan> before, after;
+    fieldSpans(w.way, w.fieldCount, original, before);
+    fieldSpans(w.way, w.fieldCount + added, rewritten, after);
+    std::string scratchBefore, scratchAfter;
 
-    std::vector<bool> written(w.fieldCount, false);
-    std::size_t next = w.fieldCount;
     auto field = [](std::size_t i) { return "field " + std::to_string(i + 1); };
+    std::size_t next = w.fieldCount;
     for (const ColumnValue& v : values) {
         std::size_t at =
             inLine(v.column, w.fieldCount) ? static_cast<std::size_t>(v.column) : next++;
-        if (at < written.size()) written[at] = true;
-        if (after[at] != v.value) {
-            return field(at) + " would read \"" + after[at] + "\" instead of the \"" + v.value +
-                   "\" written into it";
+        std::string_view read = valueOf(rewritten, after, at, scratchAfter);
+        if (read != v.value) {
+            return field(at) + " would read \"" + std::string(read) + "\" instead of the \"" +
+                   v.value + "\" written into it";
         }
     }
     for (std::size_t i = 0; i < w.fieldCount; ++i) {
-        if (written[i] || before[i] == after[i]) continue;
-        return field(i) + " would read \"" + after[i] + "\" instead of \"" + before[i] + "\"";
+        bool written = false;
+        for (const ColumnValue& v : values)
+            if (v.column >= 0 && static_cast<std::size_t>(v.column) == i) written = true;
+        if (written) continue;
+        std::string_view was = valueOf(original, before, i, scratchBefore);
+        std::string_view now = valueOf(rewritten, after, i, scratchAfter);
+        if (was == now) continue;
+        return field(i) + " would read \"" + std::string(now) + "\" instead of \"" +
+               std::string(was) + "\"";
     }
     return std::nullopt;
 }

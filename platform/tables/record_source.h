@@ -52,9 +52,17 @@ class RecordSource {
 // and replaces the original only after a successful save.
 class WritableRecordSource : public RecordSource {
   public:
+    static constexpr std::size_t unlimited = static_cast<std::size_t>(-1);
+
+    // Throws UserError, changing nothing, for a record that is not there or a
+    // value wider than the field holds.
     virtual void setField(std::size_t record, std::size_t field, const std::string& value) = 0;
-    // Saves every change; the original file is replaced only when the whole new
-    // file is written. Throws UserError and leaves the original as it was.
+    // The most characters a field holds: a value is never cut to fit, so a
+    // caller with values too wide finds out before it changes anything.
+    virtual std::size_t fieldCapacity(std::size_t /*field*/) const { return unlimited; }
+    // Saves every change: the new file is written beside the original, read back
+    // (every written value, the row order), and only then put in its place.
+    // Throws UserError and leaves the original byte for byte as it was.
     virtual void save() = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/tables/xls_sheet.h"
+#include "platform/text/replace_file.h"
 
 namespace platform::tables {
 
@@ -78,64 +79,56 @@ std::string XlsxArchive::read(const std::string& part) const {
 
 void XlsxArchive::saveReplacing(const std::filesystem::path& path,
                                 const std::map<std::string, std::string>& parts,
-                                const std::vector<std::string>& removed) {
-    auto fail = [&](const std::string& why) {
-        throw UserError(path.filename().string() + ": " + why, Beep::Exclamation);
-    };
-    std::random_device rd;
-    std::filesystem::path copy = path;
-    copy += ".zv" + std::to_string(rd()) + ".tmp";
-    std::error_code ec;
-    if (!std::filesystem::copy_file(path, copy, ec) || ec) fail("cannot make a working copy");
-    auto removeCopy = [&] {
-        std::error_code ignored;
-        std::filesystem::remove(copy, ignored);
-    };
-
-    int error = 0;
-    zip* archive = zip_open(copy.c_str(), 0, &error);
-    if (!archive) {
-        removeCopy();
-        fail("cannot open the working copy");
-    }
-    for (const auto& [name, data] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-        // A replaced part is deleted and added anew: libzip keeps the stored
-        // compression level of a replaced entry (the slowest), and the order
-        // of the parts means nothing to a reader.
-        zip_int64_t old = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
-        std::string storedName = name;
-        if (old >= 0) {
-            storedName = zip_get_name(archive, static_cast<zip_uint64_t>(old), ZIP_FL_ENC_RAW);
-            zip_delete(archive, static_cast<zip_uint64_t>(old));
+                                const std::vector<std::string>& removed,
+                                const platform::text::CopyStep& check) {
+    auto fail = [](const std::string& why) { throw UserError(why, Beep::Exclamation); };
+    auto make = [&](const std::filesystem::path& copy) {
+        platform::text::copyOriginal(path, copy);
+        int error = 0;
+        zip* archive = zip_open(copy.c_str(), 0, &error);
+        if (!archive) fail("cannot open the working copy.");
+        for (const auto& [name, data] : parts) {
+            zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+            // A replaced part is deleted and added anew: libzip keeps the stored
+            // compression level of a replaced entry (the slowest), and the order
+            // of the parts means nothing to a reader.
+            zip_int64_t old = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+            std::string storedName = name;
+            if (old >= 0) {
+                storedName = zip_get_name(archive, static_cast<zip_uint64_t>(old), ZIP_FL_ENC_RAW);
+                zip_delete(archive, static_cast<zip_uint64_t>(old));
+            }
+            zip_int64_t index = source ? zip_file_add(archive, storedName.c_str(), source, 0) : -1;
+            if (index < 0) {
+                if (source) zip_source_free(source);
+                zip_discard(archive);
+                fail("cannot store the part " + name + ".");
+            }
+            // The fastest deflate level: a sheet of 100,000 rows is saved in a
+            // fraction of the time the best level takes, a fifth larger.
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
         }
-        zip_int64_t index = source ? zip_file_add(archive, storedName.c_str(), source, 0) : -1;
-        bool ok = index >= 0;
-        if (!ok) {
-            if (source) zip_source_free(source);
+        for (const std::string& name : removed) {
+            zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+            if (index >= 0) zip_delete(archive, static_cast<zip_uint64_t>(index));
+        }
+        if (zip_close(archive) != 0) {
+            std::string why = zip_error_strerror(zip_get_error(archive));
             zip_discard(archive);
-            removeCopy();
-            fail("cannot store the part " + name);
+            fail("cannot write the workbook (" + why + ").");
         }
-        // The fastest deflate level: a sheet of 100,000 rows is saved in a
-        // fraction of the time the best level takes, a fifth larger.
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-    }
-    for (const std::string& name : removed) {
-        zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
-        if (index >= 0) zip_delete(archive, static_cast<zip_uint64_t>(index));
-    }
-    if (zip_close(archive) != 0) {
-        std::string why = zip_error_strerror(zip_get_error(archive));
-        zip_discard(archive);
-        removeCopy();
-        fail("cannot write the workbook (" + why + ")");
-    }
-    std::filesystem::rename(copy, path, ec);
-    if (ec) {
-        removeCopy();
-        fail("cannot replace the workbook (" + ec.message() + ")");
-    }
+    };
+    // Every part written reads back from the copy byte for byte, through the
+    // same reader that opens workbooks (sizes and checksums checked).
+    auto readBack = [&](const std::filesystem::path& copy) {
+        XlsxArchive written(copy);
+        for (const auto& [name, data] : parts)
+            if (written.read(name) != data) fail("the part " + name + " reads back differently.");
+        for (const std::string& name : removed)
+            if (written.has(name)) fail("the part " + name + " is still there.");
+        if (check) check(copy);
+    };
+    platform::text::replaceWithCheckedCopy(path, make, readBack);
 }
 
 }  // namespace platform::tables

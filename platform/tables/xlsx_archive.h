@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/replace_file.h"
+
 struct zip;
 
 namespace platform::tables {
@@ -36,12 +38,13 @@ class XlsxArchive {
 
     // Writes a copy of the archive at `path` in which the given parts have new
     // contents and the parts named in `removed` are left out (every other part
-    // is copied as it is stored, unchanged), then renames the copy over the
-    // original. Throws UserError and leaves the original as it was when
-    // anything fails.
+    // is copied as it is stored, unchanged), lets `check` read the copy back,
+    // then renames the copy over the original. Throws UserError and leaves the
+    // original as it was when anything fails.
     static void saveReplacing(const std::filesystem::path& path,
                               const std::map<std::string, std::string>& parts,
-                              const std::vector<std::string>& removed = {});
+                              const std::vector<std::string>& removed = {},
+                              const platform::text::CopyStep& check = {});
 
   private:
     std::filesystem::path path_;

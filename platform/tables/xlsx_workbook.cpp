@@ -528,7 +528,7 @@ XlsxSheet& XlsxWorkbook::xlsxSheet(std::size_t index) {
     return *entry.loaded;
 }
 
-void XlsxWorkbook::save() {
+void XlsxWorkbook::save(const platform::text::CopyStep& check) {
     std::map<std::string, std::string> parts;
     bool formulaReplaced = false;
     for (const auto& s : sheets_) {
@@ -571,7 +571,7 @@ void XlsxWorkbook::save() {
     }
     // The archive stays open on the original: sheets not yet loaded are the
     // same in the new file, and a failed save leaves it usable.
-    XlsxArchive::saveReplacing(path_, parts, removed);
+    XlsxArchive::saveReplacing(path_, parts, removed, check);
 }
 
 }  // namespace platform::tables

@@ -90,10 +90,10 @@ class XlsxWorkbook : public Workbook {
     SheetSource& sheet(std::size_t index) override { return xlsxSheet(index); }
     XlsxSheet& xlsxSheet(std::size_t index);
 
-    // Writes the changed sheets into the workbook file: a copy is written and
-    // renamed over the original only when complete. Throws UserError and leaves
-    // the file as it was.
-    void save();
+    // Writes the changed sheets into the workbook file: a copy is written,
+    // read back by `check`, and renamed over the original only then. Throws
+    // UserError and leaves the file as it was.
+    void save(const platform::text::CopyStep& check = {});
 
   private:
     struct SheetEntry {

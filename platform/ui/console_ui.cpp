@@ -69,28 +69,38 @@ std::string_view toText(FormResult result) {
     return "Cancel";
 }
 
-ConsoleUi::ConsoleUi(std::ostream& out) : out_(out) {}
+ConsoleUi::ConsoleUi(std::ostream& out, std::string program)
+    : out_(out), program_(std::move(program)) {}
 
 Answer ConsoleUi::message(MessageKind kind, Beep, std::string_view text, Buttons buttons,
                           Answer safe) {
-    out_ << "zalvort " << toText(kind) << ": " << text << '\n';
+    out_ << program_ << ' ' << toText(kind) << ": " << text << '\n';
     if (buttons != Buttons::Ok) out_ << "  (no screen: answered " << toText(safe) << ")\n";
     out_.flush();
     return buttons == Buttons::Ok ? Answer::Ok : safe;
 }
 
 FormResult ConsoleUi::run(Form& form) {
-    out_ << "zalvort: the " << form.formType() << " dialog needs a screen; cancelled.\n";
-    return FormResult::Cancel;
+    const FormResult taken = form.defaultButton();
+    if (taken == FormResult::Cancel) {
+        out_ << program_ << ": the " << form.formType() << " dialog needs a screen; cancelled.\n";
+        return taken;
+    }
+    out_ << program_ << ": no screen: the " << form.formType() << " dialog takes " << toText(taken)
+         << '\n';
+    const std::string summary = form.summary();
+    if (!summary.empty()) out_ << summary << (summary.back() == '\n' ? "" : "\n");
+    out_.flush();
+    return taken;
 }
 
 std::optional<std::string> ConsoleUi::chooseOpenFile(const FileChoice& choice) {
-    out_ << "zalvort: no screen to choose a file (" << choice.title << "); cancelled.\n";
+    out_ << program_ << ": no screen to choose a file (" << choice.title << "); cancelled.\n";
     return std::nullopt;
 }
 
 std::optional<std::string> ConsoleUi::chooseSaveFile(const FileChoice& choice) {
-    out_ << "zalvort: no screen to choose a file (" << choice.title << "); cancelled.\n";
+    out_ << program_ << ": no screen to choose a file (" << choice.title << "); cancelled.\n";
     return std::nullopt;
 }
 
@@ -98,7 +108,7 @@ void ConsoleUi::showProgress(const ProgressState& state) {
     // One line per activity is enough on a terminal; the picture's steps are not.
     if (!state.visible || state.activity == lastActivity_) return;
     lastActivity_ = state.activity;
-    out_ << "zalvort: " << state.activity;
+    out_ << program_ << ": " << state.activity;
     if (!state.fileName.empty()) out_ << ' ' << state.fileName;
     out_ << '\n';
 }

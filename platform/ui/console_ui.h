@@ -1,17 +1,19 @@
 #pragma once
 #include <iosfwd>
+#include <string>
 
 #include "platform/ui/ui.h"
 
 namespace platform::ui {
 
 // The Ui of a run without a screen. Every message goes to the error stream with
-// its kind; every question takes the answer that changes nothing and says which
-// it took; a form is cancelled and a file chooser counts as cancelled, so the
-// caller's default applies. Nothing waits.
+// its kind, after the program's name; every question takes the answer that
+// changes nothing and says which it took; a form takes its default button
+// (Cancel unless it names another) and prints what it took; a file chooser
+// counts as cancelled, so the caller's default applies. Nothing waits.
 class ConsoleUi : public Ui {
   public:
-    explicit ConsoleUi(std::ostream& out);
+    explicit ConsoleUi(std::ostream& out, std::string program = "zalvort");
 
     Answer message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
                    Answer safe) override;
@@ -25,6 +27,7 @@ class ConsoleUi : public Ui {
 
   private:
     std::ostream& out_;
+    std::string program_;
     std::string lastActivity_;
 };
 

@@ -26,6 +26,10 @@ class Form {
   public:
     virtual ~Form() = default;
     virtual std::string_view formType() const = 0;
+    // The button a run without a screen presses for the user.
+    virtual FormResult defaultButton() const { return FormResult::Cancel; }
+    // What such a run prints of the form's entries when it presses that button.
+    virtual std::string summary() const { return {}; }
 };
 
 struct FileChoice {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "lumatag/app/help_menu.h"
+#include "lumatag/app/verify_dlog.h"
 #include "platform/text/text_list.h"
 #include "zalvort/frame/commands.h"
 
@@ -18,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path helpDir = fs::path(ZV_SOURCE_DIR) / "data" / "Help";
+// lumatag opens the pages of its own folder.
+const fs::path lumatagHelpDir = fs::path(ZV_SOURCE_DIR) / "data" / "lumatag" / "Help";
 
 // Every page the programs open, and who opens it.
 struct Page {
@@ -117,6 +121,23 @@ TEST(HelpPages, TableCoversEveryPageNamedInTheSources) {
     for (const std::string& name : named) EXPECT_TRUE(inTable(name)) << name;
 }
 
+TEST(HelpPages, LumatagOpensPagesOfItsOwnFolder) {
+    std::vector<std::string> opened;
+    for (const auto& page : lumatag::app::helpPages) opened.emplace_back(page.page);
+    opened.emplace_back(lumatag::app::FieldIdentification::helpPage);
+    for (const std::string& page : opened) {
+        ASSERT_TRUE(page.starts_with("Help/")) << page;
+        EXPECT_TRUE(fs::is_regular_file(lumatagHelpDir / page.substr(5))) << page;
+    }
+    const std::vector<std::string> contentsLinks = links(lumatagHelpDir / "contents.html");
+    for (const std::string& page : opened) {
+        const std::string name = page.substr(5);
+        if (name == "contents.html") continue;
+        EXPECT_NE(std::find(contentsLinks.begin(), contentsLinks.end(), name), contentsLinks.end())
+            << "lumatag's contents.html does not link " << name;
+    }
+}
+
 TEST(HelpPages, ContentsLinksEveryPageAndEveryLinkResolves) {
     const std::vector<std::string> contentsLinks = links(helpDir / "contents.html");
     for (const Page& page : pages) {
@@ -125,28 +146,31 @@ TEST(HelpPages, ContentsLinksEveryPageAndEveryLinkResolves) {
                   contentsLinks.end())
             << "contents.html does not link " << page.name;
     }
-    for (const auto& entry : fs::directory_iterator(helpDir)) {
-        if (entry.path().extension() != ".html") continue;
-        const std::string name = entry.path().filename().string();
-        for (const std::string& target : links(entry.path())) {
-            EXPECT_EQ(target.find(':'), std::string::npos) << name << " links outside: " << target;
-            const std::string file = target.substr(0, target.find('#'));
-            EXPECT_TRUE(file.empty() || fs::is_regular_file(helpDir / file))
-                << name << " -> " << target;
+    for (const fs::path& dir : {helpDir, lumatagHelpDir})
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() != ".html") continue;
+            const std::string name = entry.path().filename().string();
+            for (const std::string& target : links(entry.path())) {
+                EXPECT_EQ(target.find(':'), std::string::npos)
+                    << name << " links outside: " << target;
+                const std::string file = target.substr(0, target.find('#'));
+                EXPECT_TRUE(file.empty() || fs::is_regular_file(dir / file))
+                    << name << " -> " << target;
+            }
         }
-    }
 }
 
 // The pages are opened by whatever browser the desktop has, offline.
 TEST(HelpPages, PagesArePlainUtf8Html) {
-    for (const auto& entry : fs::directory_iterator(helpDir)) {
-        if (entry.path().extension() != ".html") continue;
-        const std::string name = entry.path().filename().string();
-        const std::string text = lowered(readText(entry.path()));
-        EXPECT_NE(text.find("<meta charset=\"utf-8\">"), std::string::npos) << name;
-        EXPECT_NE(text.find("</html>"), std::string::npos) << name;
-        // Nothing is loaded besides the page itself (links are checked above).
-        for (const char* loader : {"<script", "<link", "<iframe", "src=", "@import", "url("})
-            EXPECT_EQ(text.find(loader), std::string::npos) << name << " uses " << loader;
-    }
+    for (const fs::path& dir : {helpDir, lumatagHelpDir})
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() != ".html") continue;
+            const std::string name = entry.path().filename().string();
+            const std::string text = lowered(readText(entry.path()));
+            EXPECT_NE(text.find("<meta charset=\"utf-8\">"), std::string::npos) << name;
+            EXPECT_NE(text.find("</html>"), std::string::npos) << name;
+            // Nothing is loaded besides the page itself (links are checked above).
+            for (const char* loader : {"<script", "<link", "<iframe", "src=", "@import", "url("})
+                EXPECT_EQ(text.find(loader), std::string::npos) << name << " uses " << loader;
+        }
 }

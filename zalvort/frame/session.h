@@ -53,6 +53,7 @@ struct Session {
     Services services;
     PrintRun printRun;
     output::Printout printout;
+    output::Qual qual;
 
     PrintFrame printFrame() { return {printRun, printer, printingWindow, ui}; }
     // The rate methods over the current sort result.

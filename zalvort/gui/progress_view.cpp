@@ -19,11 +19,12 @@ QColor toQColor(const Rgb& c) {
     return QColor(c.r, c.g, c.b);
 }
 
+}  // namespace
+
 int scaled(int pixels, double scale) {
     return static_cast<int>(std::lround(pixels * scale));
 }
 
-// A label placed like the form's, in pixels at 96 per inch.
 QLabel* placedLabel(QWidget* parent, double scale, int x, int y, int w, int h, int fontPixels,
                     const QColor& colour) {
     auto* label = new QLabel(parent);
@@ -40,8 +41,6 @@ QLabel* placedLabel(QWidget* parent, double scale, int x, int y, int w, int h, i
     label->hide();
     return label;
 }
-
-}  // namespace
 
 std::vector<ProgressShape> stickerDrawing(std::uint32_t colour, int width, int height) {
     const double w = width / 100.0, h = height / 100.0;
@@ -75,7 +74,7 @@ void ProgressImage::setShapes(std::vector<ProgressShape> shapes) {
 
 void ProgressImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), toQColor(input::colour::teal));
+    painter.fillRect(rect(), toQColor(ground_));
     painter.scale(scale_, scale_);
     for (const ProgressShape& shape : shapes_) {
         if (shape.points.empty()) continue;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,12 @@
 class QLabel;
 
 namespace zalvort::gui {
+
+// Pixels of a form at 96 per inch on the screen.
+int scaled(int pixels, double scale);
+// A bold label placed like the form's, in pixels at 96 per inch; hidden.
+QLabel* placedLabel(QWidget* parent, double scale, int x, int y, int w, int h, int fontPixels,
+                    const QColor& colour);
 
 // The level sticker on the left image: a teal shadow, the coloured label and
 // its bar lines, in the pixels of an image of this size.
@@ -23,6 +30,11 @@ class ProgressImage : public QWidget {
   public:
     ProgressImage(int width, int height, double scale, QWidget* parent = nullptr);
     void setShapes(std::vector<input::ProgressShape> shapes);
+    // The colour under the shapes.
+    void setGround(input::Rgb ground) {
+        ground_ = ground;
+        update();
+    }
     const std::vector<input::ProgressShape>& shapes() const { return shapes_; }
     // The image's size in its own pixels.
     int imageWidth() const { return width_; }
@@ -34,6 +46,7 @@ class ProgressImage : public QWidget {
   private:
     int width_, height_;
     double scale_;
+    input::Rgb ground_ = input::colour::teal;
     std::vector<input::ProgressShape> shapes_;
 };
 

@@ -25,7 +25,7 @@ Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view tex
                      Answer) {
     if (beep != platform::Beep::None) QApplication::beep();
     QMessageBox box(parent_);
-    box.setWindowTitle(QStringLiteral("Zalvort"));
+    box.setWindowTitle(title_);
     box.setText(displayText(text));
     switch (kind) {
         case MessageKind::Information:

@@ -27,6 +27,8 @@ class QtUi : public platform::ui::Ui {
         return views_.count(std::string(formType)) > 0;
     }
     void setParent(QWidget* parent) { parent_ = parent; }
+    // The title of the message boxes: the program's name.
+    void setTitle(QString title) { title_ = std::move(title); }
     void setProgressView(std::function<void(const platform::ui::ProgressState&)> view) {
         progressView_ = std::move(view);
     }
@@ -47,6 +49,7 @@ class QtUi : public platform::ui::Ui {
   private:
     std::map<std::string, View, std::less<>> views_;
     QWidget* parent_ = nullptr;
+    QString title_ = QStringLiteral("Zalvort");
     std::function<void(const platform::ui::ProgressState&)> progressView_;
     std::function<void()> pacer_;
     bool overridden_ = false;

@@ -15,11 +15,14 @@ std::string unknownFormatMessage() {
            std::string(supportAddress) + " for help.";
 }
 
-std::string asciiFormatOfFirstLine(std::string_view line, platform::ui::Ui& ui) {
-    if (line.empty()) {
-        ui.message(MessageKind::Warning, Beep::Hand, blankFirstLineMessage);
-        return "";
-    }
+std::string cannotReadKindMessage(std::string_view program) {
+    return std::string(program) +
+           " cannot read this kind of file. See the Help file for instructions on exporting your "
+           "mailing list to an ascii file.";
+}
+
+std::string listTypeOfFirstLine(std::string_view line) {
+    if (line.empty()) return "";
     if (line.find('\t') != std::string_view::npos) return std::string(listType::tab);
     if (line.find('|') != std::string_view::npos) return std::string(listType::bar);
     bool commaLike = false;
@@ -35,8 +38,17 @@ std::string asciiFormatOfFirstLine(std::string_view line, platform::ui::Ui& ui) 
     }
     if (commaLike) return std::string(zip ? listType::merge : listType::comma);
     if (zipOnly) return std::string(listType::tab);
-    ui.message(MessageKind::Warning, Beep::Hand, unknownFormatMessage());
     return "";
+}
+
+std::string asciiFormatOfFirstLine(std::string_view line, platform::ui::Ui& ui) {
+    if (line.empty()) {
+        ui.message(MessageKind::Warning, Beep::Hand, blankFirstLineMessage);
+        return "";
+    }
+    std::string type = listTypeOfFirstLine(line);
+    if (type.empty()) ui.message(MessageKind::Warning, Beep::Hand, unknownFormatMessage());
+    return type;
 }
 
 std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::Ui& ui) {
@@ -57,11 +69,11 @@ int fieldsInLine(std::string_view listType, std::string_view line) {
 }
 
 int countFields(std::string_view listType, std::string_view line1, std::string_view line2,
-                platform::ui::Ui& ui) {
+                platform::ui::Ui& ui, std::string_view program) {
     int first = fieldsInLine(listType, line1);
     int second = fieldsInLine(listType, line2);
     if (first != second || second == 0) {
-        ui.message(MessageKind::Error, Beep::Hand, cannotReadKindMessage);
+        ui.message(MessageKind::Error, Beep::Hand, cannotReadKindMessage(program));
         return 0;
     }
     return first;

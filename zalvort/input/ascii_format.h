@@ -14,10 +14,14 @@ inline constexpr std::string_view blankFirstLineMessage =
 // this build, so the message names the team instead.
 inline constexpr std::string_view supportAddress = "the Zalvort support team";
 std::string unknownFormatMessage();
-inline constexpr std::string_view cannotReadKindMessage =
-    "Zalvort cannot read this kind of file. See the Help file for instructions on exporting your "
-    "mailing list to an ascii file.";
+// The refusal of a list whose first lines disagree, naming the program.
+std::string cannotReadKindMessage(std::string_view program = "Zalvort");
 
+// The type a first line tells: a tab gives a tab list, a bar a bar list, a
+// comma or a double quote a comma list (a merge list when it names "ZIP"), and
+// a line of digits, hyphens and blanks only a one-field tab list; "" for any
+// other line, an empty one too.
+std::string listTypeOfFirstLine(std::string_view firstLine);
 // The type of a text list from its first line: one of the four ASCII type texts,
 // or "" after a warning. A blank first line is refused with its own warning: the
 // lines after it cannot tell the type.
@@ -30,7 +34,7 @@ int fieldsInLine(std::string_view listType, std::string_view line);
 // The fields of a text list from its first two lines (a missing second line
 // counts as empty), or 0 after the error when they disagree or have none.
 int countFields(std::string_view listType, std::string_view line1, std::string_view line2,
-                platform::ui::Ui& ui);
+                platform::ui::Ui& ui, std::string_view program = "Zalvort");
 // Reads the file's first two lines; throws UserError when the file cannot be read.
 int countFields(const std::filesystem::path& path, std::string_view listType, platform::ui::Ui& ui);
 

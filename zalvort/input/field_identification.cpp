@@ -65,18 +65,8 @@ RoleColumns TVerifyDlog::roleColumns() const {
     return c;
 }
 
-void TVerifyDlog::load(int number) {
-    if (number == 0) {
-        entries_ = fieldList_;
-        entries_.resize(static_cast<std::size_t>(fields_));
-    } else {
-        source_.readFields(static_cast<std::size_t>(number - 1), static_cast<std::size_t>(fields_),
-                           entries_);
-    }
-}
-
 void TVerifyDlog::fill(RoleBox& box) {
-    box.items = entries_;
+    box.items = pager_->entries();
 }
 
 void TVerifyDlog::disable(Role role) {
@@ -117,11 +107,11 @@ void TVerifyDlog::FormActivate() {
 
     const bool firstIsRecord =
         type_ == listType::tab || type_ == listType::comma || type_ == listType::excel;
-    shown_ = firstIsRecord ? 1 : 0;
-    CurrentRecordLabel = firstIsRecord ? "Record 1" : "Field List";
+    pager_.emplace(source_, fieldList_, records_, fields_, !firstIsRecord);
+    pager_->start();
+    CurrentRecordLabel = pager_->positionLabel();
     // Paging stops at the last record, also when the first is the only one.
-    nextbtnEnabled = shown_ < records_;
-    load(shown_);
+    nextbtnEnabled = pager_->nextEnabled();
     if (type_ == listType::excel && !(endsWithXls(path_) && records_ >= 32768))
         Label10 = "Sort Order (Optional):";
 
@@ -157,25 +147,19 @@ void TVerifyDlog::refill() {
 }
 
 void TVerifyDlog::nextbtnClick() {
-    if (shown_ >= records_) return;
-    load(shown_ + 1);
+    if (!pager_ || !pager_->next()) return;
     refill();
-    ++shown_;
-    CurrentRecordLabel = "Record " + std::to_string(shown_);
-    nextbtnEnabled = shown_ < records_;
+    CurrentRecordLabel = pager_->positionLabel();
+    nextbtnEnabled = pager_->nextEnabled();
     prevbtnEnabled = true;
 }
 
 void TVerifyDlog::prevbtnClick() {
-    const bool firstIsRecord =
-        type_ == listType::tab || type_ == listType::comma || type_ == listType::excel;
-    if (shown_ == 0 || (shown_ == 1 && firstIsRecord)) return;
-    load(shown_ - 1);
+    if (!pager_ || !pager_->prev()) return;
     refill();
-    --shown_;
-    CurrentRecordLabel = shown_ == 0 ? "Field List" : "Record " + std::to_string(shown_);
+    CurrentRecordLabel = pager_->positionLabel();
     nextbtnEnabled = true;
-    prevbtnEnabled = !(shown_ == 0 || (shown_ == 1 && firstIsRecord));
+    prevbtnEnabled = pager_->prevEnabled();
 }
 
 std::string TVerifyDlog::suffix() const {
@@ -280,7 +264,6 @@ void TVerifyDlog::captionDblClick(Role role) {
 
 void TVerifyDlog::FormClose() {
     writeFieldMapColumns(roleColumns(), Memo1);
-    entries_.clear();
 }
 
 }  // namespace zalvort::input

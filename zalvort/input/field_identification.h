@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/ui.h"
 #include "zalvort/input/record_lists.h"
+#include "zalvort/input/record_pager.h"
 #include "zalvort/settings/table_registry.h"
 
 namespace zalvort::input {
@@ -98,14 +100,13 @@ class TVerifyDlog : public platform::ui::Form {
     // A double-click on a role's caption clears the role.
     void captionDblClick(Role role);
 
-    int shownNumber() const { return shown_; }
+    int shownNumber() const { return pager_ ? pager_->shown() : 0; }
     int column(Role role) const { return columns_[role]; }
     RoleColumns roleColumns() const;
     // The caption of a role box, as the dialog labels it.
     static std::string_view roleCaption(Role role);
 
   private:
-    void load(int number);
     void fill(RoleBox& box);
     void disable(Role role);
     void enable(Role role);
@@ -122,8 +123,7 @@ class TVerifyDlog : public platform::ui::Form {
     std::string type_, path_, mode_;
     int records_ = 0, fields_ = 0;
     std::array<int, roleCount> columns_{};
-    std::vector<std::string> entries_;
-    int shown_ = 0;
+    std::optional<RecordPager> pager_;
 };
 
 }  // namespace zalvort::input

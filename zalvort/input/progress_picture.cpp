@@ -36,9 +36,8 @@ std::vector<ProgressShape> drawProgressSacks(int a) {
     return shapes;
 }
 
-std::vector<ProgressShape> progressStepDrawing(int a, int width, int height) {
-    std::vector<ProgressShape> shapes{
-        {Kind::Rectangle, {{0, 0}, {width, height}}, colour::teal, colour::teal}};
+std::vector<ProgressShape> progressStepDrawing(int a, int width, int height, Rgb ground) {
+    std::vector<ProgressShape> shapes{{Kind::Rectangle, {{0, 0}, {width, height}}, ground, ground}};
     for (auto& s : drawProgressSacks(a)) shapes.push_back(std::move(s));
     for (auto& s : drawProgressTrays(a)) shapes.push_back(std::move(s));
     return shapes;

@@ -17,7 +17,7 @@ struct Rgb {
 };
 namespace colour {
 inline constexpr Rgb teal{0, 128, 128}, white{255, 255, 255}, yellow{255, 255, 0},
-    silver{192, 192, 192}, lightYellow{255, 255, 128}, black{0, 0, 0};
+    silver{192, 192, 192}, lightYellow{255, 255, 128}, black{0, 0, 0}, buttonFace{240, 240, 240};
 }
 
 struct ProgressShape {
@@ -35,9 +35,10 @@ struct ProgressShape {
 std::vector<ProgressShape> drawProgressTrays(int n);
 // 5 - a sacks, each 9 pixels right of and 9 above the one before; none for a > 4.
 std::vector<ProgressShape> drawProgressSacks(int a);
-// Step a of the trays-and-sacks image: the teal ground, the sacks, then the
-// trays over them.
-std::vector<ProgressShape> progressStepDrawing(int a, int width = 200, int height = 200);
+// Step a of the trays-and-sacks image: the ground (teal in zalvort, the
+// button face in lumatag), the sacks, then the trays over them.
+std::vector<ProgressShape> progressStepDrawing(int a, int width = 200, int height = 200,
+                                               Rgb ground = colour::teal);
 // The sheet of the reading picture on an image of this size, each point scaled
 // by the size over 100 and rounded half to even.
 std::vector<ProgressShape> readingPictureDrawing(int width = 100, int height = 100);

@@ -7,12 +7,10 @@
 #include "zalvort/input/open_mailing_list.h"
 #include "zalvort/input/record_lists.h"
 #include "zalvort/input/table_picker.h"
+#include "zalvort/input/workbook_source.h"
 #include "zalvort/settings/start_up.h"
 
 namespace zalvort::input {
-
-// The Excel warning for workbooks written before Excel 97; reading goes on.
-std::string olderExcelWarning(const std::string& path);
 
 // Opens an Excel workbook (.xls, .xlsx) or an Access database (.mdb, .accdb)
 // as a list: warns about workbooks older than Excel 97, chooses the sheet or

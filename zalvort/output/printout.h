@@ -4,8 +4,9 @@
 #include <string_view>
 
 namespace platform::print {
+class Canvas;
 class PrintJob;
-}
+}  // namespace platform::print
 
 namespace zalvort {
 struct Session;
@@ -25,6 +26,15 @@ struct Printout {
     std::string formPartText;
     // Today's date in the short date format, for the running heading.
     std::function<std::string()> today;
+};
+
+// The page state of the qualification report and the USPS reports that
+// follow it: kept apart from the printing module's, by the same rules.
+struct Qual {
+    bool pageInRange = false;   // the current page is drawn
+    int qualPageNumber = 0;     // pages begun in the current copy
+    int subReportPageBase = 0;  // qualPageNumber when a USPS report began
+    double printScaleX = 0, printScaleY = 0;
 };
 
 // Today's date as the running heading shows it: month/day/year, no leading

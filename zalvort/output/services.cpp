@@ -1,20 +1,31 @@
 #include "zalvort/output/services.h"
 
+#include "zalvort/output/instructions.h"
 #include "zalvort/output/postal_list_print.h"
 #include "zalvort/output/printout.h"
+#include "zalvort/output/qual_report.h"
+#include "zalvort/output/session_rates.h"
+#include "zalvort/output/tags.h"
 #include "zalvort/presort/postal_list_editor.h"
 
 namespace zalvort::output {
 
 void installOutputServices(Services& services) {
     services.printAfterSort = printAfterSort;
+    services.printInstructions = printInstructions;
     services.printPostalList = [](Session& session, int item) {
         printSortingList(session,
                          presort::postalListPairs().at(static_cast<std::size_t>(item)).key);
     };
-    // Not built yet, and so left empty: printInstructions (mail preparation
-    // instructions and verification report), printTags, printQualReport,
-    // writeBackSortResults.
+    services.printTags = [](Session& session) {
+        SessionRates rates(session);
+        printTags(session, rates);
+    };
+    services.printQualReport = [](Session& session) {
+        SessionRates rates(session);
+        printQualReport(session, rates);
+    };
+    // Not built yet, and so left empty: writeBackSortResults.
 }
 
 }  // namespace zalvort::output

@@ -26,12 +26,13 @@ constexpr BarKind barKinds[] = {
     {"narrow", 1, 1}, {"wide", 3, 3}, {"1", 0.8, 1}, {"2", 1.9, 2}, {"3", 3, 3}, {"4", 4, 4},
 };
 
-std::int64_t acrossPixels(const Canvas& canvas, double points) {
-    return roundHalfEven(points * canvas.printScaleX());
+// The device x of a point `along` points right of the pen's origin.
+std::int64_t edge(const Canvas& canvas, const BarPen& pen, double along) {
+    return pen.x + roundHalfEven(along * canvas.printScaleX());
 }
 
-void advance(const Canvas& canvas, BarPen& pen, double points) {
-    pen.x += acrossPixels(canvas, points);
+void advance(BarPen& pen, double points) {
+    pen.along += points;
 }
 
 bool evenDigits(std::string_view digits) {
@@ -47,12 +48,13 @@ void drawBar(Canvas& canvas, BarPen& pen, std::string_view kind) {
     if (found == std::end(barKinds)) return;
     const double sx = canvas.printScaleX();
     const double sy = canvas.printScaleY();
-    const std::int64_t width = acrossPixels(canvas, found->width);
+    const std::int64_t left = edge(canvas, pen, pen.along);
+    // A printer too coarse for the narrowest bar still gets one pixel of it.
+    const std::int64_t right = std::max(edge(canvas, pen, pen.along + found->width), left + 1);
     const std::int64_t height = roundHalfEven(tagBarHeight * sy);
-    canvas.fillRect(static_cast<double>(pen.x) / sx, static_cast<double>(pen.y) / sy,
-                    static_cast<double>(pen.x + width) / sx,
-                    static_cast<double>(pen.y + height) / sy);
-    advance(canvas, pen, found->advance);
+    canvas.fillRect(static_cast<double>(left) / sx, static_cast<double>(pen.y) / sy,
+                    static_cast<double>(right) / sx, static_cast<double>(pen.y + height) / sy);
+    advance(pen, found->advance);
 }
 
 bool drawCode128C(Canvas& canvas, std::string_view digits, std::int64_t x, std::int64_t y) {
@@ -71,9 +73,9 @@ bool drawCode128C(Canvas& canvas, std::string_view digits, std::int64_t x, std::
             } else if (width == '1') {
                 // A one-module space after a full-width bar gives back what the
                 // narrowed bars took.
-                advance(canvas, pen, previousBar == '3' || previousBar == '4' ? 1.2 : 1.1);
+                advance(pen, previousBar == '3' || previousBar == '4' ? 1.2 : 1.1);
             } else {
-                advance(canvas, pen, width - '0');
+                advance(pen, width - '0');
             }
             pen.y = y;
         }
@@ -87,19 +89,19 @@ bool drawI2of5(Canvas& canvas, std::string_view digits, std::int64_t x, std::int
     canvas.setBrushColor(0, 0, 0);
     BarPen pen{x, y};
     drawBar(canvas, pen, "narrow");
-    advance(canvas, pen, 1);
+    advance(pen, 1);
     drawBar(canvas, pen, "narrow");
-    advance(canvas, pen, 1);
+    advance(pen, 1);
     for (std::size_t i = 0; i < digits.size(); i += 2) {
         const std::string bars = i2of5Pattern(digits[i]);
         const std::string spaces = i2of5Pattern(digits[i + 1]);
         for (int e = 0; e < 5; ++e) {
             drawBar(canvas, pen, bars[e] == 'W' ? "wide" : "narrow");
-            advance(canvas, pen, spaces[e] == 'W' ? 3 : 1);
+            advance(pen, spaces[e] == 'W' ? 3 : 1);
         }
     }
     drawBar(canvas, pen, "wide");
-    advance(canvas, pen, 1);
+    advance(pen, 1);
     drawBar(canvas, pen, "narrow");
     canvas.setBrushColor(255, 255, 255);
     return true;

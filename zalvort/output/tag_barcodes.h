@@ -4,16 +4,20 @@
 
 #include "platform/print/canvas.h"
 
-// The barcodes of tray and sack tags drawn on a printed page. Positions are in
-// device pixels: each bar width and each advance is its size in points times the
-// canvas's scale, rounded by itself (halves to even), so a symbol looks the same
-// on every printer however its pixels fall.
+// The barcodes of tray and sack tags drawn on a printed page. The symbol's
+// origin is in device pixels; every bar edge lies at the origin plus its
+// distance in points times the canvas's scale, rounded (halves to even). Each
+// edge is then within half a pixel of where it belongs and no rounding error is
+// carried along the symbol, so bar and space widths keep their ratios at 300
+// dpi as well as at 600.
 namespace zalvort::output {
 
-// Where the next bar goes, in device pixels from the page's top-left corner.
+// Where the next bar goes: the symbol's origin in device pixels from the page's
+// top-left corner, and the distance the pen has moved right of it, in points.
 struct BarPen {
     std::int64_t x = 0;
     std::int64_t y = 0;
+    double along = 0;
 };
 
 // Bar height of both symbologies, in points.

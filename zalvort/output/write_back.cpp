@@ -8,6 +8,9 @@
 #include "platform/text/atomic_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
+#include "zalvort/output/list_write_back.h"
+#include "zalvort/output/pave_result.h"
+#include "zalvort/output/write_back_steps.h"
 #include "zalvort/presort/sort_result_index.h"
 
 namespace zalvort::output {
@@ -15,34 +18,6 @@ namespace zalvort::output {
 namespace {
 
 using presort::SortResult;
-
-// Steps the progress picture from 5 trays down to 5 sacks as the work advances,
-// one tick of the window's timer per step.
-class ProgressSteps {
-  public:
-    ProgressSteps(platform::ui::Ui& ui, std::string bottom) : ui_(ui) {
-        state_.activity = "Saving";
-        state_.fileName = std::move(bottom);
-        state_.visible = true;
-        show(5);
-    }
-    void advance(double fraction) {
-        while (s_ < 6 && s_ <= fraction * 5.0) {
-            ++s_;
-            show(6 - s_);
-        }
-    }
-
-  private:
-    void show(int step) {
-        state_.step = step;
-        ui_.showProgress(state_);
-        ui_.waitTick();
-    }
-    platform::ui::Ui& ui_;
-    platform::ui::ProgressState state_;
-    int s_ = 1;
-};
 
 }  // namespace
 
@@ -306,8 +281,6 @@ std::vector<std::string> barcodingArguments(const input::ListInfo& list) {
     return args;
 }
 
-namespace {
-
 using platform::ui::Answer;
 using platform::ui::Buttons;
 using platform::ui::MessageKind;
@@ -365,8 +338,6 @@ void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
     }
 }
 
-}  // namespace
-
 WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
     const std::string saving = job.tables.value(table::prefs, 2);
     if (saving == "1") {
@@ -375,14 +346,15 @@ WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
     }
     if (saving != "0") return {};
     const std::string& type = job.list.listFileType;
-    if (type.rfind("Ascii", 0) != 0) {
-        ui.message(MessageKind::Information, platform::Beep::Asterisk,
-                   "Writing the sort results into " + (type.empty() ? std::string("this") : type) +
-                       " lists is not available yet. The list was left as it was; choose "
-                       "\"separate file\" in "
-                       "the preferences to save the sorting information.");
-        return {std::nullopt, false};
+    if (type == "dBase" || type == "Access" || type == "Excel" || type == "Pave") {
+        std::optional<std::filesystem::path> file =
+            type == "dBase"    ? writeFieldList(job, ui, FieldListKind::Dbase)
+            : type == "Access" ? writeFieldList(job, ui, FieldListKind::Access)
+            : type == "Excel"  ? writeFieldList(job, ui, FieldListKind::Excel)
+                               : writePaveResult(job, ui);
+        return {file, file.has_value() && !job.fellBack};
     }
+    if (type.rfind("Ascii", 0) != 0) return {std::nullopt, false};
     const std::string name = std::filesystem::path(job.list.listFileName).filename().string();
     if (!platform::text::userMayWrite(job.list.listFileName)) {
         ui.message(MessageKind::Error, platform::Beep::Exclamation,

@@ -1,11 +1,14 @@
 #pragma once
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/tables/record_source.h"
 #include "platform/ui/ui.h"
 #include "zalvort/input/record_lists.h"
 #include "zalvort/presort/sort_result.h"
@@ -56,8 +59,37 @@ std::string rewriteLine(std::string_view line, std::string_view listFileType, in
 std::string rewriteHeader(std::string_view header, std::string_view listFileType,
                           const input::RoleColumns& columns);
 
+// What the PAVE result file needs of the prices side, by container level,
+// container and bundle, or ZIP code; a look-up not given leaves its columns
+// blank.
+struct PaveLookups {
+    std::function<std::string(const std::string& containerLevel)> cinCode;     // "nnn01"
+    std::function<std::string(const std::string& containerLevel)> cinVerbage;  // content line
+    std::function<std::string(int container, int bundle)> icrate;  // in-county price cell
+    std::function<std::string(long long zip)> zoneFinder;
+};
+
 // Everything the write-back reads of the sort just made.
 struct WriteBackJob {
+    using BarcodingStart = std::function<void(const std::string& listPath)>;
+    // What every caller gives; the hooks below keep their defaults unless set.
+    WriteBackJob(const presort::SortResult& sortResult, input::RecordLists& records,
+                 const input::RoleColumns& columns, input::ListInfo& list,
+                 const input::ReadCounters& counters, std::string mailCategoryCode,
+                 const TableLists& tables, int fieldCount = 0, bool startedWithArguments = false,
+                 std::filesystem::path homeDir = {}, BarcodingStart offerBarcoding = {})
+        : sortResult(sortResult),
+          records(records),
+          columns(columns),
+          list(list),
+          counters(counters),
+          mailCategoryCode(std::move(mailCategoryCode)),
+          tables(tables),
+          fieldCount(fieldCount),
+          startedWithArguments(startedWithArguments),
+          homeDir(std::move(homeDir)),
+          offerBarcoding(std::move(offerBarcoding)) {}
+
     const presort::SortResult& sortResult;
     input::RecordLists& records;  // raw lines are used up as records are written
     const input::RoleColumns& columns;
@@ -70,7 +102,17 @@ struct WriteBackJob {
     std::filesystem::path homeDir;      // default place of the separate file
     // Starts the barcoding program on the list; given by the caller so that the
     // program is found and started the platform's way.
-    std::function<void(const std::string& listPath)> offerBarcoding;
+    BarcodingStart offerBarcoding;
+    // Opens a dBase, Access or Excel list for writing; the list's own writer
+    // when not given.
+    std::function<std::unique_ptr<platform::tables::WritableRecordSource>(const input::ListInfo&)>
+        openFieldList;
+    PaveLookups pave;
+    // Today's date for the PAVE result's header; the clock's when not given.
+    std::function<std::tm()> today;
+    // Set when the results could not go where the preferences say and went
+    // into the separate sort-information file instead.
+    bool fellBack = false;
 };
 
 // The text of a rewritten text list, in presort order, rejected records last.

@@ -69,6 +69,9 @@ int runUntilValid(platform::ui::Ui& ui, StepForm& form) {
             form.store();
             return result;
         }
+        // Without a person the same entries would be refused again and again:
+        // the faults were told, and the step ends as if cancelled.
+        if (!ui.interactive()) return stepCancel;
     }
 }
 

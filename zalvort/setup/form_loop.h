@@ -61,7 +61,8 @@ class StepForm : public platform::ui::Form {
 // through the Ui; Cancel (or closing it) ends with 0 and nothing stored; OK,
 // Next and (where shown) Back validate the entries, and while a fault was found
 // the form is shown again with the entries as they stand. Valid entries are
-// stored, and the step's result is given: 1 for OK or Next, -1 for Back.
+// stored, and the step's result is given: 1 for OK or Next, -1 for Back. A run
+// without a person ends with 0 after the faults of the first pass were told.
 int runUntilValid(platform::ui::Ui& ui, StepForm& form);
 
 // Keeps the valid entries of a settings file (zalvort's own, so it lives in

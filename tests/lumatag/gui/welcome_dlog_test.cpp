@@ -5,16 +5,13 @@
 #include <QApplication>
 #include <QTest>
 
+#include "tests/zalvort/gui/qt_app.h"
+
 namespace lumatag::gui {
 namespace {
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "lumatag_gui_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may be gone by the time ours would be.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return zvtest::qtApp();
 }
 
 TEST(WelcomeDlog, SplashLoadsTheSettingsAndHidesAfterItsTimer) {

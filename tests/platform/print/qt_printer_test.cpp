@@ -1,25 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QPrinter>
 
 #include "platform/print/qt_printer.h"
 #include "platform/text/text_list.h"
+#include "tests/support/qt_gui_app.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-QGuiApplication& app() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication instance(argc, argv);
-    return instance;
-}
-
 TEST(QtPrinter, WithoutAPrinterEachReportBecomesAPdfInThePrintoutsFolder) {
-    app();
+    zvtest::qtGuiApp();
     zvtest::TempDir dir;
     platform::print::QtPrinter printer(dir.path() / "printouts", false);
     EXPECT_NE(printer.name().find("printouts"), std::string::npos);
@@ -52,7 +44,7 @@ TEST(QtPrinter, WithoutAPrinterEachReportBecomesAPdfInThePrintoutsFolder) {
 }
 
 TEST(QtPrinter, APdfFileChosenInPageSetupIsNotOverwrittenByTheNextReport) {
-    app();
+    zvtest::qtGuiApp();
     zvtest::TempDir dir;
     platform::print::QtPrinter printer(dir.path() / "printouts", false);
     printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
@@ -70,7 +62,7 @@ TEST(QtPrinter, APdfFileChosenInPageSetupIsNotOverwrittenByTheNextReport) {
 }
 
 TEST(QtPrinter, ArialIsDrawnWithLiberationSans) {
-    app();
+    zvtest::qtGuiApp();
     zvtest::TempDir dir;
     platform::print::QtPrinter printer(dir.path(), false);
     auto job = printer.beginJob("t", "t");

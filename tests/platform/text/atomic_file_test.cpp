@@ -1,6 +1,8 @@
 #include "platform/text/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -165,6 +167,38 @@ TEST(WriteFileAtomically, KillsAtRandomMomentsLeaveTheOldOrTheNewFileAndNothingE
         EXPECT_TRUE(now == oldBytes || now == newBytes) << "kill " << kill;
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"list.txt"}) << "kill " << kill;
     }
+}
+
+TEST(WriteFileAtomically, WithoutNamelessFilesAUniqueNameIsUsedAndRemovedOnFailure) {
+    zvtest::TempDir dir;
+    writeFileAtomically(dir / "list.txt", "old");
+    // In a mount namespace of its own the child hides /proc, through which a
+    // nameless file gets its name, so the unique-name road is taken.
+    int status = 0;
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0)
+            ::_exit(77);
+        writeFileAtomically(dir / "list.txt", "new");
+        if (readFileBytes(dir / "list.txt") != "new") ::_exit(1);
+        if (namesIn(dir.path()) != std::vector<std::string>{"list.txt"}) ::_exit(2);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        if (messageOf([&] {
+                writeFileAtomically(dir / "list.txt", std::string(100000, 'x'));
+            }).empty())
+            ::_exit(3);
+        if (readFileBytes(dir / "list.txt") != "new") ::_exit(4);
+        if (namesIn(dir.path()) != std::vector<std::string>{"list.txt"}) ::_exit(5);
+        ::_exit(0);
+    }
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace here (needs root)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 TEST(FolderLock, OneHolderAtATime) {

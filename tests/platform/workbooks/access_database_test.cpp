@@ -153,6 +153,23 @@ TEST(AccessDatabase, PagesBackAndForthThroughTheRecords) {
     EXPECT_THROW(db.openTable(9), platform::UserError);
 }
 
+// What a text column can hold, in characters, as mdb-schema prints it.
+TEST(AccessDatabase, TellsTheWidthOfTextColumns) {
+    REQUIRE_ACCESS_FIXTURES();
+    pt::AccessDatabase jet3(accessFolder() / "nwind-jet3.mdb");
+    auto customers = jet3.openTable(5);
+    EXPECT_EQ(customers->textWidths().at(0), 5);   // CustomerID
+    EXPECT_EQ(customers->textWidths().at(4), 60);  // Address
+    EXPECT_EQ(customers->textWidths().at(7), 10);  // PostalCode
+    pt::AccessDatabase jet4(accessFolder() / "datetest-jet4.mdb");
+    auto dates = jet4.openTable(0);
+    const std::vector<std::string> names = dates->fieldNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == "ShortTextCol") EXPECT_EQ(dates->textWidths()[i], 255);
+        if (names[i] == "LongTextCol") EXPECT_EQ(dates->textWidths()[i], 0);  // a memo
+    }
+}
+
 TEST(AccessDatabase, MapsFailuresOntoTheirMessages) {
     REQUIRE_ACCESS_FIXTURES();
     zvtest::TempDir dir;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/text/folder_lock.h"
+
 #include <stdexcept>
 
 #include "session_fixture.h"
@@ -330,6 +332,37 @@ TEST(SortCommand, RunsTheRoadAndAsksOnlyWhatTheQuantitiesNeed) {
         // After any command the per-record lists hold only their row 0.
         EXPECT_EQ(f.session.records.zipList, std::vector<std::int32_t>{0});
     }
+}
+
+TEST(SortCommand, ASecondSortInTheHomeFolderSaysWhyAndReadsNothing) {
+    SessionFixture f;
+    bool opened = false;
+    f.session.services.openMailingList = [&](Session&, std::string_view) {
+        opened = true;
+        return std::optional<std::string>();
+    };
+    auto held = platform::text::FolderLock::tryLock(f.session.folders.homeDir);
+    ASSERT_TRUE(held);
+    MainCommands commands(f.session);
+    commands.SortOneFileClick();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(f.ui.sawMessageContaining("Another sort is running"));
+
+    // Once the other sort has ended the command runs again.
+    held.reset();
+    commands.SortOneFileClick();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(commands.exitStatus(), 0);  // a menu command has no exit status
+}
+
+TEST(SortCommand, AWriteBackThatDidNotGoWhereAskedEndsAKeywordRunNonZero) {
+    SessionFixture f({"list.txt", "NOWARN"});
+    Road road;
+    road.install(f.session, 600, 0);
+    f.session.services.writeBackSortResults = [](Session&) { return false; };
+    MainCommands commands(f.session);
+    commands.SortOneFileClick();
+    EXPECT_EQ(commands.exitStatus(), 1);
 }
 
 TEST(SortCommand, AWriteBackFailureEndsTheCommandWithItsMessage) {

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/text/folder_lock.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -22,31 +24,18 @@ using platform::text::writeFileAtomically;
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string messages;  // what the program wrote to standard error
-};
+using zvtest::ProgramRun;
 
-ProgramRun runZalvort(const fs::path& home, const std::vector<std::string>& args) {
-    const fs::path errors = home.parent_path() / (home.filename().string() + ".err");
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::setenv("ZALVORT_HOME", home.c_str(), 1);
-        if (!std::freopen(errors.c_str(), "w", stderr)) ::_exit(97);
-        std::vector<char*> argv{const_cast<char*>(ZALVORT_BIN)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(ZALVORT_BIN, argv.data());
-        ::_exit(96);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ProgramRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.messages = readFileBytes(errors);
-    return run;
+// `user`: run as that user id (and group of the same number) instead of the
+// caller.
+ProgramRun runZalvort(const fs::path& home, const std::vector<std::string>& args,
+                      std::optional<unsigned> user = std::nullopt) {
+    return zvtest::runWithoutScreen(ZALVORT_BIN, "ZALVORT_HOME", home, args, user);
+}
+
+std::string zeroPadded3(int n) {
+    std::string s = std::to_string(n);
+    return std::string(3 - std::min<std::size_t>(3, s.size()), '0') + s;
 }
 
 // `count` records of one ZIP code with ZIP+4, enough for presort prices.
@@ -130,7 +119,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          {"NOWARN"},
          1,
          "give the sheet's name after the keyword"},
-        {"a dBase list whose results cannot go into it yet",
+        {"a dBase list that gets its sort order",
          [](const fs::path& d) {
              std::vector<zvtest::DbaseRecord> records;
              for (int i = 0; i < 250; ++i)
@@ -141,8 +130,22 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
              return (d / "list.dbf").string();
          },
          {"NOWARN"},
+         0,
+         "written into"},
+        {"a dBase list marked read-only",
+         [](const fs::path& d) {
+             std::vector<zvtest::DbaseRecord> records;
+             for (int i = 0; i < 250; ++i)
+                 records.push_back({{"Name " + std::to_string(i), "12203-1000", "000000"}});
+             writeFileAtomically(
+                 d / "list.dbf",
+                 zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records));
+             ::chmod((d / "list.dbf").c_str(), 0444);
+             return (d / "list.dbf").string();
+         },
+         {"NOWARN"},
          1,
-         "not available yet"},
+         "Sorry, Zalvort could not save the sorting information in the file list.dbf"},
         {"a sorted and rewritten list",
          [](const fs::path& d) {
              writeFileAtomically(d / "list.txt", tabList(250));
@@ -181,6 +184,35 @@ TEST(KeywordRuns, TheSeparateFileInsteadOfTheListIsACompletedRoad) {
     EXPECT_TRUE(fs::exists(dir / "home" / "ZvSort1.txt"));
 }
 
+// A PAVE test file is never written: its result goes beside it, one CR LF
+// line per record after the header.
+TEST(KeywordRuns, APaveListGetsItsResultFileBesideIt) {
+    zvtest::TempDir dir;
+    std::string list = "PAVE TEST HEADER\r\n";
+    for (int i = 0; i < 250; ++i) {
+        std::string line(165, ' ');
+        line.replace(0, 12, "RESIDENT " + zeroPadded3(i));
+        line.replace(67, 6, "ALBANY");
+        line.replace(95, 2, "NY");
+        line.replace(97, 9, "12203" + std::to_string(1000 + i));
+        list += line + "\r\n";
+    }
+    writeFileAtomically(dir / "JOB1.SET", list);
+    ProgramRun run = runZalvort(dir / "home", {(dir / "JOB1.SET").string(), "NOWARN"});
+    ASSERT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.messages.find("JOB1.tst"), std::string::npos) << run.messages;
+    EXPECT_EQ(readFileBytes(dir / "JOB1.SET"), list);
+    const std::string result = readFileBytes(dir / "JOB1.tst");
+    auto lines = platform::text::splitLines(result);
+    ASSERT_EQ(lines.size(), 251u);
+    EXPECT_EQ(lines[0].substr(0, 16), "PAVE TEST HEADER");
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; (at = result.find('\n', at)) != std::string::npos; ++at, ++breaks)
+        EXPECT_EQ(result[at - 1], '\r');
+    EXPECT_EQ(breaks, 251u);
+    EXPECT_EQ(lines[250].substr(lines[250].size() - 7), "0000250");
+}
+
 TEST(KeywordRuns, AReadOnlyListIsRefusedAndKept) {
     zvtest::TempDir dir;
     const std::string list = tabList(250);
@@ -190,6 +222,24 @@ TEST(KeywordRuns, AReadOnlyListIsRefusedAndKept) {
     EXPECT_EQ(run.status, 1) << run.messages;
     EXPECT_NE(run.messages.find("read-only for you"), std::string::npos) << run.messages;
     EXPECT_EQ(readFileBytes(dir / "list.txt"), list);
+}
+
+TEST(KeywordRuns, AnOrdinaryUserIsRefusedItsReadOnlyListAndSomeoneElsesList) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to hand the folder to another user";
+    const unsigned nobody = 65534;
+    zvtest::TempDir dir;
+    const std::string list = tabList(250);
+    writeFileAtomically(dir / "own.txt", list);
+    writeFileAtomically(dir / "foreign.txt", list);  // the superuser's, readable by all
+    ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown((dir / "own.txt").c_str(), nobody, nobody), 0);
+    ::chmod((dir / "own.txt").c_str(), 0444);
+    for (const char* name : {"own.txt", "foreign.txt"}) {
+        ProgramRun run = runZalvort(dir / "home", {(dir / name).string(), "NOWARN"}, nobody);
+        EXPECT_EQ(run.status, 1) << name << "\n" << run.messages;
+        EXPECT_NE(run.messages.find("read-only for you"), std::string::npos) << run.messages;
+        EXPECT_EQ(readFileBytes(dir / name), list) << name;
+    }
 }
 
 TEST(KeywordRuns, ASecondSortInTheSameHomeFolderSaysWhyItDidNotRun) {

@@ -397,7 +397,7 @@ TEST(OpenMailingList, FilesThatCannotBeReadSayWhyAndReadNothing) {
          std::string(blankFirstLineMessage), platform::Beep::Hand},
         {"an unknown format", "u.txt", "JOHN SMITH\r\n", unknownFormatMessage(),
          platform::Beep::Hand},
-        {"lines that disagree", "d.csv", "a,b\r\na,b,c\r\n", std::string(cannotReadKindMessage),
+        {"lines that disagree", "d.csv", "a,b\r\na,b,c\r\n", cannotReadKindMessage(),
          platform::Beep::Hand},
         {"a truncated dBase file", "t.dbf", good.substr(0, good.size() - 40),
          "PEOPLE.DBF cannot be read", platform::Beep::Exclamation},

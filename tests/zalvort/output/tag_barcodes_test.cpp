@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zalvort/output/code128.h"
+#include "zalvort/output/i2of5.h"
 
 namespace zalvort::output {
 namespace {
@@ -91,19 +92,21 @@ TEST(TagBarcodes, BarWidthsAdvancesAndHeightRoundEachElementHalfToEven) {
         FakeCanvas canvas(c.scale, 2.5);
         BarPen pen{100, 40};
         drawBar(canvas, pen, c.kind);
-        ASSERT_EQ(canvas.rects.size(), 1u) << c.kind;
+        drawBar(canvas, pen, c.kind);
+        ASSERT_EQ(canvas.rects.size(), 2u) << c.kind;
         EXPECT_EQ(canvas.rects[0].left, 100);
         EXPECT_EQ(canvas.rects[0].top, 40);
         EXPECT_EQ(canvas.rects[0].width(), c.width) << c.kind << " at " << c.scale;
         EXPECT_EQ(canvas.rects[0].height(), 130);  // 52 pt whatever the width
-        EXPECT_EQ(pen.x, 100 + c.advance) << c.kind << " at " << c.scale;
+        EXPECT_EQ(canvas.rects[1].left, 100 + c.advance) << c.kind << " at " << c.scale;
+        EXPECT_EQ(pen.x, 100);
         EXPECT_EQ(pen.y, 40);
     }
     FakeCanvas canvas(1, 1);
     BarPen pen{5, 5};
     drawBar(canvas, pen, "5");
     EXPECT_TRUE(canvas.rects.empty());
-    EXPECT_EQ(pen.x, 5);
+    EXPECT_EQ(pen.along, 0);
 }
 
 TEST(TagBarcodes, Code128ElementsFollowTheSymbolTable) {
@@ -111,8 +114,8 @@ TEST(TagBarcodes, Code128ElementsFollowTheSymbolTable) {
     ASSERT_TRUE(drawCode128C(canvas, "12", 10, 20));
     // Start C 211232, 12 = 112232, check 14 = 122231, Stop 2331112: 13 bars.
     ASSERT_EQ(canvas.rects.size(), 13u);
-    // At one pixel per point bar "2" (1.9 pt) is 2 wide, bar "1" (0.8 pt) 1,
-    // a one-module space (1.1 or 1.2 pt) 1.
+    // At one pixel per point each edge is its distance from the start, rounded:
+    // the spaces of 1.1 and 1.2 pt add up, so the last bars sit a pixel later.
     std::vector<long> lefts, widths;
     for (const auto& r : canvas.rects) {
         lefts.push_back(r.left);
@@ -121,7 +124,7 @@ TEST(TagBarcodes, Code128ElementsFollowTheSymbolTable) {
         EXPECT_EQ(r.height(), 52);
         EXPECT_EQ(r.brush, nearBlack);
     }
-    EXPECT_EQ(lefts, (std::vector<long>{10, 13, 16, 21, 23, 27, 32, 35, 39, 43, 48, 52, 54}));
+    EXPECT_EQ(lefts, (std::vector<long>{10, 13, 16, 21, 23, 27, 32, 35, 39, 43, 48, 53, 55}));
     EXPECT_EQ(widths, (std::vector<long>{2, 1, 3, 1, 2, 3, 1, 2, 3, 2, 3, 1, 2}));
     EXPECT_EQ(canvas.brush, white);
 }
@@ -147,14 +150,14 @@ TEST(TagBarcodes, Code128CheckValueIsDrawnThroughTheTable) {
         const char* check;
     };
     for (const Case& c : {Case{"00000000", "02"}, Case{"0050", "H2"}, Case{"98", "H0"}}) {
-        FakeCanvas canvas(1, 1);
+        FakeCanvas canvas(10, 10);  // every edge falls on a whole pixel
         ASSERT_TRUE(drawCode128C(canvas, c.digits, 0, 0));
         const std::size_t symbols = 2 + std::string(c.digits).size() / 2 + 1;
         ASSERT_EQ(canvas.rects.size(), symbols * 3 + 1);
         // The check symbol's three bars, widths as drawn from its pattern.
         const std::string pattern = code128Pattern(c.check);
         auto drawn = [](char module) {
-            return module == '1' ? 1L : module == '2' ? 2L : module - '0';
+            return module == '1' ? 8L : module == '2' ? 19L : (module - '0') * 10L;
         };
         const std::size_t first = (symbols - 2) * 3;
         for (int b = 0; b < 3; ++b)
@@ -178,6 +181,72 @@ TEST(TagBarcodes, InterleavedTwoOfFiveWidthsAndBrush) {
             EXPECT_EQ(r.height(), 52);
         }
         EXPECT_EQ(canvas.brushes.back(), white);
+    }
+}
+
+TEST(TagBarcodes, EveryEdgeLiesWithinHalfAPixelOfItsPlace) {
+    // Interleaved 2 of 5 elements are whole points, so each edge belongs at a
+    // whole number of points from the start; rounding each element by itself
+    // would carry the error along (at 300 dpi a 3 pt bar is 12.5 -> 12 pixels).
+    for (double dpi : {96.0, 300.0, 600.0}) {
+        const double scale = dpi / 72;
+        FakeCanvas canvas(scale, scale);
+        ASSERT_TRUE(drawI2of5(canvas, "6060720101", 1001, 0));
+        double along = 0;  // points
+        std::size_t bar = 0;
+        auto expectBar = [&](double width) {
+            ASSERT_LT(bar, canvas.rects.size());
+            const auto& r = canvas.rects[bar++];
+            EXPECT_LE(std::abs(r.left - (1001 + along * scale)), 0.5) << dpi << " bar " << bar;
+            EXPECT_LE(std::abs(r.right - (1001 + (along + width) * scale)), 0.5) << dpi;
+            along += width;
+        };
+        expectBar(1), along += 1, expectBar(1), along += 1;
+        const std::string digits = "6060720101";
+        for (std::size_t i = 0; i < digits.size(); i += 2) {
+            const std::string bars = i2of5Pattern(digits[i]);
+            const std::string spaces = i2of5Pattern(digits[i + 1]);
+            for (int e = 0; e < 5; ++e) {
+                expectBar(bars[e] == 'W' ? 3 : 1);
+                along += spaces[e] == 'W' ? 3 : 1;
+            }
+        }
+        expectBar(3), along += 1, expectBar(1);
+        EXPECT_EQ(bar, canvas.rects.size());
+    }
+}
+
+TEST(TagBarcodes, Code128EdgesLieWithinHalfAPixelOfTheirPlace) {
+    // The element sizes of the symbology in points: bars narrower than their
+    // module, one-module spaces a little wider.
+    const std::string digits = "606072011123456000010001";
+    for (double dpi : {96.0, 300.0, 600.0}) {
+        const double scale = dpi / 72;
+        FakeCanvas canvas(scale, scale);
+        ASSERT_TRUE(drawCode128C(canvas, digits, 500, 0));
+        const std::string symbols = code128Symbols(digits);
+        double along = 0;
+        std::size_t bar = 0;
+        for (std::size_t s = 0; s < symbols.size(); s += 2) {
+            const std::string pattern = code128Pattern(symbols.substr(s, 2));
+            char before = '0';
+            for (std::size_t e = 0; e < pattern.size(); ++e) {
+                const int modules = pattern[e] - '0';
+                if (e % 2 == 0) {
+                    const double width = modules == 1 ? 0.8 : modules == 2 ? 1.9 : modules;
+                    ASSERT_LT(bar, canvas.rects.size());
+                    const auto& r = canvas.rects[bar++];
+                    EXPECT_LE(std::abs(r.left - (500 + along * scale)), 0.5) << dpi << " " << bar;
+                    if (width * scale >= 1)
+                        EXPECT_LE(std::abs(r.right - (500 + (along + width) * scale)), 0.5) << dpi;
+                    along += modules;
+                    before = pattern[e];
+                } else {
+                    along += modules != 1 ? modules : before == '3' || before == '4' ? 1.2 : 1.1;
+                }
+            }
+        }
+        EXPECT_EQ(bar, canvas.rects.size());
     }
 }
 

@@ -11,80 +11,19 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
+#include "tests/zalvort/output/write_back_fixtures.h"
 #include "zalvort/input/ascii_format.h"
 
 namespace fs = std::filesystem;
 using namespace zalvort;
 using namespace zalvort::output;
 using platform::text::TextList;
+using zvtest::Record;
+using zvtest::recordsOf;
+using zvtest::ResultBuilder;
+using zvtest::settings;
 
 namespace {
-
-// A sort result built row by row.
-struct ResultBuilder {
-    presort::SortResult sr;
-    int container(int pieces = 0) {
-        sr.containerPieces.push_back(pieces);
-        for (auto* v : {&sr.containerLevel, &sr.containerTarget, &sr.containerType,
-                        &sr.containerLabel, &sr.containerEntry})
-            v->push_back("");
-        return sr.containerCount++;
-    }
-    int bundle(int container, std::string labelLine = "", bool nonbarcoded = false) {
-        sr.bundleNonbarcoded.push_back(nonbarcoded);
-        sr.bundlePieces.push_back(0);
-        sr.bundleContainer.push_back(container);
-        sr.bundleLevel.push_back("5DG");
-        sr.bundleTarget.push_back("");
-        sr.bundleLabelLine.push_back(std::move(labelLine));
-        sr.bundleRateCell.push_back("5B");
-        return sr.bundleCount++;
-    }
-    int zipGroup(int zip, int pieces, int inCounty, int bundle) {
-        sr.zipGroupZip.push_back(zip);
-        sr.zipGroupPieces.push_back(pieces);
-        sr.zipGroupInCounty.push_back(inCounty);
-        sr.zipGroupBundle.push_back(bundle);
-        sr.bundlePieces[static_cast<std::size_t>(bundle > 0 ? bundle : 0)] += pieces;
-        return ++sr.zipGroupCount;
-    }
-};
-
-struct Record {
-    int zip;
-    std::string line;
-    bool inCounty = false;
-};
-
-input::RecordLists recordsOf(const std::vector<Record>& list) {
-    input::RecordLists r;
-    for (const auto& rec : list) {
-        r.zipList.push_back(rec.zip);
-        r.rawLineList.push_back(rec.line);
-        r.cityStateList.push_back("");
-        r.inCountyList.push_back(rec.inCounty);
-    }
-    return r;
-}
-
-// Table files in a temporary folder with the settings lines the write-back reads.
-TableLists settings(const fs::path& dir, std::string prefs2, std::string prefs3 = "0",
-                    std::string prefs4 = "0", std::string per4 = "f", std::string barcoding = "1",
-                    std::string weight = "1.0") {
-    fs::create_directories(dir);
-    TextList("prefs.dat", {"h", "0", prefs2, prefs3, prefs4, "0", "t", "t", "t", "t", ""})
-        .save(dir / "prefs.dat");
-    TextList("per.dat", {"h", "1", "0", "T", per4, "", "0"}).save(dir / "per.dat");
-    TextList("mailtype.dat",
-             {"h", "0", "0", "0", "0", weight, "1", "1", "0", "70", "0", barcoding, "0"})
-        .save(dir / "mailtype.dat");
-    TableLists tables(dir);
-    tables.load(table::prefs);
-    tables.load(table::per);
-    tables.load(table::mailtype);
-    return tables;
-}
-
 std::vector<int> walkRecords(const std::vector<Placement>& order) {
     std::vector<int> out;
     for (const auto& p : order) out.push_back(p.record);

@@ -10,6 +10,7 @@
 #include "platform/text/errors.h"
 #include "tests/zalvort/frame/session_fixture.h"
 #include "tests/zalvort/prices/drawn_texts.h"
+#include "tests/zalvort/prices/statement_fixture.h"
 #include "zalvort/prices/statement_printing.h"
 
 namespace table = zalvort::table;
@@ -39,13 +40,7 @@ class Statement : public ::testing::Test {
         f.tables.list(table::mailer) =
             TextList("mailer.dat", {"Zalvort mailer", "Albany", "NY", "12203", "", "", "", ""});
         f.tables.list(table::zonechrt) = TextList("zonechrt.dat", std::vector<std::string>(1000));
-        s.mailCategoryCode = "SAL";
-        s.counters.recordCount = 1000;
-        // After a sort: the statement box decides and the range is set.
-        s.printRun.printingAfterSort = true;
-        s.printRun.dialog.statement = true;
-        s.printRun.dialog.FromPage = "1";
-        s.printRun.dialog.ToPage = "9999";
+        zvtest::statementAfterSort(s, 1000);
     }
     void statement(std::size_t line, std::string value) {
         f.tables.setValue(table::statement, line, std::move(value));
@@ -174,6 +169,15 @@ TEST_F(Statement, LinesOfThePartsAtTheirRowsAndColumns) {
          1,
          "A",
          {{"5", 300, 120}, {"1.000", 367, 120}, {"1.000", 557, 120}}},
+        {"Standard letters, permit imprint: no price column",
+         "SAL",
+         "0",
+         false,
+         {{"5", "1.0000"}},
+         0,
+         1,
+         "A",
+         {{"5", 300, 120}, {"1.0000", 367, 120}, {"1.0000", 557, 120}}},
         {"First-Class letters",
          "FAL",
          "2",
@@ -347,6 +351,42 @@ TEST_F(Statement, TotalsBlockByPaymentMethod) {
             EXPECT_EQ(found, text) << "point " << point;
         }
     }
+}
+
+TEST_F(Statement, HandWorkedStampsAtTheLowestPrice) {
+    // 1,000 pieces with stamps: 600 at 0.243 and 400 at 0.219.
+    s.sortResult.addContainer(1000, "5DG", "", "1", "", "None");
+    s.sortResult.addBundle(false, 600, 1, "5DG", "", "", "5B");
+    s.sortResult.addBundle(false, 400, 1, "3DG", "", "", "3B");
+    std::vector<std::string> rates(434, "0.5");
+    rates[6] = "0.243";
+    rates[5] = "0.219";
+    f.tables.list(table::rates) = TextList("rates.dat", rates);
+    statement(6, "2");
+    statement(8, "1");
+    const StatementSections sections = testSections(
+        PageSection::StandardPieceRated,
+        [](StatementRun& run) {
+            run.runningTotals[0] = run.rateCellLine(RateMode::Pieces, "5B", "None", 6) +
+                                   run.rateCellLine(RateMode::Pieces, "3B", "None", 5);
+        },
+        [](StatementCopy& copy) { printPostageTotals(copy, copy.run.runningTotals[0]); });
+    printStatement(s, sections);
+    const FormLayout L = loadFormLayout(installedBitmaps / "bitmaps", "3602r_p1");
+    std::vector<Drawn> d = sheet(0, 0);
+    EXPECT_EQ(centsAt(d, L[17].x, L[17].y), "$233.40");
+    EXPECT_EQ(leftAt(d, L[20].x, L[20].y), "0.219");
+    EXPECT_EQ(centsAt(d, L[21].x, L[21].y), "$219.00");
+    EXPECT_EQ(centsAt(d, L[22].x, L[22].y), "$14.40");
+    EXPECT_EQ(leftAt(d, L[29].x, L[29].y), "77");
+
+    statement(8, "2");
+    statement(15, "20.5");
+    printStatement(s, sections);
+    d = sheet(1, 0);
+    EXPECT_EQ(leftAt(d, L[20].x, L[20].y), "0.205");
+    EXPECT_EQ(centsAt(d, L[21].x, L[21].y), "$205.00");
+    EXPECT_EQ(centsAt(d, L[22].x, L[22].y), "$28.40");
 }
 
 TEST_F(Statement, PageOneValuesInTheirBoxes) {

@@ -1,0 +1,489 @@
+#include "lumatag/app/address_list.h"
+
+#include <array>
+#include <exception>
+
+#include "lumatag/app/verify_dlog.h"
+#include "platform/tables/access_database.h"
+#include "platform/tables/dbase_record_source.h"
+#include "platform/tables/split_record.h"
+#include "platform/tables/text_record_source.h"
+#include "platform/text/errors.h"
+#include "platform/text/numbers.h"
+#include "zalvort/input/ascii_format.h"
+#include "zalvort/input/list_types.h"
+#include "zalvort/input/majority_of_three.h"
+#include "zalvort/input/workbook_source.h"
+
+namespace lumatag::app {
+
+namespace fs = std::filesystem;
+namespace listType = zalvort::input::listType;
+namespace msg = addressListMessage;
+using platform::Beep;
+using platform::ui::FormResult;
+using platform::ui::MessageKind;
+
+namespace {
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool digitsOnly(std::string_view text) {
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string_view trimRightKeepOne(std::string_view s) {
+    while (s.size() > 1 && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+bool intelligentMail(const TextList& prefs) {
+    return prefs.at(1) == "0";
+}
+
+}  // namespace
+
+std::string msg::barcodeFieldTooShort(int width) {
+    return "The field you chose for barcodes is too short. It must be able to hold at least " +
+           std::to_string(width) + " characters.";
+}
+
+std::string msg::serialFieldTooShort(int width) {
+    return "The field you chose for serial numbers is too short. It must be able to hold at "
+           "least " +
+           std::to_string(width) + " characters.";
+}
+
+std::string msg::couldNotRead(const std::string& path) {
+    return "Lumatag could not read " + fs::path(path).filename().string() +
+           ". The file may be in use by another application.";
+}
+
+std::string detectListFormat(const fs::path& path, platform::ui::Ui& ui) {
+    auto lines = platform::tables::readFirstLines(path, 1);
+    const std::string first = lines.empty() ? std::string() : lines[0];
+    if (first.empty()) {
+        ui.message(MessageKind::Warning, Beep::Hand, zalvort::input::blankFirstLineMessage);
+        return "";
+    }
+    return zalvort::input::listTypeOfFirstLine(first);
+}
+
+int checkFieldCount(const fs::path& path, std::string_view type, platform::ui::Ui& ui) {
+    auto lines = platform::tables::readFirstLines(path, 2);
+    lines.resize(2);
+    return zalvort::input::countFields(type, lines[0], lines[1], ui, "Lumatag");
+}
+
+std::string listTypeByExtension(const fs::path& path) {
+    const std::string ext = upper(path.extension().string());
+    if (ext == ".DBF" || ext == ".DBT") return std::string(listType::dbase);
+    if (ext == ".MDB") return std::string(listType::access);
+    if (ext == ".XLS" || ext == ".XLSX") return std::string(listType::excel);
+    if (ext == ".ACCDB") return std::string(listType::access2007);
+    return "";
+}
+
+void guessFromNames(const std::vector<std::string>& rawNames, FieldRoles& roles) {
+    std::vector<std::string> names;
+    names.reserve(rawNames.size());
+    for (const auto& n : rawNames) names.push_back(upper(n));
+    auto apply = [&](std::initializer_list<std::string_view> list, Role role) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (auto name : list)
+                if (names[i] == name) roles[role] = static_cast<int>(i);
+    };
+    apply({"ZIP4"}, Role::zip4);
+    apply({"ZIP+4"}, Role::zip9);
+    apply({"ZIP5"}, Role::zip5);
+    apply({"OWNERZIP", "TAXPAYERZIP"}, Role::zip9);
+    apply({"ZIP", "ZIPCODE", "ZIP CODE", "ZIP_CODE"},
+          roles[Role::zip4] >= 0 ? Role::zip5 : Role::zip9);
+    apply({"ADDR1", "ADDRESS", "ADDRESS1", "TAXPAYERADDR1", "STREETNO"}, Role::address);
+    apply({"USER5", "BARCODE"}, Role::barcode);
+    apply({"DELIVERY POINT", "DELIVERY PT", "DELIVERY PT.", "DELVPOINT", "DELVPT", "DEL POINT",
+           "DEL PT", "DEL. POINT", "DEL. PT.", "DP", "OWNERDELIVERYPT"},
+          Role::dp);
+    apply({"OEL", "ENDORSEMENT", "USER9"}, Role::OEL);
+    apply({"SERIAL"}, Role::serial);
+}
+
+bool namesSuffice(const FieldRoles& r, const TextList& prefs) {
+    const bool zip = (r[Role::zip5] >= 0 && r[Role::zip4] >= 0) || r[Role::zip9] >= 0;
+    const bool place = r[Role::address] >= 0 || r[Role::dp] >= 0;
+    const bool barcode = r[Role::barcode] >= 0 || prefs.at(2) != "0";
+    const bool serial = r[Role::serial] >= 0 || prefs.at(1) != "0" || prefs.at(19) == "2";
+    return zip && place && barcode && serial;
+}
+
+FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefs,
+                            bool barList) {
+    const bool imb = intelligentMail(prefs);
+    const bool nineDigitId = prefs.at(9).size() == 9;
+    FieldRoles c;
+    auto take = [&](Role role, int field, bool passes) {
+        c[role] = field;
+        if (!passes) c[role] = -1;
+    };
+    for (std::size_t f = 0; f < sample.size(); ++f) {
+        const int field = static_cast<int>(f);
+        const std::string_view v = trimRightKeepOne(sample[f]);
+        switch (v.size()) {
+            case 2:
+            case 3:
+                if (c[Role::dp] < 0) take(Role::dp, field, digitsOnly(v));
+                break;
+            case 4:
+                if (c[Role::zip4] < 0 && c[Role::zip9] < 0) take(Role::zip4, field, digitsOnly(v));
+                break;
+            case 5:
+                if (c[Role::zip5] < 0 && c[Role::zip9] < 0) take(Role::zip5, field, digitsOnly(v));
+                break;
+            case 6:
+                if (imb && nineDigitId && c[Role::serial] < 0)
+                    take(Role::serial, field, digitsOnly(v));
+                break;
+            case 9:
+                if (c[Role::zip9] < 0) take(Role::zip9, field, digitsOnly(v));
+                break;
+            case 10:
+                if (c[Role::zip9] < 0)
+                    take(Role::zip9, field,
+                         digitsOnly(v.substr(0, 5)) && v[5] == '-' && digitsOnly(v.substr(6)));
+                break;
+            case 14:
+                if (!imb && c[Role::barcode] < 0)
+                    take(Role::barcode, field, digitsOnly(v.substr(1, 12)));
+                break;
+            case 65:
+                if (imb && c[Role::barcode] < 0)
+                    take(Role::barcode, field,
+                         v.find_first_not_of("ADTFadtf") == std::string_view::npos);
+                break;
+            default:
+                break;
+        }
+        if ((v.size() == 9 || v.size() == 10) && c[Role::zip9] >= 0)
+            c[Role::zip5] = c[Role::zip4] = -1;
+        if (imb && c[Role::OEL] < 0 && v.starts_with("**")) c[Role::OEL] = field;
+        if (!barList && v.size() > 2 && c[Role::zip4] < 0 && c[Role::zip5] < 0 &&
+            c[Role::zip9] < 0 && c[Role::barcode] < 0)
+            c[Role::address] = field;
+    }
+    return c;
+}
+
+void guessFromValues(const std::vector<std::vector<std::string>>& samples, const TextList& prefs,
+                     bool barList, FieldRoles& roles) {
+    std::array<FieldRoles, 3> c;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (i < samples.size()) c[i] = sampleCandidates(samples[i], prefs, barList);
+    const bool imb = intelligentMail(prefs);
+    for (Role role : allRoles) {
+        if (roles[role] >= 0) continue;
+        if (!imb && (role == Role::OEL || role == Role::serial)) continue;
+        roles[role] = zalvort::input::majorityOfThree(c[0][role], c[1][role], c[2][role]);
+    }
+}
+
+void adjustBeforeDialog(FieldRoles& roles) {
+    if (roles[Role::dp] >= 0) roles[Role::address] = -1;
+    if (roles[Role::zip5] >= 0 && roles[Role::zip4] >= 0)
+        roles[Role::zip9] = -1;
+    else
+        roles[Role::zip5] = roles[Role::zip4] = -1;
+}
+
+namespace {
+
+std::span<const Role> transferRoles(bool intelligent) {
+    if (intelligent) return TVerifyIMBDlog::lines;
+    return TVerifyDlog::lines;
+}
+
+}  // namespace
+
+TextList fieldTransferRecord(const AddressList& list, const FieldRoles& roles, bool intelligent) {
+    TextList record("fieldTransferRecord");
+    record.add(list.listFileType);
+    record.add(list.listFileName);
+    record.add(std::to_string(list.records));
+    record.add(std::to_string(list.fields));
+    for (Role role : transferRoles(intelligent)) record.add(std::to_string(roles[role]));
+    return record;
+}
+
+FieldRoles readTransferRoles(const TextList& record, bool intelligent) {
+    FieldRoles roles;
+    const auto lines = transferRoles(intelligent);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        roles[lines[i]] = 4 + i < record.count()
+                              ? static_cast<int>(platform::text::parseIntOr(record.at(4 + i), -1))
+                              : -1;
+    return roles;
+}
+
+namespace {
+
+// The width a written field must have, or 0 when the list's fields have none
+// that could be too short.
+int fieldWidth(const AddressList& list, int field) {
+    const auto f = static_cast<std::size_t>(field);
+    if (list.listFileType == listType::dbase)
+        return f < list.dbfFieldWidths.size() ? list.dbfFieldWidths[f] : 0;
+    if (list.listFileType == listType::access)
+        return f < list.accessTextWidths.size() ? list.accessTextWidths[f] : 0;
+    return 0;
+}
+
+bool fixedWidths(const AddressList& list) {
+    return list.listFileType == listType::dbase ||
+           (list.listFileType == listType::access && !list.accessTextWidths.empty());
+}
+
+}  // namespace
+
+std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
+                                  const TextList& prefs) {
+    std::vector<RoleFault> faults;
+    const bool intoList = prefs.at(2) == "0";
+    const bool textList = zalvort::input::isAsciiType(list.listFileType);
+    auto fail = [&](std::string message, MessageKind kind) {
+        faults.push_back({std::move(message), kind});
+    };
+    auto tooNarrow = [&](int field, int width) {
+        if (!fixedWidths(list)) return false;
+        const int has = fieldWidth(list, field);
+        return has > 0 && has < width;
+    };
+    const bool noPlace = r[Role::address] < 0 && r[Role::dp] < 0;
+    const bool noZip = r[Role::zip9] < 0 && (r[Role::zip5] < 0 || r[Role::zip4] < 0);
+
+    if (!intelligentMail(prefs)) {
+        if (noPlace) fail(std::string(msg::needDeliveryPoint), MessageKind::Warning);
+        if (faults.empty() && noZip) fail(std::string(msg::needZip), MessageKind::Warning);
+        if (faults.empty() && r[Role::barcode] < 0 && intoList && !textList)
+            fail(std::string(msg::needBarcodeField), MessageKind::Warning);
+        if (faults.empty() && r[Role::barcode] >= 0 && intoList && tooNarrow(r[Role::barcode], 14))
+            fail(msg::barcodeFieldTooShort(14), MessageKind::Warning);
+        return faults;
+    }
+
+    if (noPlace) fail(std::string(msg::needDeliveryPoint), MessageKind::Warning);
+    if (noZip) fail(std::string(msg::needZip), MessageKind::Error);
+    if (faults.empty() && r[Role::OEL] < 0 && prefs.at(15) == "t")
+        fail(std::string(msg::needOel), MessageKind::Error);
+    if (faults.empty() && r[Role::barcode] < 0 && intoList && !textList)
+        fail(std::string(msg::needBarcodeField), MessageKind::Error);
+    if (faults.empty() && r[Role::barcode] >= 0 && intoList && tooNarrow(r[Role::barcode], 65))
+        fail(msg::barcodeFieldTooShort(65), MessageKind::Error);
+    const bool programNumbers = prefs.at(19) == "0";
+    if (faults.empty() && r[Role::serial] < 0 && intoList && programNumbers && !textList)
+        fail(std::string(msg::needSerialField), MessageKind::Error);
+    if (faults.empty() && r[Role::serial] >= 0 && intoList) {
+        // A serial the program writes has 9 digits after a 6-digit mailer ID
+        // and 6 after a 9-digit one; the field must hold all of them.
+        const int width = programNumbers && prefs.at(9).size() == 6 ? 9 : 6;
+        if (tooNarrow(r[Role::serial], width))
+            fail(msg::serialFieldTooShort(width), MessageKind::Error);
+    }
+    if (faults.empty() && r[Role::serial] < 0 && prefs.at(19) == "1")
+        fail(std::string(msg::needSerialsInFile), MessageKind::Error);
+    return faults;
+}
+
+bool addBarcodesNotBuilt(AddressList& list, const FieldRoles&, platform::ui::Ui& ui) {
+    ui.message(
+        MessageKind::Information, Beep::None,
+        "Adding the barcodes to " + list.listFileName + " is not built yet; nothing was written.");
+    return false;
+}
+
+namespace {
+
+// The file: argument 1, else the one the user picks; "" when none.
+std::string chooseFile(RoadContext& road) {
+    if (road.commandLine.hasArguments()) return road.commandLine.listPath;
+    TextList& prefs = road.settings.prefsList;
+    platform::ui::FileChoice choice;
+    choice.title = "Find the file that holds your mailing list:";
+    choice.filter =
+        "All Files (*.*);;Access (*.mdb *.accdb);;Ascii (*.txt *.csv);;dBase (*.dbf);;Excel "
+        "(*.xls *.xlsx)";
+    if (!prefs.at(21).empty()) choice.folder = fs::path(prefs.at(21)).parent_path().string();
+    choice.fileName = "*.*";
+    auto chosen = road.ui.chooseOpenFile(choice);
+    if (!chosen || chosen->empty() || *chosen == "*.*") return "";
+    if (*chosen != prefs.at(21)) {
+        prefs.set(21, *chosen);
+        road.settings.savePrefs();
+    }
+    return *chosen;
+}
+
+void openText(AddressList& list, platform::ui::Ui& ui) {
+    list.fields = checkFieldCount(list.listFileName, list.listFileType, ui);
+    if (list.fields <= 0) return;
+    const bool header = zalvort::input::hasHeaderLine(list.listFileType);
+    auto text = std::make_unique<platform::tables::TextRecordSource>(
+        platform::tables::TextLines::load(list.listFileName),
+        platform::tables::splitWayOf(list.listFileType), static_cast<std::size_t>(list.fields),
+        header);
+    list.records = static_cast<int>(text->recordCount());
+    if (header) list.fieldNames = list.fieldList = text->fieldNames();
+    list.source = std::move(text);
+}
+
+void openDbase(AddressList& list, platform::ui::Ui& ui) {
+    auto dbf = std::make_unique<platform::tables::DbaseRecordSource>(fs::path(list.listFileName));
+    if (dbf->recordLength() > 10000) {
+        ui.message(MessageKind::Error, Beep::None, msg::recordsTooLong);
+        list.listFileType.clear();
+        return;
+    }
+    dbf->checkLayout();
+    list.fields = static_cast<int>(dbf->fieldCount());
+    list.records = static_cast<int>(dbf->recordCount());
+    list.dbfFieldWidths = dbf->fieldWidths();
+    list.fieldNames = dbf->fieldNames();
+    for (std::string name : dbf->descriptorNames()) {
+        const auto zero = name.find('\0');
+        if (zero != std::string::npos) name.resize(zero);
+        list.fieldList.push_back(std::move(name));
+    }
+    list.source = std::move(dbf);
+}
+
+void openWorkbook(AddressList& list, RoadContext& road) {
+    const bool excel = list.listFileType == listType::excel;
+    // NOWARN names an Access table but not an Excel sheet.
+    const std::string& keyword = road.commandLine.keyword;
+    zalvort::input::WorkbookRequest request{
+        list.listFileName,
+        excel,
+        excel ? keyword == "NOSTOP" || keyword == "IDATA" : !keyword.empty(),
+        road.commandLine.sheetName(),
+        keyword.empty() ? "" : road.commandLine.accessTableName(),
+        "Lumatag",
+        msg::couldNotRead};
+    if (!excel) list.listFileType = std::string(listType::access);
+    zalvort::input::OpenedWorkbook opened =
+        zalvort::input::openWorkbookSource(request, road.ui, road.picker);
+    if (!opened.source) return;
+    if (excel) {
+        list.listSheetName = opened.name;
+        list.listSheetIndex = opened.index;
+        list.records = static_cast<int>(opened.source->recordCount());
+        list.fields = static_cast<int>(opened.source->fieldCount());
+        std::vector<std::string> row0;
+        if (list.records > 0)
+            opened.source->readFields(0, static_cast<std::size_t>(list.fields), row0);
+        list.fieldNames = row0;
+    } else {
+        list.accessTableName = "[" + opened.name + "]";
+        if (auto* table = dynamic_cast<platform::tables::AccessTable*>(opened.source.get()))
+            list.accessTextWidths = table->textWidths();
+        list.records = static_cast<int>(opened.source->recordCount());
+        list.fields = static_cast<int>(opened.source->fieldCount());
+        list.fieldNames = list.fieldList = opened.source->fieldNames();
+    }
+    list.source = std::move(opened.source);
+}
+
+// Type and size; false when the road ends here.
+bool openList(AddressList& list, RoadContext& road) {
+    platform::ui::CursorScope wait(road.ui, platform::ui::Cursor::Wait);
+    list.listFileType = listTypeByExtension(list.listFileName);
+    try {
+        if (list.listFileType.empty())
+            list.listFileType = detectListFormat(list.listFileName, road.ui);
+        if (zalvort::input::isAsciiType(list.listFileType))
+            openText(list, road.ui);
+        else if (list.listFileType == listType::dbase)
+            openDbase(list, road.ui);
+        else if (list.listFileType == listType::access ||
+                 list.listFileType == listType::access2007 || list.listFileType == listType::excel)
+            openWorkbook(list, road);
+    } catch (const platform::UserError& e) {
+        // The reader's own account of a file it cannot trust (a dBase layout
+        // that does not add up, too many fields) says more than a guess.
+        road.ui.setCursor(platform::ui::Cursor::Arrow);
+        road.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+        list.records = 0;
+    } catch (const std::exception&) {
+        road.ui.setCursor(platform::ui::Cursor::Arrow);
+        road.ui.message(MessageKind::Error, Beep::Exclamation,
+                        msg::couldNotRead(list.listFileName));
+        list.records = 0;
+    }
+    return list.source && list.records > 0;
+}
+
+FieldRoles guessRoles(const AddressList& list, const TextList& prefs) {
+    FieldRoles roles;
+    if (!list.fieldNames.empty() && list.listFileType != listType::tab &&
+        list.listFileType != listType::comma)
+        guessFromNames(list.fieldNames, roles);
+    if (!namesSuffice(roles, prefs)) {
+        std::vector<std::vector<std::string>> samples(3);
+        for (std::size_t i = 0; i < 3; ++i)
+            if (list.source->hasRecord(i))
+                list.source->readFields(i, static_cast<std::size_t>(list.fields), samples[i]);
+        guessFromValues(samples, prefs, list.listFileType == listType::bar, roles);
+    }
+    adjustBeforeDialog(roles);
+    return roles;
+}
+
+// The field dialog until its checks pass; the roles to go on with, or nothing.
+std::optional<FieldRoles> confirmRoles(AddressList& list, FieldRoles roles, RoadContext& road) {
+    const TextList& prefs = road.settings.prefsList;
+    const bool intelligent = intelligentMail(prefs);
+    std::unique_ptr<FieldIdentification> dialog;
+    if (intelligent)
+        dialog = std::make_unique<TVerifyIMBDlog>(*list.source, list.fieldList, prefs);
+    else
+        dialog = std::make_unique<TVerifyDlog>(*list.source, list.fieldList, prefs);
+    dialog->Memo1 = fieldTransferRecord(list, roles, intelligent);
+    road.ui.setCursor(platform::ui::Cursor::Arrow);
+    const bool noStop = road.commandLine.noStop();
+    for (;;) {
+        if (!noStop) {
+            dialog->FormActivate();
+            const FormResult shown = road.ui.run(*dialog);
+            dialog->FormClose();
+            if (shown == FormResult::Cancel) return std::nullopt;
+        }
+        roles = readTransferRoles(dialog->Memo1, intelligent);
+        const std::vector<RoleFault> faults = checkRoles(roles, list, prefs);
+        for (const RoleFault& fault : faults)
+            road.ui.message(fault.kind, Beep::None, fault.message);
+        if (faults.empty()) return roles;
+        // Nobody could choose other fields: the same message would come again.
+        if (noStop || !road.ui.interactive()) return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool openAddressList(RoadContext& road) {
+    AddressList list;
+    bool done = false;
+    list.listFileName = chooseFile(road);
+    if (!list.listFileName.empty() && openList(list, road)) {
+        const FieldRoles guessed = guessRoles(list, road.settings.prefsList);
+        if (auto roles = confirmRoles(list, guessed, road)) done = road.addBarcodes(list, *roles);
+    }
+    road.ui.setCursor(platform::ui::Cursor::Arrow);
+    road.progress.clearPictureArea();
+    road.progress.endRoad();
+    return done;
+}
+
+}  // namespace lumatag::app

@@ -1,0 +1,128 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumatag/app/barcode_progress.h"
+#include "lumatag/app/field_roles.h"
+#include "lumatag/app/start_up.h"
+#include "platform/tables/record_source.h"
+#include "platform/text/text_list.h"
+#include "platform/ui/ui.h"
+#include "zalvort/input/table_picker.h"
+
+// Opening the address list: the file, its type, its records and fields, the
+// guess of each field's role, the user's confirmation and the checks, before a
+// barcode is made.
+namespace lumatag::app {
+
+namespace addressListMessage {
+inline constexpr std::string_view recordsTooLong =
+    "Sorry, but the records in this file have too many characters for Lumatag to handle.";
+inline constexpr std::string_view needDeliveryPoint =
+    "Lumatag cannot proceed until you tell it either which field contains the 2-digit delivery "
+    "point code (best) or which field contains the street address.";
+inline constexpr std::string_view needZip =
+    "Lumatag cannot proceed until you tell it which field(s) contains the zip codes. You can "
+    "identify either a single field containing 9-digit zip codes, or two fields, one containing "
+    "the first 5 digits and the other containing the +4 digits.";
+inline constexpr std::string_view needOel =
+    "Lumatag cannot proceed until you tell it in which field contains the Optional Endorsement "
+    "Lines (OELs). Intelligent Barcodes encode the OELs into the barcodes for flat-sized pieces, "
+    "so Lumatag must be able to read the OELs from your file. If you are mailing letter-sized "
+    "pieces, or are not using OELs, please click OK, click cancel, start over and turn off the "
+    "OEL option when you get to the Intelligent Barcode Setup screen.";
+inline constexpr std::string_view needBarcodeField =
+    "Lumatag cannot proceed until you tell it in which field the barcodes should be placed.";
+inline constexpr std::string_view needSerialField =
+    "Lumatag cannot proceed until you tell it in which field the mailpiece serial numbers should "
+    "be placed.";
+inline constexpr std::string_view needSerialsInFile =
+    "Lumatag cannot proceed until you tell it which field contains the mailpiece serial numbers. "
+    "If you want Lumatag to create the serial numbers, please click OK, click cancel, start over "
+    "and choose that option when you get to the Intelligent Barcode Setup screen.";
+std::string barcodeFieldTooShort(int width);
+std::string serialFieldTooShort(int width);
+std::string couldNotRead(const std::string& path);
+}  // namespace addressListMessage
+
+// The list as this run opened it, for the field dialog and the barcode writer.
+struct AddressList {
+    std::string listFileType;  // "Ascii Tab-Delimited", ..., "dBase", "Access", "Excel"; "" unknown
+    std::string listFileName;
+    std::string listSheetName;
+    int listSheetIndex = -1;
+    std::string accessTableName;        // "[" + name + "]"
+    std::vector<int> dbfFieldWidths;    // dBase: the width of each field
+    std::vector<int> accessTextWidths;  // Access: characters of each text column, 0 for others
+    std::unique_ptr<platform::tables::RecordSource> source;
+    std::vector<std::string> fieldNames;  // what the name guess reads
+    std::vector<std::string> fieldList;   // what the dialog shows as the field list
+    int records = 0;
+    int fields = 0;
+};
+
+// The type of a text list from its first line; a blank first line is refused
+// with its warning, a line that tells no type gives "" silently.
+std::string detectListFormat(const std::filesystem::path& path, platform::ui::Ui& ui);
+// The fields of a text list from its first two lines, or 0 after the error.
+int checkFieldCount(const std::filesystem::path& path, std::string_view listType,
+                    platform::ui::Ui& ui);
+// The type the extension gives ("Access2007" for .accdb), "" for a text list.
+std::string listTypeByExtension(const std::filesystem::path& path);
+
+// The roles the field names give (upper-cased, exact matches, a later match
+// winning).
+void guessFromNames(const std::vector<std::string>& names, FieldRoles& roles);
+// True when the names told enough for the road not to look at values.
+bool namesSuffice(const FieldRoles& roles, const TextList& prefsList);
+// The candidates one sample record gives.
+FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefsList,
+                            bool barList);
+// Roles still unknown take the field two of the three samples agree on.
+void guessFromValues(const std::vector<std::vector<std::string>>& samples,
+                     const TextList& prefsList, bool barList, FieldRoles& roles);
+// A delivery point makes the address unneeded; split ZIP fields win over a
+// whole one only when both halves are known.
+void adjustBeforeDialog(FieldRoles& roles);
+
+// The transfer lines of the field dialog of the barcode type: 12 for
+// Intelligent Mail, 10 for Postnet.
+TextList fieldTransferRecord(const AddressList& list, const FieldRoles& roles, bool intelligent);
+FieldRoles readTransferRoles(const TextList& record, bool intelligent);
+
+// One failed check of the chosen roles.
+struct RoleFault {
+    std::string message;
+    platform::ui::MessageKind kind;
+};
+// The faults of one pass over the chosen roles, in the order they are told.
+std::vector<RoleFault> checkRoles(const FieldRoles& roles, const AddressList& list,
+                                  const TextList& prefsList);
+
+// Adds the barcodes once the fields are known; true when it did its job.
+using AddBarcodes = std::function<bool(AddressList& list, const FieldRoles& roles)>;
+// Until the barcode writer is built: says so and writes nothing.
+bool addBarcodesNotBuilt(AddressList& list, const FieldRoles& roles, platform::ui::Ui& ui);
+
+// What the road needs besides the list.
+struct RoadContext {
+    platform::ui::Ui& ui;
+    Settings& settings;
+    const CommandLine& commandLine;
+    zalvort::input::TTableDlog& picker;
+    BarcodeProgress& progress;
+    AddBarcodes addBarcodes;
+};
+
+// The whole of opening: the file (the command line, else the open dialog), its
+// type and size, the table or sheet, the guesses, the field dialog until its
+// checks pass (NOSTOP and a run without a person: once), then addBarcodes.
+// The end of the road is always reached. True when the barcodes were added.
+bool openAddressList(RoadContext& road);
+
+}  // namespace lumatag::app

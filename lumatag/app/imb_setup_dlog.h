@@ -1,0 +1,93 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "lumatag/app/start_up.h"
+#include "zalvort/setup/form_loop.h"
+
+// The Intelligent Barcode Setup step: the choices every tracking code of the
+// run carries, and where the serial numbers come from.
+namespace lumatag::app {
+
+using zalvort::setup::CheckBox;
+using zalvort::setup::Edit;
+using zalvort::setup::RadioGroup;
+
+namespace imbSetupMessage {
+inline constexpr std::string_view mailerIdLength =
+    "Sorry, your mailer ID must be a 6-digit or 9-digit number. It is assigned to you by USPS. "
+    "(It is NOT the same as your permit number.)";
+inline constexpr std::string_view mailerIdDigits = "Sorry, your mailer ID may only contain digits.";
+inline constexpr std::string_view startEmpty =
+    "You must fill in a starting number for the serial number assigned to each piece of mail.";
+inline constexpr std::string_view startDigits =
+    "Sorry, the starting serial number may only contain digits.";
+inline constexpr std::string_view startZero = "Sorry, the starting serial number cannot be 0.";
+inline constexpr std::string_view startTooLong =
+    "Sorry, if you have a 9-digit mailer ID, the starting serial number may not be larger than "
+    "999,999. If you mail more than 1 million pieces of the same mail class in a 45 day period, "
+    "you must get a new 6-digit mailer ID from USPS.";
+inline constexpr std::string_view fixedDigits = "Sorry, the serial number may only contain digits.";
+inline constexpr std::string_view fixedTooLong =
+    "Sorry, if you have a 9-digit mailer ID, the serial number may not be larger than 999,999.";
+inline constexpr std::string_view fixedEmpty = "You must fill in a number for the serial number.";
+}  // namespace imbSetupMessage
+
+class TIMBSetUpDlog : public zalvort::setup::StepForm {
+  public:
+    explicit TIMBSetUpDlog(Settings& settings);
+
+    std::string_view formType() const override { return "TIMBSetUpDlog"; }
+    platform::ui::FormResult defaultButton() const override {
+        return platform::ui::FormResult::Next;
+    }
+
+    static constexpr int boundPrinted = 3, periodicals = 2, fullService = 1, autoSequence = 0,
+                         fixedNumber = 2;
+
+    Edit MailerID;
+    RadioGroup MailClass{"Choose your class of mail:",
+                         {"First Class", "Standard Class", "Periodical Class", "Bound Printed"}};
+    RadioGroup service{"Choose your IMB service option: ",
+                       {"Basic Service", "Full Service", "Nonautomation"}};
+    RadioGroup ACS{
+        "Choose your address correction option:",
+        {"No Address Corrections", "Manual Corrections", "ACS Address Svc (1-Code or Traditional)",
+         "ACS Change Svc (1-Code or Traditional)"}};
+    CheckBox confirm{"Check if using IMB Tracing or Confirm."};
+    CheckBox OELs{"Check if mailng flats using OELs."};
+    RadioGroup serialtype{"Choose your mailpiece serial number option:",
+                          {"Auto sequence starting at:", "Use serial numbers already in my file.",
+                           "No serials. Use                     for all records."}};
+    Edit SerialNo;
+    Edit fixedSerial;
+    std::string mailerIdLabel = "Enter your USPS Mailer ID:";
+    std::string Memo1;  // the help text
+
+    // The controls from prefs.dat.
+    void fill();
+    void FormActivate();
+    void MailClassClick() { updateIMBSetupChoices(); }
+    void serviceClick() { updateIMBSetupChoices(); }
+    void ACSClick();
+    void updateIMBSetupChoices();
+
+    std::string summary() const override;
+    void activate() override { FormActivate(); }
+    // Stops at the first failed check: each check assumes the ones before it
+    // passed.
+    void validate(zalvort::setup::Faults& faults) override;
+    void store() override;
+
+  private:
+    Settings& settings_;
+    int lastClass_ = 0;
+    int lastAcs_ = 0;
+    bool lastConfirm_ = false;
+};
+
+// The whole step: the dialog filled from prefs.dat and shown until its entries
+// pass; they are stored only then. True when it closed with Next.
+bool IMBSetup(platform::ui::Ui& ui, TIMBSetUpDlog& dialog);
+
+}  // namespace lumatag::app

@@ -1,0 +1,234 @@
+#include "platform/tables/xls_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <numeric>
+
+#include "platform/shell/shell.h"
+#include "platform/text/errors.h"
+#include "platform/text/replace_file.h"
+#include "platform/text/text_list.h"
+
+namespace platform::tables {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRefused = 3;
+
+bool executable(const fs::path& p) {
+    return !p.empty() && ::access(p.c_str(), X_OK) == 0 && !fs::is_directory(p);
+}
+
+std::string findOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        fs::path candidate = fs::path(all.substr(start, end - start)) / program;
+        if (executable(candidate)) return candidate.string();
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// A file for the request that only this user can read: it holds list data.
+class RequestFile {
+  public:
+    explicit RequestFile(const std::string& bytes) {
+        std::string pattern = (fs::temp_directory_path() / "zvxlsXXXXXX").string();
+        int fd = ::mkstemp(pattern.data());
+        if (fd < 0) throw UserError("Cannot make a request file for the workbook writer.");
+        path_ = pattern;
+        ::close(fd);
+        platform::text::writeFileAtomically(path_, bytes);
+    }
+    ~RequestFile() {
+        std::error_code ec;
+        fs::remove(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+}  // namespace
+
+XlsWriter::Helper XlsWriter::defaultHelper() {
+    Helper h;
+    const char* java = std::getenv("ZV_JAVA");
+    h.java = java ? java : findOnPath("java");
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    fs::path jar = self.parent_path() / "XlsWrite.jar";
+#ifdef ZV_XLS_WRITE_JAR
+    if (ec || !fs::exists(jar)) jar = ZV_XLS_WRITE_JAR;
+#endif
+    h.classPath = jar.string();
+#ifdef ZV_POI_CLASSPATH
+    h.classPath += std::string(":") + ZV_POI_CLASSPATH;
+#endif
+    return h;
+}
+
+XlsWriter::XlsWriter(const fs::path& path, std::size_t sheetIndex, Helper helper)
+    : path_(path), sheetIndex_(sheetIndex), helper_(std::move(helper)) {
+    book_ = std::make_unique<XlsWorkbook>(path);
+    if (book_->olderThanExcel97()) {
+        throw WorkbookNotWritable("The workbook " + path.filename().string() +
+                                      " was saved in a format older than Excel 97, which cannot be "
+                                      "written here.",
+                                  Beep::Exclamation);
+    }
+    if (!executable(helper_.java)) {
+        throw WorkbookNotWritable(
+            "Java is not installed, and it is needed to write workbooks in the "
+            "Excel 97-2003 format (.xls).",
+            Beep::Exclamation);
+    }
+    const std::string jar = helper_.classPath.substr(0, helper_.classPath.find(':'));
+    if (!fs::exists(jar)) {
+        throw WorkbookNotWritable("The workbook writer " + jar + " is missing.", Beep::Exclamation);
+    }
+    sheet_ = &book_->sheet(sheetIndex);
+}
+
+std::vector<std::string> XlsWriter::fieldNames() const {
+    std::vector<std::string> names;
+    if (recordCount() == 0) return names;
+    for (std::size_t c = 0; c < fieldCount(); ++c) names.push_back(field(0, c));
+    return names;
+}
+
+std::string XlsWriter::current(std::size_t row, std::size_t column) const {
+    auto it = cells_.find({row, column});
+    return it != cells_.end() ? it->second : sheet_->field(row, column);
+}
+
+std::string XlsWriter::field(std::size_t record, std::size_t column) const {
+    return current(record, column);
+}
+
+void XlsWriter::setField(std::size_t record, std::size_t column, const std::string& value) {
+    // Excel's own limits for this format.
+    if (record >= 65536 || column >= 256) {
+        throw UserError(path_.filename().string() + " has no cell at row " +
+                            std::to_string(record + 1) + ", column " + std::to_string(column + 1) +
+                            ".",
+                        Beep::Exclamation);
+    }
+    cells_[{record, column}] = value;
+}
+
+std::string XlsWriter::run(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{helper_.java, "-Djava.awt.headless=true", "-cp",
+                                  helper_.classPath, "XlsWrite"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    platform::shell::RunResult r = platform::shell::runProgram(argv, helper_.timeout);
+    std::string why = r.errorOutput;
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+    if (!r.started) throw UserError("the workbook writer could not be started.");
+    if (r.timedOut) throw UserError("the workbook writer took too long and was stopped.");
+    if (r.exitStatus == kRefused) return why.empty() ? "rows that cannot move" : why;
+    if (r.exitStatus != 0) {
+        throw UserError("the workbook writer failed" + (why.empty() ? "" : " (" + why + ")") + ".");
+    }
+    return "";
+}
+
+void XlsWriter::reorderRows(std::size_t first, const std::vector<std::size_t>& order) {
+    std::vector<bool> seen(order.size(), false);
+    for (std::size_t r : order) {
+        if (r < first || r - first >= order.size() || seen[r - first])
+            throw std::invalid_argument("reorderRows: not a permutation of the rows");
+        seen[r - first] = true;
+    }
+    if (order.empty()) return;
+    std::string refusal = run({"--check", path_.string(), std::to_string(sheetIndex_),
+                               std::to_string(first), std::to_string(first + order.size() - 1)});
+    if (!refusal.empty()) {
+        throw UserError("The rows of the sheet cannot be put into a new order: " + refusal + ".",
+                        Beep::Exclamation);
+    }
+    orderFirst_ = first;
+    order_ = order;
+}
+
+void XlsWriter::save() {
+    std::string request;
+    for (const auto& [at, text] : cells_) {
+        request += "C\t" + std::to_string(at.first) + "\t" + std::to_string(at.second) + "\t" +
+                   escaped(text) + "\n";
+    }
+    if (!order_.empty()) {
+        request += "O\t" + std::to_string(orderFirst_) + "\t";
+        for (std::size_t k = 0; k < order_.size(); ++k) {
+            if (k) request += ',';
+            request += std::to_string(order_[k]);
+        }
+        request += "\n";
+    }
+    RequestFile requests(request);
+    auto make = [&](const fs::path& copy) {
+        std::string refusal = run(
+            {path_.string(), copy.string(), std::to_string(sheetIndex_), requests.path().string()});
+        if (!refusal.empty()) throw UserError("the rows could not be moved: " + refusal + ".");
+    };
+    auto check = [&](const fs::path& copy) {
+        // Every cell at the row it should have moved to: the written values,
+        // the row order and the cells left alone.
+        XlsWorkbook written(copy);
+        SheetSource& after = written.sheet(sheetIndex_);
+        const std::size_t rows = recordCount();
+        const std::size_t columns = fieldCount();
+        std::vector<std::size_t> source(rows);
+        std::iota(source.begin(), source.end(), 0);
+        for (std::size_t k = 0; k < order_.size(); ++k) source[orderFirst_ + k] = order_[k];
+        std::size_t lastWritten = 0;
+        for (const auto& [at, text] : cells_) lastWritten = std::max(lastWritten, at.second);
+        const std::size_t checkedColumns = std::max(columns, lastWritten + 1);
+        if (after.recordCount() < rows)
+            throw UserError("the written workbook has fewer rows than the original.");
+        for (std::size_t r = 0; r < rows; ++r) {
+            for (std::size_t c = 0; c < checkedColumns; ++c) {
+                if (after.field(r, c) != current(source[r], c)) {
+                    throw UserError("the written workbook reads back differently at row " +
+                                    std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
+                                    ".");
+                }
+            }
+        }
+    };
+    platform::text::replaceWithCheckedCopy(path_, make, check);
+}
+
+}  // namespace platform::tables

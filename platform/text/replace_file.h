@@ -1,0 +1,26 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+
+namespace platform::text {
+
+// Refuses, with a UserError naming the file, a file the user may not replace:
+// one that is read-only, or that lies in a folder where no file may be made
+// (a rename would replace a read-only file all the same, so this is asked
+// before any work).
+void checkReplaceable(const std::filesystem::path& path);
+
+// Replaces a file by a copy made beside it: `make` writes the copy (it may start
+// from a copy of the original, see copyOriginal), `check` reads the copy back
+// and throws when it does not hold what was meant. Only then is the copy, with
+// the original's permissions, renamed over the original. Whatever fails, the
+// copy is removed, the original stays byte for byte as it was, and a UserError
+// says why. A link is followed: the file it names is replaced.
+using CopyStep = std::function<void(const std::filesystem::path& copy)>;
+void replaceWithCheckedCopy(const std::filesystem::path& path, const CopyStep& make,
+                            const CopyStep& check);
+
+// For `make`: the original's bytes copied to `copy`.
+void copyOriginal(const std::filesystem::path& original, const std::filesystem::path& copy);
+
+}  // namespace platform::text

@@ -1,0 +1,343 @@
+#include "lumatag/app/address_list.h"
+
+#include <gtest/gtest.h>
+
+#include "lumatag/app/verify_dlog.h"
+#include "platform/tables/access_database.h"
+#include "tests/lumatag/app/road_fixture.h"
+#include "tests/platform/tables/dbase_writer.h"
+#include "zalvort/input/ascii_format.h"
+
+namespace lumatag::app::test {
+namespace {
+
+namespace msg = addressListMessage;
+
+struct Roles {
+    int zip5 = -1, zip4 = -1, zip9 = -1, dp = -1, address = -1, OEL = -1, barcode = -1, serial = -1;
+};
+
+FieldRoles rolesOf(const Roles& r) {
+    FieldRoles out;
+    out[Role::zip5] = r.zip5;
+    out[Role::zip4] = r.zip4;
+    out[Role::zip9] = r.zip9;
+    out[Role::dp] = r.dp;
+    out[Role::address] = r.address;
+    out[Role::OEL] = r.OEL;
+    out[Role::barcode] = r.barcode;
+    out[Role::serial] = r.serial;
+    return out;
+}
+
+// The guess on a list given on the command line with NOSTOP: the roles the
+// writer receives are the guessed ones.
+struct GuessCase {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    const char* barcodeType;  // prefs.dat line 1
+    const char* mailerId;     // line 9
+    Roles expected;
+};
+
+TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
+    const std::vector<GuessCase> cases = {
+        {"headerless tab list: whole ZIP, delivery point, street",
+         "t.txt",
+         "John\t12 Main St\t02134-1234\t05\r\nAnn\t3 Elm Rd\t02135-0001\t12\r\n"
+         "Bo\t9 Fir Ln\t02136-4321\t99\r\n",
+         "1",
+         "123456",
+         {.zip9 = 2, .dp = 3}},
+        {"merge header NAME, ADDRESS, ZIP4, ZIP",
+         "m.csv",
+         "NAME,ADDRESS,ZIP4,ZIP\r\nJohn,12 Main St,1234,02134\r\n",
+         "1",
+         "123456",
+         {.zip5 = 3, .zip4 = 2, .address = 1}},
+        {"ten-digit telephone numbers are no ZIP",
+         "p.txt",
+         "12 Main St\t6175551234\t02134\t1234\r\n14 Main St\t6175551235\t02134\t1235\r\n"
+         "16 Main St\t6175551236\t02134\t1236\r\n",
+         "1",
+         "123456",
+         {.zip5 = 2, .zip4 = 3, .address = 1}},
+        {"endorsement lines by their stars",
+         "e.txt",
+         "12 Main St\t021341234\t****AUTO**SCH 5-DIGIT 02134\r\n"
+         "14 Main St\t021341235\t****AUTO**SCH 5-DIGIT 02134\r\n",
+         "0",
+         "123456",
+         {.zip9 = 1, .address = 0, .OEL = 2}},
+        {"a 6-digit serial column after a 9-digit mailer ID",
+         "s.txt",
+         "12 Main St\t021341234\t000017\r\n14 Main St\t021341235\t000018\r\n",
+         "0",
+         "123456789",
+         {.zip9 = 1, .address = 0, .serial = 2}},
+    };
+    for (const GuessCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadFixture f({{1, c.barcodeType}, {9, c.mailerId}});
+        const fs::path list = f.write(c.file, c.bytes);
+        f.arguments({list.string(), "NOSTOP"});
+        RoadContext road = f.context();
+        openAddressList(road);
+        if (!f.written) {
+            for (const auto& shown : f.ui.shown()) ADD_FAILURE() << shown.text;
+            continue;
+        }
+        EXPECT_EQ(*f.written, rolesOf(c.expected));
+    }
+}
+
+TEST(AddressListGuess, ASampleTakesAFieldOnlyWhenItPassesItsTest) {
+    RoadFixture f({{1, "1"}});
+    const TextList& prefs = f.settings.prefsList;
+    // "12" is taken for the delivery point, "1A" would be refused and leaves the
+    // first one standing; a Postnet barcode needs digits in places 2-13.
+    FieldRoles c = sampleCandidates({"Main", "AB", "12", "1A", "/0213412340551/"}, prefs, false);
+    EXPECT_EQ(c[Role::dp], 2);
+    EXPECT_EQ(c[Role::barcode], -1);
+    c = sampleCandidates({"x", "/021341234055/"}, prefs, false);
+    EXPECT_EQ(c[Role::barcode], 1);
+    EXPECT_EQ(c[Role::address], -1);
+    // A bar list never takes its address from values.
+    EXPECT_EQ(sampleCandidates({"12 Main St", "02134"}, prefs, false)[Role::address], 0);
+    EXPECT_EQ(sampleCandidates({"12 Main St", "02134"}, prefs, true)[Role::address], -1);
+}
+
+struct OpenCase {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    std::string message;  // "" when nothing is said
+    platform::Beep beep;
+};
+
+TEST(AddressListOpening, FilesThatCannotBeUsedEndTheRoadWithTheirMessage) {
+    std::string accdb(4096 * 2, '\0');
+    accdb.replace(4, 15, "Standard ACE DB");
+    accdb[0x14] = 0x7F;
+    const std::vector<OpenCase> cases = {
+        {"a blank first line", "blank.txt", "\r\nJohn,02134\r\n",
+         std::string(zalvort::input::blankFirstLineMessage), platform::Beep::Hand},
+        {"a first line that tells no type", "odd.txt", "John Smith\r\nAnn\r\n", "",
+         platform::Beep::None},
+        {"lines that disagree", "d.csv", "a,b\r\na,b,c\r\n",
+         zalvort::input::cannotReadKindMessage("Lumatag"), platform::Beep::Hand},
+        {"an Access 2007 file this machine cannot read", "new.accdb", accdb,
+         platform::tables::kAccess2007FormatMessage, platform::Beep::Exclamation},
+        {"a database that is not one", "bad.mdb", "not a database", msg::couldNotRead("bad.mdb"),
+         platform::Beep::Exclamation},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadFixture f;
+        const fs::path list = f.write(c.file, c.bytes);
+        f.arguments({list.string(), "NOSTOP"});
+        RoadContext road = f.context();
+        EXPECT_FALSE(openAddressList(road));
+        EXPECT_FALSE(f.written);
+        if (c.message.empty()) {
+            EXPECT_TRUE(f.ui.shown().empty());
+        } else {
+            ASSERT_EQ(f.ui.shown().size(), 1u);
+            EXPECT_EQ(f.ui.shown()[0].text, c.message);
+            EXPECT_EQ(f.ui.shown()[0].beep, c.beep);
+        }
+        EXPECT_EQ(f.ui.cursor(), platform::ui::Cursor::Arrow);
+        EXPECT_FALSE(f.ui.progress().back().visible);
+    }
+}
+
+TEST(AddressListOpening, DbaseRecordsLongerThanTenThousandBytesAreRefused) {
+    RoadFixture f;
+    const fs::path list =
+        f.write("wide.dbf",
+                zvtest::dbaseBytes(
+                    {{"A", 250},  {"B", 250},  {"C", 250},  {"D", 250},  {"E", 250},  {"F", 250},
+                     {"G", 250},  {"H", 250},  {"I", 250},  {"J", 250},  {"K", 250},  {"L", 250},
+                     {"M", 250},  {"N", 250},  {"O", 250},  {"P", 250},  {"Q", 250},  {"R", 250},
+                     {"S", 250},  {"T", 250},  {"U", 250},  {"V", 250},  {"W", 250},  {"X", 250},
+                     {"Y", 250},  {"Z", 250},  {"AA", 250}, {"AB", 250}, {"AC", 250}, {"AD", 250},
+                     {"AE", 250}, {"AF", 250}, {"AG", 250}, {"AH", 250}, {"AI", 250}, {"AJ", 250},
+                     {"AK", 250}, {"AL", 250}, {"AM", 250}, {"AN", 250}, {"AO", 250}},
+                    {{{"x"}}}));
+    f.arguments({list.string(), "NOSTOP"});
+    RoadContext road = f.context();
+    EXPECT_FALSE(openAddressList(road));
+    ASSERT_EQ(f.ui.shown().size(), 1u);
+    EXPECT_EQ(f.ui.shown()[0].text, msg::recordsTooLong);
+}
+
+struct WidthCase {
+    const char* name;
+    const char* barcodeType;
+    const char* mailerId;
+    const char* serialOption;
+    int barcodeWidth;
+    int serialWidth;
+    std::string message;  // "" when the checks pass
+};
+
+// dBase fields are changed in place: a field narrower than what is written
+// into it is refused before anything is written.
+TEST(AddressListChecks, DbaseFieldsMustHoldWhatIsWrittenIntoThem) {
+    const std::vector<WidthCase> cases = {
+        {"Intelligent Mail barcode in 64 characters", "0", "123456789", "0", 64, 6,
+         msg::barcodeFieldTooShort(65)},
+        {"Postnet barcode in 64 characters", "1", "123456789", "0", 64, 6, ""},
+        {"Postnet barcode in 13 characters", "1", "123456789", "0", 13, 6,
+         msg::barcodeFieldTooShort(14)},
+        {"serial of 9 digits after a 6-digit mailer ID in 8", "0", "123456", "0", 65, 8,
+         msg::serialFieldTooShort(9)},
+        {"serial of 9 digits in 9", "0", "123456", "0", 65, 9, ""},
+        {"serial of 6 digits after a 9-digit mailer ID in 5", "0", "123456789", "0", 65, 5,
+         msg::serialFieldTooShort(6)},
+        {"serials read from the field", "0", "123456", "1", 65, 6, ""},
+    };
+    for (const WidthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadFixture f({{1, c.barcodeType}, {9, c.mailerId}, {19, c.serialOption}});
+        const fs::path list =
+            f.write("list.dbf", zvtest::dbaseBytes({{"ADDRESS", 30},
+                                                    {"ZIP", 10},
+                                                    {"BARCODE", c.barcodeWidth},
+                                                    {"SERIAL", c.serialWidth}},
+                                                   {{{"12 Main St", "02134-1234", "", ""}}}));
+        f.arguments({list.string(), "NOSTOP"});
+        RoadContext road = f.context();
+        const bool done = openAddressList(road);
+        EXPECT_EQ(done, c.message.empty());
+        if (c.message.empty()) {
+            EXPECT_TRUE(f.ui.shown().empty());
+        } else {
+            // NOSTOP: one message, and the road ends.
+            ASSERT_EQ(f.ui.shown().size(), 1u);
+            EXPECT_EQ(f.ui.shown()[0].text, c.message);
+        }
+    }
+}
+
+// Access text columns are written in place like dBase fields, so they are held
+// to the same widths.
+TEST(AddressListChecks, AccessTextColumnsMustHoldTheBarcode) {
+    const fs::path nwind = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
+    if (!fs::exists(nwind)) GTEST_SKIP() << "Access fixtures not found at " << nwind.string();
+    RoadFixture f({{1, "0"}, {9, "123456"}, {19, "2"}, {20, "1"}});
+    fs::copy_file(nwind, f.dir / "nwind.mdb");
+    f.arguments({(f.dir / "nwind.mdb").string(), "IDATA", "customers"});
+    f.ui.expectForm("TVerifyIMBDlog", [](Form& form) {
+        auto& d = static_cast<FieldIdentification&>(form);
+        d.roleChange(Role::zip9, 7);     // PostalCode
+        d.roleChange(Role::address, 4);  // Address
+        d.roleChange(Role::barcode, 5);  // City, 15 characters
+        return FormResult::Ok;
+    });
+    f.ui.expectForm("TVerifyIMBDlog", [](Form&) { return FormResult::Cancel; });
+    RoadContext road = f.context();
+    EXPECT_FALSE(openAddressList(road));
+    EXPECT_TRUE(f.ui.allAnswered());
+    EXPECT_TRUE(f.ui.sawMessageContaining(msg::barcodeFieldTooShort(65)));
+}
+
+TEST(AddressListChecks, MessagesOfAPassComeInTheirOrder) {
+    RoadFixture f({{1, "0"}, {2, "0"}, {15, "t"}, {19, "0"}});
+    AddressList list;
+    list.listFileType = "dBase";
+    // No place and no ZIP: both are told; the later checks wait for them.
+    auto faults = checkRoles(FieldRoles{}, list, f.settings.prefsList);
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].message, msg::needDeliveryPoint);
+    EXPECT_EQ(faults[0].kind, platform::ui::MessageKind::Warning);
+    EXPECT_EQ(faults[1].message, msg::needZip);
+    EXPECT_EQ(faults[1].kind, platform::ui::MessageKind::Error);
+    faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1}), list, f.settings.prefsList);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].message, msg::needOel);
+    faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1, .OEL = 2}), list, f.settings.prefsList);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].message, msg::needBarcodeField);
+    faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1, .OEL = 2, .barcode = 3}), list,
+                        f.settings.prefsList);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].message, msg::needSerialField);
+    // A text list gets new columns for the barcode and the serial.
+    list.listFileType = "Ascii Tab-Delimited";
+    EXPECT_TRUE(
+        checkRoles(rolesOf({.zip9 = 0, .dp = 1, .OEL = 2}), list, f.settings.prefsList).empty());
+    f.settings.prefsList.set(19, "1");
+    faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1, .OEL = 2}), list, f.settings.prefsList);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].message, msg::needSerialsInFile);
+}
+
+TEST(AddressListChecks, TheDialogIsShownAgainUntilTheChecksPass) {
+    RoadFixture f({{1, "1"}});
+    const fs::path list = f.write("l.txt", "John\t02134\r\nAnn\t02135\r\n");
+    RoadContext road = f.context();
+    f.ui.expectOpenFile(list.string());
+    // The guess finds no ZIP+4: the first Finish is refused, the second
+    // showing carries the transfer record on and the user names a whole ZIP.
+    f.ui.expectForm("TVerifyDlog", [](Form&) { return FormResult::Ok; });
+    f.ui.expectForm("TVerifyDlog", [](Form& form) {
+        auto& d = static_cast<FieldIdentification&>(form);
+        EXPECT_EQ(d.column(Role::address), 0);
+        d.roleChange(Role::zip9, 1);
+        return FormResult::Ok;
+    });
+    EXPECT_TRUE(openAddressList(road));
+    EXPECT_TRUE(f.ui.sawMessageContaining("which field(s) contains the zip codes"));
+    EXPECT_EQ(f.ui.shown()[0].beep, platform::Beep::None);
+    EXPECT_EQ((*f.written)[Role::zip9], 1);
+    // The chosen path is remembered for the next open dialog.
+    EXPECT_EQ(TextList::load(f.dir / "prefs.dat").at(21), list.string());
+}
+
+TEST(AddressListChecks, CancelInTheDialogEndsTheRoad) {
+    RoadFixture f({{1, "1"}});
+    const fs::path list = f.write("l.txt", "12 Main St\t021341234\r\n");
+    f.arguments({list.string()});
+    RoadContext road = f.context();
+    f.ui.expectForm("TVerifyDlog", [](Form&) { return FormResult::Cancel; });
+    EXPECT_FALSE(openAddressList(road));
+    EXPECT_FALSE(f.written);
+}
+
+// A workbook of two sheets, "Addresses" and "Notes", named on the command line.
+TEST(AddressListOpening, NowarnDoesNotPickASheet) {
+    const fs::path book =
+        fs::path(ZV_SOURCE_DIR) / "tests" / "platform" / "workbooks" / "fixtures" / "list.xlsx";
+    for (const char* keyword : {"NOWARN", "NOSTOP", "IDATA"}) {
+        SCOPED_TRACE(keyword);
+        RoadFixture f({{1, "1"}});
+        fs::copy_file(book, f.dir / "list.xlsx");
+        f.arguments({(f.dir / "list.xlsx").string(), keyword, "addresses"});
+        const bool picker = std::string(keyword) == "NOWARN";
+        if (picker) {
+            f.ui.expectForm("TTableDlog", [](Form& form) {
+                auto& p = static_cast<zalvort::input::TTableDlog&>(form);
+                EXPECT_EQ(p.Caption, "Sheet Selector");
+                EXPECT_TRUE(p.TablesGridDblClick(0));
+                return FormResult::Ok;
+            });
+        }
+        if (std::string(keyword) != "NOSTOP")
+            f.ui.expectForm("TVerifyDlog", [](Form&) { return FormResult::Cancel; });
+        RoadContext road = f.context();
+        openAddressList(road);
+        EXPECT_TRUE(f.ui.allAnswered());
+    }
+}
+
+TEST(AddressListOpening, TheTypeComesFromTheExtensionFirst) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"a.DBF", "dBase"},  {"a.dbt", "dBase"},        {"a.mdb", "Access"}, {"a.Xls", "Excel"},
+        {"a.xlsx", "Excel"}, {"a.accdb", "Access2007"}, {"a.csv", ""},       {"a", ""}};
+    for (const auto& [file, type] : cases) EXPECT_EQ(listTypeByExtension(file), type) << file;
+}
+
+}  // namespace
+}  // namespace lumatag::app::test

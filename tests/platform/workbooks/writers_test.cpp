@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/tables/access_writer.h"
+#include "platform/tables/dbase_record_source.h"
+#include "platform/tables/sheet_writer.h"
+#include "platform/tables/xls_workbook.h"
+#include "platform/tables/xls_writer.h"
+#include "platform/text/errors.h"
+#include "platform/text/replace_file.h"
+#include "platform/text/text_list.h"
+#include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+namespace pt = platform::tables;
+using platform::UserError;
+using platform::text::readFileBytes;
+
+namespace {
+
+fs::path fixture(const std::string& name) {
+    return fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / name;
+}
+
+fs::path accessFixture(const std::string& name) {
+    return fs::path(ZV_SHARED_DIR) / "fixtures/access" / name;
+}
+
+#define REQUIRE_ACCESS_FIXTURES()                                                     \
+    if (!fs::is_directory(fs::path(ZV_SHARED_DIR) / "fixtures/access"))               \
+    GTEST_SKIP() << "Access fixtures not found at " << ZV_SHARED_DIR                  \
+                 << "/fixtures/access (no program on Linux can make an Access file; " \
+                    "the shared folder beside the project holds them)"
+
+std::size_t filesIn(const fs::path& dir) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// A small dBase list: NAME 10, SEQ 6, TRAY 7; the second record deleted.
+fs::path writeDbase(const fs::path& path) {
+    platform::text::writeFileAtomically(
+        path, zvtest::dbaseBytes(
+                  {{"NAME", 10}, {"SEQ", 6}, {"TRAY", 7}},
+                  {{{"Ann", "old", "x"}}, {{"Gone", "keep", "keep"}, true}, {{"Bob", "", ""}}}));
+    return path;
+}
+
+// A filesystem mounted read-only or of a few kilobytes, for the failures a
+// disk gives; needs root, so the test skips without it.
+struct SmallFilesystem {
+    fs::path path;
+    bool mounted = false;
+    SmallFilesystem(const fs::path& where, const char* options) : path(where) {
+        fs::create_directories(path);
+        mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0;
+    }
+    void remountReadOnly() const {
+        ::mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr);
+    }
+    ~SmallFilesystem() {
+        if (mounted) ::umount2(path.c_str(), MNT_DETACH);
+    }
+};
+
+}  // namespace
+
+TEST(DbaseWriter, ChangesOnlyTheWrittenFieldsBlankPadded) {
+    zvtest::TempDir dir;
+    fs::path path = writeDbase(dir / "list.dbf");
+    const std::string before = readFileBytes(path);
+    pt::DbaseRecordSource list(path);
+    list.checkLayout();
+    list.setField(0, 1, "000001");
+    list.setField(2, 2, "00003");  // a 7-wide field: the digits and two blanks
+    list.setField(0, 2, "");
+    // Too wide, a record or field not there: refused, nothing changed.
+    EXPECT_THROW(list.setField(2, 1, "1234567"), UserError);
+    EXPECT_THROW(list.setField(3, 1, "1"), UserError);
+    EXPECT_THROW(list.setField(0, 3, "1"), UserError);
+    list.save();
+
+    const std::string after = readFileBytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    pt::DbaseRecordSource back(path);
+    back.checkLayout();
+    EXPECT_EQ(back.field(0, 1), "000001");
+    EXPECT_EQ(back.field(0, 2), "       ");
+    EXPECT_EQ(back.field(2, 2), "00003  ");
+    EXPECT_EQ(back.field(1, 1), "keep  ");
+    EXPECT_TRUE(back.deleted(1));
+    // Every byte outside the three written fields is as it was.
+    std::size_t header = back.headerLength(), length = back.recordLength();
+    auto inWritten = [&](std::size_t at) {
+        if (at < header) return false;
+        std::size_t record = (at - header) / length, offset = (at - header) % length;
+        if (record == 0) return offset >= 11;  // SEQ and TRAY of the first
+        if (record == 2) return offset >= 17 && offset < 24;
+        return false;
+    };
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!inWritten(i)) {
+            ASSERT_EQ(after[i], before[i]) << "byte " << i;
+        }
+    }
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+}
+
+TEST(ReplaceFile, AFailedCheckOrAReadOnlyListLeavesTheOriginal) {
+    zvtest::TempDir dir;
+    fs::path path = writeDbase(dir / "list.dbf");
+    const std::string before = readFileBytes(path);
+    EXPECT_THROW(
+        platform::text::replaceWithCheckedCopy(
+            path, [](const fs::path& copy) { platform::text::writeFileAtomically(copy, "new"); },
+            [](const fs::path&) { throw UserError("reads back wrong"); }),
+        UserError);
+    EXPECT_TRUE(readFileBytes(path) == before);
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_THROW(platform::text::checkReplaceable(path), UserError);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NO_THROW(platform::text::checkReplaceable(path));
+}
+
+TEST(ReplaceFile, AFullOrReadOnlyDiskLeavesTheOriginal) {
+    zvtest::TempDir dir;
+    SmallFilesystem small(dir / "small", "size=16k");
+    if (!small.mounted) GTEST_SKIP() << "cannot mount a filesystem here: " << std::strerror(errno);
+    // Room for the list, not for the list and its copy.
+    std::vector<zvtest::DbaseRecord> records(400, zvtest::DbaseRecord{{"Resident", "", ""}});
+    fs::path path = small.path / "big.dbf";
+    {
+        std::string bytes = zvtest::dbaseBytes({{"NAME", 10}, {"SEQ", 6}, {"TRAY", 7}}, records);
+        ASSERT_GT(bytes.size(), 8200u);
+        platform::text::writeFileAtomically(path, bytes);
+    }
+    const std::string before = readFileBytes(path);
+    pt::DbaseRecordSource list(path);
+    list.checkLayout();
+    for (std::size_t r = 0; r < 400; ++r) list.setField(r, 1, "000001");
+    EXPECT_THROW(list.save(), UserError);
+    EXPECT_TRUE(readFileBytes(path) == before);
+    EXPECT_EQ(filesIn(small.path), 1u);
+
+    small.remountReadOnly();
+    EXPECT_THROW(platform::text::checkReplaceable(path), UserError);
+}
+
+TEST(XlsWriter, WritesCellsAndMovesRowsKeepingTheRest) {
+    zvtest::TempDir dir;
+    fs::path path = dir / "list.xls";
+    fs::copy_file(fixture("list.xls"), path);
+    std::vector<std::vector<std::string>> before;
+    {
+        pt::XlsWorkbook book(path);
+        auto& sheet = book.sheet(0);
+        for (std::size_t r = 0; r < sheet.recordCount(); ++r) {
+            before.emplace_back();
+            for (std::size_t c = 0; c < sheet.fieldCount(); ++c)
+                before.back().push_back(sheet.field(r, c));
+        }
+    }
+    ASSERT_GE(before.size(), 4u);
+    const std::size_t seq = before[0].size() - 1;
+    {
+        pt::XlsWriter writer(path, 0);
+        writer.setField(1, seq, "SEQ\t\"1\"\xe9");  // a tab, quotes and a Windows-1252 letter
+        writer.setField(2, seq, "");
+        writer.reorderRows(1, {3, 1, 2});
+        writer.save();
+    }
+    pt::XlsWorkbook book(path);
+    auto& sheet = book.sheet(0);
+    EXPECT_EQ(sheet.field(0, 0), before[0][0]);
+    EXPECT_EQ(sheet.field(1, 0), before[3][0]);
+    EXPECT_EQ(sheet.field(2, 0), before[1][0]);
+    EXPECT_EQ(sheet.field(2, seq), "SEQ\t\"1\"\xe9");
+    EXPECT_EQ(sheet.field(3, 0), before[2][0]);
+    EXPECT_EQ(sheet.field(3, seq), "");
+    for (std::size_t r = 4; r < before.size(); ++r) EXPECT_EQ(sheet.field(r, 0), before[r][0]);
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+}
+
+TEST(XlsWriter, RefusesWhatItCannotWriteAndAKilledHelperChangesNothing) {
+    zvtest::TempDir dir;
+    fs::path path = dir / "list.xls";
+    fs::copy_file(fixture("list.xls"), path);
+    const std::string before = readFileBytes(path);
+
+    pt::XlsWriter::Helper noJava = pt::XlsWriter::defaultHelper();
+    noJava.java = (dir / "no-java").string();
+    try {
+        pt::XlsWriter writer(path, 0, noJava);
+        FAIL() << "a workbook was opened for writing without Java";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("Java"), std::string::npos) << e.what();
+    }
+    try {
+        pt::XlsWriter writer(fixture("old_biff5.xls"), 0);
+        FAIL() << "a workbook older than Excel 97 was opened for writing";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("older than Excel 97"), std::string::npos);
+    }
+
+    pt::XlsWriter::Helper hasty = pt::XlsWriter::defaultHelper();
+    hasty.timeout = std::chrono::milliseconds(1);
+    pt::XlsWriter writer(path, 0, hasty);
+    writer.setField(1, 0, "changed");
+    EXPECT_THROW(writer.save(), UserError);
+    EXPECT_TRUE(readFileBytes(path) == before);
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+}
+
+TEST(AccessTableWriter, WritesTextColumnsOfACopyAndReadsThemBack) {
+    REQUIRE_ACCESS_FIXTURES();
+    zvtest::TempDir dir;
+    fs::path path = dir / "nwind.mdb";
+    fs::copy_file(accessFixture("nwind-jet3.mdb"), path);
+    pt::AccessDatabase probe(path);
+    const auto& names = probe.tableNames();
+    std::size_t customers = std::find(names.begin(), names.end(), "Customers") - names.begin();
+    ASSERT_LT(customers, names.size());
+
+    pt::AccessTableWriter writer(path, customers);
+    ASSERT_EQ(writer.recordCount(), 91u);
+    auto column = [&](const std::string& name) {
+        auto f = writer.fieldNames();
+        return static_cast<std::size_t>(std::find(f.begin(), f.end(), name) - f.begin());
+    };
+    const std::size_t title = column("ContactTitle"), fax = column("Fax"),
+                      id = column("CustomerID");
+    EXPECT_EQ(writer.fieldCapacity(title), 30u);
+    // A column of an index is refused before anything is written.
+    EXPECT_THROW(writer.setField(0, id, "X"), UserError);
+    for (std::size_t r = 0; r < 91; ++r) {
+        writer.setField(r, title, "000" + std::to_string(100 + r));
+        // Some Fax cells were empty (NULL); the column allows no empty text.
+        writer.setField(r, fax, r % 2 ? "" : "00007");
+    }
+    writer.save();
+
+    pt::AccessDatabase after(path);
+    auto table = after.openTable(customers);
+    for (std::size_t r = 0; r < 91; ++r) {
+        EXPECT_EQ(table->field(r, title), "000" + std::to_string(100 + r)) << r;
+        EXPECT_EQ(table->field(r, fax), r % 2 ? " " : "00007") << r;
+    }
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+}
+
+TEST(AccessTableWriter, ARowThatNoLongerFitsItsPageLeavesTheDatabaseAsItWas) {
+    REQUIRE_ACCESS_FIXTURES();
+    zvtest::TempDir dir;
+    fs::path path = dir / "nwind.mdb";
+    fs::copy_file(accessFixture("nwind-jet3.mdb"), path);
+    const std::string before = readFileBytes(path);
+    pt::AccessDatabase probe(path);
+    const auto& names = probe.tableNames();
+    std::size_t customers = std::find(names.begin(), names.end(), "Customers") - names.begin();
+    pt::AccessTableWriter writer(path, customers);
+    auto f = writer.fieldNames();
+    const std::size_t address = std::find(f.begin(), f.end(), "Address") - f.begin();
+    // Every row grows by up to 60 bytes: a page fills part-way through the table.
+    for (std::size_t r = 0; r < writer.recordCount(); ++r)
+        writer.setField(r, address, std::string(60, 'A'));
+    try {
+        writer.save();
+        FAIL() << "every row grew and all of them fitted";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("left as it was"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(readFileBytes(path) == before);
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+}

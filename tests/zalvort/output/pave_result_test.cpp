@@ -1,0 +1,213 @@
+#include "zalvort/output/pave_result.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text/text_list.h"
+#include "platform/ui/scripted_ui.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zalvort/output/write_back_fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace zalvort;
+using namespace zalvort::output;
+using zvtest::Record;
+using zvtest::recordsOf;
+using zvtest::ResultBuilder;
+using zvtest::settings;
+
+namespace {
+
+// Where each field of a record line starts: the raw record (165), 43 blanks,
+// the entry ZIP (5), 58 blanks, then the sort block.
+constexpr std::size_t kBlock = 165 + 43 + 5 + 58;
+
+std::tm day(int year, int month, int mday) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = mday;
+    return t;
+}
+
+std::string rawRecord(int zip) {
+    std::string line(165, ' ');
+    line.replace(0, 8, "RESIDENT");
+    line.replace(97, 5, zeroPadded(zip, 5));
+    return line;
+}
+
+struct PaveJob {
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0");
+    ResultBuilder b;
+    std::vector<Record> list;
+    input::RecordLists records;
+    input::RoleColumns columns;
+    input::ListInfo info;
+    input::ReadCounters counters;
+    std::unique_ptr<WriteBackJob> job;
+    void make(const std::string& code) {
+        records = recordsOf(list);
+        records.rawLineList[0] = "HEADER OF THE TEST";
+        info = {"Pave", (dir / "JOB1.SET").string(), "", 0, "", {}, ""};
+        job = std::make_unique<WriteBackJob>(WriteBackJob{
+            b.sr, records, columns, info, counters, code, tables, 0, true, dir.path(), {}});
+        job->pave.cinCode = [](const std::string& level) {
+            return level == "5D" ? "22101" : "23107";
+        };
+        job->pave.cinVerbage = [](const std::string&) { return "STD FLTS"; };
+        job->pave.icrate = [](int, int) { return "IC5D"; };
+        job->pave.zoneFinder = [](long long zip) { return zip == 75201 ? "4" : "8"; };
+        job->today = [] { return day(2026, 3, 9); };
+    }
+};
+
+}  // namespace
+
+TEST(PaveResult, FileNamesAndClassCodes) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"/m/JOB1.SET", "/m/JOB1.tst"},       {"/m/job.set", "/m/job.tst"},
+        {"/m/LIST", "/m/LIST.tst"},            // no extension: added
+        {"/m/list.data", "/m/list.data.tst"},  // not three letters: added
+        {"/m/JOB1.TST", "/m/JOB1.TST.tst"},    // never the list itself
+        {"/m/x.tst", "/m/x.tst.tst"}};
+    for (const auto& [list, result] : names) EXPECT_EQ(paveResultPath(list).string(), result);
+    const std::vector<std::pair<std::string, std::string>> codes = {
+        {"SNML", "AH"}, {"SML", "AI"}, {"SAL", "AG"},  {"SNAF", "AK"}, {"SAF", "AJ"},
+        {"SMKP", "BU"}, {"SIP", "AN"}, {"FAL", "AA"},  {"PNAL", "AQ"}, {"PAL", "AP"},
+        {"PNAF", "AS"}, {"PAF", "AR"}, {"SCOF", "BE"}, {"PCOF", "BG"}, {"SMP", "  "}};
+    for (const auto& [code, cls] : codes) EXPECT_EQ(paveClassCode(code), cls) << code;
+}
+
+TEST(PaveResult, HeaderLine) {
+    struct Case {
+        std::string code, per2, percent;
+    };
+    const std::vector<Case> cases = {{"SAF", "5.5", "0000"},
+                                     {"PAF", "05.50", "0550"},
+                                     {"PNAF", "5.5", "0550"},
+                                     {"PAF", "100", "9999"},  // does not fit four digits
+                                     {"PAF", "abc", "0000"}};
+    for (const auto& c : cases) {
+        PaveJob p;
+        p.tables.setValue(table::per, 2, c.per2);
+        p.make(c.code);
+        std::string header = paveHeaderLine(*p.job, day(2026, 3, 9));
+        EXPECT_EQ(header.size(), 136u + 8 + 1 + 4 + 27 + 315 + 7) << c.code;
+        EXPECT_EQ(header.substr(0, 18), "HEADER OF THE TEST");
+        EXPECT_EQ(header.substr(18, 118), std::string(118, ' '));
+        EXPECT_EQ(header.substr(136, 18), "20260309 " + c.percent + " 1000") << c.per2;
+        EXPECT_EQ(header.substr(header.size() - 7), "0000000");
+    }
+    PaveJob p;
+    p.make("SAF");
+    p.records.rawLineList[0] = std::string(200, 'H');
+    EXPECT_EQ(paveHeaderLine(*p.job, day(2026, 3, 9)).substr(0, 137), std::string(136, 'H') + "2");
+}
+
+TEST(PaveResult, SortBlockColumns) {
+    struct Case {
+        std::string code, label, containerType, bundleLevel;
+        int zip;
+        bool inCounty;
+        // Expected texts at block offsets.
+        std::string firstLine, type, content, mark, schemeZip, price, zone;
+    };
+    const std::vector<Case> cases = {
+        // A label of two lines joined by "*".
+        {"SAF", "NY 122*STD FLTS 5D", "1", "5DGS", 12203, false, "NY 122", "1 ",
+         "STD FLTS STD FLTS 5D", "G", "12203", "5B", "   "},
+        {"SAF", "NY 122", "S", "3DGS", 75201, false, "NY 122", "S ", "STD FLTS", "B", "752  ", "5B",
+         "   "},
+        {"SMKP", "NY 122", "S", "5DG", 12203, false, "NY 122", "R ", "STD FLTS", "G", "     ", "5B",
+         "   "},
+        {"SNML", "NY 122", "1", "5DG", 12203, false, "NY 122", "1 ", "STD FLTS", "B", "     ", "5B",
+         "   "},
+        {"PAF", "NY 122", "2", "3DGS", 75201, false, "NY 122", "2 ", "STD FLTS", "G", "752  ", "5B",
+         "4  "},
+        {"PAF", "NY 122", "2", "5DGS", 75201, true, "NY 122", "2 ", "STD FLTS", "G", "75201",
+         "IC5D", "IC "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code + " " + c.label);
+        PaveJob p;
+        int ct = p.b.container();
+        p.b.sr.containerLabel[1] = c.label;
+        p.b.sr.containerType[1] = c.containerType;
+        p.b.sr.containerLevel[1] = "5D";
+        p.b.sr.containerTarget[1] = "12203";
+        int bd = p.b.bundle(ct, "LABEL LINE");
+        p.b.sr.bundleLevel[1] = c.bundleLevel;
+        p.b.sr.bundleTarget[1] = "122";
+        p.b.zipGroup(c.zip, 1, c.inCounty ? 1 : 0, bd);
+        p.list = {{c.zip, rawRecord(c.zip), c.inCounty}};
+        p.make(c.code);
+        std::string block = paveSortBlock(*p.job, {1, 1, 1, 1}, 1);
+        ASSERT_EQ(block.size(), 227u);
+        EXPECT_EQ(block.substr(0, 6), "000001");
+        EXPECT_EQ(block.substr(6, 43), c.firstLine + std::string(43 - c.firstLine.size(), ' '));
+        EXPECT_EQ(block.substr(49, 2), c.type);
+        EXPECT_EQ(block.substr(51, 4), "5D  ");
+        EXPECT_EQ(block.substr(55, 5), "12203");
+        EXPECT_EQ(block.substr(60, 5), "22101");
+        EXPECT_EQ(block.substr(65, 23), c.content + std::string(23 - c.content.size(), ' '));
+        EXPECT_EQ(block.substr(88, 1), c.mark);
+        EXPECT_EQ(block.substr(89, 6), "000001");
+        EXPECT_EQ(block.substr(95, 4), c.bundleLevel + std::string(4 - c.bundleLevel.size(), ' '));
+        EXPECT_EQ(block.substr(108, 5), c.schemeZip);
+        EXPECT_EQ(block.substr(113, 7), c.price + std::string(7 - c.price.size(), ' '));
+        EXPECT_EQ(block.substr(120, 4), c.zone + " ");
+        EXPECT_EQ(block.substr(124, 2), paveClassCode(c.code));
+        EXPECT_EQ(block.substr(126, 30), "LABEL LINE" + std::string(20, ' '));
+        EXPECT_EQ(block.substr(156, 64), std::string(64, ' '));
+        EXPECT_EQ(block.substr(220), "0000001");
+    }
+}
+
+// A 3-record list whose second record was rejected: the placed ones get 1 and
+// 2, the rejected one 3 and the "XX" mark, last; the list itself is not touched.
+TEST(PaveResult, ThreeRecordListWrittenBesideTheList) {
+    PaveJob p;
+    int ct = p.b.container();
+    p.b.sr.containerLabel[1] = "A LABEL WHOSE TEXT IS LONGER THAN ITS FORTY-THREE COLUMNS";
+    p.b.sr.containerType[1] = "1";
+    p.b.zipGroup(12203, 2, 0, p.b.bundle(ct, ""));
+    p.list = {{12203, rawRecord(12203)},
+              {-(7 * 100000 + 12204), rawRecord(12204)},
+              {12203, rawRecord(12203).substr(0, 120)}};  // a short line
+    p.make("SAF");
+    const std::string list = "the PAVE list\r\n";
+    platform::text::writeFileAtomically(p.info.listFileName, list);
+    platform::ui::ScriptedUi ui;
+    auto written = writePaveResult(*p.job, ui);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->filename(), "JOB1.tst");
+    EXPECT_EQ(p.info.listFileName, written->string());
+    EXPECT_EQ(platform::text::readFileBytes(p.dir / "JOB1.SET"), list);
+
+    const std::string text = platform::text::readFileBytes(*written);
+    auto lines = platform::text::splitLines(text);
+    ASSERT_EQ(lines.size(), 4u);
+    // Every line ends in CR LF.
+    std::size_t crlf = 0;
+    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++crlf;
+    EXPECT_EQ(crlf, 4u);
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(lines[i].size(), kBlock + 227) << i;
+    EXPECT_EQ(lines[1].substr(0, 8), "RESIDENT");
+    EXPECT_EQ(lines[1].substr(165 + 43, 5), "12203");
+    EXPECT_EQ(lines[1].substr(kBlock + 220), "0000001");
+    EXPECT_EQ(lines[2].substr(0, 120), rawRecord(12203).substr(0, 120));
+    EXPECT_EQ(lines[2].substr(120, 45), std::string(45, ' '));
+    EXPECT_EQ(lines[2].substr(kBlock + 220), "0000002");
+    // The long label is cut at its field: the columns after it stay put.
+    EXPECT_EQ(lines[1].substr(kBlock + 6, 43),
+              std::string("A LABEL WHOSE TEXT IS LONGER THAN ITS FORTY"));
+    EXPECT_EQ(lines[1].substr(kBlock + 49, 2), "1 ");
+    const std::string& rejected = lines[3];
+    EXPECT_EQ(rejected.substr(97, 5), "12204");
+    EXPECT_EQ(rejected.substr(kBlock, 124), std::string(124, ' '));
+    EXPECT_EQ(rejected.substr(kBlock + 124, 2), "XX");
+    EXPECT_EQ(rejected.substr(kBlock + 126, 94), std::string(94, ' '));
+    EXPECT_EQ(rejected.substr(kBlock + 220), "0000003");
+}

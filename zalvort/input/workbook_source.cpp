@@ -1,0 +1,111 @@
+#include "zalvort/input/workbook_source.h"
+
+#include <exception>
+
+#include "platform/tables/access_database.h"
+#include "platform/tables/xls_sheet.h"
+
+namespace zalvort::input {
+
+using platform::Beep;
+using platform::tables::RecordSource;
+using platform::tables::SheetSource;
+using platform::tables::TableOpenError;
+using platform::tables::Workbook;
+using platform::ui::MessageKind;
+
+namespace {
+
+// The chosen sheet as a list. It keeps its workbook alive, and hands out the
+// numbers of numeric cells so a ZIP cell that lost its leading zeros gets them
+// back.
+class SheetList : public RecordSource {
+  public:
+    SheetList(std::unique_ptr<Workbook> book, SheetSource& sheet)
+        : book_(std::move(book)), sheet_(sheet) {}
+
+    std::size_t fieldCount() const override { return sheet_.fieldCount(); }
+    std::vector<std::string> fieldNames() const override { return sheet_.fieldNames(); }
+    std::size_t recordCount() const override { return sheet_.recordCount(); }
+    std::string field(std::size_t record, std::size_t field) const override {
+        return sheet_.field(record, field);
+    }
+    void readFields(std::size_t record, std::size_t count,
+                    std::vector<std::string>& fields) const override {
+        sheet_.readFields(record, count, fields);
+    }
+    std::optional<double> numberValue(std::size_t record, std::size_t field) const override {
+        return sheet_.cellNumber(record, field);
+    }
+
+  private:
+    std::unique_ptr<Workbook> book_;
+    SheetSource& sheet_;
+};
+
+void couldNotRead(const WorkbookRequest& request, platform::ui::Ui& ui) {
+    ui.message(MessageKind::Error, Beep::Exclamation, request.couldNotReadMessage(request.path));
+}
+
+// A failure to open: the password and format messages the database layer
+// words, else the program's own could-not-read message.
+void showOpenFailure(const TableOpenError& e, const WorkbookRequest& request,
+                     platform::ui::Ui& ui) {
+    if (e.reason() == TableOpenError::Reason::Damaged)
+        couldNotRead(request, ui);
+    else
+        ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+}
+
+OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, TTableDlog& picker) {
+    std::unique_ptr<Workbook> book = platform::tables::openWorkbook(request.path);
+    if (book->olderThanExcel97())
+        ui.message(MessageKind::Warning, Beep::Exclamation,
+                   olderExcelWarning(request.path, request.program));
+    const std::vector<std::string> names = book->sheetNames();
+    if (names.empty()) {
+        couldNotRead(request, ui);
+        return {};
+    }
+    auto choice = chooseTable(ui, picker, PickerKind::Excel, names, request.keywordRun,
+                              request.sheetArgument);
+    if (!choice || choice->name.empty()) return {};
+    SheetSource& sheet = book->sheet(choice->index);
+    return {std::make_unique<SheetList>(std::move(book), sheet), choice->name,
+            static_cast<int>(choice->index)};
+}
+
+OpenedWorkbook openAccess(const WorkbookRequest& request, platform::ui::Ui& ui,
+                          TTableDlog& picker) {
+    auto database = std::make_unique<platform::tables::AccessDatabase>(request.path);
+    auto choice = chooseTable(ui, picker, PickerKind::Access, database->tableNames(),
+                              request.keywordRun, request.tableArgument);
+    if (!choice || choice->name.empty()) return {};
+    return {database->openTable(choice->index), choice->name, static_cast<int>(choice->index)};
+}
+
+}  // namespace
+
+std::string olderExcelWarning(const std::string& path, std::string_view program) {
+    return path + " was created by a version of Excel before Excel 97. " + std::string(program) +
+           " may not handle this file correctly. You should use Excel to convert this file to a "
+           "newer version of Excel. You can cancel on the next screen if you wish to update your "
+           "file.";
+}
+
+OpenedWorkbook openWorkbookSource(const WorkbookRequest& request, platform::ui::Ui& ui,
+                                  TTableDlog& picker) {
+    try {
+        return request.excel ? openExcel(request, ui, picker) : openAccess(request, ui, picker);
+    } catch (const TableOpenError& e) {
+        showOpenFailure(e, request, ui);
+    } catch (const std::exception&) {
+        // A sheet too damaged to load, a table whose definition cannot be
+        // read, or a file too large to hold: the list is refused, the program
+        // goes on.
+        couldNotRead(request, ui);
+    }
+    return {};
+}
+
+}  // namespace zalvort::input

@@ -1,0 +1,331 @@
+#include "zalvort/output/list_write_back.h"
+
+#include <algorithm>
+
+#include "platform/tables/access_writer.h"
+#include "platform/tables/dbase_record_source.h"
+#include "platform/tables/sheet_writer.h"
+#include "platform/text/errors.h"
+#include "platform/text/replace_file.h"
+#include "zalvort/output/write_back_steps.h"
+
+namespace zalvort::output {
+
+namespace fs = std::filesystem;
+using platform::UserError;
+using platform::tables::WritableRecordSource;
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::MessageKind;
+
+namespace {
+
+bool trayedLetters(const std::string& code) {
+    return code == "SAL" || code == "SML" || code == "FAL" || code == "PAL";
+}
+
+bool offersBarcodes(const std::string& code) {
+    return code.size() > 1 && (code[1] == 'A' || code[1] == 'C');
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    std::size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? "" : s.substr(first);
+}
+
+const char* const kPrintSentence =
+    "print your labels or cards or envelopes. They will be printed in the correct order for bulk "
+    "mailing and will match the reports Zalvort just printed.";
+
+}  // namespace
+
+FieldListValues fieldListValues(const WriteBackJob& job, FieldListKind kind, bool headerRecord,
+                                const std::string& prefix) {
+    const input::RecordLists& records = job.records;
+    const std::size_t recordCount = records.records();
+    std::vector<bool> eligible(recordCount + 1, true);
+    if (headerRecord && recordCount >= 1) eligible[1] = false;
+    const std::vector<Placement> order =
+        presortWalk(job.sortResult, records, job.mailCategoryCode,
+                    job.tables.value(table::per, 4) != "f", eligible);
+
+    FieldListValues v;
+    v.texts.assign(recordCount + 1, RecordTexts{});
+    v.sequence.assign(recordCount + 1, 0);
+    const bool clearEndorsement = trayedLetters(job.mailCategoryCode);
+    const std::string cleared = kind == FieldListKind::Excel ? " " : "";
+    int lastBundle = -1;
+    SortValues values;
+    for (const Placement& p : order) {
+        if (p.bundle != lastBundle) {
+            values = sortValues(job.sortResult, p);
+            lastBundle = p.bundle;
+        }
+        auto r = static_cast<std::size_t>(p.record);
+        v.sequence[r] = ++v.placed;
+        v.texts[r] = {prefix + zeroPadded(v.placed, 6), values.tray, values.group,
+                      clearEndorsement ? cleared : values.endorsement};
+        v.presortOrder.push_back(r - 1);
+    }
+    int next = v.placed;
+    for (std::size_t r = 1; r <= recordCount; ++r) {
+        if (v.sequence[r] != 0 || !eligible[r]) continue;
+        // Access gives every record it could not place the same number.
+        int number = kind == FieldListKind::Access ? v.placed + 1 : ++next;
+        v.texts[r] = {prefix + zeroPadded(number, 6), "00000", "00000", ""};
+        v.presortOrder.push_back(r - 1);
+    }
+    return v;
+}
+
+std::vector<RoleField> writtenFields(const input::RoleColumns& c) {
+    std::vector<RoleField> fields;
+    if (c.sortOrderColumn >= 0) fields.push_back({c.sortOrderColumn, &RecordTexts::sequence});
+    if (c.endorsementColumn >= 0)
+        fields.push_back({c.endorsementColumn, &RecordTexts::endorsement});
+    if (c.trayColumn >= 0) fields.push_back({c.trayColumn, &RecordTexts::tray});
+    if (c.groupColumn >= 0) fields.push_back({c.groupColumn, &RecordTexts::group});
+    return fields;
+}
+
+std::optional<TooWide> findTooWide(const WritableRecordSource& list,
+                                   const std::vector<RoleField>& fields,
+                                   const FieldListValues& values) {
+    const std::vector<std::string> names = list.fieldNames();
+    for (const RoleField& f : fields) {
+        const auto column = static_cast<std::size_t>(f.column);
+        const std::size_t capacity = list.fieldCapacity(column);
+        std::size_t widest = 0;
+        for (const RecordTexts& t : values.texts) widest = std::max(widest, (t.*f.value).size());
+        if (widest > capacity) {
+            return TooWide{column < names.size() ? names[column] : std::to_string(column + 1),
+                           capacity, widest};
+        }
+    }
+    return std::nullopt;
+}
+
+void putRecordTexts(WritableRecordSource& list, const std::vector<RoleField>& fields,
+                    const FieldListValues& values, const std::vector<std::size_t>& rowOf,
+                    const std::function<void(double)>& advance) {
+    const std::size_t recordCount = values.texts.size() - 1;
+    for (std::size_t r = 1; r <= recordCount; ++r) {
+        const RecordTexts& t = values.texts[r];
+        // The header row and nothing else has no sequence text.
+        if (!t.sequence.empty() || !t.tray.empty()) {
+            for (const RoleField& f : fields)
+                list.setField(rowOf[r - 1], static_cast<std::size_t>(f.column), t.*f.value);
+        }
+        if (advance) advance(static_cast<double>(r) / static_cast<double>(recordCount));
+    }
+}
+
+namespace {
+
+// The list opened for writing, with its record r (from 1) at rowOf[r - 1].
+struct OpenedList {
+    std::unique_ptr<WritableRecordSource> list;
+    platform::tables::SheetWriter* sheet = nullptr;
+    std::vector<std::size_t> rowOf;
+    std::string accessTableName;
+};
+
+OpenedList openList(const WriteBackJob& job, FieldListKind kind) {
+    OpenedList o;
+    const fs::path path = job.list.listFileName;
+    const std::size_t records = job.records.records();
+    if (job.openFieldList) {
+        o.list = job.openFieldList(job.list);
+    } else if (kind == FieldListKind::Dbase) {
+        auto dbase = std::make_unique<platform::tables::DbaseRecordSource>(path);
+        dbase->checkLayout();
+        o.list = std::move(dbase);
+    } else if (kind == FieldListKind::Access) {
+        auto access = std::make_unique<platform::tables::AccessTableWriter>(
+            path, static_cast<std::size_t>(std::max(job.list.accessTableIndex, 0)));
+        o.accessTableName = access->tableName();
+        o.list = std::move(access);
+    } else {
+        o.list = platform::tables::openSheetWriter(
+            path, static_cast<std::size_t>(std::max(job.list.listSheetIndex, 0)));
+    }
+    if (kind == FieldListKind::Excel)
+        o.sheet = dynamic_cast<platform::tables::SheetWriter*>(o.list.get());
+    // The lists' record r is the r-th live record: deleted dBase records were
+    // never read and stay as they are.
+    for (std::size_t i = 0; i < o.list->recordCount() && o.rowOf.size() < records; ++i)
+        if (!o.list->deleted(i)) o.rowOf.push_back(i);
+    if (o.rowOf.size() != records) {
+        throw UserError("the file now holds " + std::to_string(o.rowOf.size()) +
+                        " records, not the " + std::to_string(records) +
+                        " that were sorted; it was changed after it was read.");
+    }
+    if (o.accessTableName.empty()) {
+        o.accessTableName = job.list.accessTableName;
+        if (o.accessTableName.size() >= 2 && o.accessTableName.front() == '[')
+            o.accessTableName = o.accessTableName.substr(1, o.accessTableName.size() - 2);
+    }
+    return o;
+}
+
+std::string couldNotSave(const std::string& fileName, const std::string& why) {
+    std::string text = "Sorry, Zalvort could not save the sorting information in the file " +
+                       fileName +
+                       ". It may be open in another application, locked or marked read-only. You "
+                       "may correct the problem and re-sort the file.";
+    if (!why.empty()) text += "\n\n" + why;
+    return text;
+}
+
+std::optional<fs::path> fallBack(WriteBackJob& job, platform::ui::Ui& ui, const std::string& why) {
+    ui.message(MessageKind::Warning, platform::Beep::Exclamation,
+               why + " The sorting information goes into a separate file instead.");
+    job.fellBack = true;
+    return writeSeparateFile(job, ui);
+}
+
+std::string tooWideText(const TooWide& w) {
+    return "The field " + w.field + " holds " + std::to_string(w.capacity) +
+           " characters, but the sorting information needs " + std::to_string(w.needed) +
+           ". The list was left as it was.";
+}
+
+}  // namespace
+
+std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
+                                       FieldListKind kind) {
+    const fs::path path = job.list.listFileName;
+    const std::string fileName = path.filename().string();
+    const std::string& code = job.mailCategoryCode;
+    const input::RoleColumns& columns = job.columns;
+
+    // A list the user may not change is refused before any work.
+    OpenedList opened;
+    try {
+        platform::text::checkReplaceable(path);
+        opened = openList(job, kind);
+    } catch (const platform::tables::WorkbookNotWritable& e) {
+        // No way to write this workbook here: the results go where they can.
+        return fallBack(job, ui, e.what());
+    } catch (const UserError& e) {
+        if (kind == FieldListKind::Access) return fallBack(job, ui, e.what());
+        throw UserError(couldNotSave(fileName, e.what()), platform::Beep::Exclamation);
+    }
+    WritableRecordSource& list = *opened.list;
+
+    ProgressSteps progress(ui,
+                           kind == FieldListKind::Excel ? "Sorted File" : "Sorting Information");
+    bool headerRow = false;
+    std::string prefix;
+    bool large = false;
+    if (kind == FieldListKind::Excel) {
+        std::string ext = upper(path.extension().string());
+        large = ext == ".XLS" && job.records.records() >= 32768;
+        const int zipColumn = columns.zipColumn != -1 ? columns.zipColumn : columns.zip5Column;
+        if (zipColumn >= 0 && list.recordCount() > 0) {
+            headerRow = upper(list.field(0, static_cast<std::size_t>(zipColumn))).find("ZIP") !=
+                        std::string::npos;
+        }
+        if (headerRow && columns.sortOrderColumn >= 0)
+            prefix = trimmed(list.field(0, static_cast<std::size_t>(columns.sortOrderColumn)));
+    }
+    const FieldListValues values = fieldListValues(job, kind, headerRow, prefix);
+    const std::vector<RoleField> fields = writtenFields(columns);
+
+    // A value the field cannot hold is found before anything is written.
+    if (auto tooWide = findTooWide(list, fields, values))
+        return fallBack(job, ui, tooWideText(*tooWide));
+
+    bool reordered = false;
+    try {
+        putRecordTexts(list, fields, values, opened.rowOf, [&](double f) {
+            progress.advance(kind == FieldListKind::Excel ? f * 0.5 : f);
+        });
+        if (kind == FieldListKind::Excel && !large && opened.sheet) {
+            const std::size_t first = headerRow ? 1 : 0;
+            std::vector<std::size_t> order = values.presortOrder;
+            try {
+                opened.sheet->reorderRows(first, order);
+                reordered = true;
+            } catch (const UserError&) {
+                // Rows that cannot move whole keep their places: the cells
+                // are written and the user sorts the sheet.
+            }
+        }
+        progress.advance(1.0);
+        list.save();
+    } catch (const UserError& e) {
+        if (kind == FieldListKind::Access) return fallBack(job, ui, e.what());
+        throw UserError(couldNotSave(fileName, e.what()), platform::Beep::Exclamation);
+    }
+
+    if (job.startedWithArguments) return path;
+    const std::string q = "\"";
+    const std::vector<std::string> names = list.fieldNames();
+    auto nameAt = [&](int column) {
+        return column >= 0 && static_cast<std::size_t>(column) < names.size()
+                   ? names[static_cast<std::size_t>(column)]
+                   : std::string();
+    };
+    std::string text;
+    std::string offer;
+    platform::Beep beep = platform::Beep::None;
+    if (kind == FieldListKind::Access) {
+        text = "Zalvort has saved sorting information in the table named " + q +
+               opened.accessTableName + q +
+               ". Using Access (or other software that created your Access file), you should now "
+               "sort the table in a-z order based on the field named " +
+               q + nameAt(columns.sortOrderColumn) + q + ". Use that same software to " +
+               kPrintSentence;
+        offer = " Before you sort and print, would you like to add barcodes to this file?";
+    } else if (kind == FieldListKind::Dbase) {
+        std::string field;
+        if (columns.sortOrderColumn >= 0) {
+            auto* dbase = dynamic_cast<platform::tables::DbaseRecordSource*>(&list);
+            std::string raw =
+                dbase ? dbase->descriptorName11(static_cast<std::size_t>(columns.sortOrderColumn))
+                      : nameAt(columns.sortOrderColumn);
+            for (char c : raw)
+                if (c != ' ' && c != '\0') field += c;
+        }
+        text = "Zalvort has saved sorting information in the file named " + q + fileName + q +
+               ". Using your mailing list software, you should now sort " + q + fileName + q +
+               " in ascending order based on the field named " + q + field + q +
+               ". Use that same software to " + kPrintSentence;
+        offer = " Before you do, would you like to add barcodes to this file?";
+    } else {
+        if (reordered) {
+            text = "Zalvort has sorted the worksheet named " + q + job.list.listSheetName + q +
+                   ". You can now use that worksheet for a mail merge in Word to " + kPrintSentence;
+        } else {
+            std::string heading;
+            if (columns.sortOrderColumn >= 0 && list.recordCount() > 0)
+                heading = list.field(0, static_cast<std::size_t>(columns.sortOrderColumn));
+            text = "Zalvort has saved sorting information in the worksheet named " + q +
+                   job.list.listSheetName + q +
+                   ". Using Excel, you should now sort the table in ascending order based on the "
+                   "field named " +
+                   q + heading + q + ". You can then use that file for a mail merge in Word to " +
+                   kPrintSentence;
+        }
+        offer = " Before you do that, would you like to add barcodes to this worksheet?";
+        beep = platform::Beep::Asterisk;
+    }
+    if (!offersBarcodes(code)) {
+        ui.message(MessageKind::Information, beep, text);
+        return path;
+    }
+    if (ui.message(MessageKind::Information, platform::Beep::Asterisk, text + offer, Buttons::YesNo,
+                   Answer::No) == Answer::Yes &&
+        job.offerBarcoding)
+        job.offerBarcoding(job.list.listFileName);
+    return path;
+}
+
+}  // namespace zalvort::output

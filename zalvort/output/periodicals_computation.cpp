@@ -1,0 +1,591 @@
+#include "zalvort/output/periodicals_computation.h"
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "platform/text/numbers.h"
+#include "zalvort/output/postage_computation.h"
+#include "zalvort/prices/price_table.h"
+
+namespace zalvort::output {
+
+namespace {
+
+using platform::text::formatCurrency;
+using platform::text::formatFixed;
+using platform::text::formatShortest;
+using platform::text::parseDecimal;
+
+// Pounds charged for a weight: a part pound counts as one, halves go up.
+long long wholePounds(double x) {
+    if (x > 0 && x < 1) return 1;
+    const double whole = std::trunc(x);
+    return static_cast<long long>(whole + 0.5 <= x ? whole + 1 : whole);
+}
+
+struct PoundRow {
+    std::string label;
+    int copies;
+    int priceLine;
+};
+
+// A row of Part D or E: its line, the texts of its columns, its key and its
+// price line.
+struct ChargeRow {
+    int line;
+    std::string_view containerLevel, second, key;
+    int priceLine;
+};
+
+constexpr ChargeRow bundleRows[] = {
+    {1, "Mixed ADC", "Mixed ADC", "MMADC", 220},
+    {2, "Mixed ADC", "ADC", "MADC", 219},
+    {3, "Mixed ADC", "3-Digit/SCF", "MTD", 217},
+    {4, "Mixed ADC", "5-Digit", "MFD", 214},
+    {6, "ADC", "ADC", "AADC", 218},
+    {7, "ADC", "3-Digit/SCF", "ATD", 216},
+    {8, "ADC", "5-Digit", "AFD", 213},
+    {11, "SCF/3-Digit", "3-Digit/SCF", "3TD", 215},
+    {12, "SCF/3-Digit", "5-Digit", "3FD", 212},
+    {15, "5-Digit", "5-Digit", "5FD", 211},
+};
+
+constexpr ChargeRow containerRows[] = {
+    {1, "Mixed ADC", "Origin ADC", "MOADC", 232},
+    {2, "Mixed ADC", "Origin SCF", "MOSCF", 232},
+    {3, "Mixed ADC", "Origin Post Office", "MOPO", 232},
+    {4, "ADC", "Origin NDC", "AONDC", 231},
+    {5, "ADC", "Origin ADC", "AOADC", 231},
+    {6, "ADC", "Origin SCF", "AOSCF", 231},
+    {7, "ADC", "Origin Post Office", "AOPO", 231},
+    {8, "ADC", "Destination NDC", "ADNDC", 228},
+    {9, "ADC", "Destination ADC", "ADADC", 225},
+    {10, "3-Digit/SCF", "Origin NDC", "3ONDC", 230},
+    {11, "3-Digit/SCF", "Origin ADC", "3OADC", 230},
+    {12, "3-Digit/SCF", "Origin SCF", "3OSCF", 230},
+    {13, "3-Digit/SCF", "Origin Post Office", "3OPO", 230},
+    {14, "3-Digit/SCF", "Destination NDC", "3DNDC", 227},
+    {15, "3-Digit/SCF", "Destination ADC", "3DADC", 224},
+    {16, "3-Digit/SCF", "Destination SCF", "3DSCF", 222},
+    {17, "5-Digit", "Origin NDC", "5ONDC", 229},
+    {18, "5-Digit", "Origin ADC", "5OADC", 229},
+    {19, "5-Digit", "Origin SCF", "5OSCF", 229},
+    {20, "5-Digit", "Origin Post Office", "5OPO", 229},
+    {21, "5-Digit", "Destination NDC", "5DNDC", 226},
+    {22, "5-Digit", "Destination ADC", "5DADC", 223},
+    {23, "5-Digit", "Destination SCF", "5DSCF", 221},
+};
+
+// The Part C lines of one kind of piece: label, then the cell and price line
+// of the Mixed ADC, ADC, 3-Digit and 5-Digit lines.
+struct PieceTable {
+    std::string_view label, fiveDigitLabel;
+    std::string_view cells[4];
+    int lines[4];
+};
+
+constexpr PieceTable nonbarcodedLetters{
+    "Nonbarcoded", "Nonbarcoded", {"MD", "AD", "3D", "5D"}, {196, 190, 184, 178}};
+constexpr PieceTable barcodedLetters{
+    "Barcoded", "Barcoded", {"MB", "AB", "3B", "5B"}, {195, 189, 183, 177}};
+constexpr PieceTable nonbarcodedMachinable{
+    "Nonbarcoded", "Nonbarcoded", {"MD", "AD", "3D", "5D"}, {198, 192, 186, 180}};
+constexpr PieceTable nonbarcodedNonmachinable{
+    "Nonbarcoded", "Nonbarcoded", {"MD", "AD", "3D", "5D"}, {200, 194, 188, 182}};
+constexpr PieceTable barcodedMachinable{
+    "Barcoded", "Barcoded", {"MB", "AB", "3B", "5B"}, {197, 191, 185, 179}};
+// The barcoded 5-digit flats take the machinable price whatever the pieces.
+constexpr PieceTable barcodedNonmachinable{
+    "Barcoded", "Barcoded (Use Mach Price)", {"MB", "AB", "3B", "5B"}, {199, 193, 187, 179}};
+
+constexpr std::string_view levelNames[] = {"Mixed ADC", "ADC", "3-Digit", "5-Digit"};
+
+struct Periodicals : PoundLines {
+    Session& s;
+    prices::RateMethods rates;
+    double adPercent;
+    bool adPoundsApply;
+    double adPoundPostage = 0, nonadPoundPostage = 0;
+    double partC = 0, partA = 0, partD = 0, partE = 0;
+
+    explicit Periodicals(ReportPage& p)
+        : PoundLines(p),
+          s(p.session),
+          rates(p.session.rateMethods()),
+          adPercent(parseDecimal(t.value(table::per, 2)).value_or(0)) {
+        const std::string& category = t.value(table::mailtype, 2);
+        adPoundsApply = adPercent > 10 || (category != "1" && category != "2");
+    }
+
+    prices::ZoneCounters& zones() { return s.periodicalsCounts.zoneCounters; }
+    prices::InCountyTotals& inCounty() { return s.periodicalsCounts.inCountyTotals; }
+    bool fullService() const {
+        return t.value(table::mailtype, 12) == "1" && t.value(table::mailtype, 11) != "1";
+    }
+    int outsideCopies() {
+        return s.counters.recordCount - s.counters.rejectedCount - zones().inCounty;
+    }
+    long long pounds(long long copies) const {
+        return wholePounds(ounces * static_cast<double>(copies) / 16);
+    }
+    double priceOf(int line) const { return prices::price(t, line); }
+    void headings(double y, std::initializer_list<std::pair<double, std::string_view>> columns) {
+        for (auto [x, text] : columns) page.text(x, y, text);
+    }
+    // The next row `offset` below the pen: on this page when it fits, else
+    // on the next one. False once printing has stopped.
+    bool place(double offset, double& y) {
+        if (!page.roomFor(offset + 14)) return false;
+        y = page.canvas.penY() + offset;
+        page.canvas.moveTo(54, y);
+        return true;
+    }
+
+    std::string poundPrices() {
+        s.periodicalsCounts = {};
+        rates.zonepkg(0);
+        const prices::ZoneCounters& z = zones();
+        const int base = t.value(table::mailtype, 2) == "3" ? 169 : 160;
+        std::vector<PoundRow> rows = {{"DSCF", z.entrySCF, base + 1},
+                                      {"DADC", z.entryADC, base + 2},
+                                      {"1 & 2", z.zones[1] + z.zones[2], base + 3}};
+        for (int zone = 3; zone <= 8; ++zone)
+            rows.push_back(
+                {std::to_string(zone), z.zones[static_cast<std::size_t>(zone)], 160 + zone + 1});
+
+        double y = page.canvas.penY() + 20;
+        page.text(54, y, "Outside-County Pound Prices (Part B):");
+        y += 20;
+        headings(y, {{72, "Zone"},
+                     {128, "Tot. Copies"},
+                     {227, "Tot. Pounds"},
+                     {310, "Ad Pounds"},
+                     {406, "Price"},
+                     {490, "Postage"}});
+        y += 18;
+        page.rule(54, 540, y);
+        y += 6;
+        long long copiesTotal = 0, poundsTotal = 0, adTotal = 0;
+        std::vector<long long> rowPounds, rowAd;
+        double postageTotal = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i, y += 14) {
+            const PoundRow& r = rows[i];
+            const long long lbs = pounds(r.copies);
+            const long long ad =
+                adPoundsApply ? wholePounds(adPercent * static_cast<double>(lbs) / 100) : 0;
+            page.text(72, y, r.label);
+            page.rightText(180, y, std::to_string(r.copies));
+            page.rightText(274, y, std::to_string(lbs));
+            page.rightText(362, y, std::to_string(ad));
+            page.text(405, y, price(r.priceLine));
+            postageTotal += amount(513, y, priceOf(r.priceLine) * static_cast<double>(ad), 4);
+            copiesTotal += r.copies, poundsTotal += lbs, adTotal += ad;
+            rowPounds.push_back(lbs), rowAd.push_back(ad);
+        }
+        y += 22 - 14;
+        page.rule(54, 540, y);
+        y += 8;
+        page.text(72, y, "Subtotal");
+        page.rightText(180, y, std::to_string(copiesTotal));
+        page.rightText(274, y, std::to_string(poundsTotal));
+        page.rightText(362, y, std::to_string(adTotal));
+        adPoundPostage = amount(513, y, postageTotal, 4);
+
+        y += 20;
+        const bool split = adPercent != 0 && adPoundsApply;
+        if (split) {
+            page.text(72, y, "Nonadvertising Pound Prices:");
+            y += 20;
+            headings(
+                y, {{72, "Zone"}, {128, "Tot. Pounds"}, {227, "Ad Pounds"}, {300, "Nonad Pounds"}});
+        } else {
+            page.text(72, y,
+                      "Nonadvertising Pound Prices - Alternate (Pounds may differ from above due "
+                      "to rounding):");
+            y += 20;
+            headings(y, {{72, "Zone"}, {128, "Tot. Copies"}, {227, "Tot. Pounds"}});
+        }
+        headings(y, {{406, "Price"}, {490, "Postage"}});
+        y += 18;
+        page.rule(54, 540, y);
+        y += 6;
+        const int zoneCopies = static_cast<int>(copiesTotal) - z.entrySCF - z.entryADC;
+        struct NonadRow {
+            std::string label;
+            long long first, second;  // split: pounds, ad pounds; alternate: copies, pounds
+            int priceLine;
+        };
+        std::vector<NonadRow> nonad;
+        if (split) {
+            nonad = {{"DSCF", rowPounds[0], rowAd[0], 173},
+                     {"DADC", rowPounds[1], rowAd[1], 174},
+                     {"All Others", poundsTotal - rowPounds[0] - rowPounds[1],
+                      adTotal - rowAd[0] - rowAd[1], 175}};
+        } else {
+            nonad = {{"DSCF", z.entrySCF, rowPounds[0], 173},
+                     {"DADC", z.entryADC, rowPounds[1], 174},
+                     {"All Others", zoneCopies, pounds(zoneCopies), 175}};
+        }
+        double nonadTotal = 0;
+        for (std::size_t i = 0; i < nonad.size(); ++i, y += 14) {
+            const NonadRow& r = nonad[i];
+            const long long nonadPounds = split ? r.first - r.second : r.second;
+            page.text(72, y, r.label);
+            page.rightText(180, y, std::to_string(r.first));
+            page.rightText(274, y, std::to_string(r.second));
+            if (split) page.rightText(362, y, std::to_string(std::max(0LL, nonadPounds)));
+            page.text(405, y, price(r.priceLine));
+            const double postage =
+                nonadPounds < 0 ? 0 : priceOf(r.priceLine) * static_cast<double>(nonadPounds);
+            nonadTotal += amount(513, y, postage, 4);
+        }
+        y += 22 - 14;
+        page.rule(54, 540, y);
+        y += 8;
+        page.text(72, y, "Subtotal");
+        nonadPoundPostage = amount(513, y, nonadTotal, 4);
+        y += 22;
+        page.rule(54, 540, y);
+        y += 8;
+        page.text(72, y, "Pound Price Postage Total");
+        amount(513, y, adPoundPostage + nonadPoundPostage, 4);
+        page.canvas.moveTo(54, y);
+        missingZones(y);
+        return formatShortest(nonadPoundPostage) + "/" + formatShortest(adPoundPostage);
+    }
+
+    // Pieces whose destination has no zone in the zone chart are in no row
+    // above; the mailer is told how many and where to, rather than finding
+    // the pound postage short.
+    void missingZones(double y) {
+        const prices::ZoneCounters& z = zones();
+        if (z.missingZone == 0) return;
+        std::string prefixes;
+        for (auto [prefix, count] : z.missingZoneByPrefix) {
+            if (!prefixes.empty()) prefixes += ", ";
+            std::string p = std::to_string(prefix);
+            prefixes += std::string(3 - std::min<std::size_t>(3, p.size()), '0') + p;
+        }
+        y += 20;
+        page.setFont(10);
+        page.text(72, y,
+                  "Not in the pound prices: " + std::to_string(z.missingZone) +
+                      " outside-county pieces without a zone in the zone chart (ZIP prefixes " +
+                      prefixes + ").");
+        page.setFont(12);
+        page.canvas.moveTo(54, y);
+    }
+
+    std::vector<const PieceTable*> pieceTables() const {
+        const bool machinable = t.value(table::mailtype, 10) == "0";
+        const PieceTable* barcodedFlats = machinable ? &barcodedMachinable : &barcodedNonmachinable;
+        const PieceTable* nonbarcodedFlats =
+            machinable ? &nonbarcodedMachinable : &nonbarcodedNonmachinable;
+        if (code == "PNAL") return {&nonbarcodedLetters};
+        if (code == "PAL") return {&barcodedLetters};
+        if (code == "PNAF") return {nonbarcodedFlats};
+        if (code == "PAF") return {barcodedFlats};
+        if (code == "PCOF") return {barcodedFlats, nonbarcodedFlats};
+        return {};
+    }
+
+    void partsCAndA() {
+        const bool coSacked = code == "PCOF";
+        page.nextPage();
+        if (page.stopped()) return;
+        double y = page.canvas.penY() + (coSacked ? 0 : 14);
+        page.setFont(12);
+        page.text(54, y, "Outside-County Piece Prices (Part C):");
+        y += 20;
+        page.text(72, y,
+                  code == "PNAL" || code == "PAL"       ? "Letters"
+                  : t.value(table::mailtype, 10) != "0" ? "Nonmachinable Flats and Parcels"
+                                                        : "Machinable Flats");
+        y += 20;
+        headings(y, {{72, "Level"},
+                     {170, "Price Level"},
+                     {306, "Total Copies"},
+                     {406, "Price"},
+                     {490, "Postage"}});
+        y += 16;
+        page.rule(54, 540, y);
+        page.canvas.moveTo(54, y + (coSacked ? 6 : 14));
+        for (const PieceTable* table : pieceTables()) {
+            for (int i = 0; i < 4; ++i) {
+                if (!place(0, y)) return;
+                const std::string label(i == 3 ? table->fiveDigitLabel : table->label);
+                partC +=
+                    printPoundLines(label, std::string(table->cells[i]), std::string(levelNames[i]),
+                                    price(table->lines[i]), false, 0);
+            }
+        }
+        const int copies = outsideCopies();
+        if (!place(10 + 6, y)) return;
+        page.rule(54, 540, y - 6);
+        page.text(72, y, "Subtotal (Line C29)");
+        page.rightText(360, y, std::to_string(copies));
+        amount(513, y, partC, 4);
+
+        if (!place(20 + 6, y)) return;
+        page.rule(54, 540, y - 6);
+        const double percent = adPoundsApply ? 100 - adPercent : 100;
+        page.text(72, y, "Nonadvertising Percentage (Line C30)");
+        page.rightText(360, y, formatFixed(percent, 2));
+        page.text(405, y, price(210));
+        partC -= amount(513, y, priceOf(210) * percent * copies, 4);
+
+        if (!place(20 + 6, y)) return;
+        page.rule(54, 540, y - 6);
+        page.text(72, y, "Subtotal Outside County Piece Prices (Line C31)");
+        amount(513, y, partC, 4);
+        page.canvas.moveTo(54, y + 20);
+
+        const prices::InCountyTotals& ic = inCounty();
+        if (fullService()) {
+            if (!place(6, y)) return;
+            page.rule(54, 540, y - 6);
+            page.text(72, y, "Full Service Intelligent Mail Option (Line C32)");
+            const int pieces =
+                coSacked ? counts.barcoded() - ic.basic - ic.threeDigit - ic.fiveDigit : copies;
+            partC -= amount(513, y, priceOf(233) * pieces, 4);
+            page.canvas.moveTo(54, y + 20);
+        }
+        if (!place(6, y)) return;
+        page.rule(54, 540, y - 6);
+        page.text(72, y, "Part C Total");
+        partC = amount(513, y, partC, 4);
+
+        if (!place(20 + 16, y)) return;
+        page.rule(54, 540, y - 16);
+        page.text(54, y, "In-County Pound Price (Part A):");
+        if (!place(20, y)) return;
+        headings(y, {{72, "Entry"},
+                     {133, "Total Copies"},
+                     {229, "Total Pounds"},
+                     {406, "Price"},
+                     {490, "Postage"}});
+        if (!place(16 + 14, y)) return;
+        page.rule(54, 540, y - 14);
+        const int inCountyCopies = zones().inCounty;
+        const long long inCountyPounds = pounds(inCountyCopies);
+        page.text(72, y, "None");
+        page.rightText(180, y, std::to_string(inCountyCopies));
+        page.rightText(274, y, std::to_string(inCountyPounds));
+        page.text(405, y, price(176));
+        const double poundPostage =
+            amount(513, y, priceOf(176) * static_cast<double>(inCountyPounds), 4);
+        if (!place(22 + 8, y)) return;
+        page.rule(54, 540, y - 8);
+        page.text(72, y, "Total Pound Price Postage (Line A3)");
+        amount(513, y, poundPostage, 4);
+
+        if (!place(coSacked ? 20 : 28, y)) return;
+        page.text(54, y, "Piece Price (Presort):");
+        if (!place(16, y)) return;
+        headings(y, {{72, "Entry"},
+                     {162, "Presort Discount"},
+                     {306, "Addressed Pcs."},
+                     {406, "Price"},
+                     {490, "Postage"}});
+        if (!place(16, y)) return;
+        page.rule(54, 540, y);
+        page.canvas.moveTo(54, y + (coSacked ? 6 : 14) - 14);
+        struct PresortRow {
+            std::string_view level, kind;
+            int count, priceLine;
+        };
+        std::vector<PresortRow> presortRows;
+        if (coSacked) {
+            presortRows = {{"Basic", "Nonautomation", ic.basicNB, 208},
+                           {"Basic", "Automation Flats", ic.basic, 209},
+                           {"3-Digit", "Nonautomation", ic.threeDigitNB, 205},
+                           {"3-Digit", "Automation Flats", ic.threeDigit, 206},
+                           {"5-Digit", "Nonautomation", ic.fiveDigitNB, 202},
+                           {"5-Digit", "Automation Flats", ic.fiveDigit, 203}};
+        } else {
+            const bool letters = code == "PAL", flats = code == "PAF";
+            const std::string_view kind = letters ? "Automation Letters"
+                                          : flats ? "Automation Flats"
+                                                  : "Nonautomation";
+            const int offset = letters ? 0 : flats ? 2 : 1;
+            presortRows = {{"Basic", kind, ic.basic, 207 + offset},
+                           {"3-Digit", kind, ic.threeDigit, 204 + offset},
+                           {"5-Digit", kind, ic.fiveDigit, 201 + offset}};
+        }
+        double presort = 0;
+        for (const PresortRow& r : presortRows) {
+            if (!place(14, y)) return;
+            page.text(72, y, r.level);
+            page.text(162, y, r.kind);
+            page.rightText(360, y, std::to_string(r.count));
+            page.text(405, y, price(r.priceLine));
+            presort += amount(513, y, priceOf(r.priceLine) * r.count, 4);
+        }
+        if (!place(22 + 8, y)) return;
+        page.rule(54, 540, y - 8);
+        page.text(72, y, "Presort Subtotal (Lines A16, A18)");
+        page.rightText(360, y, std::to_string(inCountyCopies));
+        amount(513, y, presort, 4);
+        if (fullService()) {
+            if (!place(22 + 8, y)) return;
+            page.rule(54, 540, y - 8);
+            page.text(72, y, "Full Service Intelligent Mail Option (Line A19)");
+            const int pieces = coSacked ? ic.basic + ic.threeDigit + ic.fiveDigit : inCountyCopies;
+            presort -= amount(513, y, priceOf(233) * pieces, 4);
+        }
+        if (!place(22 + 8, y)) return;
+        page.rule(54, 540, y - 8);
+        page.text(72, y, "Periodicals In-County Subtotal (Line A20)");
+        amount(513, y, presort, 4);
+        if (!place(22 + 8, y)) return;
+        page.rule(54, 540, y - 8);
+        page.text(72, y, "Part A Total");
+        partA = amount(513, y, poundPostage + presort, 4);
+    }
+
+    // The rows of Part D or E with a count, their total row; gives the total
+    // as printed.
+    double chargeRows(std::string_view letter, std::span<const ChargeRow> rows,
+                      const std::map<std::string, int, std::less<>>& counts, std::string_view none,
+                      std::string_view totalText) {
+        double y = 0, total = 0;
+        int countTotal = 0;
+        bool first = true;
+        for (const ChargeRow& r : rows) {
+            auto found = counts.find(r.key);
+            const int count = found == counts.end() ? 0 : found->second;
+            if (count < 1) continue;
+            if (!place(first ? 15 : 14, y)) return total;
+            first = false;
+            page.text(72, y, std::string(letter) + std::to_string(r.line));
+            page.text(120, y, r.containerLevel);
+            page.text(220, y, r.second);
+            page.rightText(360, y, std::to_string(count));
+            page.text(406, y, price(r.priceLine));
+            const std::string postage = formatCurrency(priceOf(r.priceLine) * count, 3);
+            page.rightText(540, y, postage);
+            total += printedAmount(postage);
+            countTotal += count;
+        }
+        if (first) {
+            if (!place(15, y)) return total;
+            page.text(72, y, none);
+            page.canvas.moveTo(54, y + 28 - 14);
+        }
+        if (!place(14 + 8, y)) return total;
+        page.rule(54, 540, y - 8);
+        page.text(72, y, totalText);
+        page.rightText(360, y, std::to_string(countTotal));
+        const std::string text = formatCurrency(total, 3);
+        page.rightText(540, y, text);
+        return printedAmount(text);
+    }
+
+    void partsDAndE() {
+        page.nextPage();
+        if (page.stopped()) return;
+        const auto& sr = s.sortResult;
+        double y = page.canvas.penY();
+        page.setFont(12);
+        page.text(54, y, "Outside-County Bundle Prices (Part D):");
+        if (!place(20, y)) return;
+        headings(y, {{72, "Line"},
+                     {120, "Container Level"},
+                     {220, "Bundle Level"},
+                     {306, "Bundle"},
+                     {406, "Price"},
+                     {490, "Postage"}});
+        if (!place(20, y)) return;
+        page.rule(54, 540, y);
+
+        std::map<std::string, int, std::less<>> bundleCounts;
+        for (int c = 1; c < sr.containerCount; ++c) {
+            for (int b : s.sortIndex.bundlesOfContainer(c)) {
+                if (rates.bundlecharge(b) == "X")
+                    bundleCounts[rates.bundlerate(b)] += code == "PAL" ? rates.pseudobundle(c) : 1;
+                if (code == "PAL") break;
+            }
+        }
+        partD =
+            chargeRows("D", bundleRows, bundleCounts,
+                       "All bundles include in-county pieces. No bundle charges for this mailing.",
+                       "Part D Total (Line D18)");
+        if (page.stopped() || !place(40, y)) return;
+        page.text(54, y, "Outside-County Sack, Tray and Pallet Prices (Part E):");
+        if (!place(20, y)) return;
+        headings(y, {{72, "Line"},
+                     {120, "Container Level"},
+                     {220, "Entry"},
+                     {306, "Sacks/Trays"},
+                     {406, "Price"},
+                     {490, "Postage"}});
+        if (!place(20, y)) return;
+        page.rule(54, 540, y);
+        std::map<std::string, int, std::less<>> containerCounts;
+        for (int c = 1; c < sr.containerCount; ++c)
+            if (rates.containercharge(c) == "X") ++containerCounts[rates.containerrate(c)];
+        partE = chargeRows(
+            "E", containerRows, containerCounts,
+            "All containers include in-county pieces. No container charges for this mailing.",
+            "Part E Sack and Tray Total (Line E25)");
+        if (!page.stopped()) totals();
+    }
+
+    void totals() {
+        const std::string& category = t.value(table::mailtype, 2);
+        const int copies = outsideCopies();
+        const bool discounted =
+            (category != "0" && category != "3") || (partA != 0 && copies < 5000);
+        const double discountBase = nonadPoundPostage + partC + partD + partE;
+        const double discount =
+            discounted ? printedAmount(formatCurrency(0.05 * discountBase, 4)) : 0;
+        const double partB = adPoundPostage + nonadPoundPostage;
+        const double outside = partB + partC + partD + partE;
+        struct TotalRow {
+            std::string_view text;
+            double amount;
+            int decimals;
+            double x;
+        };
+        const TotalRow rows[] = {
+            {"Part A - In-County Prices", partA, 4, 540},
+            {"Part B - Outside County Pound Prices", partB, 4, 440},
+            {"Part C - Outside County Piece Prices", partC, 4, 440},
+            {"Part D - Outside County Bundle Prices", partD, 3, 440},
+            {"Part E - Outside County Sack/Tray/Pallet Prices", partE, 3, 440},
+            {"Oustide County Postage", outside, 4, 440},
+            {"Preferred Price Discount", discount, 4, 440},
+            {"Subtract the Preferred Price Discount from ...", outside - discount, 4, 440},
+            {"Part F - Outside County Ride-Along ...", 0, 4, 440},
+            {"Total Outside County Postage", outside - discount, 4, 540},
+            {"Total Postage", partA + outside - discount, 2, 540},
+        };
+        double y = 0;
+        if (!place(40, y)) return;
+        page.text(54, y, "Postage Totals for Front Page of Postage Statement");
+        for (const TotalRow& r : rows) {
+            if (!place(15 + 8, y)) return;
+            page.rule(54, 540, y - 8);
+            page.text(72, y, r.text);
+            page.rightText(r.x, y, formatCurrency(r.amount, r.decimals));
+        }
+    }
+};
+
+}  // namespace
+
+std::string printPoundPrices(ReportPage& page) {
+    Periodicals periodicals(page);
+    return periodicals.poundPrices();
+}
+
+void printPeriodicalsComputation(ReportPage& page, double headingY) {
+    page.canvas.moveTo(54, headingY);
+    Periodicals periodicals(page);
+    periodicals.poundPrices();
+    periodicals.partsCAndA();
+    if (!page.stopped()) periodicals.partsDAndE();
+}
+
+}  // namespace zalvort::output

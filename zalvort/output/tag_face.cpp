@@ -1,0 +1,85 @@
+#include "zalvort/output/tag_face.h"
+
+#include "platform/text/numbers.h"
+#include "zalvort/output/tag_barcodes.h"
+
+namespace zalvort::output {
+
+using platform::text::roundHalfEven;
+
+bool drawTagFace(platform::print::Canvas& canvas, const TagLayout& layout, const TagFace& face,
+                 const TagPlacement& placement) {
+    const double sx = canvas.printScaleX();
+    const double sy = canvas.printScaleY();
+    const std::int64_t left = roundHalfEven(placement.left * sx);
+    const std::int64_t top = roundHalfEven(placement.top * sy);
+    std::int64_t rowY = top;  // device y of the previous item
+    bool barcodeDrawn = true;
+    platform::print::Font font = canvas.font();
+    font.face = placement.fontFace;
+
+    for (const TagItem& item : layout.items) {
+        if (item.stockOnly && !placement.onStock) continue;
+        if (item.step) {
+            rowY += roundHalfEven(item.y * sy);
+        } else {
+            const double drop = placement.onStock ? layout.stockDrop : 0;
+            rowY = top + roundHalfEven((item.y + drop) * sy);
+        }
+        const std::int64_t x = left + roundHalfEven(item.x * sx);
+        const double xPoints = static_cast<double>(x) / sx;
+        const double yPoints = static_cast<double>(rowY) / sy;
+        const std::string& digits = face[TagField::Digits];
+        switch (item.kind) {
+            // A tag without digits to encode gets no symbol at all, not an empty
+            // one.
+            case TagItemKind::Code128C:
+                if (digits.empty() || !drawCode128C(canvas, digits, x, rowY)) barcodeDrawn = false;
+                break;
+            case TagItemKind::I2of5:
+                if (digits.empty() || !drawI2of5(canvas, digits, x, rowY)) barcodeDrawn = false;
+                break;
+            case TagItemKind::CutMarks:
+                canvas.setPenDotted(true);
+                canvas.moveTo(xPoints, yPoints);
+                canvas.lineTo(xPoints + layout.cutWidth, yPoints);
+                canvas.lineTo(xPoints + layout.cutWidth, yPoints - layout.cutHeight);
+                canvas.setPenDotted(false);
+                break;
+            case TagItemKind::Text: {
+                const std::string& text =
+                    item.field == TagField::Literal ? std::string(item.literal) : face[item.field];
+                if (text.empty()) break;
+                font.size = item.sizeLine != 0 && placement.sizeOfLine
+                                ? placement.sizeOfLine(item.sizeLine) + item.size
+                                : item.size;
+                canvas.setFont(font);
+                const double width = canvas.textWidth(text);
+                const double height = canvas.textHeight(text);
+                double tx = xPoints, ty = yPoints;
+                switch (item.align) {
+                    case TagAlign::TopLeft:
+                        break;
+                    case TagAlign::TopRight:
+                        tx -= width;
+                        break;
+                    case TagAlign::CentredAcross:
+                        tx -= width / 2;
+                        break;
+                    case TagAlign::Centred:
+                        tx -= width / 2;
+                        ty -= height / 2;
+                        break;
+                    case TagAlign::LeftMiddle:
+                        ty -= height / 2;
+                        break;
+                }
+                canvas.textOut(tx, ty, text);
+                break;
+            }
+        }
+    }
+    return barcodeDrawn;
+}
+
+}  // namespace zalvort::output
