@@ -267,11 +267,11 @@ void pageOne(Sheet& s, const Form& f) {
         marks(s, f, m.priceCategories, {"Regular", "Nonprofit", "Classroom", "Sci. of Agric."}, 8);
     } else {
         caption(s, L[1].x - 3, L[1].y - 9, "Name, address and e-mail of permit holder");
-        s.rect(L[1].x - 3, L[1].y - 2.5, L[1].x + 260, L[1].y + 52);
+        s.rect(L[1].x - 3, L[1].y - 2.5, L[1].x + 260, L[1].y + 58);
         caption(s, L[2].x - 3, L[2].y - 8, "Telephone");
         leftBox(s, L[2].x, L[2].y, 120, 8);
         if (f.nonprofit) {
-            caption(s, L[1].x, L[1].y + 47, "Nonprofit authorization no.");
+            caption(s, L[1].x, L[1].y + 47.5, "Nonprofit authorization no.");
             leftBox(s, L[1].x + 80, L[1].y + 45, 100, 8);
         }
         caption(s, L[6].x - 3, L[6].y - 9, "Post office of mailing");
@@ -452,11 +452,37 @@ void partMarks(Sheet& s, const MarkPlaces& places) {
     for (const auto& [x, y] : places) checkBox(s, x, y, 12);
 }
 
+// A box of a page's totals, where the page sections print a subtotal, the
+// full-service count and discount or the net postage, captioned above.
+struct TotalBox {
+    char align;  // 'r': values end at x, 'l': they start at x
+    int x, y, width;
+    std::string caption;
+    bool captionLeft = false;  // beside the box where boxes stand too close for one above
+};
+
+void totalBoxes(Sheet& s, const std::vector<TotalBox>& boxes) {
+    for (const TotalBox& b : boxes) {
+        const double left = b.align == 'l' ? b.x : b.x - b.width;
+        if (b.align == 'l') {
+            leftBox(s, b.x, b.y, b.width);
+        } else {
+            rightBox(s, b.x, b.y, b.width);
+        }
+        if (b.captionLeft) {
+            s.text(left - 6, b.y + 2, b.caption, 5.5, false, Align::Right, ink);
+        } else if (!b.caption.empty()) {
+            caption(s, left - 3, b.y - 9, b.caption);
+        }
+    }
+}
+
 void laterPage(Sheet& s, const Form& f, int pageNumber, const std::vector<PartPage>& parts,
-               const MarkPlaces& places) {
+               const MarkPlaces& places, const std::vector<TotalBox>& boxes = {}) {
     titleBar(s, f, "Postage Statement", pageNumber);
     partMarks(s, places);
     for (const PartPage& p : parts) partRows(s, f, p);
+    totalBoxes(s, boxes);
     footer(s, f);
 }
 
@@ -654,7 +680,7 @@ Form standardForm(bool nonprofit) {
                           : "Postage Statement - Standard Mail";
     f.family = FormFamily::Standard;
     f.nonprofit = nonprofit;
-    f.layout = {{{0, 0},     {24, 68},   {24, 132},  {24, 68},   {24, 132},  {196, 0},
+    f.layout = {{{0, 0},     {24, 68},   {24, 140},  {24, 68},   {24, 140},  {196, 0},
                  {318, 68},  {480, 68},  {318, 96},  {462, 96},  {318, 152}, {40, 190},
                  {120, 190}, {220, 190}, {520, 178}, {0, 0},     {40, 226},  {500, 310},
                  {40, 340},  {40, 372},  {150, 372}, {330, 372}, {500, 372}, {30, 690},
@@ -716,6 +742,8 @@ int main(int argc, char** argv) {
                                               {285, 38, "Piece postage"}, {362, 60, "Pounds"},
                                               {403, 38, "Pound postage"}, {442, 36, "Postage"},
                                               {559, 80, "Total postage"}};
+    std::vector<Column> partAPoundColumns = poundColumns;
+    partAPoundColumns.back().x = 557;
     const std::vector<Column> partJColumns = {{196, 40, "Price"},         {246, 46, "Pieces"},
                                               {285, 36, "Piece postage"}, {361, 60, "Pounds"},
                                               {405, 40, "Pound postage"}, {443, 36, "Postage"},
@@ -726,36 +754,59 @@ int main(int argc, char** argv) {
         writeLayout(out, f);
         const std::string k = f.key;
         draw(k + "_p1", [&](Sheet& s) { pageOne(s, f); });
+        // The full-service block of the barcoded parts.
+        auto fullService = [](int countX, int countY, int x, int discountY, int netY,
+                              const std::string& part) {
+            return std::vector<TotalBox>{{'l', countX, countY, 60, "Full-service IMb pieces"},
+                                         {'r', x, discountY, 80, "Less full-service IMb discount"},
+                                         {'r', x, netY, 80, "Net postage, part " + part}};
+        };
         draw(k + "_p2", [&](Sheet& s) {
-            laterPage(s, f, 2, {{k, "A", "Part A - Automation Letters", partAColumns, 1, 22}},
-                      {{31, 55}});
+            std::vector<TotalBox> boxes = {{'r', 532, 530, 80, "Total postage, part A"}};
+            for (const TotalBox& b : fullService(362, 571, 532, 572, 598, "A")) boxes.push_back(b);
+            laterPage(
+                s, f, 2,
+                {{k, "A", "Part A - Automation Letters", partAColumns, 1, 11},
+                 {k, "A", "Part A - Automation Letters, pound-rated", partAPoundColumns, 12, 22}},
+                {{31, 55}}, boxes);
         });
         draw(k + "_p3", [&](Sheet& s) {
-            laterPage(s, f, 3,
-                      {{k, "B", "Part B - Nonautomation Letters", standardColumns, 1, 16},
-                       {k, "B", "Part B - continued", standardColumns, 17, 27}},
-                      {{30, 58}});
+            laterPage(
+                s, f, 3,
+                {{k, "B", "Part B - Nonautomation Letters", standardColumns, 1, 16},
+                 {k, "B", "Part B - Nonautomation Letters, pound-rated", poundColumns, 17, 27}},
+                {{30, 58}}, {{'r', 540, 633, 80, "Total postage, part B"}});
         });
         draw(k + "_p6", [&](Sheet& s) {
-            laterPage(s, f, 6, {{k, "D", "Part D - Automation Flats", standardColumns, 1, 22}},
-                      {{31, 57}});
+            std::vector<TotalBox> boxes = {{'r', 556, 526, 80, "Total postage, part D"}};
+            for (const TotalBox& b : fullService(380, 563, 556, 564, 594, "D")) boxes.push_back(b);
+            laterPage(s, f, 6,
+                      {{k, "D", "Part D - Automation Flats", standardColumns, 1, 11},
+                       {k, "D", "Part D - Automation Flats, pound-rated", poundColumns, 12, 22}},
+                      {{31, 57}}, boxes);
         });
         draw(k + "_p7", [&](Sheet& s) {
-            laterPage(s, f, 7, {{k, "E", "Part E - Nonautomation Flats", standardColumns, 1, 22}},
-                      {{31, 56}});
+            laterPage(s, f, 7,
+                      {{k, "E", "Part E - Nonautomation Flats", standardColumns, 1, 11},
+                       {k, "E", "Part E - Nonautomation Flats, pound-rated", poundColumns, 12, 22}},
+                      {{31, 56}}, {{'r', 559, 525, 80, "Total postage, part E"}});
         });
         draw(k + "_p10", [&](Sheet& s) {
             laterPage(s, f, 10,
                       {{k, "G", "Part G - Marketing Parcels", standardColumns, 1, 9},
-                       {k, "G", "Part G - continued", standardColumns, 10, 18}},
-                      {{32, 56}});
+                       {k, "G", "Part G - Marketing Parcels, pound-rated", poundColumns, 10, 18}},
+                      {{32, 56}}, {{'r', 559, 497, 80, "Total postage, part G"}});
         });
         if (nonprofit) {
             draw(k + "_p13", [&](Sheet& s) {
-                laterPage(s, f, 13,
-                          {{k, "I", "Part I - Machinable Parcels", poundColumns, 1, 7},
-                           {k, "J", "Part J - Irregular Parcels", partJColumns, 1, 18}},
-                          {{33, 75}, {35, 313}});
+                laterPage(
+                    s, f, 13,
+                    {{k, "I", "Part I - Machinable Parcels, pound-rated", poundColumns, 1, 7},
+                     {k, "J", "Part J - Irregular Parcels", standardColumns, 1, 9},
+                     {k, "J", "Part J - Irregular Parcels, pound-rated", partJColumns, 10, 18}},
+                    {{33, 75}, {35, 313}},
+                    {{'r', 559, 287, 80, "Total postage, part I"},
+                     {'r', 559, 710, 80, "Total postage, part J"}});
             });
         }
     }
@@ -774,7 +825,14 @@ int main(int argc, char** argv) {
                      {547, 80, "Total postage"}},
                     1,
                     8}},
-                  {{48, 70}});
+                  {{48, 70}},
+                  {{'r', 547, 372, 80, "Total postage, part A"},
+                   {'l', 390, 418, 60, "Full-service IMb cards: pieces, discount", true},
+                   {'r', 547, 420, 80, ""},
+                   {'l', 390, 432, 60, "Full-service IMb letters: pieces, discount", true},
+                   {'r', 547, 433, 80, ""},
+                   {'r', 547, 475, 80, "Less full-service IMb discount"},
+                   {'r', 547, 500, 80, "Net postage, part A"}});
     });
 
     const Form pe = periodicalsForm();

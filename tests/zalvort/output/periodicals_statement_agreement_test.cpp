@@ -4,7 +4,7 @@
 
 #include "platform/text/numbers.h"
 #include "tests/zalvort/output/report_fixture.h"
-#include "tests/zalvort/prices/drawn_texts.h"
+#include "tests/zalvort/prices/statement_fixture.h"
 #include "zalvort/prices/statement.h"
 
 namespace table = zalvort::table;

@@ -251,6 +251,38 @@ TEST_F(Tags, FiveContainersFillThreeRowsAndALowRowTurnsThePage) {
     EXPECT_NEAR(std::get<2>(places[10]), std::get<2>(places[0]), 1e-9);
 }
 
+TEST_F(Tags, ThePageRangeChoosesTheSheetsPrinted) {
+    struct Case {
+        const char* from;
+        const char* to;
+        std::vector<std::size_t> tagsPerSheet;
+    };
+    const Case cases[] = {{"1", "9999", {10, 1}}, {"2", "9999", {1}}, {"1", "1", {10}}};
+    for (const Case& c : cases) {
+        TagFixture g;
+        g.session.printRun.printingAfterSort = false;
+        g.setFonts(7, "1");
+        for (int i = 0; i < 11; ++i) g.addTray("CHICAGO IL 60607");
+        g.ui.expectForm("TPrintSelectDlog", [&](platform::ui::Form& form) {
+            auto& d = static_cast<zalvort::TPrintSelectDlog&>(form);
+            d.FromPage = c.from;
+            d.ToPage = c.to;
+            d.ToPageChange();
+            return platform::ui::FormResult::Ok;
+        });
+        printTags(g.session, g.rates);
+        ASSERT_EQ(g.printer.jobs().size(), 1u);
+        std::vector<std::size_t> perSheet;
+        for (const auto& sheet : g.printer.jobs()[0].sheets)
+            perSheet.push_back(static_cast<std::size_t>(
+                std::count_if(sheet.begin(), sheet.end(), [](const DrawCall& d) {
+                    return d.op == DrawCall::Op::Text && d.text.rfind("Tray # ", 0) == 0;
+                })));
+        EXPECT_EQ(perSheet, c.tagsPerSheet) << c.from << "-" << c.to;
+        EXPECT_EQ(g.session.printRun.dialog.caption, tagsCaption);
+    }
+}
+
 TEST_F(Tags, ADeepTopMarginStartsTheRowsLower) {
     f.printer.setPage(576, 720, 40);
     f.setFonts(7, "1");

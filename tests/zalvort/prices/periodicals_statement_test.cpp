@@ -7,7 +7,7 @@
 
 #include "platform/text/numbers.h"
 #include "tests/zalvort/frame/session_fixture.h"
-#include "tests/zalvort/prices/drawn_texts.h"
+#include "tests/zalvort/prices/statement_fixture.h"
 #include "zalvort/prices/statement.h"
 
 namespace table = zalvort::table;
@@ -18,8 +18,6 @@ using platform::text::TextList;
 namespace L = zalvort::prices::periodicalLine;
 
 namespace {
-
-const std::filesystem::path installedBitmaps = std::filesystem::path(ZV_SOURCE_DIR) / "data";
 
 // Line n of rates.dat costs n/1000 dollars; the adjustment per percent and
 // piece and the full-service discount are smaller, as on the real table, and
