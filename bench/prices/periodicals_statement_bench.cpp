@@ -1,9 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/prices/periodicals_mailing.h"
-#include "platform/print/recording.h"
-#include "platform/ui/scripted_ui.h"
-#include "zalvort/frame/session.h"
+#include "bench/prices/statement_session.h"
 #include "zalvort/prices/periodicals_statement.h"
 #include "zalvort/prices/statement.h"
 
@@ -15,20 +13,8 @@ using platform::text::TextList;
 // The 100,000-piece Periodicals mailing as a co-sacked flats publication with
 // in-county copies and 30% advertising, in a session ready to print its
 // statement.
-struct PeriodicalsSession {
-    std::filesystem::path home = std::filesystem::temp_directory_path() / "zv_bench_periodicals";
-    TableLists tables{home};
-    platform::ui::ScriptedUi ui;
-    platform::print::RecordingPrinter printer;
-    NoPrintingWindow window;
-    Session session{makeFolders(std::filesystem::path(ZV_SOURCE_DIR) / "data", home),
-                    parseCommandLine({}, home),
-                    tables,
-                    ui,
-                    printer,
-                    window};
-
-    PeriodicalsSession() {
+struct PeriodicalsSession : zvbench::StatementSession {
+    PeriodicalsSession() : StatementSession("zv_bench_periodicals") {
         const zvbench::Mailing mailing;
         for (int n : {table::scfchrt, table::adcpchrt, table::aadschrt, table::zonechrt,
                       table::mailer, table::per, table::mailtype})

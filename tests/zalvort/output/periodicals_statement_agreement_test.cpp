@@ -81,25 +81,24 @@ TEST(PeriodicalsStatementAndComputation, PrintTheSamePartTotals) {
             return amount(zvtest::rightAt(statement, x, y));
         };
         const std::string what = k.code + " " + k.category + " " + k.advertising;
-        EXPECT_DOUBLE_EQ(onStatement(550, 319), reportAmount(t, "Part A - In-County Prices", 540))
-            << what;
-        EXPECT_DOUBLE_EQ(onStatement(460, 339),
-                         reportAmount(t, "Part B - Outside County Pound Prices", 440))
-            << what;
-        EXPECT_DOUBLE_EQ(onStatement(460, 361),
-                         reportAmount(t, "Part C - Outside County Piece Prices", 440))
-            << what;
-        EXPECT_DOUBLE_EQ(onStatement(460, 381),
-                         reportAmount(t, "Part D - Outside County Bundle Prices", 440))
-            << what;
-        EXPECT_DOUBLE_EQ(onStatement(460, 402),
-                         reportAmount(t, "Part E - Outside County Sack/Tray/Pallet Prices", 440))
-            << what;
-        EXPECT_DOUBLE_EQ(onStatement(460, 445), reportAmount(t, "Preferred Price Discount", 440))
-            << what;
-        EXPECT_DOUBLE_EQ(onStatement(550, 509),
-                         reportAmount(t, "Total Outside County Postage", 540))
-            << what;
-        EXPECT_DOUBLE_EQ(onStatement(540, 533), reportAmount(t, "Total Postage", 540)) << what;
+        // Page 1 of the statement (x, y) and the report's row and column.
+        const struct {
+            double x, y;
+            const char* row;
+            double reportX;
+        } totals[] = {
+            {550, 319, "Part A - In-County Prices", 540},
+            {460, 339, "Part B - Outside County Pound Prices", 440},
+            {460, 361, "Part C - Outside County Piece Prices", 440},
+            {460, 381, "Part D - Outside County Bundle Prices", 440},
+            {460, 402, "Part E - Outside County Sack/Tray/Pallet Prices", 440},
+            {460, 445, "Preferred Price Discount", 440},
+            {550, 509, "Total Outside County Postage", 540},
+            {540, 533, "Total Postage", 540},
+        };
+        for (const auto& total : totals)
+            EXPECT_DOUBLE_EQ(onStatement(total.x, total.y),
+                             reportAmount(t, total.row, total.reportX))
+                << what << ": " << total.row;
     }
 }
