@@ -2,9 +2,7 @@
 
 #include <random>
 
-#include "platform/print/recording.h"
-#include "platform/ui/scripted_ui.h"
-#include "zalvort/frame/session.h"
+#include "bench/prices/statement_session.h"
 #include "zalvort/prices/statement.h"
 
 namespace {
@@ -16,20 +14,8 @@ using platform::text::TextList;
 // permit imprint: bundles of 2 to 18 pieces, 20 to a sack, the sacks entered
 // at the destination NDC, the SCF or not at all, every bundle in a cell the
 // statement prices.
-struct CoSackedMailing {
-    std::filesystem::path home = std::filesystem::temp_directory_path() / "zv_bench_statement";
-    TableLists tables{home};
-    platform::ui::ScriptedUi ui;
-    platform::print::RecordingPrinter printer;
-    NoPrintingWindow window;
-    Session session{makeFolders(std::filesystem::path(ZV_SOURCE_DIR) / "data", home),
-                    parseCommandLine({}, home),
-                    tables,
-                    ui,
-                    printer,
-                    window};
-
-    CoSackedMailing() {
+struct CoSackedMailing : zvbench::StatementSession {
+    CoSackedMailing() : StatementSession("zv_bench_statement") {
         std::vector<std::string> rates(434, "0.250");
         tables.list(table::rates) = TextList("rates.dat", rates);
         tables.list(table::statement) =

@@ -1,3 +1,4 @@
+#include "zalvort/prices/periodicals_statement.h"
 #include "zalvort/prices/statement_pages.h"
 #include "zalvort/prices/statement_run.h"
 
@@ -13,6 +14,7 @@ const StatementSections& statementSections() {
              {PageSection::Parcels, PageSection::FirstClass, PageSection::StandardPieceRated,
               PageSection::StandardPoundLetters, PageSection::StandardPoundFlats})
             s[kind] = categoryPages;
+        s[PageSection::Periodicals] = periodicalsSection();
         return s;
     }();
     return sections;

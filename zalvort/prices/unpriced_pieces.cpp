@@ -47,13 +47,16 @@ std::vector<UnpricedPair> warnUnpricedPieces(Session& session, int pricedPieces,
     const int mailingPieces = session.counters.recordCount - session.counters.rejectedCount;
     if (pricedPieces >= mailingPieces) return {};
     std::vector<UnpricedPair> pairs = unpricedPairs(session.sortResult, priced);
-    const std::string text = unpricedPiecesText(pricedPieces, mailingPieces, pairs);
+    warnLeftOff(session, unpricedPiecesText(pricedPieces, mailingPieces, pairs));
+    return pairs;
+}
+
+void warnLeftOff(Session& session, const std::string& text) {
     if (session.noWarn()) {
         std::cerr << "zalvort: " << text << '\n';
     } else {
         session.ui.message(platform::ui::MessageKind::Warning, platform::Beep::Exclamation, text);
     }
-    return pairs;
 }
 
 }  // namespace zalvort::prices

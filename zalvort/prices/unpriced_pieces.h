@@ -39,4 +39,8 @@ std::string unpricedPiecesText(int pricedPieces, int mailingPieces,
 std::vector<UnpricedPair> warnUnpricedPieces(Session& session, int pricedPieces,
                                              const PricedPair& priced);
 
+// Shows a statement's warning of what its lines leave off, before the first
+// sheet; a NOWARN run writes it to standard error.
+void warnLeftOff(Session& session, const std::string& text);
+
 }  // namespace zalvort::prices
