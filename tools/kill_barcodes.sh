@@ -5,7 +5,8 @@
 # number saved, and that nothing was left in the list's folder. Then starts two
 # runs at once on two lists and checks that they share no serial number.
 # usage: tools/kill_barcodes.sh [KILLS [RECORDS [FORMAT [BUILD]]]]
-# FORMAT is a text format of the list generator: merge (default), comma, tab, bar.
+# FORMAT is a text format of the list generator: merge (default), comma, tab, bar;
+# or dbf: the generated list as a dBase table with BARCODE and SERIAL fields.
 set -euo pipefail
 kills=${1:-50}
 records=${2:-100000}
@@ -16,8 +17,30 @@ lumatag=$root/$build/bin/lumatag
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/lists" "$work/home"
-"$root/$build/bin/zv-make-list" "$records" "$format" "$work/old.txt" 7 >/dev/null
 "$root/$build/bin/zv-make-list" "$records" merge "$work/merge.txt" 7 >/dev/null
+ext=txt
+if [[ "$format" == dbf ]]; then
+    ext=dbf
+    python3 - "$work/merge.txt" "$work/old.$ext" <<'PY'
+import csv, struct, sys
+rows = list(csv.reader(open(sys.argv[1], newline='', encoding='latin-1')))[1:]
+fields = [("NAME", 40), ("ADDRESS", 40), ("ZIP", 10), ("BARCODE", 65), ("SERIAL", 9)]
+header_length = 32 + 32 * len(fields) + 1
+record_length = 1 + sum(w for _, w in fields)
+out = bytearray(struct.pack('<BBBBIHH', 3, 124, 1, 1, len(rows), header_length, record_length))
+out += bytes(20)
+for name, width in fields:
+    out += name.encode().ljust(11, b'\0') + b'C' + bytes(4) + bytes([width, 0]) + bytes(14)
+out += b'\r'
+for r in rows:
+    values = [r[0], r[1], r[4], "", ""]
+    out += b' ' + b''.join(v.encode('latin-1')[:w].ljust(w) for v, (_, w) in zip(values, fields))
+out += b'\x1a'
+open(sys.argv[2], 'wb').write(out)
+PY
+else
+    "$root/$build/bin/zv-make-list" "$records" "$format" "$work/old.$ext" 7 >/dev/null
+fi
 
 run() {  # run LIST ERR: a keyword run on LIST in the background
     env -u DISPLAY -u WAYLAND_DISPLAY LUMATAG_HOME="$work/home" \
@@ -26,10 +49,10 @@ run() {  # run LIST ERR: a keyword run on LIST in the background
 line10() { sed -n 11p "$work/home/prefs.dat" | tr -d '\r'; }
 
 # The first run seeds the data folder; its prefs.dat is the start of every run.
-cp "$work/old.txt" "$work/lists/list.txt"
-run "$work/lists/list.txt" "$work/err"
+cp "$work/old.$ext" "$work/lists/list.$ext"
+run "$work/lists/list.$ext" "$work/err"
 wait $!
-cp "$work/lists/list.txt" "$work/new.txt"
+cp "$work/lists/list.$ext" "$work/new.$ext"
 cp "$work/home/prefs.dat" "$work/prefs.after"
 git -C "$root" show HEAD:data/lumatag/prefs.dat >"$work/prefs.start" 2>/dev/null ||
     cp "$root/data/lumatag/prefs.dat" "$work/prefs.start"
@@ -39,9 +62,9 @@ echo "a whole run numbers $start to $((10#$after - 1))"
 
 old=0 new=0 bad=0 stray=0
 for ((i = 1; i <= kills; i++)); do
-    cp "$work/old.txt" "$work/lists/list.txt"
+    cp "$work/old.$ext" "$work/lists/list.$ext"
     cp "$work/prefs.start" "$work/home/prefs.dat"
-    run "$work/lists/list.txt" "$work/err"
+    run "$work/lists/list.$ext" "$work/err"
     pid=$!
     until grep -q "Calculating" "$work/err" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do
         sleep 0.002
@@ -49,9 +72,9 @@ for ((i = 1; i <= kills; i++)); do
     sleep "$(printf "0.%03d" $((RANDOM % 400)))"
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    if cmp -s "$work/lists/list.txt" "$work/old.txt"; then
+    if cmp -s "$work/lists/list.$ext" "$work/old.$ext"; then
         old=$((old + 1))
-    elif cmp -s "$work/lists/list.txt" "$work/new.txt"; then
+    elif cmp -s "$work/lists/list.$ext" "$work/new.$ext"; then
         new=$((new + 1))
         if [[ "$(line10)" != "$after" ]]; then
             bad=$((bad + 1))
@@ -62,12 +85,12 @@ for ((i = 1; i <= kills; i++)); do
         echo "kill $i: the list is neither the old nor the new one"
     fi
     others=$(find "$work/lists" "$work/home" -mindepth 1 -maxdepth 1 \
-        ! -name list.txt ! -name prefs.dat ! -name fonts.dat | wc -l)
+        ! -name list.$ext ! -name prefs.dat ! -name fonts.dat | wc -l)
     if ((others > 0)); then
         stray=$((stray + 1))
         echo "kill $i: left behind: $(ls -A "$work/lists" "$work/home")"
         find "$work/lists" "$work/home" -mindepth 1 -maxdepth 1 \
-            ! -name list.txt ! -name prefs.dat ! -name fonts.dat -delete
+            ! -name list.$ext ! -name prefs.dat ! -name fonts.dat -delete
     fi
 done
 echo "$kills kills of a $records-record $format barcode run: $old old, $new new, $bad wrong, $stray with a stray file"
