@@ -228,9 +228,10 @@ TEST(BarcodesIntoTextLists, SerialNumbersAreNumberedPaddedAndWrapped) {
         }
         EXPECT_EQ(f.line10(), c.nextAfter);
         EXPECT_EQ(f.settings.prefsList.at(10), c.nextAfter);
-        if (c.serialSkips)
+        if (c.serialSkips) {
             EXPECT_TRUE(f.ui.sawMessageContaining(std::to_string(c.serialSkips) +
                                                   " records had blank or improper serial numbers"));
+        }
     }
 }
 
@@ -335,7 +336,9 @@ TEST(BarcodesIntoTextLists, EveryBarcodeOfAGeneratedListEqualsLibzints) {
         }
         EXPECT_GT(made, 350);
         EXPECT_TRUE(f.closing().starts_with(std::to_string(made) + " barcodes have been added"));
-        if (type == std::string("0")) EXPECT_EQ(f.line10(), std::to_string(77 + records.size()));
+        if (type == std::string("0")) {
+            EXPECT_EQ(f.line10(), std::to_string(77 + records.size()));
+        }
     }
 }
 

@@ -165,8 +165,12 @@ TEST(AccessDatabase, TellsTheWidthOfTextColumns) {
     auto dates = jet4.openTable(0);
     const std::vector<std::string> names = dates->fieldNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == "ShortTextCol") EXPECT_EQ(dates->textWidths()[i], 255);
-        if (names[i] == "LongTextCol") EXPECT_EQ(dates->textWidths()[i], 0);  // a memo
+        if (names[i] == "ShortTextCol") {
+            EXPECT_EQ(dates->textWidths()[i], 255);
+        }
+        if (names[i] == "LongTextCol") {
+            EXPECT_EQ(dates->textWidths()[i], 0);  // a memo
+        }
     }
 }
 

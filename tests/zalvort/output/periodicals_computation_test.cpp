@@ -295,7 +295,9 @@ TEST(PeriodicalsComputation, ManyChargeRowsStayOnThePage) {
                     ++rows;
                 if (c.op == DrawCall::Op::Text && c.text == "Total Postage") total = true;
                 // The summary page's fixed head is laid out for a full page.
-                if (&sheet != &job.sheets.front()) EXPECT_LE(bottom, height) << c.text;
+                if (&sheet != &job.sheets.front()) {
+                    EXPECT_LE(bottom, height) << c.text;
+                }
             }
         }
         EXPECT_GE(rows, 16);

@@ -139,9 +139,13 @@ TEST(PostageComputation, PricesDecimalsAndSurcharge) {
         if (c.name == "barcoded parcels") {
             const Placed& line = textAt(texts, "Nonbarcoded Surcharge");
             for (const Placed& p : texts)
-                if (p.y == line.y && p.x > 360 && p.x < 441) EXPECT_EQ(p.text, "0");
+                if (p.y == line.y && p.x > 360 && p.x < 441) {
+                    EXPECT_EQ(p.text, "0");
+                }
         }
-        if (c.code == "SCOF") EXPECT_EQ(ReportFixture::find(texts, "Total - Part"), nullptr);
+        if (c.code == "SCOF") {
+            EXPECT_EQ(ReportFixture::find(texts, "Total - Part"), nullptr);
+        }
     }
 }
 
@@ -223,7 +227,9 @@ TEST(PostageComputation, TotalsAddThePrintedAmounts) {
         EXPECT_DOUBLE_EQ(amountOnRow(texts, "Total - Part E"), round(e, 3));
         const Placed& total = textAt(texts, "Total Postage - Enter on front of form.");
         for (const Amount& a : amounts(texts))
-            if (a.y == total.y) EXPECT_DOUBLE_EQ(a.value, round(d + e, 2));
+            if (a.y == total.y) {
+                EXPECT_DOUBLE_EQ(a.value, round(d + e, 2));
+            }
     }
     {
         SCOPED_TRACE("SMKP with the surcharge");

@@ -237,8 +237,9 @@ TEST(TagBarcodes, Code128EdgesLieWithinHalfAPixelOfTheirPlace) {
                     ASSERT_LT(bar, canvas.rects.size());
                     const auto& r = canvas.rects[bar++];
                     EXPECT_LE(std::abs(r.left - (500 + along * scale)), 0.5) << dpi << " " << bar;
-                    if (width * scale >= 1)
+                    if (width * scale >= 1) {
                         EXPECT_LE(std::abs(r.right - (500 + (along + width) * scale)), 0.5) << dpi;
+                    }
                     along += modules;
                     before = pattern[e];
                 } else {

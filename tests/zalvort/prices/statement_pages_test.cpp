@@ -677,10 +677,12 @@ TEST_F(StatementPages, ThePageRangeOfAThreePageStatement) {
         for (std::size_t n = 0; n < c.sheets.size(); ++n) {
             EXPECT_EQ(images(job, n), std::vector<std::string>{c.sheets[n]});
             // The nonbarcoded subtotal is the same whichever pages are drawn.
-            if (c.sheets[n] == "3602r_p7.png")
+            if (c.sheets[n] == "3602r_p7.png") {
                 EXPECT_EQ(rightAt(sheet(job, n), 559, 525), "$2.6020");
-            if (c.sheets[n] == "3602r_p6.png")
+            }
+            if (c.sheets[n] == "3602r_p6.png") {
                 EXPECT_EQ(rightAt(sheet(job, n), 556, 594), "$3.3045");
+            }
         }
         ++job;
     }
