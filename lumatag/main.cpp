@@ -13,7 +13,10 @@
 #include "lumatag/app/start_up.h"
 #include "lumatag/gui/main_window.h"
 #include "lumatag/gui/road_views.h"
+#include "lumatag/gui/single_reply_view.h"
 #include "lumatag/gui/welcome_dlog.h"
+#include "lumatag/imb/single_reply.h"
+#include "platform/print/qt_printer.h"
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
@@ -81,6 +84,8 @@ int main(int argc, char** argv) {
             platform::shell::openDocument((programDir / page).string());
         };
         gui::registerRoadViews(ui, openHelp);
+        platform::print::QtPrinter printer(dataDir / "printouts", true);
+        gui::registerSingleReplyViews(ui, printer);
 
         std::optional<app::Settings> settings;
         gui::TWelcomeDlog welcome(&window);
@@ -106,16 +111,20 @@ int main(int argc, char** argv) {
                 const app::RoadResult result = runRoad(ui, *settings, commandLine);
                 if (result.terminate) QApplication::exit(result.done ? 0 : 1);
             } else if (handler == "PrinterSetup1Click") {
-                QPrinter printer;
-                QPrintDialog dialog(&printer, &window);
-                dialog.exec();
+                // The printer chosen here is the one the barcodes and tags print on.
+                QPrintDialog dialog(&printer.qprinter(), &window);
+                if (dialog.exec() == QDialog::Accepted) printer.printerChosen();
             } else if (handler == "ExitClick") {
                 EndApplication();
             } else if (handler == "About1Click") {
                 welcome.Tag = 1;
                 welcome.show();
-            } else if (handler == "OneAddressataTime1Click" || handler == "StandardTags1Click" ||
-                       handler == "IntelligentTags1Click" || handler == "SetTagFonts1Click") {
+            } else if (handler == "OneAddressataTime1Click") {
+                if (!settings) return;
+                imb::TsingleDlog dialog(*settings);
+                imb::OneAddressataTime1Click(ui, dialog);
+            } else if (handler == "StandardTags1Click" || handler == "IntelligentTags1Click" ||
+                       handler == "SetTagFonts1Click") {
                 ui.information("This command comes in a later version of Lumatag.",
                                platform::Beep::None);
             } else {
