@@ -162,7 +162,7 @@ FormResult showSingleReply(TsingleDlog& f, platform::ui::Ui& ui, platform::print
     return FormResult::Ok;
 }
 
-FormResult showSinglePrintDialog(imb::TSinglePrintDialog& f, QWidget* parent) {
+FormResult showSinglePrintDialog(app::TPrintDialog& f, QWidget* parent) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Print"));
     auto* form = new QFormLayout(&dialog);
@@ -189,10 +189,10 @@ void registerSingleReplyViews(zalvort::gui::QtUi& ui, platform::print::Printer& 
         std::string(TsingleDlog::type), [&ui, &printer](platform::ui::Form& form, QWidget* parent) {
             return showSingleReply(static_cast<TsingleDlog&>(form), ui, printer, parent);
         });
-    ui.registerView(
-        std::string(imb::TSinglePrintDialog::type), [](platform::ui::Form& form, QWidget* parent) {
-            return showSinglePrintDialog(static_cast<imb::TSinglePrintDialog&>(form), parent);
-        });
+    ui.registerView(std::string(app::TPrintDialog::type),
+                    [](platform::ui::Form& form, QWidget* parent) {
+                        return showSinglePrintDialog(static_cast<app::TPrintDialog&>(form), parent);
+                    });
 }
 
 }  // namespace lumatag::gui

@@ -217,11 +217,7 @@ void drawSingleCode(platform::print::Canvas& canvas, std::string_view barcodeTex
 
 bool TsingleDlog::printCode(platform::ui::Ui& ui, platform::print::Printer& printer) {
     if (!Print.enabled || Barcode.text.empty()) return false;
-    PrintDialog1.fromPage = PrintDialog1.toPage = 1;
-    PrintDialog1.copies = 1;
-    const platform::ui::FormResult result = ui.run(PrintDialog1);
-    if (result != platform::ui::FormResult::Ok && result != platform::ui::FormResult::Next)
-        return false;
+    if (!PrintDialog1.ask(ui)) return false;
     platform::ui::CursorScope hourglass(ui, platform::ui::Cursor::Wait);
     const bool isPostnet = BarcodeType.index == postnet;
     for (int copy = 0; copy < std::max(1, PrintDialog1.copies); ++copy) {

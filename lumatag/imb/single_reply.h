@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lumatag/app/print_dialog.h"
 #include "lumatag/app/start_up.h"
 #include "platform/print/print_job.h"
 #include "platform/ui/ui.h"
@@ -24,16 +25,6 @@ using zalvort::setup::RadioGroup;
 struct FormBar {
     int x = 0, top = 0, bottom = 0;
     bool operator==(const FormBar&) const = default;
-};
-
-// The print dialog of the single barcode: always page 1 to 1, only the copies
-// can change.
-struct TSinglePrintDialog : platform::ui::Form {
-    static constexpr std::string_view type = "TSinglePrintDialog";
-    std::string_view formType() const override { return type; }
-    platform::ui::FormResult defaultButton() const override { return platform::ui::FormResult::Ok; }
-    int fromPage = 1, toPage = 1;
-    int copies = 1;
 };
 
 class TsingleDlog : public platform::ui::Form {
@@ -65,7 +56,7 @@ class TsingleDlog : public platform::ui::Form {
     Button Clear{"Clear"};
     // Where the view puts the focus when it shows the form again.
     std::string focus;
-    TSinglePrintDialog PrintDialog1;
+    app::TPrintDialog PrintDialog1;
 
     void FormActivate();
     void FormClose();

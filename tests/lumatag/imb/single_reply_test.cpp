@@ -260,13 +260,13 @@ TEST(SingleReplyBarcode, EachCopyIsAJobOfItsOwnAndCancelPrintsNothing) {
     type(d, {0, 0, "123456", "12345", "6789", ""});
     platform::print::RecordingPrinter printer;
 
-    f.ui.expectForm(std::string(TSinglePrintDialog::type),
+    f.ui.expectForm(std::string(app::TPrintDialog::type),
                     [](platform::ui::Form&) { return platform::ui::FormResult::Cancel; });
     EXPECT_FALSE(d.printCode(f.ui, printer));
     EXPECT_TRUE(printer.jobs().empty());
 
-    f.ui.expectForm(std::string(TSinglePrintDialog::type), [](platform::ui::Form& form) {
-        auto& dialog = static_cast<TSinglePrintDialog&>(form);
+    f.ui.expectForm(std::string(app::TPrintDialog::type), [](platform::ui::Form& form) {
+        auto& dialog = static_cast<app::TPrintDialog&>(form);
         EXPECT_EQ(dialog.fromPage, 1);
         EXPECT_EQ(dialog.toPage, 1);
         dialog.copies = 2;
