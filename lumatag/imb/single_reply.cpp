@@ -5,19 +5,14 @@
 
 #include "lumatag/app/postnet.h"
 #include "lumatag/imb/tracking_code.h"
+#include "platform/text/numbers.h"
 
 namespace lumatag::imb {
 
 namespace {
 
-bool allDigits(std::string_view text) {
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 bool validMailerId(std::string_view id) {
-    return (id.size() == 6 || id.size() == 9) && allDigits(id);
+    return (id.size() == 6 || id.size() == 9) && platform::text::isDigits(id);
 }
 
 // A choice line of prefs.dat that names no item reads as the installed
@@ -101,8 +96,9 @@ void TsingleDlog::clearSingleCode() {
 bool TsingleDlog::inputsValid() const {
     if (BarcodeType.index != postnet && !validMailerId(mailerID.text)) return false;
     if (Zip.text.size() != 5 || Zip4.text.size() != 4) return false;
-    if (!allDigits(Zip.text) || !allDigits(Zip4.text)) return false;
-    if (dpUsed(ReplyType.index) && (dp.text.size() != 2 || !allDigits(dp.text))) return false;
+    if (!platform::text::isDigits(Zip.text) || !platform::text::isDigits(Zip4.text)) return false;
+    if (dpUsed(ReplyType.index) && (dp.text.size() != 2 || !platform::text::isDigits(dp.text)))
+        return false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "lumatag/app/tag_printing.h"
 #include "platform/print/qt_printer.h"
 #include "tests/lumatag/app/road_fixture.h"
+#include "tests/support/pdf_printer.h"
 #include "tests/support/tag_scan.h"
 #include "tests/zalvort/gui/qt_app.h"
 
@@ -61,11 +62,7 @@ TEST(TagScan, TheScannerReadsTheTypedTags) {
             SCOPED_TRACE(std::string(layout.name) + " at " + std::to_string(dpi));
             platform::print::QtPrinter printer(f.dir / "printouts", false);
             const std::filesystem::path pdf = f.dir / ("tags-" + std::to_string(dpi) + ".pdf");
-            QPrinter& q = printer.qprinter();
-            q.setOutputFormat(QPrinter::PdfFormat);
-            q.setOutputFileName(QString::fromStdString(pdf.string()));
-            q.setResolution(dpi);
-            printer.printerChosen();
+            zvtest::printToPdf(printer, pdf, dpi);
             TPrintDialog dialog;
             f.ui.expectForm(std::string(TPrintDialog::type), [](Form&) { return FormResult::Ok; });
             ASSERT_TRUE(PrintClick(f.ui, printer, tags, f.settings, dialog));

@@ -11,6 +11,7 @@
 #include "lumatag/imb/single_reply.h"
 #include "platform/print/qt_printer.h"
 #include "tests/lumatag/app/road_fixture.h"
+#include "tests/support/pdf_printer.h"
 #include "tests/support/tag_scan.h"
 #include "tests/zalvort/gui/qt_app.h"
 
@@ -118,11 +119,7 @@ TEST(ReplyScan, ThePrintedBarsReadBackAsTheCode) {
             SCOPED_TRACE(std::to_string(barcodeType) + " at " + std::to_string(dpi));
             platform::print::QtPrinter printer(f.dir / "printouts", false);
             const std::filesystem::path pdf = f.dir / ("reply-" + std::to_string(dpi) + ".pdf");
-            QPrinter& q = printer.qprinter();
-            q.setOutputFormat(QPrinter::PdfFormat);
-            q.setOutputFileName(QString::fromStdString(pdf.string()));
-            q.setResolution(dpi);
-            printer.printerChosen();
+            zvtest::printToPdf(printer, pdf, dpi);
             f.ui.expectForm(std::string(app::TPrintDialog::type),
                             [](platform::ui::Form&) { return platform::ui::FormResult::Ok; });
             ASSERT_TRUE(d.printCode(f.ui, printer));

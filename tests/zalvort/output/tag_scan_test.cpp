@@ -13,6 +13,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
+#include "tests/support/pdf_printer.h"
 #include "tests/support/tag_scan.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/gui/qt_app.h"
@@ -98,11 +99,7 @@ struct Mailing {
 
     std::multiset<std::string> scanned(int dpi) {
         const std::filesystem::path pdf = dir.path() / ("tags-" + std::to_string(dpi) + ".pdf");
-        QPrinter& q = printer.qprinter();
-        q.setOutputFormat(QPrinter::PdfFormat);
-        q.setOutputFileName(QString::fromStdString(pdf.string()));
-        q.setResolution(dpi);
-        printer.printerChosen();
+        zvtest::printToPdf(printer, pdf, dpi);
         zalvort::Session& s = *session;
         s.printRun.printingAfterSort = true;
         s.printRun.dialog.TagReport = true;
