@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lumatag/app/barcode_road.h"
+#include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/help_menu.h"
 #include "lumatag/app/start_up.h"
 #include "lumatag/app/tag_printing.h"
@@ -44,11 +45,14 @@ app::RoadResult runRoad(platform::ui::Ui& ui, app::Settings& settings,
     app::BarcodeProgress progress(ui);
     app::TPrefDlog prefDlog(settings);
     app::TIMBSetUpDlog setupDlog(settings);
-    app::Road road{app::RoadContext{ui, settings, commandLine, picker, progress,
-                                    [&ui](app::AddressList& list, const app::FieldRoles& roles) {
-                                        return app::addBarcodesNotBuilt(list, roles, ui);
-                                    }},
-                   prefDlog, setupDlog};
+    app::Road road{
+        app::RoadContext{ui, settings, commandLine, picker, progress,
+                         [&](app::AddressList& list, const app::FieldRoles& roles) {
+                             return app::addBarcodesToList(
+                                 list, roles,
+                                 app::BarcodeRun{ui, settings, commandLine, progress, {}});
+                         }},
+        prefDlog, setupDlog};
     return app::AddBarcodestoaFile1Click(road);
 }
 

@@ -298,13 +298,6 @@ std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
     return faults;
 }
 
-bool addBarcodesNotBuilt(AddressList& list, const FieldRoles&, platform::ui::Ui& ui) {
-    ui.message(
-        MessageKind::Information, Beep::None,
-        "Adding the barcodes to " + list.listFileName + " is not built yet; nothing was written.");
-    return false;
-}
-
 namespace {
 
 // The file: argument 1, else the one the user picks; "" when none.
@@ -387,6 +380,7 @@ void openWorkbook(AddressList& list, RoadContext& road) {
         list.fieldNames = row0;
     } else {
         list.accessTableName = "[" + opened.name + "]";
+        list.accessTableIndex = opened.index;
         if (auto* table = dynamic_cast<platform::tables::AccessTable*>(opened.source.get()))
             list.accessTextWidths = table->textWidths();
         list.records = static_cast<int>(opened.source->recordCount());

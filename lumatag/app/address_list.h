@@ -57,6 +57,7 @@ struct AddressList {
     std::string listSheetName;
     int listSheetIndex = -1;
     std::string accessTableName;        // "[" + name + "]"
+    int accessTableIndex = -1;          // its position among the user tables
     std::vector<int> dbfFieldWidths;    // dBase: the width of each field
     std::vector<int> accessTextWidths;  // Access: characters of each text column, 0 for others
     std::unique_ptr<platform::tables::RecordSource> source;
@@ -106,8 +107,6 @@ std::vector<RoleFault> checkRoles(const FieldRoles& roles, const AddressList& li
 
 // Adds the barcodes once the fields are known; true when it did its job.
 using AddBarcodes = std::function<bool(AddressList& list, const FieldRoles& roles)>;
-// Until the barcode writer is built: says so and writes nothing.
-bool addBarcodesNotBuilt(AddressList& list, const FieldRoles& roles, platform::ui::Ui& ui);
 
 // What the road needs besides the list.
 struct RoadContext {

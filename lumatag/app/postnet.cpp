@@ -1,6 +1,7 @@
 #include "lumatag/app/postnet.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace lumatag::app {
 
@@ -179,20 +180,59 @@ std::string primaryDeliveryPoint(std::string_view addressLine) {
 
 }  // namespace
 
-std::string findUnitNumber(std::string_view designator, std::string_view text) {
+namespace {
+
+// The texts a designator is searched as, in the order a later match wins.
+struct DesignatorPatterns {
+    std::string designator;
+    std::vector<std::string> patterns;
+};
+
+DesignatorPatterns patternsFor(std::string_view designator) {
     static constexpr std::string_view endings[] = {" ",     ". ",   "# ",     " #",   ". #",
                                                    " NO. ", " NO ", ". NO. ", ". NO "};
+    DesignatorPatterns d{std::string(designator), {}};
+    for (std::string_view ending : endings)
+        d.patterns.push_back(" " + d.designator + std::string(ending));
+    if (designator == "#") d.patterns.emplace_back(" #");
+    return d;
+}
+
+// Built once: a road asks every address for every designator.
+const std::vector<DesignatorPatterns>& designatorTable() {
+    static const std::vector<DesignatorPatterns> table = [] {
+        std::vector<DesignatorPatterns> t;
+        for (std::string_view designator : unitDesignators) t.push_back(patternsFor(designator));
+        return t;
+    }();
+    return table;
+}
+
+std::string unitAfter(const DesignatorPatterns& d, std::string_view text) {
+    // Every pattern holds the designator: an address without it has no unit.
+    if (text.find(d.designator) == std::string_view::npos) return "";
     std::string result;
-    auto tryPattern = [&](const std::string& pattern) {
+    for (const std::string& pattern : d.patterns) {
         std::size_t at = text.find(pattern);
         if (at != std::string_view::npos) result = std::string(text.substr(at + pattern.size()));
-    };
-    for (std::string_view ending : endings)
-        tryPattern(" " + std::string(designator) + std::string(ending));
-    if (designator == "#") tryPattern(" #");
+    }
     trimKeepingOne(result);
     if (result == " " || std::count(result.begin(), result.end(), ' ') >= 2) return "";
     return result;
+}
+
+}  // namespace
+
+std::string firstUnitNumber(std::string_view text) {
+    for (const DesignatorPatterns& d : designatorTable()) {
+        std::string unit = unitAfter(d, text);
+        if (!unit.empty()) return unit;
+    }
+    return "";
+}
+
+std::string findUnitNumber(std::string_view designator, std::string_view text) {
+    return unitAfter(patternsFor(designator), text);
 }
 
 std::string unitNumberDP(std::string_view fourDigits) {
@@ -230,21 +270,11 @@ std::string Highrise(std::string_view addressLine, std::string_view zip,
     for (std::size_t pair; (pair = address.find("  ")) != std::string::npos;)
         address.replace(pair, 2, " ");
 
-    std::string unit;
-    for (std::string_view designator : unitDesignators) {
-        unit = findUnitNumber(designator, address);
-        if (!unit.empty()) break;
-    }
+    std::string unit = firstUnitNumber(address);
     if (unit.empty()) return Tagora(addressLine, zip, "", frameBar);
 
     // A second designator inside the unit ("B #5") names the unit itself.
-    for (std::string_view designator : unitDesignators) {
-        std::string inner = findUnitNumber(designator, " " + unit);
-        if (!inner.empty()) {
-            unit = inner;
-            break;
-        }
-    }
+    if (std::string inner = firstUnitNumber(" " + unit); !inner.empty()) unit = inner;
     // A fraction after the unit number ("5 1/2") is not part of it.
     if (std::size_t blank = unit.find(' ');
         blank != std::string::npos && contains(std::string_view(unit).substr(blank + 1), "/"))

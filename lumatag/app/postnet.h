@@ -22,6 +22,10 @@ inline constexpr std::array<std::string_view, 41> unitDesignators = {
 // The unit number that follows the designator in the (upper-case) text, or "".
 std::string findUnitNumber(std::string_view designator, std::string_view text);
 
+// The unit number of the first designator of unitDesignators that the
+// (upper-case) text holds, or "".
+std::string firstUnitNumber(std::string_view text);
+
 // Two delivery-point digits from a 4-digit unit number.
 std::string unitNumberDP(std::string_view fourDigits);
 

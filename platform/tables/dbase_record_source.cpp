@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
-#include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
 
 namespace platform::tables {
@@ -152,16 +152,8 @@ void DbaseRecordSource::setField(std::size_t record, std::size_t field, const st
 
 void DbaseRecordSource::save() {
     if (path_.empty()) throw std::logic_error("a dBase list read from memory has no file to save");
-    platform::text::replaceWithCheckedCopy(
-        path_,
-        [&](const std::filesystem::path& copy) {
-            platform::text::writeFileAtomically(copy, bytes_);
-        },
-        [&](const std::filesystem::path& copy) {
-            // Every byte, so each written field and each one not written.
-            if (platform::text::readFileBytes(copy) != bytes_)
-                throw UserError("the written file reads back differently.");
-        });
+    // Every byte is read back, so each written field and each one not written.
+    platform::text::writeFileAtomicallyReadBack(path_, bytes_);
 }
 
 }  // namespace platform::tables

@@ -17,6 +17,21 @@ void appendQuoteDoubled(std::string& out, std::string_view value) {
 
 }  // namespace
 
+std::string headerWithNames(std::string_view header, std::string_view listType,
+                            const std::vector<std::string_view>& names) {
+    std::string out(header);
+    for (std::string_view name : names) {
+        if (listType == "Ascii Bar-Delimited") {
+            out += name;
+            out += '|';
+        } else {
+            out += ',';
+            out += name;
+        }
+    }
+    return out;
+}
+
 SpliceWay spliceWayOf(std::string_view listType, std::size_t fieldCount) {
     SpliceWay w;
     w.way = splitWayOf(listType);

@@ -36,6 +36,11 @@ void appendSplicedLine(std::string& out, const SpliceWay& way, std::string_view 
 std::string spliceLine(const SpliceWay& way, std::string_view line,
                        const std::vector<ColumnValue>& values);
 
+// The header line of a merge or bar list with the names of added columns: after
+// a comma each in a merge list, each followed by "|" in a bar list.
+std::string headerWithNames(std::string_view header, std::string_view listType,
+                            const std::vector<std::string_view>& names);
+
 // The check made before a rewritten list replaces the old one: every field of
 // `original` that no value was meant for reads in `rewritten` as it did, and
 // every value reads back in its place. Nothing when it holds; otherwise a

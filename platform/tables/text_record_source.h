@@ -66,6 +66,8 @@ class TextRecordSource : public RecordSource {
     std::string_view recordLine(std::size_t record) const;
     // The header line, or "" when the list has none.
     std::string_view headerLine() const;
+    // The file began with a UTF-8 byte order mark.
+    bool utf8Mark() const { return lines_.utf8Mark(); }
 
   private:
     TextLines lines_;

@@ -121,7 +121,41 @@ class NewFile {
 
 }  // namespace
 
+namespace {
+
+// Reads the new file back through its descriptor's name and compares.
+bool readsBackAs(int fd, std::string_view bytes) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int in = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    std::string back;
+    back.resize(bytes.size() + 1);
+    std::size_t got = 0;
+    while (got < back.size()) {
+        ssize_t n = ::read(in, back.data() + got, back.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(in);
+    return got == bytes.size() && std::string_view(back.data(), got) == bytes;
+}
+
+void writeWhole(const fs::path& target, std::string_view bytes, bool readBack);
+
+}  // namespace
+
 void writeFileAtomically(const fs::path& target, std::string_view bytes) {
+    writeWhole(target, bytes, false);
+}
+
+void writeFileAtomicallyReadBack(const fs::path& target, std::string_view bytes) {
+    writeWhole(target, bytes, true);
+}
+
+namespace {
+
+void writeWhole(const fs::path& target, std::string_view bytes, bool readBack) {
     std::error_code ec;
     fs::path path = fs::is_symlink(target, ec) ? fs::weakly_canonical(target, ec) : target;
     if (ec) path = target;
@@ -162,7 +196,13 @@ void writeFileAtomically(const fs::path& target, std::string_view bytes) {
             (void)::fchown(file.fd(), static_cast<uid_t>(-1), existing.st_gid);
     }
     if (::fchmod(file.fd(), mode) != 0) fail(path, errno);
+    if (readBack && !readsBackAs(file.fd(), bytes)) {
+        throw UserError("The new " + path.filename().string() +
+                        " did not read back as it was written. The file was left as it was.");
+    }
     if (int error = file.replaceTarget()) fail(path, error);
 }
+
+}  // namespace
 
 }  // namespace platform::text

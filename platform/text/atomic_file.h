@@ -22,4 +22,9 @@ bool userMayWrite(const std::filesystem::path& path);
 // anything fails.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The same, and the new file is read back before it takes the target's place:
+// bytes that do not read back as written leave the target as it was
+// (UserError).
+void writeFileAtomicallyReadBack(const std::filesystem::path& path, std::string_view bytes);
+
 }  // namespace platform::text

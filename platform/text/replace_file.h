@@ -15,7 +15,8 @@ void checkReplaceable(const std::filesystem::path& path);
 // and throws when it does not hold what was meant. Only then is the copy, with
 // the original's permissions, renamed over the original. Whatever fails, the
 // copy is removed, the original stays byte for byte as it was, and a UserError
-// says why. A link is followed: the file it names is replaced.
+// says why. A link is followed: the file it names is replaced. A copy that a
+// killed run left beside the file is removed by the next replacement.
 using CopyStep = std::function<void(const std::filesystem::path& copy)>;
 void replaceWithCheckedCopy(const std::filesystem::path& path, const CopyStep& make,
                             const CopyStep& check);

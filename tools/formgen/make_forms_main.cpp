@@ -211,6 +211,37 @@ void digitBoxes(Sheet& s, const Form& f, const std::vector<PointOffset>& places)
     }
 }
 
+// A box for a right-aligned figure of `size` points on a row of a table.
+void figureBox(Sheet& s, double x, double y, double width, double size = 9) {
+    s.rect(x - width, y - 1.5, x + 3, y + size * 1.15 + 1);
+}
+
+// Page 1 of the Periodicals form: the summary of the postage by part, each
+// amount right-aligned at its box's right edge.
+void periodicalsSummary(Sheet& s) {
+    sectionBand(s, 300, "Postage Summary");
+    const struct {
+        double x, y;
+        const char* label;
+    } rows[] = {
+        {550, 319, "In-County postage (Part A total)"},
+        {460, 339, "Outside-County pound postage"},
+        {460, 361, "Outside-County piece postage"},
+        {460, 381, "Outside-County bundle charges"},
+        {460, 402, "Outside-County container charges"},
+        {460, 424, "Outside-County postage (Part B total)"},
+        {460, 445, "5% discount (nonprofit, classroom, or with In-County copies)"},
+        {460, 466, "Outside-County postage after the discount"},
+        {460, 487, "Other charges"},
+        {550, 509, "Outside-County total"},
+        {550, 533, "Total postage (In-County and Outside-County)"},
+    };
+    for (const auto& r : rows) {
+        s.text(r.x - 100, r.y + 2, r.label, 6.5, r.y == 533, Align::Right);
+        figureBox(s, r.x, r.y, 90, 10);
+    }
+}
+
 // Page 1: the parts every form shares.
 void pageOne(Sheet& s, const Form& f) {
     const PageOneMarks& m = zalvort::prices::pageOneMarks(f.family);
@@ -324,30 +355,34 @@ void pageOne(Sheet& s, const Form& f) {
         marks(s, f, m.partMarks, letters, 10, 6);
     }
 
-    // Postage.
-    sectionBand(s, L[17].y - 24, "Postage");
-    s.text(L[17].x - 84, L[17].y + 2, "Total postage (from the parts of this form)", 6.5, true,
-           Align::Right);
-    centsBox(s, L[17].x, L[17].y, 80);
-    {
-        const bool fc = f.family == FormFamily::FirstClass;
-        const std::vector<PointOffset> affixed = {{18}, {18, 46}, {18, fc ? 89 : 92}};
-        caption(s, L[18].x - 3, L[18].y - 9, "Postage affixed to each piece");
-        marks(s, f, affixed, {"Correct", "Lowest price", "Neither"}, 10, 5.5);
-        caption(s, L[19].x - 3, L[19].y - 9, "Pieces affixed");
-        leftBox(s, L[19].x, L[19].y, 60);
-        caption(s, L[20].x - 3, L[20].y - 9, "Price affixed per piece");
-        leftBox(s, L[20].x, L[20].y, 60);
-        caption(s, L[21].x - 60, L[21].y - 9, "Postage affixed");
-        centsBox(s, L[21].x, L[21].y, 70);
+    if (periodicals) {
+        periodicalsSummary(s);
+    } else {
+        // Postage.
+        sectionBand(s, L[17].y - 24, "Postage");
+        s.text(L[17].x - 84, L[17].y + 2, "Total postage (from the parts of this form)", 6.5, true,
+               Align::Right);
+        centsBox(s, L[17].x, L[17].y, 80);
+        {
+            const bool fc = f.family == FormFamily::FirstClass;
+            const std::vector<PointOffset> affixed = {{18}, {18, 46}, {18, fc ? 89 : 92}};
+            caption(s, L[18].x - 3, L[18].y - 9, "Postage affixed to each piece");
+            marks(s, f, affixed, {"Correct", "Lowest price", "Neither"}, 10, 5.5);
+            caption(s, L[19].x - 3, L[19].y - 9, "Pieces affixed");
+            leftBox(s, L[19].x, L[19].y, 60);
+            caption(s, L[20].x - 3, L[20].y - 9, "Price affixed per piece");
+            leftBox(s, L[20].x, L[20].y, 60);
+            caption(s, L[21].x - 60, L[21].y - 9, "Postage affixed");
+            centsBox(s, L[21].x, L[21].y, 70);
+        }
+        caption(s, L[22].x - 80, L[22].y - 9, "Additional postage paid through permit");
+        centsBox(s, L[22].x, L[22].y, 80);
+        caption(s, L[29].x - 45, L[29].y + 2, "Permit no.", 6);
+        leftBox(s, L[29].x, L[29].y, 60);
     }
-    caption(s, L[22].x - 80, L[22].y - 9, "Additional postage paid through permit");
-    centsBox(s, L[22].x, L[22].y, 80);
-    caption(s, L[29].x - 45, L[29].y + 2, "Permit no.", 6);
-    leftBox(s, L[29].x, L[29].y, 60);
 
     // Certification and signature.
-    const double certTop = L[29].y + 26;
+    const double certTop = periodicals ? 556 : L[29].y + 26;
     sectionBand(s, certTop, "Certification");
     s.paragraph(
         20, certTop + 14, 560,
@@ -417,18 +452,44 @@ void partMarks(Sheet& s, const MarkPlaces& places) {
     for (const auto& [x, y] : places) checkBox(s, x, y, 12);
 }
 
+// A box of a page's totals, where the page sections print a subtotal, the
+// full-service count and discount or the net postage, captioned above.
+struct TotalBox {
+    char align;  // 'r': values end at x, 'l': they start at x
+    int x, y, width;
+    std::string caption;
+    bool captionLeft = false;  // beside the box where boxes stand too close for one above
+};
+
+void totalBoxes(Sheet& s, const std::vector<TotalBox>& boxes) {
+    for (const TotalBox& b : boxes) {
+        const double left = b.align == 'l' ? b.x : b.x - b.width;
+        if (b.align == 'l') {
+            leftBox(s, b.x, b.y, b.width);
+        } else {
+            rightBox(s, b.x, b.y, b.width);
+        }
+        if (b.captionLeft) {
+            s.text(left - 6, b.y + 2, b.caption, 5.5, false, Align::Right, ink);
+        } else if (!b.caption.empty()) {
+            caption(s, left - 3, b.y - 9, b.caption);
+        }
+    }
+}
+
 void laterPage(Sheet& s, const Form& f, int pageNumber, const std::vector<PartPage>& parts,
-               const MarkPlaces& places) {
+               const MarkPlaces& places, const std::vector<TotalBox>& boxes = {}) {
     titleBar(s, f, "Postage Statement", pageNumber);
     partMarks(s, places);
     for (const PartPage& p : parts) partRows(s, f, p);
+    totalBoxes(s, boxes);
     footer(s, f);
 }
 
 // A page of fixed rows (the Periodicals bundle and container charges).
 void chargeRows(Sheet& s, const Form& f, int pageNumber, const std::string& heading,
                 const std::vector<double>& ys, std::vector<Column> columns,
-                const MarkPlaces& places) {
+                const MarkPlaces& places, const std::vector<std::string>& labels = {}) {
     titleBar(s, f, "Statement of Mailing - Periodicals", pageNumber);
     partMarks(s, places);
     sectionBand(s, ys.front() - 30, heading);
@@ -438,8 +499,176 @@ void chargeRows(Sheet& s, const Form& f, int pageNumber, const std::string& head
     for (double y : ys) {
         s.line(14, y + 12.5, 586, y + 12.5, 0.4, rule);
         s.text(20, y + 1.5, std::to_string(++n), 7, true);
+        if (n <= static_cast<int>(labels.size()))
+            s.text(40, y + 1.5, labels[static_cast<std::size_t>(n - 1)], 6.5);
         for (const Column& c : columns) rightBox(s, c.x, y, c.width);
     }
+    footer(s, f);
+}
+
+// The container rows: level, then where the container is entered.
+std::vector<std::string> containerLabels() {
+    const std::pair<const char*, std::vector<const char*>> groups[] = {
+        {"Mixed ADC", {"origin ADC", "origin SCF", "origin post office"}},
+        {"ADC",
+         {"origin NDC", "origin ADC", "origin SCF", "origin post office", "destination NDC",
+          "destination ADC"}},
+        {"3-Digit/SCF",
+         {"origin NDC", "origin ADC", "origin SCF", "origin post office", "destination NDC",
+          "destination ADC", "destination SCF"}},
+        {"5-Digit",
+         {"origin NDC", "origin ADC", "origin SCF", "origin post office", "destination NDC",
+          "destination ADC", "destination SCF"}},
+    };
+    std::vector<std::string> labels;
+    for (const auto& [level, entries] : groups)
+        for (const char* entry : entries)
+            labels.push_back(std::string(level) + " container, " + entry);
+    return labels;
+}
+
+// A total under a table: its box at the amount column and its label left.
+void tableTotal(Sheet& s, double x, double y, const std::string& label) {
+    s.text(x - 90, y + 1.5, label, 6.5, true, Align::Right);
+    figureBox(s, x, y, 80);
+}
+
+// A row of figure boxes at the form line `line` of `part`, labelled.
+void figureRow(Sheet& s, const std::string& part, int line, const std::string& label,
+               const std::vector<std::pair<int, int>>& boxes) {
+    zalvort::prices::StatementSettings settings;
+    settings.periodicals = true;
+    const auto y = zalvort::prices::statementLineY(settings, part, line);
+    if (!y) return;
+    s.line(14, *y + 12.5, 586, *y + 12.5, 0.4, rule);
+    s.text(20, *y + 1.5, label, 6.5, false);
+    for (const auto& [x, width] : boxes) figureBox(s, x, *y, width, 10);
+}
+
+void headings(Sheet& s, double y, const std::vector<std::pair<int, std::string>>& columns,
+              int width = 50) {
+    for (const auto& [x, text] : columns)
+        s.text(x + 1.5 - width / 2.0, y, text, 5, true, Align::Center, ink);
+}
+
+// The In-County page: pounds, the pieces by level and kind, the discount and
+// the total, where the statement prints them.
+void inCountyPage(Sheet& s, const Form& f) {
+    titleBar(s, f, "Statement of Mailing - Periodicals", 2);
+    partMarks(s, {{30, 60}});
+    sectionBand(s, 110, "Part A - In-County Prices");
+    headings(s, 124,
+             {{190, "Subscriber copies"},
+              {250, "Other copies"},
+              {325, "Total copies"},
+              {395, "Pounds"},
+              {558, "Charges"}});
+    figureRow(s, "PA", 2, "A1 Pounds", {{190, 45}, {250, 45}, {325, 55}, {395, 50}, {558, 80}});
+    figureRow(s, "PA", 3, "A2 Pound charges", {{558, 80}});
+    headings(s, 208, {{300, "Pieces"}, {380, "Copies"}, {558, "Charges"}});
+    const char* levels[] = {"Basic", "3-Digit", "5-Digit"};
+    const char* kinds[] = {"nonbarcoded", "barcoded letters", "barcoded flats"};
+    for (int level = 0; level < 3; ++level)
+        for (int kind = 0; kind < 3; ++kind)
+            figureRow(s, "PA", 4 + 3 * level + kind,
+                      "A" + std::to_string(4 + 3 * level + kind) + " " + levels[level] + ", " +
+                          kinds[kind],
+                      {{300, 50}, {380, 50}, {558, 80}});
+    figureRow(s, "PA", 16, "A16 Total pieces and piece charges", {{300, 50}, {380, 50}, {558, 80}});
+    figureRow(s, "PA", 18, "A18 Piece charges", {{558, 80}});
+    figureRow(s, "PA", 19, "A19 Full-service discount (pieces)", {{420, 50}, {558, 80}});
+    figureRow(s, "PA", 20, "A20 Piece charges after the discount", {{558, 80}});
+    figureRow(s, "PA", 24, "A24 Total In-County postage", {{558, 80}});
+    footer(s, f);
+}
+
+// The Outside-County pound page: the table with advertising pounds above,
+// the table without them below; a statement fills one of the two.
+void poundPage(Sheet& s, const Form& f) {
+    titleBar(s, f, "Statement of Mailing - Periodicals", 3);
+    partMarks(s, {{30, 60}});
+    sectionBand(s, 140, "Part B - Outside-County Pound Charges, with advertising");
+    headings(s, 156,
+             {{150, "Subscriber copies"},
+              {208, "Other copies"},
+              {262, "Total copies"},
+              {322, "Pounds"},
+              {382, "Advertising pounds"},
+              {558, "Advertising charges"}});
+    const char* zones[] = {"Delivery SCF", "Delivery ADC", "Zones 1 & 2", "Zone 3", "Zone 4",
+                           "Zone 5",       "Zone 6",       "Zone 7",      "Zone 8", "Total"};
+    for (int r = 0; r <= 9; ++r) {
+        const double y = 168 + 14 * r;
+        s.text(20, y + 1.5, zones[r], 6.5, r == 9);
+        if (r < 9) {
+            figureBox(s, 150, y, 40);
+            figureBox(s, 208, y, 40);
+        }
+        for (const auto& [x, width] : {std::pair{262, 45}, {322, 45}, {382, 45}, {558, 80}})
+            figureBox(s, x, y, width);
+    }
+    headings(s, 392,
+             {{120, "Pounds"},
+              {205, "Advertising pounds"},
+              {320, "Nonadvertising pounds"},
+              {558, "Nonadvertising charges"}});
+    const char* entries[] = {"Delivery SCF", "Delivery ADC", "Other zones"};
+    for (int r = 0; r < 3; ++r) {
+        const double y = 404 + 14 * r;
+        s.text(20, y + 1.5, entries[r], 6.5);
+        for (const auto& [x, width] : {std::pair{120, 45}, {205, 45}, {320, 55}, {558, 80}})
+            figureBox(s, x, y, width);
+    }
+    tableTotal(s, 558, 446, "Total nonadvertising pound charges");
+    tableTotal(s, 558, 474, "Total pound charges");
+
+    sectionBand(s, 562, "Part B - Outside-County Pound Charges, no advertising");
+    headings(s, 578,
+             {{160, "Subscriber copies"},
+              {228, "Other copies"},
+              {282, "Total copies"},
+              {342, "Pounds"},
+              {558, "Charges"}});
+    for (int r = 0; r < 3; ++r) {
+        const double y = 592 + 14 * r;
+        s.text(20, y + 1.5, entries[r], 6.5);
+        for (const auto& [x, width] :
+             {std::pair{160, 45}, {228, 45}, {282, 45}, {342, 45}, {558, 80}})
+            figureBox(s, x, y, width);
+    }
+    tableTotal(s, 558, 634, "Total nonadvertising pound charges");
+    tableTotal(s, 558, 662, "Total pound charges");
+    footer(s, f);
+}
+
+// The Outside-County piece page: flats lines 1 to 16, letters 17 to 24, then
+// the piece total, the nonadvertising adjustment and the full-service
+// discount.
+void piecePage(Sheet& s, const Form& f) {
+    titleBar(s, f, "Statement of Mailing - Periodicals", 4);
+    partMarks(s, {{30, 60}});
+    sectionBand(s, 90, "Part B - Outside-County Piece Charges");
+    headings(s, 106, {{284, "Pieces"}, {374, "Copies"}, {558, "Charges"}});
+    const char* levels[] = {"Mixed ADC", "ADC", "3-Digit", "5-Digit"};
+    for (int line = 1; line <= 24; ++line) {
+        std::string label;
+        if (line <= 16) {
+            const int i = (line - 1) / 2 % 4;
+            label = std::string(line <= 8 ? "Machinable flats, " : "Nonmachinable flats, ") +
+                    levels[i] + (line % 2 ? ", barcoded" : ", nonbarcoded");
+            if (line == 7) label += " (all barcoded 5-digit flats)";
+        } else {
+            label = std::string("Letters, ") + levels[(line - 17) / 2] +
+                    (line % 2 ? ", barcoded" : ", nonbarcoded");
+        }
+        figureRow(s, "P", line, "B" + std::to_string(line) + " " + label,
+                  {{284, 50}, {374, 50}, {558, 80}});
+    }
+    figureRow(s, "P", 29, "B29 Total pieces and piece charges", {{284, 50}, {374, 50}, {558, 80}});
+    figureRow(s, "P", 30, "B30 Nonadvertising adjustment", {{202, 45}, {460, 80}});
+    figureRow(s, "P", 31, "B31 Piece charges after the adjustment", {{558, 80}});
+    figureRow(s, "P", 32, "B32 Full-service discount (pieces)", {{330, 50}, {558, 80}});
+    figureRow(s, "P", 33, "B33 Outside-County piece charges", {{558, 80}});
     footer(s, f);
 }
 
@@ -513,6 +742,8 @@ int main(int argc, char** argv) {
                                               {285, 38, "Piece postage"}, {362, 60, "Pounds"},
                                               {403, 38, "Pound postage"}, {442, 36, "Postage"},
                                               {559, 80, "Total postage"}};
+    std::vector<Column> partAPoundColumns = poundColumns;
+    partAPoundColumns.back().x = 557;
     const std::vector<Column> partJColumns = {{196, 40, "Price"},         {246, 46, "Pieces"},
                                               {285, 36, "Piece postage"}, {361, 60, "Pounds"},
                                               {405, 40, "Pound postage"}, {443, 36, "Postage"},
@@ -523,36 +754,59 @@ int main(int argc, char** argv) {
         writeLayout(out, f);
         const std::string k = f.key;
         draw(k + "_p1", [&](Sheet& s) { pageOne(s, f); });
+        // The full-service block of the barcoded parts.
+        auto fullService = [](int countX, int countY, int x, int discountY, int netY,
+                              const std::string& part) {
+            return std::vector<TotalBox>{{'l', countX, countY, 60, "Full-service IMb pieces"},
+                                         {'r', x, discountY, 80, "Less full-service IMb discount"},
+                                         {'r', x, netY, 80, "Net postage, part " + part}};
+        };
         draw(k + "_p2", [&](Sheet& s) {
-            laterPage(s, f, 2, {{k, "A", "Part A - Automation Letters", partAColumns, 1, 22}},
-                      {{31, 55}});
+            std::vector<TotalBox> boxes = {{'r', 532, 530, 80, "Total postage, part A"}};
+            for (const TotalBox& b : fullService(362, 571, 532, 572, 598, "A")) boxes.push_back(b);
+            laterPage(
+                s, f, 2,
+                {{k, "A", "Part A - Automation Letters", partAColumns, 1, 11},
+                 {k, "A", "Part A - Automation Letters, pound-rated", partAPoundColumns, 12, 22}},
+                {{31, 55}}, boxes);
         });
         draw(k + "_p3", [&](Sheet& s) {
-            laterPage(s, f, 3,
-                      {{k, "B", "Part B - Nonautomation Letters", standardColumns, 1, 16},
-                       {k, "B", "Part B - continued", standardColumns, 17, 27}},
-                      {{30, 58}});
+            laterPage(
+                s, f, 3,
+                {{k, "B", "Part B - Nonautomation Letters", standardColumns, 1, 16},
+                 {k, "B", "Part B - Nonautomation Letters, pound-rated", poundColumns, 17, 27}},
+                {{30, 58}}, {{'r', 540, 633, 80, "Total postage, part B"}});
         });
         draw(k + "_p6", [&](Sheet& s) {
-            laterPage(s, f, 6, {{k, "D", "Part D - Automation Flats", standardColumns, 1, 22}},
-                      {{31, 57}});
+            std::vector<TotalBox> boxes = {{'r', 556, 526, 80, "Total postage, part D"}};
+            for (const TotalBox& b : fullService(380, 563, 556, 564, 594, "D")) boxes.push_back(b);
+            laterPage(s, f, 6,
+                      {{k, "D", "Part D - Automation Flats", standardColumns, 1, 11},
+                       {k, "D", "Part D - Automation Flats, pound-rated", poundColumns, 12, 22}},
+                      {{31, 57}}, boxes);
         });
         draw(k + "_p7", [&](Sheet& s) {
-            laterPage(s, f, 7, {{k, "E", "Part E - Nonautomation Flats", standardColumns, 1, 22}},
-                      {{31, 56}});
+            laterPage(s, f, 7,
+                      {{k, "E", "Part E - Nonautomation Flats", standardColumns, 1, 11},
+                       {k, "E", "Part E - Nonautomation Flats, pound-rated", poundColumns, 12, 22}},
+                      {{31, 56}}, {{'r', 559, 525, 80, "Total postage, part E"}});
         });
         draw(k + "_p10", [&](Sheet& s) {
             laterPage(s, f, 10,
                       {{k, "G", "Part G - Marketing Parcels", standardColumns, 1, 9},
-                       {k, "G", "Part G - continued", standardColumns, 10, 18}},
-                      {{32, 56}});
+                       {k, "G", "Part G - Marketing Parcels, pound-rated", poundColumns, 10, 18}},
+                      {{32, 56}}, {{'r', 559, 497, 80, "Total postage, part G"}});
         });
         if (nonprofit) {
             draw(k + "_p13", [&](Sheet& s) {
-                laterPage(s, f, 13,
-                          {{k, "I", "Part I - Machinable Parcels", poundColumns, 1, 7},
-                           {k, "J", "Part J - Irregular Parcels", partJColumns, 1, 18}},
-                          {{33, 75}, {35, 313}});
+                laterPage(
+                    s, f, 13,
+                    {{k, "I", "Part I - Machinable Parcels, pound-rated", poundColumns, 1, 7},
+                     {k, "J", "Part J - Irregular Parcels", standardColumns, 1, 9},
+                     {k, "J", "Part J - Irregular Parcels, pound-rated", partJColumns, 10, 18}},
+                    {{33, 75}, {35, 313}},
+                    {{'r', 559, 287, 80, "Total postage, part I"},
+                     {'r', 559, 710, 80, "Total postage, part J"}});
             });
         }
     }
@@ -571,54 +825,43 @@ int main(int argc, char** argv) {
                      {547, 80, "Total postage"}},
                     1,
                     8}},
-                  {{48, 70}});
+                  {{48, 70}},
+                  {{'r', 547, 372, 80, "Total postage, part A"},
+                   {'l', 390, 418, 60, "Full-service IMb cards: pieces, discount", true},
+                   {'r', 547, 420, 80, ""},
+                   {'l', 390, 432, 60, "Full-service IMb letters: pieces, discount", true},
+                   {'r', 547, 433, 80, ""},
+                   {'r', 547, 475, 80, "Less full-service IMb discount"},
+                   {'r', 547, 500, 80, "Net postage, part A"}});
     });
 
     const Form pe = periodicalsForm();
     writeLayout(out, pe);
     draw("3541_p1", [&](Sheet& s) { pageOne(s, pe); });
-    draw("3541_p2", [&](Sheet& s) {
-        laterPage(s, pe, 2,
-                  {{"3541",
-                    "PA",
-                    "Part A - In-County Prices",
-                    {{300, 55, "Pieces / pounds"}, {380, 55, "Copies"}, {558, 80, "Charges"}},
-                    2,
-                    24}},
-                  {});
-    });
-    draw("3541_p3", [&](Sheet& s) {
-        laterPage(s, pe, 3,
-                  {{"3541",
-                    "P",
-                    "Part B - Outside-County Pound Charges",
-                    {{284, 55, "Pounds"}, {374, 55, "Advertising pounds"}, {558, 80, "Charges"}},
-                    1,
-                    24}},
-                  {{30, 60}});
-    });
-    draw("3541_p4", [&](Sheet& s) {
-        laterPage(s, pe, 4,
-                  {{"3541",
-                    "P",
-                    "Part B - Outside-County Piece Charges",
-                    {{284, 55, "Pieces"}, {374, 55, "Copies"}, {558, 80, "Charges"}},
-                    1,
-                    33}},
-                  {{30, 60}});
-    });
+    draw("3541_p2", [&](Sheet& s) { inCountyPage(s, pe); });
+    draw("3541_p3", [&](Sheet& s) { poundPage(s, pe); });
+    draw("3541_p4", [&](Sheet& s) { piecePage(s, pe); });
     {
         std::vector<double> bundleRows;
         for (int r : {1, 2, 3, 4, 6, 7, 8, 11, 12, 15}) bundleRows.push_back(r * 14.5 + 85);
         draw("3541_p5", [&](Sheet& s) {
-            chargeRows(s, pe, 5, "Part B - Outside-County Bundle Charges", bundleRows,
-                       {{350, 60, "Bundles"}, {550, 80, "Charges"}}, {{30, 52}});
+            chargeRows(
+                s, pe, 5, "Part B - Outside-County Bundle Charges", bundleRows,
+                {{350, 60, "Bundles"}, {550, 80, "Charges"}}, {{30, 52}},
+                {"Mixed ADC container, Mixed ADC bundle", "Mixed ADC container, ADC bundle",
+                 "Mixed ADC container, 3-Digit/SCF bundle", "Mixed ADC container, 5-Digit bundle",
+                 "ADC container, ADC bundle", "ADC container, 3-Digit/SCF bundle",
+                 "ADC container, 5-Digit bundle", "3-Digit/SCF container, 3-Digit/SCF bundle",
+                 "3-Digit/SCF container, 5-Digit bundle", "5-Digit container, 5-Digit bundle"});
+            tableTotal(s, 550, 353, "Total bundle charges");
         });
         std::vector<double> containerRows;
         for (int i = 1; i <= 23; ++i) containerRows.push_back(i * 13.8 + 116);
         draw("3541_p6", [&](Sheet& s) {
             chargeRows(s, pe, 6, "Part B - Outside-County Container Charges", containerRows,
-                       {{350, 60, "Containers"}, {550, 80, "Charges"}}, {{30, 60}});
+                       {{350, 60, "Containers"}, {550, 80, "Charges"}}, {{30, 60}},
+                       containerLabels());
+            tableTotal(s, 550, 472, "Total container charges");
         });
     }
     return 0;

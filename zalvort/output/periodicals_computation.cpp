@@ -6,6 +6,7 @@
 
 #include "platform/text/numbers.h"
 #include "zalvort/output/postage_computation.h"
+#include "zalvort/prices/periodicals_statement.h"
 #include "zalvort/prices/price_table.h"
 
 namespace zalvort::output {
@@ -17,12 +18,8 @@ using platform::text::formatFixed;
 using platform::text::formatShortest;
 using platform::text::parseDecimal;
 
-// Pounds charged for a weight: a part pound counts as one, halves go up.
-long long wholePounds(double x) {
-    if (x > 0 && x < 1) return 1;
-    const double whole = std::trunc(x);
-    return static_cast<long long>(whole + 0.5 <= x ? whole + 1 : whole);
-}
+// The statement's pound rounding, so the report weighs as the statement does.
+using prices::roundedPounds;
 
 struct PoundRow {
     std::string label;
@@ -127,7 +124,7 @@ struct Periodicals : PoundLines {
         return s.counters.recordCount - s.counters.rejectedCount - zones().inCounty;
     }
     long long pounds(long long copies) const {
-        return wholePounds(ounces * static_cast<double>(copies) / 16);
+        return roundedPounds(ounces * static_cast<double>(copies) / 16);
     }
     double priceOf(int line) const { return prices::price(t, line); }
     void headings(double y, std::initializer_list<std::pair<double, std::string_view>> columns) {
@@ -173,7 +170,7 @@ struct Periodicals : PoundLines {
             const PoundRow& r = rows[i];
             const long long lbs = pounds(r.copies);
             const long long ad =
-                adPoundsApply ? wholePounds(adPercent * static_cast<double>(lbs) / 100) : 0;
+                adPoundsApply ? roundedPounds(adPercent * static_cast<double>(lbs) / 100) : 0;
             page.text(72, y, r.label);
             page.rightText(180, y, std::to_string(r.copies));
             page.rightText(274, y, std::to_string(lbs));

@@ -132,21 +132,13 @@ std::string rewriteLine(std::string_view line, std::string_view type, int fieldC
 
 std::string rewriteHeader(std::string_view header, std::string_view type,
                           const input::RoleColumns& columns) {
-    std::string out(header);
-    const std::pair<int, const char*> names[] = {{columns.trayColumn, "tray"},
+    std::vector<std::string_view> names;
+    const std::pair<int, const char*> named[] = {{columns.trayColumn, "tray"},
                                                  {columns.groupColumn, "group"},
                                                  {columns.endorsementColumn, "endorsement"}};
-    for (const auto& [column, name] : names) {
-        if (column != -1) continue;
-        if (type == "Ascii Bar-Delimited") {
-            out += name;
-            out += '|';
-        } else {
-            out += ',';
-            out += name;
-        }
-    }
-    return out;
+    for (const auto& [column, name] : named)
+        if (column == -1) names.emplace_back(name);
+    return platform::tables::headerWithNames(header, type, names);
 }
 
 namespace {

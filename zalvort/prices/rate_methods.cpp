@@ -216,19 +216,36 @@ int RateMethods::pseudobundle(int container) const {
     return fits(6) ? 1 : 2;
 }
 
-std::string RateMethods::zoneFinder(int zip) const {
+int RateMethods::zoneCode(int zip) const {
     const int d3 = destinationPrefix(zip);
+    if (zoneOfPrefix_.empty()) zoneOfPrefix_.assign(1000, -1);
+    std::int8_t& code = zoneOfPrefix_[static_cast<std::size_t>(d3)];
+    if (code >= 0) return code;
     const int e3 = static_cast<int>(parseIntOr(setting(table::mailer, 3), 0) / 100);
     const std::string& facility = setting(table::mailer, 4);
-    if (facility == "1" && setting(table::scfchrt, e3) == setting(table::scfchrt, d3)) return "SCF";
-    if (facility == "2") {
-        const int chart = mailCategoryCode_ == "PAL" ? table::aadschrt : table::adcpchrt;
-        const std::string& entryLine = setting(chart, e3);
-        if (entryLine == setting(chart, d3) && entryLine != "0") return "ADC";
+    code = 0;
+    if (facility == "1" && setting(table::scfchrt, e3) == setting(table::scfchrt, d3)) {
+        code = 1;
+    } else if (facility == "2" && [&] {
+                   const int chart = mailCategoryCode_ == "PAL" ? table::aadschrt : table::adcpchrt;
+                   const std::string& entryLine = setting(chart, e3);
+                   return entryLine == setting(chart, d3) && entryLine != "0";
+               }()) {
+        code = 2;
+    } else {
+        const long long zone = parseIntOr(setting(table::zonechrt, d3), 0);
+        if (zone == 1 || zone == 2) code = 3;
+        if (zone >= 3 && zone <= 8) code = static_cast<std::int8_t>(zone + 1);
     }
-    const long long zone = parseIntOr(setting(table::zonechrt, d3), 0);
-    if (zone == 1 || zone == 2) return "1-2";
-    if (zone >= 3 && zone <= 8) return std::to_string(zone);
+    return code;
+}
+
+std::string RateMethods::zoneFinder(int zip) const {
+    const int code = zoneCode(zip);
+    if (code == 1) return "SCF";
+    if (code == 2) return "ADC";
+    if (code == 3) return "1-2";
+    if (code >= 4) return std::to_string(code - 1);
     return "";
 }
 
@@ -246,23 +263,23 @@ std::string RateMethods::zonepkg(int bundle) {
             if (ic >= pieces) return;
         }
         const int zip = row(sr_.zipGroupZip, g);
-        const std::string zone = zoneFinder(zip);
+        const int zone = zoneCode(zip);
         const int zoned = pieces - ic;
-        if (zone.empty()) {
+        if (zone == 0) {
             missing = true;
             counters.missingZone += zoned;
             counters.missingZoneByPrefix[destinationPrefix(zip)] += zoned;
-        } else if (zone == "SCF") {
+        } else if (zone == 1) {
             counters.entrySCF += zoned;
             found[SCF] = true;
-        } else if (zone == "ADC") {
+        } else if (zone == 2) {
             counters.entryADC += zoned;
             found[ADC] = true;
-        } else if (zone == "1-2") {
+        } else if (zone == 3) {
             counters.zones[2] += zoned;
             found[Z12] = true;
         } else {
-            const int z = zone[0] - '0';
+            const int z = zone - 1;
             counters.zones[static_cast<std::size_t>(z)] += zoned;
             found[static_cast<std::size_t>(Z3 + z - 3)] = true;
         }

@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zalvort/presort/sort_result.h"
 #include "zalvort/presort/sort_result_index.h"
@@ -114,6 +116,14 @@ class RateMethods {
     PeriodicalsCounts& counts_;
 
     const std::string& setting(int table, int line) const;
+
+    // Zones by 3-digit destination prefix, each found once: a zone depends on
+    // the prefix and the settings alone, and the settings stay as they are
+    // while one set of rate methods prices a statement or a report. Codes:
+    // -1 not looked up yet, 0 no zone, 1 SCF, 2 ADC, 3 zones 1-2, 4 to 9
+    // zones 3 to 8.
+    mutable std::vector<std::int8_t> zoneOfPrefix_;
+    int zoneCode(int zip) const;
 };
 
 }  // namespace zalvort::prices

@@ -165,7 +165,7 @@ StatementSettings readSettings(const Session& session) {
     s.priceCategory = t.value(table::mailtype, 2);
     s.letters = t.value(table::mailtype, 3) == "0";
     s.weightEntered = t.value(table::mailtype, 4) == "1";
-    if (s.weightEntered) {
+    if (s.weightEntered || s.periodicals) {
         s.pieceOunces =
             settingNumber(t, table::mailtype, 5, "a weight in ounces", "Settings, Mail Categories");
     }

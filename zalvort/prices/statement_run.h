@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -86,6 +87,8 @@ struct StatementRun {
     // to the totals block (SCOF keeps two), and the full-service discount.
     std::vector<double> runningTotals{0.0};
     double discount = 0;
+    // Whatever else the page section works out once for its pages to draw.
+    std::any sectionFigures;
 
     explicit StatementRun(Session& s) : session(s) {}
 };

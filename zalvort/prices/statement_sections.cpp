@@ -1,3 +1,5 @@
+#include "zalvort/prices/periodicals_statement.h"
+#include "zalvort/prices/statement_pages.h"
 #include "zalvort/prices/statement_run.h"
 
 namespace zalvort::prices {
@@ -5,7 +7,16 @@ namespace zalvort::prices {
 // Each page section adds its entry here; until then its statements print
 // page 1 only.
 const StatementSections& statementSections() {
-    static const StatementSections sections;
+    static const StatementSections sections = [] {
+        StatementSections s;
+        const StatementSection categoryPages{computeCategoryPages, printCategoryPages};
+        for (PageSection kind :
+             {PageSection::Parcels, PageSection::FirstClass, PageSection::StandardPieceRated,
+              PageSection::StandardPoundLetters, PageSection::StandardPoundFlats})
+            s[kind] = categoryPages;
+        s[PageSection::Periodicals] = periodicalsSection();
+        return s;
+    }();
     return sections;
 }
 

@@ -13,23 +13,6 @@ namespace {
 
 namespace msg = addressListMessage;
 
-struct Roles {
-    int zip5 = -1, zip4 = -1, zip9 = -1, dp = -1, address = -1, OEL = -1, barcode = -1, serial = -1;
-};
-
-FieldRoles rolesOf(const Roles& r) {
-    FieldRoles out;
-    out[Role::zip5] = r.zip5;
-    out[Role::zip4] = r.zip4;
-    out[Role::zip9] = r.zip9;
-    out[Role::dp] = r.dp;
-    out[Role::address] = r.address;
-    out[Role::OEL] = r.OEL;
-    out[Role::barcode] = r.barcode;
-    out[Role::serial] = r.serial;
-    return out;
-}
-
 // The guess on a list given on the command line with NOSTOP: the roles the
 // writer receives are the guessed ones.
 struct GuessCase {

@@ -1,11 +1,12 @@
 #include "lumatag/app/postnet.h"
 
 #include <gtest/gtest.h>
-#include <zint.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/zint_reads.h"
 
 namespace lumatag::app {
 namespace {
@@ -132,26 +133,48 @@ TEST(Postnet, UnitKindsGiveTheirDeliveryPoints) {
     }
 }
 
-// Reads the digits of a libzint Postnet symbol back from its tall and short bars.
-std::string zintPostnetDigits(const std::string& digits) {
-    zint_symbol* symbol = ZBarcode_Create();
-    symbol->symbology = BARCODE_POSTNET;
-    std::string decoded;
-    if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(digits.data()),
-                        static_cast<int>(digits.size())) == 0) {
-        std::string bars;
-        for (int column = 0; column < symbol->width; column += 2)
-            bars += (symbol->encoded_data[0][column >> 3] >> (column & 7)) & 1 ? '1' : '0';
-        // Frame bars at both ends; five bars a digit, weights 7 4 2 1 0.
-        const int weights[5] = {7, 4, 2, 1, 0};
-        for (std::size_t i = 1; i + 5 < bars.size(); i += 5) {
-            int value = 0;
-            for (int b = 0; b < 5; ++b) value += bars[i + b] == '1' ? weights[b] : 0;
-            decoded += static_cast<char>('0' + (value == 11 ? 0 : value));
+// The unit search as the rule is written: every pattern built for every
+// designator on every call.
+std::string unitAsWritten(std::string_view designator, std::string_view text) {
+    static constexpr std::string_view endings[] = {" ",     ". ",   "# ",     " #",   ". #",
+                                                   " NO. ", " NO ", ". NO. ", ". NO "};
+    std::string result;
+    auto tryPattern = [&](const std::string& pattern) {
+        std::size_t at = text.find(pattern);
+        if (at != std::string_view::npos) result = std::string(text.substr(at + pattern.size()));
+    };
+    for (std::string_view ending : endings)
+        tryPattern(" " + std::string(designator) + std::string(ending));
+    if (designator == "#") tryPattern(" #");
+    while (result.size() > 1 && result.front() == ' ') result.erase(0, 1);
+    while (result.size() > 1 && result.back() == ' ') result.pop_back();
+    if (result == " " || std::count(result.begin(), result.end(), ' ') >= 2) return "";
+    return result;
+}
+
+TEST(Postnet, TheUnitSearchAgreesWithTheRuleAsWrittenOnRandomAddresses) {
+    static constexpr std::string_view words[] = {
+        "12",  "4B",  "MAIN", "ST",        "#",     "NO.",     "NO",   ".",   "1/2",  "A",   "7",
+        "APT", "STE", "FL",   "UNIT",      "LOT",   "RM",      "BOX",  "PO",  "N",    "3RD", "-",
+        "9-",  "B#5", "PH",   "APARTMENT", "SUITE", "TRAILER", "REAR", "OAK", "2100", "  "};
+    std::mt19937 random(7);
+    for (int n = 0; n < 20000; ++n) {
+        std::string address;
+        const int count = 1 + static_cast<int>(random() % 7);
+        for (int w = 0; w < count; ++w) {
+            std::string_view word = words[random() % std::size(words)];
+            if (random() % 5 == 0) word = unitDesignators[random() % unitDesignators.size()];
+            address += std::string(word);
+            if (random() % 6) address += random() % 4 ? " " : ". ";
         }
+        std::string expected;
+        for (std::string_view designator : unitDesignators) {
+            const std::string unit = unitAsWritten(designator, address);
+            ASSERT_EQ(findUnitNumber(designator, address), unit) << designator << " in " << address;
+            if (expected.empty()) expected = unit;
+        }
+        ASSERT_EQ(firstUnitNumber(address), expected) << address;
     }
-    ZBarcode_Delete(symbol);
-    return decoded;
 }
 
 TEST(Postnet, DigitsAndCheckDigitAgreeWithLibzint) {
@@ -162,7 +185,7 @@ TEST(Postnet, DigitsAndCheckDigitAgreeWithLibzint) {
         for (int d = 0; d < 2; ++d) dp += static_cast<char>('0' + random() % 10);
         std::string text = Tagora("", zip, dp, "/");
         ASSERT_EQ(text.size(), 14u);
-        EXPECT_EQ(text.substr(1, 12), zintPostnetDigits(zip + dp)) << zip << dp;
+        EXPECT_EQ(text.substr(1, 12), zvtest::zintPostnetDigits(zip + dp)) << zip << dp;
     }
 }
 

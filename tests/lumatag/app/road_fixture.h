@@ -9,6 +9,7 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
+#include "zalvort/input/workbook_source.h"
 
 namespace lumatag::app::test {
 
@@ -16,6 +17,24 @@ namespace fs = std::filesystem;
 using platform::ui::Form;
 using platform::ui::FormResult;
 using platform::ui::ScriptedUi;
+
+// The field of each role by name, -1 when none.
+struct Roles {
+    int zip5 = -1, zip4 = -1, zip9 = -1, dp = -1, address = -1, OEL = -1, barcode = -1, serial = -1;
+};
+
+inline FieldRoles rolesOf(const Roles& r) {
+    FieldRoles out;
+    out[Role::zip5] = r.zip5;
+    out[Role::zip4] = r.zip4;
+    out[Role::zip9] = r.zip9;
+    out[Role::dp] = r.dp;
+    out[Role::address] = r.address;
+    out[Role::OEL] = r.OEL;
+    out[Role::barcode] = r.barcode;
+    out[Role::serial] = r.serial;
+    return out;
+}
 
 // A data folder with the installed prefs.dat, some lines changed, the settings
 // loaded from it, and everything a road needs. The barcode writer only
@@ -49,6 +68,19 @@ struct RoadFixture {
     fs::path write(const std::string& name, const std::string& bytes) {
         platform::text::writeFileAtomically(dir / name, bytes);
         return dir / name;
+    }
+
+    // A workbook's sheet or a database's table, named as a keyword run names it.
+    zalvort::input::OpenedWorkbook openWorkbook(const fs::path& path, bool excel,
+                                                const std::string& name) {
+        zalvort::input::WorkbookRequest request{path.string(),
+                                                excel,
+                                                true,
+                                                excel ? name : "",
+                                                excel ? "" : name,
+                                                "Lumatag",
+                                                addressListMessage::couldNotRead};
+        return zalvort::input::openWorkbookSource(request, ui, picker);
     }
 
     std::string prefsOnDisk() { return platform::text::readFileBytes(dir / "prefs.dat"); }

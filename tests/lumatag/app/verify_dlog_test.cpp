@@ -97,16 +97,8 @@ TEST(FieldIdentificationDialog, StartsAndPagesByListType) {
 // "Record 1". An Access table starts at its field names.
 TEST(FieldIdentificationDialog, WorkbooksAndDatabasesStartWhereTheirTypeSays) {
     RoadFixture f({{1, "1"}});
-    zalvort::input::TTableDlog picker;
-    zalvort::input::WorkbookRequest excel{
-        (fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/list.xlsx").string(),
-        true,
-        true,
-        "Addresses",
-        "",
-        "Lumatag",
-        addressListMessage::couldNotRead};
-    auto sheet = zalvort::input::openWorkbookSource(excel, f.ui, picker);
+    auto sheet = f.openWorkbook(
+        fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/list.xlsx", true, "Addresses");
     ASSERT_TRUE(sheet.source);
     std::vector<std::string> headings;
     sheet.source->readFields(0, sheet.source->fieldCount(), headings);
@@ -120,9 +112,7 @@ TEST(FieldIdentificationDialog, WorkbooksAndDatabasesStartWhereTheirTypeSays) {
 
     const fs::path nwind = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
     if (!fs::exists(nwind)) GTEST_SKIP() << "Access fixtures not found at " << nwind.string();
-    zalvort::input::WorkbookRequest access{
-        nwind.string(), false, true, "", "Customers", "Lumatag", addressListMessage::couldNotRead};
-    auto table = zalvort::input::openWorkbookSource(access, f.ui, picker);
+    auto table = f.openWorkbook(nwind, false, "Customers");
     ASSERT_TRUE(table.source);
     const std::vector<std::string> names = table.source->fieldNames();
     TVerifyDlog t(*table.source, names, f.settings.prefsList);

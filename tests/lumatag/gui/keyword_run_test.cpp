@@ -4,9 +4,12 @@
 
 #include <filesystem>
 
+#include "lumatag/app/postnet.h"
+#include "lumatag/imb/tracking_code.h"
 #include "platform/text/text_list.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zint_reads.h"
 
 namespace {
 
@@ -42,10 +45,54 @@ TEST(LumatagKeywordRun, TakesTheGuessedColumnsAndPrintsItsAnswers) {
           "mailer ID 123456", "flats with OELs: yes", "the TVerifyIMBDlog dialog takes OK",
           "zip9: field 5 (Zip)", "address: field 2 (Address)", "OEL: field 8 (endorsement)"})
         EXPECT_NE(run.messages.find(said), std::string::npos) << said << "\n" << run.messages;
-    // The command line's "into the list" is not saved.
-    EXPECT_EQ(platform::text::readFileBytes(home / "prefs.dat"), before);
-    // Writing the barcodes is not built yet: the run did not do its job.
-    EXPECT_EQ(run.status, 1) << run.messages;
+    EXPECT_EQ(run.status, 0) << run.messages;
+    // The command line's "into the list" is not saved; the next serial number is.
+    TextList expectedPrefs = TextList::load(home / "prefs.dat");
+    TextList beforePrefs("before", platform::text::splitLines(before));
+    beforePrefs.set(10, "31");
+    EXPECT_EQ(expectedPrefs, beforePrefs);
+
+    // Every record with a 9-digit ZIP has libzint's barcode for its tracking
+    // code and routing code; the serials run on from line 10 of prefs.dat.
+    const TextList out = TextList::load(list);
+    ASSERT_EQ(out.count(), 31u);
+    EXPECT_EQ(out.at(0), "Name,Address,City,State,Zip,tray,group,endorsement,barcode,serial");
+    int made = 0;
+    for (std::size_t r = 1; r < out.count(); ++r) {
+        std::vector<std::string> f;
+        std::string field;
+        bool quoted = false;
+        for (char c : out.at(r)) {
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                f.push_back(field);
+                field.clear();
+            } else {
+                field += c;
+            }
+        }
+        f.push_back(field);
+        ASSERT_EQ(f.size(), 10u) << out.at(r);
+        // A 6-digit mailer ID leaves 9 digits to the serial.
+        const std::string number = std::to_string(r);
+        const std::string serial = std::string(9 - number.size(), '0') + number;
+        EXPECT_EQ(f[9], serial);
+        std::string zip = f[4];
+        std::erase(zip, '-');
+        if (zip.size() != 9) {
+            EXPECT_EQ(f[8], "") << out.at(r);
+            continue;
+        }
+        ++made;
+        const std::string dp = lumatag::app::Highrise(f[1], zip, "").substr(9, 2);
+        const std::string tracking = lumatag::imb::barcodeIdFromEndorsement(f[7]) +
+                                     lumatag::imb::serviceTypeId(expectedPrefs) + "123456" + serial;
+        EXPECT_EQ(f[8], zvtest::zintImb(tracking, zip + dp)) << out.at(r);
+    }
+    EXPECT_NE(run.messages.find(std::to_string(made) + " barcodes have been added to sorted.txt."),
+              std::string::npos)
+        << run.messages;
 }
 
 TEST(LumatagKeywordRun, AFailedCheckEndsTheRunAfterOneMessage) {

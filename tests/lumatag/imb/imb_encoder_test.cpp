@@ -1,13 +1,14 @@
 #include "lumatag/imb/imb_encoder.h"
 
 #include <gtest/gtest.h>
-#include <zint.h>
 
 #include <cstring>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/zint_reads.h"
 
 namespace lumatag::imb {
 namespace {
@@ -105,8 +106,6 @@ TEST(ImbEncoder, FrameCheckIsTheStandardsCrc11) {
     EXPECT_EQ(imbFrameCheck(imbBinaryData("01234567891", "01234567094987654321")), 0x751);
 }
 
-std::string zintImb(const std::string& tracking, const std::string& routing);
-
 TEST(ImbEncoder, CodewordAFromTheTwoOf13TableWhenItsFrameBitIsSet) {
     // Find inputs whose codeword A lies above 627 with frame check bit 10 set, so
     // that A + 659 passes 1286 and character A comes from the 2-of-13 table.
@@ -120,28 +119,9 @@ TEST(ImbEncoder, CodewordAFromTheTwoOf13TableWhenItsFrameBitIsSet) {
         ++found;
         ImbEncoding e = encodeTrackingAndRouting(tracking, "999999999", "99");
         ASSERT_TRUE(e.ok());
-        EXPECT_EQ(e.imbBarLetters, zintImb(tracking, "99999999999")) << tracking;
+        EXPECT_EQ(e.imbBarLetters, zvtest::zintImb(tracking, "99999999999")) << tracking;
     }
     EXPECT_EQ(found, 20);
-}
-
-bool zintModule(const zint_symbol* s, int row, int column) {
-    return (s->encoded_data[row][column >> 3] >> (column & 7)) & 1;
-}
-
-std::string zintImb(const std::string& tracking, const std::string& routing) {
-    zint_symbol* symbol = ZBarcode_Create();
-    symbol->symbology = BARCODE_USPS_IMAIL;
-    std::string data = routing.empty() ? tracking : tracking + "-" + routing;
-    int error = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()),
-                                static_cast<int>(data.size()));
-    std::string bars;
-    if (error == 0 && symbol->rows == 3) {
-        for (int column = 0; column < symbol->width; column += 2)
-            bars += barLetter(zintModule(symbol, 2, column), zintModule(symbol, 0, column));
-    }
-    ZBarcode_Delete(symbol);
-    return bars;
 }
 
 TEST(ImbEncoder, AgreesWithLibzintBarForBarOnRandomInputs) {
@@ -173,7 +153,7 @@ TEST(ImbEncoder, AgreesWithLibzintBarForBarOnRandomInputs) {
         if (i % 70 == 0) zip = "999999999", deliveryPoint = "99";
         ImbEncoding ours = encodeTrackingAndRouting(tracking, zip, deliveryPoint);
         ASSERT_TRUE(ours.ok()) << ours.refusal;
-        std::string theirs = zintImb(tracking, zip + deliveryPoint);
+        std::string theirs = zvtest::zintImb(tracking, zip + deliveryPoint);
         ASSERT_EQ(ours.imbBarLetters, theirs) << tracking << " " << zip << deliveryPoint;
         ++compared;
     }

@@ -2,6 +2,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -129,6 +130,23 @@ TEST(ReplaceFile, AFailedCheckOrAReadOnlyListLeavesTheOriginal) {
     EXPECT_THROW(platform::text::checkReplaceable(path), UserError);
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_NO_THROW(platform::text::checkReplaceable(path));
+}
+
+// A run killed while it saved left its working copy; the next save removes it,
+// but not the copy of a run still going.
+TEST(ReplaceFile, CopiesOfKilledRunsAreRemovedByTheNextSave) {
+    zvtest::TempDir dir;
+    fs::path path = writeDbase(dir / "list.dbf");
+    const fs::path dead = dir / ".list.dbf.zv999999999-1.tmp";
+    const fs::path alive = dir / (".list.dbf.zv" + std::to_string(::getpid()) + "-2.tmp");
+    platform::text::writeFileAtomically(dead, "left by a killed run");
+    platform::text::writeFileAtomically(alive, "being made");
+    platform::text::replaceWithCheckedCopy(
+        path, [&](const fs::path& copy) { platform::text::copyOriginal(path, copy); },
+        [](const fs::path&) {});
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(alive));
+    EXPECT_EQ(filesIn(dir.path()), 2u);
 }
 
 TEST(ReplaceFile, AFullOrReadOnlyDiskLeavesTheOriginal) {

@@ -29,6 +29,8 @@ TEST(StatementPdf, ThreeCopiesMakeThreeFiles) {
         TextList("statement.dat",
                  {"", "My Company", "123 Main Street", "Albany NY 12203", "518-555-0100", "Albany",
                   "0", "77", "0", "01", "15", "12", "Pat Signer", "", "", "", "", "", ""});
+    // A SAL statement prices its part A lines.
+    tables.list(table::rates) = TextList("rates.dat", std::vector<std::string>(434, "0.100"));
     platform::ui::ScriptedUi ui;
     platform::print::QtPrinter printer(dir.path() / "printouts", false);
     zalvort::NoPrintingWindow window;

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "platform/text/errors.h"
-#include "tests/zalvort/frame/session_fixture.h"
 #include "tests/zalvort/prices/statement_fixture.h"
 #include "zalvort/prices/statement_printing.h"
 
@@ -17,85 +16,9 @@ using namespace zalvort::prices;
 using platform::print::DrawCall;
 using platform::text::TextList;
 
+using namespace zvtest;
+
 namespace {
-
-// A drawn text in form positions: where it starts and where it ends.
-struct Drawn {
-    double left, right, y;
-    std::string text;
-    double size;
-};
-
-std::vector<Drawn> drawnTexts(const std::vector<DrawCall>& calls) {
-    std::vector<Drawn> out;
-    for (const DrawCall& c : calls) {
-        if (c.op != DrawCall::Op::Text) continue;
-        const double width = static_cast<double>(c.text.size()) * c.font.size * 0.5;
-        out.push_back(
-            {c.x + pageMargin, c.x + pageMargin + width, c.y + pageMargin, c.text, c.font.size});
-    }
-    return out;
-}
-
-bool near(double a, double b) {
-    return std::abs(a - b) < 1e-6;
-}
-
-// The text drawn starting at (x, y), or "" when none.
-std::string leftAt(const std::vector<Drawn>& drawn, double x, double y) {
-    for (const Drawn& d : drawn)
-        if (near(d.left, x) && near(d.y, y)) return d.text;
-    return "";
-}
-std::string rightAt(const std::vector<Drawn>& drawn, double x, double y) {
-    for (const Drawn& d : drawn)
-        if (near(d.right, x) && near(d.y, y)) return d.text;
-    return "";
-}
-// A money text whose cents start at x.
-std::string centsAt(const std::vector<Drawn>& drawn, double x, double y) {
-    for (const Drawn& d : drawn)
-        if (near(d.right - d.size, x) && near(d.y, y)) return d.text;
-    return "";
-}
-
-const std::filesystem::path installedBitmaps = std::filesystem::path(ZV_SOURCE_DIR) / "data";
-
-class Statement : public ::testing::Test {
-  protected:
-    zvtest::SessionFixture f;
-    zalvort::Session& s = f.session;
-
-    Statement() {
-        s.folders.programDir = installedBitmaps;
-        f.tables.list(table::statement) =
-            TextList("statement.dat",
-                     {"Zalvort statement information", "My Company", "123 Main Street",
-                      "Albany NY 12203", "518-555-0100", "Albany", "0", "77", "0", "01", "15", "12",
-                      "Pat Signer", "518-555-0199", "", "", "NP-42", "6", "pat@example.com"});
-        f.tables.list(table::per) =
-            TextList("per.dat", {"Zalvort Periodicals", "t", "5", "Weekly News", "f", "0", "1"});
-        f.tables.list(table::mailer) =
-            TextList("mailer.dat", {"Zalvort mailer", "Albany", "NY", "12203", "", "", "", ""});
-        f.tables.list(table::zonechrt) = TextList("zonechrt.dat", std::vector<std::string>(1000));
-        zvtest::statementAfterSort(s, 1000);
-    }
-    void statement(std::size_t line, std::string value) {
-        f.tables.setValue(table::statement, line, std::move(value));
-    }
-
-    const std::vector<platform::print::RecordedJob>& jobs() const { return f.printer.jobs(); }
-    std::vector<Drawn> sheet(std::size_t job, std::size_t n) const {
-        return drawnTexts(jobs().at(job).sheets.at(n));
-    }
-    std::vector<std::string> images(std::size_t job, std::size_t n) const {
-        std::vector<std::string> out;
-        for (const DrawCall& c : jobs().at(job).sheets.at(n))
-            if (c.op == DrawCall::Op::Image)
-                out.push_back(std::filesystem::path(c.text).filename().string());
-        return out;
-    }
-};
 
 // A page section for the tests: fixed lines, the totals on page 1, then page 2.
 StatementSections testSections(PageSection kind, std::function<void(StatementRun&)> compute,
@@ -469,7 +392,7 @@ TEST_F(Statement, PageOneValuesInTheirBoxes) {
     EXPECT_EQ(leftAt(d, L[23].x, L[23].y), "Pat Signer");
     EXPECT_EQ(leftAt(d, L[25].x, L[25].y), "Zalvort Version 8.8.5 - Released 1/22/12 Facsimile");
     EXPECT_EQ(leftAt(d, L[27].x, L[27].y), "x");  // part A
-    // No section for SAL yet: page 1 only, without the totals block.
+    // Without page sections: page 1 only, without the totals block.
     EXPECT_EQ(centsAt(d, L[17].x, L[17].y), "");
 }
 

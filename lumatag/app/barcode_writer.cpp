@@ -1,0 +1,551 @@
+#include "lumatag/app/barcode_writer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "lumatag/app/postnet.h"
+#include "lumatag/imb/tracking_code.h"
+#include "platform/tables/access_writer.h"
+#include "platform/tables/line_splice.h"
+#include "platform/tables/sheet_writer.h"
+#include "platform/tables/text_record_source.h"
+#include "platform/tables/xls_sheet.h"
+#include "platform/text/atomic_file.h"
+#include "platform/text/errors.h"
+#include "platform/text/folder_lock.h"
+#include "platform/text/replace_file.h"
+#include "zalvort/input/list_types.h"
+
+namespace lumatag::app {
+
+namespace fs = std::filesystem;
+using platform::Beep;
+using platform::UserError;
+using platform::tables::ColumnValue;
+using platform::tables::WritableRecordSource;
+using platform::ui::MessageKind;
+namespace listType = zalvort::input::listType;
+
+namespace barcodeMessage {
+std::string couldNotSaveWorkbook(const std::string& listFileName) {
+    return "Sorry, Lumatag could not save the barcodes in the file " + listFileName +
+           ". It may be open in another application, locked or marked read-only. You may correct "
+           "the problem and re-run the file.";
+}
+}  // namespace barcodeMessage
+
+namespace {
+
+bool isDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view fieldAt(const std::vector<std::string>& fields, int column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) return {};
+    return fields[static_cast<std::size_t>(column)];
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+std::string recordZipText(const std::vector<std::string>& fields, const FieldRoles& roles) {
+    std::string zip;
+    if (roles[Role::zip9] == -1) {
+        zip = trimmed(fieldAt(fields, roles[Role::zip5]));
+        zip += trimmed(fieldAt(fields, roles[Role::zip4]));
+    } else {
+        const std::string_view whole = trimmed(fieldAt(fields, roles[Role::zip9]));
+        if (whole.size() == 9) {
+            zip = whole;
+        } else if (whole.size() == 10 && whole.find('-') == 5) {
+            zip = std::string(whole.substr(0, 5)) + std::string(whole.substr(6));
+        }
+    }
+    if (zip.size() != 9 || !isDigits(zip)) zip.clear();
+    return zip;
+}
+
+std::string recordDeliveryPoint(std::string_view field, const std::string& zipText) {
+    const std::string_view dp = trimmed(field);
+    if (dp.empty() || dp.size() > 3 || !isDigits(dp)) return "";
+    if (dp.size() == 1) return "0" + std::string(dp);
+    if (dp.size() == 2) return std::string(dp);
+    // The check digit is worked out by the Postnet rules, whatever frame bar
+    // the printed text carries.
+    if (zipText.empty()) return "";
+    const std::string two(dp.substr(0, 2));
+    return postnetCheckDigit(zipText + two) == dp[2] ? two : "";
+}
+
+BarcodeMaker::BarcodeMaker(const TextList& prefsList, const FieldRoles& roles)
+    : prefs_(prefsList),
+      roles_(roles),
+      intelligent_(prefsList.at(1) == "0"),
+      numbers_(intelligent_ && prefsList.at(19) == "0"),
+      frameBar_(prefsList.at(4)) {
+    if (intelligent_) trackingMiddle_ = imb::serviceTypeId(prefsList) + prefsList.at(9);
+    const bool nineDigitMailer = prefsList.at(9).size() == 9;
+    serialWidth_ = nineDigitMailer ? 6 : 9;
+    serialLimit_ = nineDigitMailer ? 999999 : prefsList.at(9).size() == 6 ? 999999999 : 0;
+}
+
+long long BarcodeMaker::serialAfter(long long serial) const {
+    ++serial;
+    // Wrapping at or above the limit: a start at the limit itself must not
+    // step to a number too long for the tracking code.
+    if (serialLimit_ > 0 && serial >= serialLimit_) serial = 1;
+    return serial;
+}
+
+RecordBarcode BarcodeMaker::make(const std::vector<std::string>& fields, long long serial,
+                                 BarcodeCounts& counts) const {
+    RecordBarcode r;
+    r.zipText = recordZipText(fields, roles_);
+    if (roles_[Role::dp] != -1)
+        r.dpText = recordDeliveryPoint(fieldAt(fields, roles_[Role::dp]), r.zipText);
+    const std::string oel(fieldAt(fields, roles_[Role::OEL]));
+    if (intelligent_) {
+        const std::string option = prefs_.at(19);
+        std::string text = option == "0"   ? std::to_string(serial)
+                           : option == "1" ? std::string(fieldAt(fields, roles_[Role::serial]))
+                                           : prefs_.at(20);
+        text = trimmed(text);
+        if (!text.empty() && text.size() < serialWidth_)
+            text.insert(0, serialWidth_ - text.size(), '0');
+        r.serialText = std::move(text);
+    }
+    if (r.zipText.empty()) {
+        ++counts.zip;
+        return r;
+    }
+    const std::string address(fieldAt(fields, roles_[Role::address]));
+    if (!intelligent_) {
+        if (roles_[Role::dp] == -1) {
+            r.barcodeText = Highrise(address, r.zipText, frameBar_);
+        } else if (!r.dpText.empty()) {
+            r.barcodeText = Tagora("", r.zipText, r.dpText, frameBar_);
+        } else {
+            ++counts.deliveryPoint;
+            return r;
+        }
+        ++counts.made;
+        return r;
+    }
+    // The delivery point sits after the nine ZIP digits of a text made without
+    // a frame bar.
+    if (roles_[Role::dp] == -1) r.dpText = Highrise(address, r.zipText, "").substr(9, 2);
+    if (r.dpText.empty()) {
+        ++counts.deliveryPoint;
+        return r;
+    }
+    if (r.serialText.empty() || !isDigits(r.serialText)) {
+        ++counts.serial;
+        return r;
+    }
+    // The tracking code of a list record, as the encoder's entry builds it,
+    // with the parts the settings give made once per run.
+    imb::ImbEncoding encoded = imb::encodeTrackingAndRouting(
+        imb::barcodeIdFromEndorsement(oel) + trackingMiddle_ + r.serialText, r.zipText, r.dpText);
+    // A serial too long for the tracking code is refused by the encoder: it
+    // would print another piece's number.
+    if (!encoded.ok()) {
+        ++counts.serial;
+        return r;
+    }
+    r.barcodeText = std::move(encoded.imbBarLetters);
+    ++counts.made;
+    return r;
+}
+
+std::string barcodeHeader(std::string_view header, std::string_view type, bool addBarcode,
+                          bool addSerial) {
+    std::vector<std::string_view> names;
+    if (addBarcode) names.emplace_back("barcode");
+    if (addSerial) names.emplace_back("serial");
+    return platform::tables::headerWithNames(header, type, names);
+}
+
+namespace {
+
+// The lines of the separate barcode file.
+class SeparateFile {
+  public:
+    SeparateFile(std::string_view type, bool serials) : type_(type), serials_(serials) {
+        if (type == listType::merge || type == listType::bar) {
+            text_ = barcodeHeader(type == listType::bar ? "" : "barcode", type,
+                                  type == listType::bar, serials);
+            text_ += "\r\n";
+        }
+    }
+    void add(const std::string& barcode, const std::string& serial, bool rawQuoted) {
+        if (type_ == listType::bar) {
+            text_ += barcode + "|";
+            if (serials_) text_ += serial + "|";
+        } else if (type_ == listType::comma || type_ == listType::merge) {
+            if (!serials_)
+                text_ += "\"" + barcode + "\"";
+            else if (rawQuoted)
+                text_ += "\"" + barcode + "\",\"" + serial + "\"";
+            else
+                text_ += barcode + "," + serial;
+        } else {
+            text_ += barcode;
+            if (serials_) text_ += "\t" + serial;
+        }
+        text_ += "\r\n";
+    }
+    const std::string& text() const { return text_; }
+
+  private:
+    std::string type_;
+    bool serials_;
+    std::string text_;
+};
+
+// Waits for the hold on lumatag's data folder: two runs must never read the
+// same next serial number.
+platform::text::FolderLock holdDataFolder(const fs::path& folder) {
+    using namespace std::chrono;
+    const auto giveUp = steady_clock::now() + minutes(2);
+    for (;;) {
+        if (auto lock = platform::text::FolderLock::tryLock(folder)) return std::move(*lock);
+        if (steady_clock::now() > giveUp) {
+            throw UserError(
+                "Another Lumatag run is numbering mailpieces and has not finished. Please try "
+                "again once it has.",
+                Beep::Exclamation);
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
+// The next serial number as prefs.dat holds it now: another run may have
+// advanced it since the settings were read.
+long long storedNextSerial(Settings& settings) {
+    TextList onDisk = TextList::load(settings.prefsPath());
+    const std::string line(onDisk.count() > 10 ? trimmed(onDisk.at(10)) : std::string_view());
+    if (line.empty() || line.size() > 12 || !isDigits(line)) {
+        throw UserError("The next serial number in " + settings.prefsPath().string() + " (\"" +
+                            line + "\") is not a number; nothing was written.",
+                        Beep::Exclamation);
+    }
+    settings.prefsList.set(10, line);
+    return std::stoll(line);
+}
+
+enum class Kind { Text, Dbase, Excel, Access };
+
+Kind kindOf(std::string_view type) {
+    if (zalvort::input::isAsciiType(type)) return Kind::Text;
+    if (type == listType::dbase) return Kind::Dbase;
+    if (type == listType::excel) return Kind::Excel;
+    return Kind::Access;
+}
+
+std::unique_ptr<WritableRecordSource> openListWriter(AddressList& list, Kind kind) {
+    if (kind == Kind::Excel) {
+        return platform::tables::openSheetWriter(
+            list.listFileName, static_cast<std::size_t>(std::max(list.listSheetIndex, 0)));
+    }
+    return std::make_unique<platform::tables::AccessTableWriter>(
+        list.listFileName, static_cast<std::size_t>(std::max(list.accessTableIndex, 0)));
+}
+
+// A record's fields as the barcode rules read them.
+void readRecord(const AddressList& list, Kind kind, const FieldRoles& roles, std::size_t r,
+                std::vector<std::string>& fields) {
+    const auto& source = *list.source;
+    const auto count = static_cast<std::size_t>(std::max(list.fields, 0));
+    if (kind == Kind::Dbase && source.deleted(r)) {
+        // A deleted record reads as empty, so it is skipped for its ZIP code
+        // and left as it is.
+        fields.assign(count, "");
+        return;
+    }
+    source.readFields(r, count, fields);
+    if (kind == Kind::Dbase) {
+        for (std::string& f : fields) {
+            const auto last = f.find_last_not_of(' ');
+            f.resize(last == std::string::npos ? std::min<std::size_t>(f.size(), 1) : last + 1);
+            for (char& c : f)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+    } else if (kind == Kind::Excel) {
+        using platform::tables::ZipCellRole;
+        const std::pair<Role, ZipCellRole> zipCells[] = {{Role::zip9, ZipCellRole::CompleteZip},
+                                                         {Role::zip5, ZipCellRole::First5},
+                                                         {Role::zip4, ZipCellRole::Last4}};
+        for (auto [role, cellRole] : zipCells) {
+            const int column = roles[role];
+            if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) continue;
+            if (auto number = source.numberValue(r, static_cast<std::size_t>(column)))
+                fields[static_cast<std::size_t>(column)] =
+                    platform::tables::zipCellText(*number, cellRole);
+        }
+    }
+}
+
+struct Outcome {
+    std::vector<std::string> barcodes;
+    std::vector<std::string> serials;
+    std::vector<bool> write;  // false: a deleted record or a header row, left alone
+};
+
+std::string closingMessage(const BarcodeCounts& counts, const std::string& listName,
+                           const fs::path* separate) {
+    std::string text = std::to_string(counts.made);
+    if (separate)
+        text += " barcodes for " + listName + " have been saved in " + separate->string() + ".";
+    else
+        text += " barcodes have been added to " + listName + ".";
+    auto add = [&](int count, const char* what) {
+        if (count > 0)
+            text += "\n" + std::to_string(count) + " records had blank or improper " + what +
+                    " and were skipped.";
+    };
+    add(counts.zip, "zip codes");
+    add(counts.deliveryPoint, "delivery point codes");
+    add(counts.serial, "serial numbers");
+    return text;
+}
+
+}  // namespace
+
+bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun run) {
+    platform::ui::Ui& ui = run.ui;
+    Settings& settings = run.settings;
+    TextList& prefs = settings.prefsList;
+    const Kind kind = kindOf(list.listFileType);
+    const std::string& type = list.listFileType;
+    const std::string listName = lowerCase(fs::path(list.listFileName).filename().string());
+    bool intoList = prefs.at(2) != "1";
+
+    fs::path separate;
+    if (!intoList) {
+        separate = settings.dataDir / barcodeMessage::separateFileName;
+        if (prefs.at(3) == "1") {
+            platform::ui::FileChoice choice{std::string(barcodeMessage::chooseFile),
+                                            "text files (*.txt)", settings.dataDir.string(),
+                                            std::string(barcodeMessage::separateFileName)};
+            const auto chosen = ui.chooseSaveFile(choice);
+            if (!chosen || chosen->empty()) return false;
+            separate = *chosen;
+        }
+    }
+
+    // A file the user may not change is refused before any work: a rename
+    // would replace even a read-only list.
+    try {
+        platform::text::checkReplaceable(intoList ? fs::path(list.listFileName) : separate);
+    } catch (const UserError& e) {
+        ui.message(MessageKind::Error, Beep::Exclamation,
+                   intoList ? "Lumatag cannot add barcodes to " + listName + ". " + e.what() +
+                                  " The list was left as it was."
+                            : std::string(barcodeMessage::couldNotCreate) + " " + e.what());
+        return false;
+    }
+
+    std::unique_ptr<WritableRecordSource> ownedWriter;
+    WritableRecordSource* writer = nullptr;
+    std::string fallBackReason;
+    if (intoList && kind != Kind::Text) {
+        try {
+            if (run.openWriter) {
+                ownedWriter = run.openWriter(list);
+            } else if (kind == Kind::Dbase) {
+                writer = dynamic_cast<WritableRecordSource*>(list.source.get());
+            } else {
+                ownedWriter = openListWriter(list, kind);
+            }
+            if (ownedWriter) writer = ownedWriter.get();
+            if (!writer) throw UserError("The list cannot be changed here.");
+        } catch (const UserError& e) {
+            fallBackReason = e.what();
+        }
+    }
+
+    platform::ui::CursorScope wait(ui, platform::ui::Cursor::Wait);
+    run.progress.showDocument(list.listFileName);
+    run.progress.showBarcodeProgressStep(5);
+
+    const BarcodeMaker maker(prefs, roles);
+    std::optional<platform::text::FolderLock> hold;
+    long long serial = 0;
+    try {
+        if (maker.numbersPieces()) {
+            hold = holdDataFolder(settings.dataDir);
+            serial = storedNextSerial(settings);
+        }
+    } catch (const UserError& e) {
+        ui.setCursor(platform::ui::Cursor::Arrow);
+        ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+        return false;
+    }
+
+    const bool access = kind == Kind::Access;
+    const auto records = static_cast<std::size_t>(std::max(list.records, 0));
+    Outcome outcome;
+    outcome.barcodes.reserve(records);
+    if (maker.numbersPieces()) outcome.serials.reserve(records);
+    BarcodeCounts counts;
+    std::vector<std::string> fields;
+    int step = 1;
+    for (std::size_t r = 0; access ? list.source->hasRecord(r) : r < records; ++r) {
+        const std::size_t number = r + 1;
+        while (step <= 5 &&
+               static_cast<std::size_t>(step) * std::max<std::size_t>(records, 1) <= number * 5) {
+            ++step;
+            run.progress.showBarcodeProgressStep(6 - step);
+        }
+        readRecord(list, kind, roles, r, fields);
+        RecordBarcode made = maker.make(fields, serial, counts);
+        const bool deleted = kind == Kind::Dbase && list.source->deleted(r);
+        const bool headerRow = kind == Kind::Excel && r == 0 && made.zipText.empty();
+        outcome.write.push_back(!deleted && !headerRow);
+        outcome.barcodes.push_back(std::move(made.barcodeText));
+        if (maker.numbersPieces()) {
+            outcome.serials.push_back(std::move(made.serialText));
+            serial = maker.serialAfter(serial);
+        }
+    }
+
+    const std::size_t done = outcome.barcodes.size();
+    auto serialOf = [&](std::size_t r) -> const std::string& {
+        static const std::string none;
+        return maker.numbersPieces() ? outcome.serials[r] : none;
+    };
+    const auto* text =
+        kind == Kind::Text
+            ? dynamic_cast<const platform::tables::TextRecordSource*>(list.source.get())
+            : nullptr;
+    auto rawLine = [&](std::size_t r) -> std::string_view {
+        return text ? text->recordLine(r) : std::string_view();
+    };
+
+    // The new list (or the separate file), made whole before anything is replaced.
+    std::string newList;
+    if (intoList && kind == Kind::Text && text) {
+        const platform::tables::SpliceWay way =
+            platform::tables::spliceWayOf(type, static_cast<std::size_t>(std::max(list.fields, 0)));
+        std::size_t size = text->headerLine().size() + 16;
+        for (std::size_t r = 0; r < done; ++r) size += rawLine(r).size() + 90;
+        newList.reserve(size);
+        if (text->utf8Mark()) newList += "\xEF\xBB\xBF";
+        if (zalvort::input::hasHeaderLine(type)) {
+            newList += barcodeHeader(text->headerLine(), type, roles[Role::barcode] == -1,
+                                     maker.numbersPieces() && roles[Role::serial] == -1);
+            newList += "\r\n";
+        }
+        std::vector<platform::tables::FieldSpan> spans;
+        std::vector<ColumnValue> values(maker.numbersPieces() ? 2 : 1);
+        values[0].column = roles[Role::barcode];
+        if (maker.numbersPieces()) values[1].column = roles[Role::serial];
+        for (std::size_t r = 0; r < done && fallBackReason.empty(); ++r) {
+            values[0].value = outcome.barcodes[r];
+            if (maker.numbersPieces()) values[1].value = outcome.serials[r];
+            const std::size_t start = newList.size();
+            platform::tables::appendSplicedLine(newList, way, rawLine(r), values, spans);
+            if (auto why = platform::tables::spliceFault(
+                    way, rawLine(r), std::string_view(newList).substr(start), values)) {
+                fallBackReason =
+                    "In the rewritten list record " + std::to_string(r + 1) + ": " + *why + ".";
+            }
+            newList += "\r\n";
+        }
+    } else if (intoList && writer) {
+        try {
+            for (std::size_t r = 0; r < done; ++r) {
+                if (!outcome.write[r]) continue;
+                writer->setField(r, static_cast<std::size_t>(roles[Role::barcode]),
+                                 outcome.barcodes[r]);
+                if (maker.numbersPieces())
+                    writer->setField(r, static_cast<std::size_t>(roles[Role::serial]),
+                                     outcome.serials[r]);
+            }
+        } catch (const UserError& e) {
+            fallBackReason = e.what();
+        }
+    }
+    if (intoList && !fallBackReason.empty()) {
+        // The list cannot take the barcodes here: it stays as it was, and
+        // every record's barcode goes to the separate file instead.
+        intoList = false;
+        separate = settings.dataDir / barcodeMessage::separateFileName;
+        ui.message(MessageKind::Warning, Beep::Exclamation,
+                   "Lumatag cannot write the barcodes into " + listName + ". " + fallBackReason +
+                       " The list was left as it was; the barcodes go into the file " +
+                       separate.string() + " instead.");
+    }
+    auto separateText = [&] {
+        SeparateFile file(kind == Kind::Text ? std::string_view(type) : std::string_view(),
+                          maker.numbersPieces());
+        for (std::size_t r = 0; r < done; ++r)
+            file.add(outcome.barcodes[r], serialOf(r),
+                     rawLine(r).find('"') != std::string_view::npos);
+        return file.text();
+    };
+
+    ui.setCursor(platform::ui::Cursor::Arrow);
+    try {
+        // The serials used are saved first: a run that fails later skips
+        // numbers, never gives one twice.
+        if (maker.numbersPieces()) {
+            prefs.set(10, std::to_string(serial));
+            settings.savePrefs();
+        }
+        hold.reset();
+        if (!intoList)
+            platform::text::writeFileAtomically(separate, separateText());
+        else if (kind == Kind::Text)
+            platform::text::writeFileAtomically(list.listFileName, newList);
+        else
+            writer->save();
+    } catch (const UserError& e) {
+        if (intoList && kind == Kind::Excel) {
+            ui.message(MessageKind::Error, Beep::Exclamation,
+                       barcodeMessage::couldNotSaveWorkbook(list.listFileName) + "\n\n" + e.what());
+            return false;
+        }
+        if (intoList && kind == Kind::Access) {
+            separate = settings.dataDir / barcodeMessage::separateFileName;
+            ui.message(MessageKind::Warning, Beep::Exclamation,
+                       "Lumatag could not save the barcodes in " + listName + ". " + e.what() +
+                           " The list was left as it was; the barcodes go into the file " +
+                           separate.string() + " instead.");
+            try {
+                platform::text::writeFileAtomically(separate, separateText());
+                intoList = false;
+            } catch (const UserError& again) {
+                ui.message(MessageKind::Error, Beep::Exclamation,
+                           std::string(barcodeMessage::couldNotCreate) + " " + again.what());
+                return false;
+            }
+        } else {
+            ui.message(MessageKind::Error, Beep::Exclamation,
+                       intoList ? "Lumatag could not write the barcodes into " + listName + ". " +
+                                      e.what() + " The list was left as it was."
+                                : std::string(barcodeMessage::couldNotCreate) + " " + e.what());
+            return false;
+        }
+    }
+    if (!run.commandLine.noStop()) {
+        ui.message(MessageKind::Information, Beep::Exclamation,
+                   closingMessage(counts, listName, intoList ? nullptr : &separate));
+    }
+    return true;
+}
+
+}  // namespace lumatag::app

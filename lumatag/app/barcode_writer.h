@@ -1,0 +1,102 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumatag/app/address_list.h"
+#include "lumatag/app/barcode_progress.h"
+#include "lumatag/app/field_roles.h"
+#include "lumatag/app/start_up.h"
+#include "platform/tables/record_source.h"
+#include "platform/ui/ui.h"
+
+// The last stage of the add-barcodes road: every record of the list gets its
+// barcode (and serial number), written into the list or into a separate file.
+namespace lumatag::app {
+
+namespace barcodeMessage {
+inline constexpr std::string_view couldNotCreate = "Lumatag could not create this output file.";
+inline constexpr std::string_view chooseFile =
+    "Choose a file (or name a new file) for the barcodes:";
+inline constexpr std::string_view separateFileName = "Barcode.txt";
+std::string couldNotSaveWorkbook(const std::string& listFileName);
+}  // namespace barcodeMessage
+
+// What the records gave: barcodes made and records skipped for each reason.
+struct BarcodeCounts {
+    int made = 0;
+    int zip = 0;
+    int deliveryPoint = 0;
+    int serial = 0;
+};
+
+// What one record gave.
+struct RecordBarcode {
+    std::string zipText;      // 9 digits or ""
+    std::string dpText;       // 2 digits or ""
+    std::string serialText;   // Intelligent Mail: the piece's serial as written
+    std::string barcodeText;  // "" when the record was skipped
+};
+
+// The barcode rules of one run, read once from the settings and the roles.
+class BarcodeMaker {
+  public:
+    BarcodeMaker(const TextList& prefsList, const FieldRoles& roles);
+
+    bool intelligent() const { return intelligent_; }
+    // The program numbers the pieces from prefs.dat line 10.
+    bool numbersPieces() const { return numbers_; }
+
+    // The barcode of a record with these fields (at least up to the highest
+    // role's field); `serial` is the program's next serial number. The record's
+    // outcome is added to `counts`.
+    RecordBarcode make(const std::vector<std::string>& fields, long long serial,
+                       BarcodeCounts& counts) const;
+    // The serial number after `serial`: back to 1 at or above the limit the
+    // mailer ID leaves (999999 after a 9-digit ID, 999999999 after a 6-digit one).
+    long long serialAfter(long long serial) const;
+
+  private:
+    const TextList& prefs_;
+    FieldRoles roles_;
+    bool intelligent_;
+    bool numbers_;
+    std::string frameBar_;
+    std::string trackingMiddle_;  // service type ID and mailer ID
+    std::size_t serialWidth_;
+    long long serialLimit_;
+};
+
+// The 9-digit ZIP code of a record, or "".
+std::string recordZipText(const std::vector<std::string>& fields, const FieldRoles& roles);
+// The 2-digit delivery point of a dp field, or "": a 3-digit field's third
+// digit must be the Postnet check digit.
+std::string recordDeliveryPoint(std::string_view field, const std::string& zipText);
+
+// The header line of a merge or bar list with the names of the columns the
+// barcodes add.
+std::string barcodeHeader(std::string_view header, std::string_view listType, bool addBarcode,
+                          bool addSerial);
+
+// What addBarcodesToList needs besides the list.
+struct BarcodeRun {
+    platform::ui::Ui& ui;
+    Settings& settings;
+    const CommandLine& commandLine;
+    BarcodeProgress& progress;
+    // Opens a dBase, Access or Excel list for changing; the list's own writer
+    // when not given.
+    using OpenWriter =
+        std::function<std::unique_ptr<platform::tables::WritableRecordSource>(AddressList&)>;
+    OpenWriter openWriter;
+};
+
+// Makes the barcode of every record and writes it where prefs.dat line 2 says.
+// The list is replaced only by a whole, checked new one; the next serial
+// number is saved before it is. True when the barcodes were written.
+bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun run);
+
+}  // namespace lumatag::app

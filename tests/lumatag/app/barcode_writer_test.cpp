@@ -1,0 +1,556 @@
+#include "lumatag/app/barcode_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "lumatag/app/postnet.h"
+#include "lumatag/imb/tracking_code.h"
+#include "platform/tables/access_database.h"
+#include "platform/tables/dbase_record_source.h"
+#include "platform/tables/sheet_writer.h"
+#include "platform/tables/text_record_source.h"
+#include "platform/tables/xls_writer.h"
+#include "platform/text/atomic_file.h"
+#include "tests/lumatag/app/road_fixture.h"
+#include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/zint_reads.h"
+#include "tools/listgen/list_generator.h"
+#include "zalvort/input/ascii_format.h"
+#include "zalvort/input/list_types.h"
+#include "zalvort/input/workbook_source.h"
+
+namespace lumatag::app::test {
+namespace {
+
+namespace listType = zalvort::input::listType;
+
+struct Writer : RoadFixture {
+    using RoadFixture::RoadFixture;
+
+    AddressList textList(const std::string& name, const std::string& bytes, std::string_view type) {
+        AddressList list;
+        list.listFileName = write(name, bytes).string();
+        list.listFileType = std::string(type);
+        // A list of one record counts its fields by that record alone.
+        auto lines = platform::tables::readFirstLines(list.listFileName, 2);
+        if (lines.size() < 2) lines.push_back(lines.front());
+        list.fields = zalvort::input::countFields(type, lines[0], lines[1], ui, "Lumatag");
+        auto source = std::make_unique<platform::tables::TextRecordSource>(
+            platform::tables::TextLines::load(list.listFileName),
+            platform::tables::splitWayOf(type), static_cast<std::size_t>(list.fields),
+            zalvort::input::hasHeaderLine(type));
+        list.records = static_cast<int>(source->recordCount());
+        list.source = std::move(source);
+        return list;
+    }
+
+    AddressList dbaseList(const std::string& bytes) {
+        AddressList list;
+        list.listFileName = write("list.dbf", bytes).string();
+        list.listFileType = std::string(listType::dbase);
+        auto source =
+            std::make_unique<platform::tables::DbaseRecordSource>(fs::path(list.listFileName));
+        source->checkLayout();
+        list.fields = static_cast<int>(source->fieldCount());
+        list.records = static_cast<int>(source->recordCount());
+        list.source = std::move(source);
+        return list;
+    }
+
+    // A copy of a workbook or database fixture opened as the road opens it.
+    AddressList workbookList(const fs::path& fixture, bool excel, const std::string& name) {
+        AddressList list;
+        const fs::path path = dir / fixture.filename();
+        fs::copy_file(fixture, path);
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+        list.listFileName = path.string();
+        list.listFileType = std::string(excel ? listType::excel : listType::access);
+        zalvort::input::OpenedWorkbook opened = openWorkbook(path, excel, name);
+        (excel ? list.listSheetIndex : list.accessTableIndex) = opened.index;
+        list.fields = static_cast<int>(opened.source->fieldCount());
+        list.records = static_cast<int>(opened.source->recordCount());
+        list.fieldNames = opened.source->fieldNames();
+        list.source = std::move(opened.source);
+        return list;
+    }
+    AddressList sheetList(const std::string& fixture) {
+        return workbookList(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / fixture,
+                            true, "Addresses");
+    }
+    // The Customers table of the Access fixture, or nothing when the fixtures
+    // are not there.
+    std::optional<AddressList> accessList() {
+        const fs::path fixture = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
+        if (!fs::exists(fixture)) return std::nullopt;
+        return workbookList(fixture, false, "Customers");
+    }
+    static int column(const AddressList& list, const std::string& name) {
+        const auto& f = list.fieldNames;
+        return static_cast<int>(std::find(f.begin(), f.end(), name) - f.begin());
+    }
+
+    bool run(AddressList& list, const Roles& roles, BarcodeRun::OpenWriter openWriter = {}) {
+        return addBarcodesToList(list, rolesOf(roles),
+                                 BarcodeRun{ui, settings, commandLine, progress, openWriter});
+    }
+
+    std::string read(const std::string& path) { return platform::text::readFileBytes(path); }
+    std::string line10() { return TextList::load(dir / "prefs.dat").at(10); }
+    std::string closing() { return ui.shown().empty() ? std::string() : ui.shown().back().text; }
+};
+
+const std::string postnetOf(const std::string& zip, const std::string& dp) {
+    return postnetText("/", zip, dp);
+}
+
+struct TextCase {
+    const char* name;
+    std::string_view type;
+    std::map<std::size_t, std::string> prefs;
+    std::string list;
+    Roles roles;
+    std::string expected;  // the list afterwards
+    const char* message;   // the closing message
+};
+
+TEST(BarcodesIntoTextLists, EachListTypeGetsItsLineForm) {
+    const std::vector<TextCase> cases = {
+        {"tab list without a barcode field, Postnet, delivery points from a field",
+         listType::tab,
+         {{1, "1"}},
+         "Ann\t021341234\t5\r\nBob\t02134\t12\r\nCy\t021341234\t123\r\n",
+         {.zip9 = 1, .dp = 2},
+         "Ann\t021341234\t5\t" + postnetOf("021341234", "05") + "\r\nBob\t02134\t12\t\r\n" +
+             "Cy\t021341234\t123\t\r\n",
+         "1 barcodes have been added to list.txt.\n1 records had blank or improper zip codes and "
+         "were skipped.\n1 records had blank or improper delivery point codes and were skipped."},
+        {"merge list without a barcode field gets the name in its header",
+         listType::merge,
+         {{1, "1"}},
+         "NAME,ADDRESS,ZIP\r\nAnn,12 Oak St,02134-1234\r\n",
+         {.zip9 = 2, .address = 1},
+         "NAME,ADDRESS,ZIP,barcode\r\nAnn,12 Oak St,02134-1234,\"" + postnetOf("021341234", "12") +
+             "\"\r\n",
+         "1 barcodes have been added to list.txt."},
+        {"a correct check digit in a dp field; the frame bar changes nothing",
+         listType::comma,
+         {{1, "1"}, {4, "S"}},
+         "\"Ann\",\"02134\",\"1234\",\"127\",\"old\"\r\n"
+         "\"Bob\",\"02134\",\"1234\",\"128\",\"old\"\r\n",
+         {.zip5 = 1, .zip4 = 2, .dp = 3, .barcode = 4},
+         "\"Ann\",\"02134\",\"1234\",\"127\",\"" + postnetText("S", "021341234", "12") +
+             "\"\r\n\"Bob\",\"02134\",\"1234\",\"128\",\"\"\r\n",
+         "1 barcodes have been added to list.txt.\n1 records had blank or improper delivery point "
+         "codes and were skipped."},
+        {"bar list: the barcode in its field, other bytes kept",
+         listType::bar,
+         {{1, "1"}},
+         "NAME|ZIP|BARCODE|\r\nAnn| 02134-1234 |x|\r\n",
+         {.zip9 = 1, .barcode = 2},
+         "NAME|ZIP|BARCODE|\r\nAnn| 02134-1234 |" + postnetOf("021341234", "99") + "|\r\n",
+         "1 barcodes have been added to list.txt."},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f(c.prefs);
+        AddressList list = f.textList("List.txt", c.list, c.type);
+        EXPECT_TRUE(f.run(list, c.roles));
+        EXPECT_EQ(f.read(list.listFileName), c.expected);
+        EXPECT_EQ(f.closing(), c.message);
+    }
+}
+
+struct SerialCase {
+    const char* name;
+    std::string mailerId;
+    std::string option;  // line 19
+    std::string next;    // line 10
+    std::vector<std::string> serials;
+    std::string nextAfter;
+    int serialSkips;
+};
+
+TEST(BarcodesIntoTextLists, SerialNumbersAreNumberedPaddedAndWrapped) {
+    const std::vector<SerialCase> cases = {
+        {"9-digit mailer ID: one below the limit is followed by 1",
+         "123456789",
+         "0",
+         "999998",
+         {"999998", "000001", "000002"},
+         "3",
+         0},
+        {"a start at the limit is used once, then 1",
+         "123456789",
+         "0",
+         "999999",
+         {"999999", "000001", "000002"},
+         "3",
+         0},
+        {"6-digit mailer ID pads to 9",
+         "123456",
+         "0",
+         "7",
+         {"000000007", "000000008", "000000009"},
+         "10",
+         0},
+        {"6-digit mailer ID wraps at 999999999",
+         "123456",
+         "0",
+         "999999998",
+         {"999999998", "000000001", "000000002"},
+         "3",
+         0},
+        {"a serial too long for the tracking code gets no barcode, then wraps",
+         "123456789",
+         "0",
+         "1234567",
+         {"1234567", "000001", "000002"},
+         "3",
+         1},
+    };
+    const std::string bytes =
+        "Ann,12 Oak St,02134-1234\r\nBob,14 Oak St,02134-1235\r\n"
+        "Cy,16 Oak St,02134-1236\r\n";
+    for (const SerialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f({{1, "0"}, {9, c.mailerId}, {10, c.next}, {19, c.option}});
+        AddressList list = f.textList("list.csv", bytes, listType::comma);
+        ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1}));
+        const TextList out("out", zalvort::input::isAsciiType(list.listFileType)
+                                      ? TextList::load(list.listFileName).lines()
+                                      : std::vector<std::string>{});
+        ASSERT_EQ(out.count(), 3u);
+        for (std::size_t r = 0; r < 3; ++r) {
+            const std::string& line = out.at(r);
+            // Added fields of a comma list are quoted.
+            EXPECT_TRUE(line.ends_with(",\"" + c.serials[r] + "\"")) << line;
+            const bool barcode = r >= static_cast<std::size_t>(c.serialSkips);
+            EXPECT_EQ(line.find(",\"\",") == std::string::npos, barcode) << line;
+        }
+        EXPECT_EQ(f.line10(), c.nextAfter);
+        EXPECT_EQ(f.settings.prefsList.at(10), c.nextAfter);
+        if (c.serialSkips)
+            EXPECT_TRUE(f.ui.sawMessageContaining(std::to_string(c.serialSkips) +
+                                                  " records had blank or improper serial numbers"));
+    }
+}
+
+TEST(BarcodesIntoTextLists, TheBarcodeIsTheEncodersForTheRecordsTrackingAndRoutingCodes) {
+    Writer f({{1, "0"}, {9, "123456"}, {10, "41"}, {19, "0"}});
+    AddressList list = f.textList(
+        "list.txt", "Ann\t12 Oak St Apt 7\t021341234\t****AUTO**5-DIGIT 02134\r\n", listType::tab);
+    ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1, .OEL = 3}));
+    const std::string expected = imb::encodeIMB(f.settings.prefsList, "021341234", "07",
+                                                "****AUTO**5-DIGIT 02134", "000000041", "n")
+                                     .imbBarLetters;
+    ASSERT_EQ(expected.size(), 65u);
+    EXPECT_EQ(f.read(list.listFileName),
+              "Ann\t12 Oak St Apt 7\t021341234\t****AUTO**5-DIGIT "
+              "02134\t" +
+                  expected + "\t000000041\r\n");
+}
+
+TEST(BarcodesIntoTextLists, SerialsReadFromTheListMustBeThere) {
+    Writer f({{1, "0"}, {9, "123456789"}, {19, "1"}});
+    AddressList list =
+        f.textList("list.csv", "Ann,02134-1234,,\r\nBob,02134-1234,,17\r\n", listType::comma);
+    ASSERT_TRUE(f.run(list, {.zip9 = 1, .barcode = 2, .serial = 3}));
+    const TextList out = TextList::load(list.listFileName);
+    EXPECT_EQ(out.at(0), "Ann,02134-1234,,");
+    EXPECT_EQ(out.at(1).size(), std::string("Bob,02134-1234,,17").size() + 65);
+    EXPECT_TRUE(f.ui.sawMessageContaining("1 records had blank or improper serial numbers"));
+    EXPECT_EQ(f.line10(), "000001");  // the program numbered nothing
+}
+
+TEST(BarcodesIntoTextLists, ProgressStepsAndNostop) {
+    Writer f({{1, "1"}});
+    AddressList list =
+        f.textList("list.csv", "a,021341234\r\nb,021341234\r\nc,021341234\r\n", listType::comma);
+    f.arguments({list.listFileName, "NOSTOP"});
+    ASSERT_TRUE(f.run(list, {.zip9 = 1}));
+    std::vector<int> steps;
+    for (const auto& state : f.ui.progress())
+        if (state.stepShown && (steps.empty() || steps.back() != state.step))
+            steps.push_back(state.step);
+    EXPECT_EQ(steps, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(f.ui.ticks(), 6);
+    EXPECT_TRUE(f.ui.shown().empty());  // NOSTOP: no closing message
+}
+
+// Splits a comma line whose fields hold no comma.
+std::vector<std::string> commaFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',', start);
+        std::string field = line.substr(start, comma - start);
+        if (field.size() >= 2 && field.front() == '"') field = field.substr(1, field.size() - 2);
+        fields.push_back(field);
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+TEST(BarcodesIntoTextLists, EveryBarcodeOfAGeneratedListEqualsLibzints) {
+    const char* endorsements[] = {"****AUTO**5-DIGIT 12203", "****AUTO**SCH 3-DIGIT 122", "",
+                                  "****AUTO**AADC 122", "**AUTO**MIXED AADC"};
+    std::string bytes = "NAME,ADDRESS,ZIP,OEL\r\n";
+    const auto records = listgen::makeRecords(400, 11);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        std::string address = records[r].address;
+        std::erase(address, ',');
+        bytes += "R" + std::to_string(r) + "," + address + "," + records[r].zip + "," +
+                 endorsements[r % std::size(endorsements)] + "\r\n";
+    }
+    for (const char* type : {"0", "1"}) {
+        SCOPED_TRACE(type);
+        Writer f({{1, type}, {9, "123456"}, {10, "77"}, {19, "0"}});
+        AddressList list = f.textList("list.txt", bytes, listType::merge);
+        ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1, .OEL = 3}));
+        const TextList out = TextList::load(list.listFileName);
+        ASSERT_EQ(out.count(), records.size() + 1);
+        EXPECT_EQ(out.at(0), type == std::string("0") ? "NAME,ADDRESS,ZIP,OEL,barcode,serial"
+                                                      : "NAME,ADDRESS,ZIP,OEL,barcode");
+        int made = 0;
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const std::vector<std::string> fields = commaFields(out.at(r + 1));
+            const std::string zip = recordZipText(fields, rolesOf({.zip9 = 2}));
+            const std::string& barcode = fields.at(4);
+            if (zip.empty()) {
+                EXPECT_EQ(barcode, "");
+                continue;
+            }
+            ++made;
+            const std::string dp = Highrise(fields[1], zip, "").substr(9, 2);
+            if (type == std::string("1")) {
+                EXPECT_EQ(barcode.substr(1, 12), zvtest::zintPostnetDigits(zip + dp));
+                continue;
+            }
+            const std::string serial = fields.at(5);
+            const std::string number = std::to_string(77 + r);
+            EXPECT_EQ(serial, std::string(9 - number.size(), '0') + number);
+            const std::string tracking = imb::barcodeIdFromEndorsement(fields[3]) +
+                                         imb::serviceTypeId(f.settings.prefsList) + "123456" +
+                                         serial;
+            EXPECT_EQ(barcode, zvtest::zintImb(tracking, zip + dp)) << out.at(r + 1);
+        }
+        EXPECT_GT(made, 350);
+        EXPECT_TRUE(f.closing().starts_with(std::to_string(made) + " barcodes have been added"));
+        if (type == std::string("0")) EXPECT_EQ(f.line10(), std::to_string(77 + records.size()));
+    }
+}
+
+struct SeparateCase {
+    const char* name;
+    std::string_view type;
+    std::string list;
+    Roles roles;
+    std::string expected;
+};
+
+TEST(BarcodesToASeparateFile, LinesFollowTheListTypeAndTheListIsOnlyRead) {
+    const std::string bc = "X";  // replaced below by the real barcode
+    const std::vector<SeparateCase> cases = {
+        {"tab", listType::tab, "Ann\t021341234\r\n", {.zip9 = 1}, "@\t000001\r\n"},
+        {"comma without quotes", listType::comma, "Ann,021341234\r\n", {.zip9 = 1}, "@,000001\r\n"},
+        {"comma with quotes",
+         listType::comma,
+         "\"Ann\",\"021341234\"\r\n",
+         {.zip9 = 1},
+         "\"@\",\"000001\"\r\n"},
+        {"merge",
+         listType::merge,
+         "NAME,ZIP\r\nAnn,021341234\r\n",
+         {.zip9 = 1},
+         "barcode,serial\r\n@,000001\r\n"},
+        {"bar",
+         listType::bar,
+         "NAME|ZIP|\r\nAnn|021341234|\r\n",
+         {.zip9 = 1},
+         "barcode|serial|\r\n@|000001|\r\n"},
+    };
+    for (const SeparateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f({{1, "0"}, {2, "1"}, {3, "0"}, {9, "123456789"}, {19, "0"}});
+        AddressList list = f.textList("list.txt", c.list, c.type);
+        ASSERT_TRUE(f.run(list, c.roles));
+        EXPECT_EQ(f.read(list.listFileName), c.list);
+        std::string expected = c.expected;
+        const std::string barcode =
+            imb::encodeIMB(f.settings.prefsList, "021341234", "99", "", "000001", "n")
+                .imbBarLetters;
+        expected.replace(expected.find('@'), 1, barcode);
+        EXPECT_EQ(f.read((f.dir / "Barcode.txt").string()), expected);
+        EXPECT_EQ(f.line10(), "2");
+        EXPECT_EQ(f.closing(), "1 barcodes for list.txt have been saved in " +
+                                   (f.dir / "Barcode.txt").string() + ".");
+    }
+}
+
+TEST(BarcodesToASeparateFile, ACancelledSaveDialogWritesNothing) {
+    Writer f({{1, "0"}, {2, "1"}, {3, "1"}, {9, "123456789"}, {19, "0"}});
+    AddressList list = f.textList("list.txt", "Ann\t021341234\r\n", listType::tab);
+    const std::string prefs = f.prefsOnDisk();
+    f.ui.expectSaveFile(std::nullopt);
+    EXPECT_FALSE(f.run(list, {.zip9 = 1}));
+    EXPECT_TRUE(f.ui.allAnswered());
+    EXPECT_TRUE(f.ui.shown().empty());
+    EXPECT_FALSE(fs::exists(f.dir / "Barcode.txt"));
+    EXPECT_EQ(f.prefsOnDisk(), prefs);
+}
+
+TEST(BarcodesIntoTextLists, AListTheUserMayNotChangeIsRefusedBeforeAnyWork) {
+    Writer f({{1, "0"}, {9, "123456789"}, {19, "0"}});
+    AddressList list = f.textList("list.txt", "Ann\t021341234\r\n", listType::tab);
+    fs::permissions(list.listFileName, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(f.run(list, {.zip9 = 1}));
+    EXPECT_TRUE(f.ui.sawMessageContaining("The list was left as it was."));
+    EXPECT_EQ(f.read(list.listFileName), "Ann\t021341234\r\n");
+    EXPECT_EQ(f.line10(), "000001");  // no serial was used
+}
+
+TEST(BarcodesIntoDbase, DeletedRecordsAreLeftAloneAndFieldsPaddedToTheirWidth) {
+    struct Case {
+        const char* name;
+        std::string type;
+        int width;
+        std::size_t barcodeLength;
+    };
+    for (const Case& c :
+         {Case{"Intelligent Mail into 70", "0", 70, 65}, Case{"Postnet into 20", "1", 20, 14}}) {
+        SCOPED_TRACE(c.name);
+        Writer f({{1, c.type}, {9, "123456789"}, {10, "5"}, {19, "0"}});
+        const std::string original =
+            zvtest::dbaseBytes({{"ADDRESS", 20}, {"ZIP", 10}, {"BARCODE", c.width}, {"SER", 6}},
+                               {{{"12 oak st", "02134-1234", "old", "x"}},
+                                {{"14 Oak St", "02134-1234", "old", "y"}, true},
+                                {{"16 Oak St", "02134", "old", "z"}}});
+        AddressList list = f.dbaseList(original);
+        ASSERT_TRUE(f.run(list, {.zip9 = 1, .address = 0, .barcode = 2, .serial = 3}));
+        platform::tables::DbaseRecordSource after{fs::path(list.listFileName)};
+        after.checkLayout();
+        const std::string first = after.field(0, 2);
+        EXPECT_EQ(first.size(), static_cast<std::size_t>(c.width));
+        EXPECT_EQ(first.find_last_not_of(' ') + 1, c.barcodeLength);
+        EXPECT_EQ(after.field(1, 2),
+                  "old" + std::string(static_cast<std::size_t>(c.width) - 3, ' '));
+        EXPECT_EQ(after.field(1, 3), "y     ");
+        EXPECT_EQ(after.field(2, 2), std::string(static_cast<std::size_t>(c.width), ' '));
+        if (c.type == "0") {
+            EXPECT_EQ(after.field(0, 3), "000005");
+            EXPECT_EQ(after.field(2, 3), "000007");
+            EXPECT_EQ(f.line10(), "8");
+        }
+        EXPECT_TRUE(f.ui.sawMessageContaining("2 records had blank or improper zip codes"));
+    }
+}
+
+// Changes cells like the sheet's own writer but fails when saving.
+class FailingSave : public platform::tables::WritableRecordSource {
+  public:
+    explicit FailingSave(std::unique_ptr<platform::tables::WritableRecordSource> inner)
+        : inner_(std::move(inner)) {}
+    std::size_t fieldCount() const override { return inner_->fieldCount(); }
+    std::vector<std::string> fieldNames() const override { return inner_->fieldNames(); }
+    std::size_t recordCount() const override { return inner_->recordCount(); }
+    std::string field(std::size_t r, std::size_t f) const override { return inner_->field(r, f); }
+    void setField(std::size_t r, std::size_t f, const std::string& v) override {
+        inner_->setField(r, f, v);
+    }
+    void save() override { throw platform::UserError("the disk is full."); }
+
+  private:
+    std::unique_ptr<platform::tables::WritableRecordSource> inner_;
+};
+
+TEST(BarcodesIntoExcel, TheHeaderRowIsLeftAloneAndNumericZipCellsKeepTheirZeros) {
+    Writer f({{1, "1"}});
+    AddressList list = f.sheetList("list.xlsx");
+    ASSERT_TRUE(f.run(list, {.zip9 = 4, .address = 1, .barcode = 6}));
+    auto after = platform::tables::openSheetWriter(list.listFileName, 0);
+    EXPECT_EQ(after->field(0, 6), "Sort Order");
+    EXPECT_EQ(after->field(1, 6), "");  // 2134 is read as 02134: no 9-digit ZIP
+    // 21341234 stored as a number lost its leading zero; it is read as 021341234.
+    EXPECT_EQ(after->field(3, 6), postnetOf("021341234", "04"));
+    EXPECT_EQ(after->field(4, 6), postnetOf("100011234", "09"));
+    EXPECT_EQ(f.closing(),
+              "3 barcodes have been added to list.xlsx.\n5 records had blank or improper zip "
+              "codes and were skipped.");
+}
+
+TEST(BarcodesIntoExcel, AFailedSaveLeavesTheWorkbookAndSkipsTheSerials) {
+    Writer f({{1, "0"}, {9, "123456789"}, {10, "40"}, {19, "0"}});
+    AddressList list = f.sheetList("list.xlsx");
+    const std::string before = f.read(list.listFileName);
+    EXPECT_FALSE(
+        f.run(list, {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}, [](AddressList& l) {
+            return std::make_unique<FailingSave>(
+                platform::tables::openSheetWriter(l.listFileName, 0));
+        }));
+    EXPECT_EQ(f.read(list.listFileName), before);
+    EXPECT_TRUE(
+        f.ui.sawMessageContaining("Sorry, Lumatag could not save the barcodes in the file"));
+    EXPECT_FALSE(f.ui.sawMessageContaining("barcodes have been added"));
+    EXPECT_EQ(f.line10(), "48");  // the 8 serials are never given again
+}
+
+TEST(BarcodesIntoExcel, AnXlsListWithoutJavaGetsTheSeparateFile) {
+    Writer f({{1, "0"}, {9, "123456789"}, {10, "40"}, {19, "0"}});
+    AddressList list = f.sheetList("list.xls");
+    const std::string before = f.read(list.listFileName);
+    ASSERT_TRUE(
+        f.run(list, {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6},
+              [&](AddressList& l) -> std::unique_ptr<platform::tables::WritableRecordSource> {
+                  platform::tables::XlsWriter::Helper noJava =
+                      platform::tables::XlsWriter::defaultHelper();
+                  noJava.java = (f.dir / "no-java").string();
+                  return std::make_unique<platform::tables::XlsWriter>(fs::path(l.listFileName), 0,
+                                                                       noJava);
+              }));
+    EXPECT_EQ(f.read(list.listFileName), before);
+    EXPECT_TRUE(f.ui.sawMessageContaining("Java"));
+    const TextList separate = TextList::load(f.dir / "Barcode.txt");
+    ASSERT_EQ(separate.count(), 8u);
+    EXPECT_EQ(separate.at(0), "\t000040");
+    EXPECT_EQ(separate.at(3).size(), 65u + 7u);
+    EXPECT_TRUE(separate.at(3).ends_with("\t000043"));
+    EXPECT_EQ(f.line10(), "48");
+    EXPECT_TRUE(f.ui.sawMessageContaining("have been saved in"));
+}
+
+TEST(BarcodesIntoAccess, AColumnRefusingEmptyTextsGetsABlank) {
+    Writer f({{1, "1"}});
+    auto list = f.accessList();
+    if (!list) GTEST_SKIP() << "the Access fixtures are not there";
+    const int fax = Writer::column(*list, "Fax");
+    ASSERT_TRUE(f.run(*list, {.zip9 = Writer::column(*list, "PostalCode"),
+                              .address = Writer::column(*list, "Address"),
+                              .barcode = fax}))
+        << (f.ui.shown().empty() ? "" : f.ui.shown().back().text);
+    platform::tables::AccessDatabase after(list->listFileName);
+    auto table = after.openTable(static_cast<std::size_t>(list->accessTableIndex));
+    for (std::size_t r = 0; r < 91; ++r) EXPECT_EQ(table->field(r, fax), " ") << r;
+    EXPECT_EQ(f.closing(),
+              "0 barcodes have been added to nwind-jet3.mdb.\n91 records had blank or "
+              "improper zip codes and were skipped.");
+}
+
+TEST(BarcodesIntoAccess, ATableTheLibraryCannotUpdateGetsTheSeparateFile) {
+    Writer f({{1, "0"}, {9, "123456789"}, {10, "9"}, {19, "0"}});
+    auto list = f.accessList();
+    if (!list) GTEST_SKIP() << "the Access fixtures are not there";
+    const std::string before = f.read(list->listFileName);
+    // The key column belongs to an index, which the library does not update.
+    ASSERT_TRUE(f.run(*list, {.zip9 = Writer::column(*list, "PostalCode"),
+                              .address = Writer::column(*list, "Address"),
+                              .barcode = Writer::column(*list, "CustomerID"),
+                              .serial = Writer::column(*list, "Fax")}));
+    EXPECT_EQ(f.read(list->listFileName), before);
+    const TextList separate = TextList::load(f.dir / "Barcode.txt");
+    ASSERT_EQ(separate.count(), 91u);
+    EXPECT_EQ(separate.at(0), "\t000009");
+    EXPECT_EQ(f.line10(), "100");
+    EXPECT_TRUE(f.ui.sawMessageContaining("the barcodes go into the file"));
+}
+
+}  // namespace
+}  // namespace lumatag::app::test
