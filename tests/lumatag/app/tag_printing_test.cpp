@@ -163,6 +163,18 @@ TEST(TagPrinting, TheMailerLineIsCutToFit) {
     EXPECT_FALSE(hasText(noName.print().at(0), " AUSTIN TX"));
 }
 
+TEST(TagPrinting, FontLinesMissingOrWrongReadAsTheDefaults) {
+    PrintFixture p(101, "S", "");
+    p.f.settings.fontsList = TextList("fonts.dat", {"Lumatag tag style and fonts", "Arial", "x"});
+    p.row(1, "AUSTIN TX 78701", 5);
+    const auto& sheet = p.print().at(0);
+    const DrawCall* destination = textCall(sheet, "AUSTIN TX");
+    const DrawCall* digits = textCall(sheet, "7870155501");
+    ASSERT_TRUE(destination && digits);
+    EXPECT_EQ(destination->font.size, 14);
+    EXPECT_EQ(digits->font.size, 10);
+}
+
 TEST(TagPrinting, RefusedRowsOpenNoPrintDialog) {
     PrintFixture p(101, "I", "123456789");
     // Typed while the mailer ID had 6 digits.
