@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <array>
 #include <vector>
 
 #include "zalvort/gui/step_view.h"
@@ -33,30 +34,36 @@ FormResult showMailType(app::TmailclassDlog& f, QWidget* parent) {
     const std::vector<std::string_view> columns = {"Letters", "Flats", "Parcels"};
     for (std::size_t c = 0; c < columns.size(); ++c)
         types->addWidget(new QLabel(displayText(columns[c])), 0, static_cast<int>(c) + 1);
+    // A class per grid row; each cell holds its column's buttons under each
+    // other (the drop-ship buttons fill the cells from the left).
     std::vector<std::string_view> rows;
-    std::vector<int> cellsUsed;
+    std::vector<std::array<QVBoxLayout*, 3>> cells;
     for (const TagMailType& type : app::tagMailTypes) {
         if (!f.buttonVisible(type)) continue;
         auto at = std::find(rows.begin(), rows.end(), type.classRow);
         if (at == rows.end()) {
             rows.push_back(type.classRow);
-            cellsUsed.push_back(0);
-            types->addWidget(new QLabel(displayText(type.classRow)),
-                             static_cast<int>(rows.size()) * 3, 0);
+            const int r = static_cast<int>(rows.size());
+            types->addWidget(new QLabel(displayText(type.classRow)), r, 0, Qt::AlignTop);
+            std::array<QVBoxLayout*, 3> row{};
+            for (int c = 0; c < 3; ++c) {
+                row[static_cast<std::size_t>(c)] = new QVBoxLayout;
+                types->addLayout(row[static_cast<std::size_t>(c)], r, c + 1, Qt::AlignTop);
+            }
+            cells.push_back(row);
             at = rows.end() - 1;
         }
-        const auto r = static_cast<std::size_t>(at - rows.begin());
+        auto& row = cells[static_cast<std::size_t>(at - rows.begin())];
         const auto column = std::find(columns.begin(), columns.end(), type.column);
-        const int c = column == columns.end() ? 1 + cellsUsed[r] % 3
-                                              : 1 + static_cast<int>(column - columns.begin());
-        // Up to three buttons a cell, under each other.
-        int under = 0;
-        while (types->itemAtPosition(static_cast<int>(r + 1) * 3 + under, c)) ++under;
+        std::size_t c = static_cast<std::size_t>(column - columns.begin());
+        if (column == columns.end()) {
+            c = 0;
+            while (c < 2 && row[c]->count() > 0) ++c;
+        }
         auto* button = new QRadioButton(displayText(type.caption));
         button->setChecked(f.selected == type.code);
         group->addButton(button, type.code);
-        types->addWidget(button, static_cast<int>(r + 1) * 3 + under, c);
-        ++cellsUsed[r];
+        row[c]->addWidget(button);
     }
     QObject::connect(group, &QButtonGroup::idClicked, &v, [&f](int code) { f.selected = code; });
     body->addLayout(types);
