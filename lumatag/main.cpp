@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,9 +13,14 @@
 #include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/help_menu.h"
 #include "lumatag/app/start_up.h"
+#include "lumatag/app/tag_printing.h"
 #include "lumatag/gui/main_window.h"
 #include "lumatag/gui/road_views.h"
+#include "lumatag/gui/single_reply_view.h"
+#include "lumatag/gui/tag_views.h"
 #include "lumatag/gui/welcome_dlog.h"
+#include "lumatag/imb/single_reply.h"
+#include "platform/print/qt_printer.h"
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
@@ -85,8 +91,17 @@ int main(int argc, char** argv) {
             platform::shell::openDocument((programDir / page).string());
         };
         gui::registerRoadViews(ui, openHelp);
+        platform::print::QtPrinter printer(dataDir / "printouts", true);
+        gui::registerSingleReplyViews(ui, printer);
 
         std::optional<app::Settings> settings;
+        // The tag dialogs live for the run: their rows are kept between showings.
+        std::optional<app::TmailclassDlog> mailType;
+        std::optional<app::TtagsDlog> tagsDlog;
+        app::TPrintDialog tagPrintDialog;
+        gui::registerTagViews(ui, [&](app::TtagsDlog& tags) {
+            if (settings) app::PrintClick(ui, printer, tags, *settings, tagPrintDialog);
+        });
         gui::TWelcomeDlog welcome(&window);
         welcome.onActivate = [&] {
             try {
@@ -110,18 +125,33 @@ int main(int argc, char** argv) {
                 const app::RoadResult result = runRoad(ui, *settings, commandLine);
                 if (result.terminate) QApplication::exit(result.done ? 0 : 1);
             } else if (handler == "PrinterSetup1Click") {
-                QPrinter printer;
-                QPrintDialog dialog(&printer, &window);
-                dialog.exec();
+                // The printer chosen here is the one the barcodes and tags print on.
+                QPrintDialog dialog(&printer.qprinter(), &window);
+                if (dialog.exec() == QDialog::Accepted) printer.printerChosen();
             } else if (handler == "ExitClick") {
                 EndApplication();
             } else if (handler == "About1Click") {
                 welcome.Tag = 1;
                 welcome.show();
-            } else if (handler == "OneAddressataTime1Click" || handler == "StandardTags1Click" ||
-                       handler == "IntelligentTags1Click" || handler == "SetTagFonts1Click") {
-                ui.information("This command comes in a later version of Lumatag.",
-                               platform::Beep::None);
+            } else if (handler == "OneAddressataTime1Click") {
+                if (!settings) return;
+                imb::TsingleDlog dialog(*settings);
+                imb::OneAddressataTime1Click(ui, dialog);
+            } else if (handler == "StandardTags1Click" || handler == "IntelligentTags1Click") {
+                if (!settings) return;
+                if (!mailType) {
+                    mailType.emplace(*settings);
+                    tagsDlog.emplace(*mailType);
+                }
+                app::runTagsDialog(ui, *settings, *mailType, *tagsDlog,
+                                   handler == "StandardTags1Click" ? "S" : "I");
+            } else if (handler == "SetTagFonts1Click") {
+                if (!settings) return;
+                std::vector<std::string> fonts;
+                for (const QString& family : QFontDatabase::families())
+                    fonts.push_back(family.toStdString());
+                app::TLabelFontsDlg dialog(*settings, std::move(fonts));
+                app::SetTagFonts1Click(ui, dialog);
             } else {
                 for (const app::HelpPage& page : app::helpPages)
                     if (page.handler == handler) openHelp(std::string(page.page));

@@ -7,6 +7,39 @@ namespace zalvort::output {
 
 using platform::text::roundHalfEven;
 
+namespace {
+
+std::string upperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+}  // namespace
+
+std::string mailerLine(const platform::print::Canvas& canvas, std::string_view companyName,
+                       std::string_view facilityName) {
+    const std::string facility(facilityName);
+    auto fits = [&](std::size_t length) {
+        return canvas.textWidth(upperAscii(companyName.substr(0, length)) + " " + facility + " ") <
+               117.9;
+    };
+    // Widths grow with the length, so the longest prefix that fits is found by
+    // halving.
+    std::size_t low = 0, high = companyName.size();
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        if (fits(mid)) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    if (low == 0) return {};
+    return upperAscii(std::string(companyName.substr(0, low)) + " " + facility);
+}
+
 bool drawTagFace(platform::print::Canvas& canvas, const TagLayout& layout, const TagFace& face,
                  const TagPlacement& placement) {
     const double sx = canvas.printScaleX();

@@ -76,6 +76,12 @@ struct TagPlacement {
     std::function<double(int line)> sizeOfLine;
 };
 
+// The company name cut so that it, the facility (or place) and the blanks fit the
+// intelligent tag's 117.9 pt in 6-point type of the canvas's current face;
+// upper case. "" when the name is empty or not even one letter fits.
+std::string mailerLine(const platform::print::Canvas& canvas, std::string_view companyName,
+                       std::string_view facilityName);
+
 // Draws the tag. Returns false when the layout's barcode could not be drawn
 // from the face's digits (the texts are drawn all the same).
 bool drawTagFace(platform::print::Canvas& canvas, const TagLayout& layout, const TagFace& face,

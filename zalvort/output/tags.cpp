@@ -14,13 +14,6 @@ using platform::text::isDigits;
 
 namespace {
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool isSack(std::string_view containerType) {
     return containerType == "S";
 }
@@ -88,28 +81,6 @@ std::string tagContentLine(std::string_view cinVerbage, std::string_view secondL
     std::string line(cinVerbage);
     if (!secondLine.empty()) line += " " + std::string(secondLine);
     return line;
-}
-
-std::string mailerLine(const Canvas& canvas, std::string_view companyName,
-                       std::string_view facilityName) {
-    const std::string facility(facilityName);
-    auto fits = [&](std::size_t length) {
-        return canvas.textWidth(upper(companyName.substr(0, length)) + " " + facility + " ") <
-               117.9;
-    };
-    // Widths grow with the length, so the longest prefix that fits is found by
-    // halving.
-    std::size_t low = 0, high = companyName.size();
-    while (low < high) {
-        const std::size_t mid = (low + high + 1) / 2;
-        if (fits(mid)) {
-            low = mid;
-        } else {
-            high = mid - 1;
-        }
-    }
-    if (low == 0) return {};
-    return upper(std::string(companyName.substr(0, low)) + " " + facility);
 }
 
 long long tagSerial(int container, long long firstTrayNumber, std::string_view mailerId) {

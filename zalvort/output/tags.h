@@ -38,11 +38,6 @@ std::string labelDestination(std::string_view label);
 std::string tagDigits(std::string_view destination, std::string_view cinCode);
 // The content line and the label's second line, if any.
 std::string tagContentLine(std::string_view cinVerbage, std::string_view secondLine);
-// The company name cut so that it, the facility and the blanks fit the
-// intelligent tag's 117.9 pt in 6-point type of the canvas's current face;
-// upper case. "" when the name is empty or not even one letter fits.
-std::string mailerLine(const platform::print::Canvas& canvas, std::string_view companyName,
-                       std::string_view facilityName);
 // The serial of container `container`: it counts on from the sort's first tray
 // number and wraps within the digits the barcode gives it (8 after a 6-digit
 // mailer ID, 5 after any other), never reaching 0.

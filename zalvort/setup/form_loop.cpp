@@ -15,6 +15,18 @@ void RadioGroup::choose(const std::string& line) {
     index = n && *n >= 0 && static_cast<std::size_t>(*n) < items.size() ? static_cast<int>(*n) : -1;
 }
 
+bool validFontSize(const Edit& size) {
+    auto n =
+        platform::text::isDigits(size.text) ? platform::text::parseInt(size.text) : std::nullopt;
+    return n && *n > 0;
+}
+
+void selectFont(ComboBox& fonts, const std::string& name) {
+    fonts.index = fonts.items.empty() ? -1 : 0;
+    for (std::size_t i = 0; i < fonts.items.size(); ++i)
+        if (fonts.items[i] == name) fonts.index = static_cast<int>(i);
+}
+
 void Edit::assign(std::string typed) {
     if (upperCase) typed = upperAscii(std::move(typed));
     if (maxLength > 0 && typed.size() > maxLength) typed.resize(maxLength);

@@ -65,6 +65,14 @@ class StepForm : public platform::ui::Form {
 // without a person ends with 0 after the faults of the first pass were told.
 int runUntilValid(platform::ui::Ui& ui, StepForm& form);
 
+// The tag fonts dialogs of both programs: a font size is a whole number above
+// zero, and the font a settings line names is chosen among the printer's (the
+// first when none is equal, the last equal one when several are).
+inline constexpr std::string_view fontSizeInvalid =
+    "Each font size must have a numeric value greater than zero.";
+bool validFontSize(const Edit& size);
+void selectFont(ComboBox& fonts, const std::string& name);
+
 // Keeps the valid entries of a settings file (zalvort's own, so it lives in
 // zalvort_setup, not in the form library both programs link): the file is written whole first,
 // and the list in memory takes them only when the file holds them, so memory and

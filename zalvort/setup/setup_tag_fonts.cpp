@@ -22,9 +22,7 @@ LabelFontsForm::LabelFontsForm(TableLists& tables, std::vector<std::string> prin
     firsttray.maxLength = 8;
 
     const TextList& fonts = tables.list(table::fonts);
-    if (!FontSelect.items.empty()) FontSelect.index = 0;
-    for (std::size_t i = 0; i < FontSelect.items.size(); ++i)
-        if (FontSelect.items[i] == fonts.at(1)) FontSelect.index = static_cast<int>(i);
+    selectFont(FontSelect, fonts.at(1));
     trayleftfont.text = fonts.at(2);
     trayrightfont.text = fonts.at(3);
     traybtmfont.text = fonts.at(4);
@@ -44,9 +42,7 @@ std::string LabelFontsForm::fontName() const {
 void LabelFontsForm::validate(Faults& faults) {
     for (const Edit* size :
          {&trayleftfont, &trayrightfont, &traybtmfont, &sackleftfont, &sackrightfont}) {
-        auto n = platform::text::isDigits(size->text) ? platform::text::parseInt(size->text)
-                                                      : std::nullopt;
-        if (!n || *n <= 0) {
+        if (!validFontSize(*size)) {
             faults.add(fontSizeInvalid);
             return;
         }

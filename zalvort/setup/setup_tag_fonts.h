@@ -39,8 +39,6 @@ class LabelFontsForm : public StepForm {
 int labelFontsDialog(TableLists& tables, platform::ui::Ui& ui,
                      std::vector<std::string> printerFonts);
 
-inline constexpr std::string_view fontSizeInvalid =
-    "Each font size must have a numeric value greater than zero.";
 inline constexpr std::string_view firstTrayInvalid =
     "The starting tray/sack serial number must be a number of up to 8 digits.";
 

@@ -5,7 +5,6 @@
 
 #include <QPrinter>
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <map>
 
@@ -14,6 +13,8 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
+#include "tests/support/pdf_printer.h"
+#include "tests/support/tag_scan.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/gui/qt_app.h"
 #include "tests/zalvort/output/fake_rates.h"
@@ -26,20 +27,6 @@ using namespace zalvort::output;
 
 namespace zvtest {
 namespace {
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-bool toolsPresent() {
-    return std::system("command -v zbarimg >/dev/null && command -v pdftoppm >/dev/null") == 0;
-}
 
 // The sample list's ZIP codes as the reader would give them: the 5 digits of
 // the last field, rejected when they are not 5 digits.
@@ -112,51 +99,12 @@ struct Mailing {
 
     std::multiset<std::string> scanned(int dpi) {
         const std::filesystem::path pdf = dir.path() / ("tags-" + std::to_string(dpi) + ".pdf");
-        QPrinter& q = printer.qprinter();
-        q.setOutputFormat(QPrinter::PdfFormat);
-        q.setOutputFileName(QString::fromStdString(pdf.string()));
-        q.setResolution(dpi);
-        printer.printerChosen();
+        zvtest::printToPdf(printer, pdf, dpi);
         zalvort::Session& s = *session;
         s.printRun.printingAfterSort = true;
         s.printRun.dialog.TagReport = true;
         printTags(s, rates);
-        // The scanner counts a code once per image, so each tag place of each
-        // page becomes an image of its own: two columns of half the paper's
-        // width, rows of 2 inches from the paper's top.
-        const std::string info = run("pdfinfo '" + pdf.string() + "'");
-        const std::size_t at = info.find("Pages:");
-        const int pages = at == std::string::npos ? 0 : std::stoi(info.substr(at + 6));
-        const int width = dpi * 17 / 4, height = dpi * 2;
-        for (int page = 1; page <= pages; ++page)
-            for (int row = 0; row < 6; ++row)
-                for (int column = 0; column < 2; ++column) {
-                    const std::string tile =
-                        (dir.path() / ("tile-" + std::to_string(page) + "-" + std::to_string(row) +
-                                       "-" + std::to_string(column)))
-                            .string();
-                    run("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " +
-                        std::to_string(page) + " -l " + std::to_string(page) + " -x " +
-                        std::to_string(column * width) + " -y " + std::to_string(row * height) +
-                        " -W " + std::to_string(width) + " -H " + std::to_string(height) + " '" +
-                        pdf.string() + "' '" + tile + "'");
-                }
-        const std::string named =
-            run("zbarimg --quiet -Sdisable -Scode128.enable -Si25.enable -Si25.min-length=8 "
-                "--nodbus '" +
-                dir.path().string() + "'/tile-*.png 2>/dev/null");
-        std::multiset<std::string> codes;
-        std::size_t start = 0;
-        while (start < named.size()) {
-            std::size_t end = named.find('\n', start);
-            if (end == std::string::npos) end = named.size();
-            std::string code = named.substr(start, end - start);
-            if (code.rfind("I2/5:", 0) == 0 || code.rfind("CODE-128:", 0) == 0) codes.insert(code);
-            start = end + 1;
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            if (entry.path().extension() == ".png") std::filesystem::remove(entry.path());
-        return codes;
+        return scanTagPdf(pdf, dpi, dir.path());
     }
 };
 
