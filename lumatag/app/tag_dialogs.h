@@ -75,9 +75,9 @@ class TmailclassDlog : public zalvort::setup::StepForm {
     int selected = 0;  // the code of the selected button; 0: none
     bool Per = true;
     bool News = false;
-    Edit originCitystate{"Mailer City State:"};
-    Edit originName{"Mailer Company:"};
-    Edit mailerID{"USPS Mailer ID#:"};
+    Edit originCitystate{"Mailer City State:", ""};
+    Edit originName{"Mailer Company:", ""};
+    Edit mailerID{"USPS Mailer ID#:", ""};
     bool intelligent = false;  // the company, mailer ID and intelligent buttons only
 
     bool buttonVisible(const TagMailType& type) const { return !intelligent || type.intelligent; }

@@ -151,7 +151,7 @@ void printtags(platform::print::PrintJob& job, const TtagsDlog& dialog, const Se
     const TagLayout& layout = layoutOf(kind);
     const std::string& mailerId = prefs.at(9);
 
-    const double sx = canvas.printScaleX(), sy = canvas.printScaleY();
+    const double sy = canvas.printScaleY();
     const double offsetX = canvas.printingOffsetX(), offsetY = canvas.printingOffsetY();
     const double pageTop = std::round(offsetY * sy) <= std::round(36 * sy) ? 36 : 180;
     const double rowStep = std::round(rowHeight * sy) / sy;

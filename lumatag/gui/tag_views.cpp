@@ -127,7 +127,7 @@ FormResult showTags(app::TtagsDlog& f, const std::function<void(app::TtagsDlog&)
             if (edit.maxLength) line->setMaxLength(static_cast<int>(edit.maxLength));
             if (width) line->setFixedWidth(width);
             QObject::connect(line, &QLineEdit::textEdited, &dialog,
-                             [&, changed, &edit](const QString& text) {
+                             [&, changed](const QString& text) {
                                  edit.assign(text.toLatin1().toStdString());
                                  changed();
                                  refresh();
@@ -143,7 +143,7 @@ FormResult showTags(app::TtagsDlog& f, const std::function<void(app::TtagsDlog&)
         auto* contents = new QComboBox;
         for (const std::string& item : row.contents.items) contents->addItem(displayText(item));
         contents->setMaxVisibleItems(std::max(1, static_cast<int>(row.contents.items.size())));
-        QObject::connect(contents, &QComboBox::activated, &dialog, [&, n, &row](int index) {
+        QObject::connect(contents, &QComboBox::activated, &dialog, [&, n](int index) {
             row.contents.index = index;
             f.contentsChange(n);
             refresh();

@@ -42,12 +42,12 @@ class TsingleDlog : public platform::ui::Form {
     RadioGroup ReplyType{"What type of reply mail are you sending?",
                          {"Business Reply", "Qualified Business Reply", "Permit Reply",
                           "Courtesy Reply", "Metered Reply"}};
-    Edit mailerID{"9-digit or 6-digit USPS Mailer ID:"};
+    Edit mailerID{"9-digit or 6-digit USPS Mailer ID:", ""};
     CheckBox confirm{"Check if using Confirm service."};
-    Edit Zip{"9-digit zip code:"};
-    Edit Zip4{"-"};
-    Edit dp{"2-digit Delivery-Point Code:"};
-    Edit Barcode{"Barcode characters:"};
+    Edit Zip{"9-digit zip code:", ""};
+    Edit Zip4{"-", ""};
+    Edit dp{"2-digit Delivery-Point Code:", ""};
+    Edit Barcode{"Barcode characters:", ""};
     std::string barcodeFont = "Liberation Sans Narrow";
     std::string copyinfo;
     int copyinfoWidth = 401;
