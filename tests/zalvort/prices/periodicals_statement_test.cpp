@@ -582,8 +582,8 @@ TEST_F(PeriodicalsStatement, ChargeTotalsAddTheChargesAsPrinted) {
     EXPECT_EQ(c.pageOne(460, 381), "$0.4380");
 }
 
-// Letters and flats of each code but co-sacked flats, worked by hand: every
-// line, page 1's amounts and the figures of the later pages.
+// Mailings of each code worked by hand: every line, page 1's amounts and the
+// figures of the later pages.
 TEST_F(PeriodicalsStatement, HandWorkedStatementsOfEachCode) {
     struct Bundle {
         std::string cell, level;
@@ -602,6 +602,7 @@ TEST_F(PeriodicalsStatement, HandWorkedStatementsOfEachCode) {
         std::string grandTotal;
         int pieceFormLines[4];
         int inCountyFormLines[3];
+        int nonbarcodedFormLines[4] = {};  // co-sacked flats only
     };
     const std::vector<Case> cases = {
         {"PNAL",
@@ -855,6 +856,35 @@ TEST_F(PeriodicalsStatement, HandWorkedStatementsOfEachCode) {
          "$2.28",
          {9, 11, 13, 7},
          {6, 9, 12}},
+        {"PCOF",
+         "1",
+         "20",
+         "t",
+         "0",
+         "1",
+         {{"5DG", "S", {{"5B", "5DG", 20001, 8, 2}, {"5D", "5DG", -20001, 7, 3}}},
+          {"ADC", "S", {{"3D", "3DG", 30001, 6, 0}, {"AB", "ADC", 40001, 5, 0}}}},
+         {{4, "6", "1"},         {5, "1", "$0.1630"},
+          {6, "10", "1"},        {7, "1", "$0.1640"},
+          {10, "5", "1"},        {11, "1", "$0.1660"},
+          {18, "21", "3"},       {19, "3", "$0.4930"},
+          {24, "3", "3"},        {26, "$0.0000", "$0.4930"},
+          {28, "5", "$0.9650"},  {30, "6", "$1.0740"},
+          {33, "6", "$1.1280"},  {34, "4", "$0.7280"},
+          {35, "21", "$3.8950"}, {36, "80.00", "$3.5280"},
+          {37, "", "$0.3670"},   {39, "", "$0.3670"},
+          {40, "5", "1"},        {41, "", "$0.1760"},
+          {44, "2", "$0.4060"},  {47, "3", "$0.6060"},
+          {48, "5", "$1.0120"},  {50, "", "$1.0120"},
+          {51, "", "$1.1880"},   {56, "1", "$0.218"},
+          {57, "1", "$0.216"},   {62, "2", "$0.434"},
+          {69, "1", "$0.231"},   {86, "1", "$0.231"}},
+         {"$0.4930", "$0.3670", "$0.4340", "$0.2310", "$1.5250", "$0.0516", "$1.4734", "$0.0000",
+          "$1.4734", "$1.1880"},
+         "$2.66",
+         {9, 11, 13, 7},
+         {6, 9, 12},
+         {10, 12, 14, 16}},
     };
     const std::pair<double, double> pageOneAt[] = {{460, 339}, {460, 361}, {460, 381}, {460, 402},
                                                    {460, 424}, {460, 445}, {460, 466}, {460, 487},
@@ -930,6 +960,11 @@ TEST_F(PeriodicalsStatement, HandWorkedStatementsOfEachCode) {
                 inCountyTexts.push_back({300, inCountyRows[k.inCountyFormLines[i]], c.q[at]});
                 inCountyTexts.push_back({558, inCountyRows[k.inCountyFormLines[i]], c.p[at]});
             }
+            for (int i = 0; i < 3 && k.nonbarcodedFormLines[0] != 0; ++i) {
+                const auto at = static_cast<std::size_t>(L::inCountyBasicNB + i);
+                inCountyTexts.push_back({300, inCountyRows[4 + 3 * i], c.q[at]});
+                inCountyTexts.push_back({558, inCountyRows[4 + 3 * i], c.p[at]});
+            }
             expectRightAligned(sheet(1, n), inCountyTexts, "In-County page");
         }
         Texts poundTexts;
@@ -983,6 +1018,12 @@ TEST_F(PeriodicalsStatement, HandWorkedStatementsOfEachCode) {
             const double y = pieceRows[k.pieceFormLines[i]];
             pieceTexts.push_back({284, y, c.q[static_cast<std::size_t>(L::firstPiece + i)]});
             pieceTexts.push_back({558, y, c.p[static_cast<std::size_t>(L::firstPiece + i)]});
+        }
+        for (int i = 0; i < 4 && k.nonbarcodedFormLines[0] != 0; ++i) {
+            const double y = pieceRows[k.nonbarcodedFormLines[i]];
+            const auto at = static_cast<std::size_t>(L::firstNonbarcodedPiece + i);
+            pieceTexts.push_back({284, y, c.q[at]});
+            pieceTexts.push_back({558, y, c.p[at]});
         }
         expectRightAligned(pieces, pieceTexts, "piece page");
         Texts bundleTexts = {{550, 353, c.p[L::bundleTotal]}};
