@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "platform/text/numbers.h"
 #include "tests/zalvort/frame/session_fixture.h"
 #include "tests/zalvort/prices/statement_fixture.h"
@@ -576,4 +580,475 @@ TEST_F(PeriodicalsStatement, ChargeTotalsAddTheChargesAsPrinted) {
     EXPECT_EQ(c.p[L::firstBundle + 5], "$0.219");
     EXPECT_EQ(c.p[L::bundleTotal], "$0.438");
     EXPECT_EQ(c.pageOne(460, 381), "$0.4380");
+}
+
+// Mailings of each code worked by hand: every line, page 1's amounts and the
+// figures of the later pages.
+TEST_F(PeriodicalsStatement, HandWorkedStatementsOfEachCode) {
+    struct Bundle {
+        std::string cell, level;
+        int zip, pieces, inCounty;
+    };
+    struct Container {
+        std::string level, type;
+        std::vector<Bundle> bundles;
+    };
+    using Lines = std::vector<std::tuple<int, std::string, std::string>>;  // k, LQ, LP
+    struct Case {
+        std::string code, category, advertising, inCountyPrices, fullService, machinability;
+        std::vector<Container> containers;
+        Lines lines;  // every line with a figure other than 0
+        std::vector<std::string> pageOne;
+        std::string grandTotal;
+        int pieceFormLines[4];
+        int inCountyFormLines[3];
+        int nonbarcodedFormLines[4] = {};  // co-sacked flats only
+    };
+    const std::vector<Case> cases = {
+        {"PNAL",
+         "1",
+         "0",
+         "t",
+         "0",
+         "0",
+         {{"3DG", "1", {{"5D", "5DG", 20001, 12, 3}, {"3D", "3DG", 30001, 11, 0}}}},
+         {{4, "11", "1"},        {6, "9", "1"},
+          {18, "20", "2"},       {24, "3", "0"},
+          {25, "3", "$0.5250"},  {26, "$0.5250", "$0.5250"},
+          {29, "11", "$2.0240"}, {30, "9", "$1.6020"},
+          {35, "20", "$3.6260"}, {36, "100.00", "$4.2000"},
+          {37, "", "-$0.5740"},  {39, "", "-$0.5740"},
+          {40, "3", "1"},        {41, "", "$0.1760"},
+          {43, "3", "$0.6150"},  {48, "3", "$0.6150"},
+          {50, "", "$0.6150"},   {51, "", "$0.7910"},
+          {59, "1", "$0.215"},   {62, "1", "$0.215"},
+          {75, "1", "$0.230"},   {86, "1", "$0.230"}},
+         {"$0.5250", "-$0.5740", "$0.2150", "$0.2300", "$0.3960", "$0.0198", "$0.3762", "$0.0000",
+          "$0.3762", "$0.7910"},
+         "$1.17",
+         {18, 20, 22, 24},
+         {4, 7, 10}},
+        {"PAL",
+         "0",
+         "25",
+         "f",
+         "1",
+         "0",
+         {{"ADC", "1", {{"AB", "ADC", 40001, 6, 0}, {"3B", "3DG", 20001, 9, 0}}}},
+         {{6, "9", "1"},
+          {7, "1", "$0.1640"},
+          {10, "6", "1"},
+          {11, "1", "$0.1660"},
+          {18, "15", "2"},
+          {19, "2", "$0.3300"},
+          {24, "2", "2"},
+          {26, "$0.0000", "$0.3300"},
+          {28, "6", "$1.1340"},
+          {29, "9", "$1.6470"},
+          {35, "15", "$2.7810"},
+          {36, "75.00", "$2.3625"},
+          {37, "", "$0.4185"},
+          {38, "15", "$0.0495"},
+          {39, "", "$0.3690"},
+          {56, "1", "$0.218"},
+          {62, "1", "$0.218"},
+          {69, "1", "$0.231"},
+          {86, "1", "$0.231"}},
+         {"$0.3300", "$0.3690", "$0.2180", "$0.2310", "$1.1480", "$0.0000", "$1.1480", "$0.0000",
+          "$1.1480", "$0.0000"},
+         "$1.15",
+         {17, 19, 21, 23},
+         {5, 8, 11}},
+        {"PNAF",
+         "3",
+         "45",
+         "t",
+         "0",
+         "1",
+         {{"5DG", "S", {{"5D", "5DG", 20001, 14, 4}}},
+          {"ADC", "S", {{"3D", "3DG", 30001, 8, 0}, {"AD", "ADC", 40001, 5, 0}}}},
+         {{4, "8", "1"},
+          {5, "1", "$0.1720"},
+          {6, "10", "1"},
+          {7, "1", "$0.1640"},
+          {10, "5", "1"},
+          {11, "1", "$0.1660"},
+          {18, "23", "3"},
+          {19, "3", "$0.5020"},
+          {24, "3", "3"},
+          {26, "$0.0000", "$0.5020"},
+          {28, "5", "$0.9700"},
+          {29, "8", "$1.5040"},
+          {30, "10", "$1.8200"},
+          {35, "23", "$4.2940"},
+          {36, "55.00", "$2.6565"},
+          {37, "", "$1.6375"},
+          {39, "", "$1.6375"},
+          {40, "4", "1"},
+          {41, "", "$0.1760"},
+          {44, "4", "$0.8080"},
+          {48, "4", "$0.8080"},
+          {50, "", "$0.8080"},
+          {51, "", "$0.9840"},
+          {56, "1", "$0.218"},
+          {57, "1", "$0.216"},
+          {62, "2", "$0.434"},
+          {69, "1", "$0.231"},
+          {86, "1", "$0.231"}},
+         {"$0.5020", "$1.6375", "$0.4340", "$0.2310", "$2.8045", "$0.1151", "$2.6894", "$0.0000",
+          "$2.6894", "$0.9840"},
+         "$3.67",
+         {10, 12, 14, 16},
+         {4, 7, 10}},
+        {"PAF",
+         "0",
+         "0",
+         "t",
+         "1",
+         "0",
+         {{"5DG", "S", {{"5B", "5DG", 20001, 22, 2}}},
+          {"ADC", "S", {{"3B", "3DG", 30001, 8, 0}, {"AB", "ADC", 40001, 6, 0}}}},
+         {{4, "8", "1"},
+          {6, "20", "3"},
+          {10, "6", "1"},
+          {18, "34", "5"},
+          {24, "4", "0"},
+          {25, "4", "$0.7000"},
+          {26, "$0.7000", "$0.7000"},
+          {28, "6", "$1.1460"},
+          {29, "8", "$1.4800"},
+          {30, "20", "$3.5800"},
+          {35, "34", "$6.2060"},
+          {36, "100.00", "$7.1400"},
+          {37, "", "-$0.9340"},
+          {38, "34", "$0.1122"},
+          {39, "", "-$1.0462"},
+          {40, "2", "1"},
+          {41, "", "$0.1760"},
+          {44, "2", "$0.4060"},
+          {48, "2", "$0.4060"},
+          {49, "2", "$0.0066"},
+          {50, "", "$0.3994"},
+          {51, "", "$0.5754"},
+          {56, "1", "$0.218"},
+          {57, "1", "$0.216"},
+          {62, "2", "$0.434"},
+          {69, "1", "$0.231"},
+          {86, "1", "$0.231"}},
+         {"$0.7000", "-$1.0462", "$0.4340", "$0.2310", "$0.3188", "$0.0159", "$0.3029", "$0.0000",
+          "$0.3029", "$0.5754"},
+         "$0.88",
+         {1, 3, 5, 7},
+         {6, 9, 12}},
+        {"PNAL",
+         "0",
+         "30",
+         "f",
+         "1",
+         "0",
+         {{"5DG", "1", {{"5D", "5DG", 20001, 7, 0}}},
+          {"ADC", "1", {{"AD", "ADC", 40001, 9, 0}, {"MD", "ADC", 30001, 4, 0}}}},
+         {{4, "4", "1"},
+          {5, "1", "$0.1630"},
+          {6, "7", "1"},
+          {7, "1", "$0.1640"},
+          {10, "9", "1"},
+          {11, "1", "$0.1660"},
+          {18, "20", "3"},
+          {19, "3", "$0.4930"},
+          {24, "3", "3"},
+          {26, "$0.0000", "$0.4930"},
+          {27, "4", "$0.7840"},
+          {28, "9", "$1.7100"},
+          {30, "7", "$1.2460"},
+          {35, "20", "$3.7400"},
+          {36, "70.00", "$2.9400"},
+          {37, "", "$0.8000"},
+          {38, "20", "$0.0660"},
+          {39, "", "$0.7340"},
+          {56, "2", "$0.436"},
+          {61, "1", "$0.211"},
+          {62, "3", "$0.647"},
+          {69, "1", "$0.231"},
+          {82, "1", "$0.229"},
+          {86, "2", "$0.460"}},
+         {"$0.4930", "$0.7340", "$0.6470", "$0.4600", "$2.3340", "$0.0000", "$2.3340", "$0.0000",
+          "$2.3340", "$0.0000"},
+         "$2.33",
+         {18, 20, 22, 24},
+         {4, 7, 10}},
+        {"PAL",
+         "1",
+         "8",
+         "t",
+         "0",
+         "0",
+         {{"5DG", "1", {{"5B", "5DG", 20001, 10, 2}}}, {"3DG", "1", {{"3B", "3DG", 30001, 12, 5}}}},
+         {{4, "7", "1"},         {6, "8", "1"},
+          {18, "15", "2"},       {24, "2", "0"},
+          {25, "2", "$0.3500"},  {26, "$0.3500", "$0.3500"},
+          {29, "7", "$1.2810"},  {30, "8", "$1.4160"},
+          {35, "15", "$2.6970"}, {36, "100.00", "$3.1500"},
+          {37, "", "-$0.4530"},  {39, "", "-$0.4530"},
+          {40, "7", "1"},        {41, "", "$0.1760"},
+          {42, "5", "$1.0350"},  {44, "2", "$0.4020"},
+          {48, "7", "$1.4370"},  {50, "", "$1.4370"},
+          {51, "", "$1.6130"},   {59, "1", "$0.215"},
+          {62, "1", "$0.215"},   {75, "1", "$0.230"},
+          {86, "1", "$0.230"}},
+         {"$0.3500", "-$0.4530", "$0.2150", "$0.2300", "$0.3420", "$0.0171", "$0.3249", "$0.0000",
+          "$0.3249", "$1.6130"},
+         "$1.94",
+         {17, 19, 21, 23},
+         {5, 8, 11}},
+        {"PNAF",
+         "0",
+         "0",
+         "f",
+         "1",
+         "0",
+         {{"3DG", "S", {{"3D", "3DG", 20001, 11, 0}, {"5D", "5DG", 30001, 7, 0}}}},
+         {{4, "7", "1"},
+          {6, "11", "1"},
+          {18, "18", "2"},
+          {24, "2", "0"},
+          {25, "2", "$0.3500"},
+          {26, "$0.3500", "$0.3500"},
+          {29, "11", "$2.0460"},
+          {30, "7", "$1.2600"},
+          {35, "18", "$3.3060"},
+          {36, "100.00", "$3.7800"},
+          {37, "", "-$0.4740"},
+          {38, "18", "$0.0594"},
+          {39, "", "-$0.5334"},
+          {59, "1", "$0.215"},
+          {60, "1", "$0.212"},
+          {62, "2", "$0.427"},
+          {75, "1", "$0.230"},
+          {86, "1", "$0.230"}},
+         {"$0.3500", "-$0.5334", "$0.4270", "$0.2300", "$0.4736", "$0.0000", "$0.4736", "$0.0000",
+          "$0.4736", "$0.0000"},
+         "$0.47",
+         {2, 4, 6, 8},
+         {4, 7, 10}},
+        {"PAF",
+         "2",
+         "20",
+         "t",
+         "0",
+         "1",
+         {{"ADC", "S", {{"AB", "ADC", 40001, 9, 3}}}, {"MADC", "S", {{"MB", "MADC", 20001, 5, 0}}}},
+         {{6, "5", "1"},         {7, "1", "$0.1640"},
+          {10, "6", "1"},        {11, "1", "$0.1660"},
+          {18, "11", "2"},       {19, "2", "$0.3300"},
+          {24, "2", "2"},        {26, "$0.0000", "$0.3300"},
+          {27, "5", "$0.9950"},  {28, "6", "$1.1580"},
+          {35, "11", "$2.1530"}, {36, "80.00", "$1.8480"},
+          {37, "", "$0.3050"},   {39, "", "$0.3050"},
+          {40, "3", "1"},        {41, "", "$0.1760"},
+          {42, "3", "$0.6270"},  {48, "3", "$0.6270"},
+          {50, "", "$0.6270"},   {51, "", "$0.8030"},
+          {52, "1", "$0.220"},   {56, "1", "$0.218"},
+          {62, "2", "$0.438"},   {65, "1", "$0.232"},
+          {69, "1", "$0.231"},   {86, "2", "$0.463"}},
+         {"$0.3300", "$0.3050", "$0.4380", "$0.4630", "$1.5360", "$0.0603", "$1.4757", "$0.0000",
+          "$1.4757", "$0.8030"},
+         "$2.28",
+         {9, 11, 13, 7},
+         {6, 9, 12}},
+        {"PCOF",
+         "1",
+         "20",
+         "t",
+         "0",
+         "1",
+         {{"5DG", "S", {{"5B", "5DG", 20001, 8, 2}, {"5D", "5DG", -20001, 7, 3}}},
+          {"ADC", "S", {{"3D", "3DG", 30001, 6, 0}, {"AB", "ADC", 40001, 5, 0}}}},
+         {{4, "6", "1"},         {5, "1", "$0.1630"},
+          {6, "10", "1"},        {7, "1", "$0.1640"},
+          {10, "5", "1"},        {11, "1", "$0.1660"},
+          {18, "21", "3"},       {19, "3", "$0.4930"},
+          {24, "3", "3"},        {26, "$0.0000", "$0.4930"},
+          {28, "5", "$0.9650"},  {30, "6", "$1.0740"},
+          {33, "6", "$1.1280"},  {34, "4", "$0.7280"},
+          {35, "21", "$3.8950"}, {36, "80.00", "$3.5280"},
+          {37, "", "$0.3670"},   {39, "", "$0.3670"},
+          {40, "5", "1"},        {41, "", "$0.1760"},
+          {44, "2", "$0.4060"},  {47, "3", "$0.6060"},
+          {48, "5", "$1.0120"},  {50, "", "$1.0120"},
+          {51, "", "$1.1880"},   {56, "1", "$0.218"},
+          {57, "1", "$0.216"},   {62, "2", "$0.434"},
+          {69, "1", "$0.231"},   {86, "1", "$0.231"}},
+         {"$0.4930", "$0.3670", "$0.4340", "$0.2310", "$1.5250", "$0.0516", "$1.4734", "$0.0000",
+          "$1.4734", "$1.1880"},
+         "$2.66",
+         {9, 11, 13, 7},
+         {6, 9, 12},
+         {10, 12, 14, 16}},
+    };
+    const std::pair<double, double> pageOneAt[] = {{460, 339}, {460, 361}, {460, 381}, {460, 402},
+                                                   {460, 424}, {460, 445}, {460, 466}, {460, 487},
+                                                   {550, 509}, {550, 319}};
+    const double pieceRows[] = {0,   120, 134, 145, 159, 173, 187, 201, 215, 250, 264, 278, 292,
+                                306, 320, 334, 348, 382, 396, 410, 424, 438, 452, 466, 480};
+    const double inCountyRows[] = {0, 0, 142, 158, 222, 236, 250, 264, 278, 292, 306, 320, 334};
+    const int bundleRows[] = {1, 2, 3, 4, 6, 7, 8, 11, 12, 15};
+    auto hasFigure = [](const std::string& text) {
+        return text.find_first_of("123456789") != std::string::npos;
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& k = cases[n];
+        SCOPED_TRACE(k.code);
+        s.mailCategoryCode = k.code;
+        f.setMailtype(2, k.category);
+        f.setMailtype(10, k.machinability);
+        f.setMailtype(12, k.fullService);
+        f.tables.setValue(table::per, 2, k.advertising);
+        f.tables.setValue(table::per, 4, k.inCountyPrices);
+        sr = {};
+        for (const Container& ct : k.containers) {
+            int pieces = 0;
+            for (const Bundle& b : ct.bundles) pieces += b.pieces;
+            const int c = sr.addContainer(pieces, ct.level, "", ct.type, "", "None");
+            for (const Bundle& b : ct.bundles) {
+                const int at = sr.addBundle(b.cell[1] == 'D', b.pieces, c, b.level, "", "", b.cell);
+                sr.addZipGroup(b.zip, b.pieces, b.inCounty, at);
+            }
+        }
+        sorted();
+        const Computed c = compute();
+        ASSERT_EQ(c.q.size(), static_cast<std::size_t>(L::count));
+        std::map<int, std::pair<std::string, std::string>> expected;
+        std::multiset<std::string> handFigures;
+        for (const auto& [line, q, p] : k.lines) {
+            expected[line] = {q, p};
+            handFigures.insert(q);
+            handFigures.insert(p);
+        }
+        for (int line = 0; line < L::count; ++line) {
+            const auto at = static_cast<std::size_t>(line);
+            if (expected.contains(line)) {
+                EXPECT_EQ(c.q[at], expected[line].first) << "quantity of line " << line;
+                EXPECT_EQ(c.p[at], expected[line].second) << "postage of line " << line;
+            } else {
+                EXPECT_FALSE(hasFigure(c.q[at]) || hasFigure(c.p[at]))
+                    << "line " << line << ": " << c.q[at] << " / " << c.p[at];
+            }
+        }
+        EXPECT_TRUE(c.figures.leftOff.empty());
+
+        printStatement(s);
+        const bool inCounty = k.inCountyPrices == "t";
+        const std::vector<Drawn> one = sheet(0, n);
+        for (std::size_t i = 0; i < std::size(pageOneAt); ++i)
+            EXPECT_EQ(rightAt(one, pageOneAt[i].first, pageOneAt[i].second), k.pageOne[i])
+                << "page 1 at " << pageOneAt[i].second;
+        EXPECT_TRUE(std::ranges::any_of(
+            one, [&](const Drawn& d) { return d.text == k.grandTotal && near(d.y, 533); }))
+            << "grand total " << k.grandTotal;
+        const std::size_t first = inCounty ? 1 : 0;  // the page before the pound page
+        if (inCounty) {
+            Texts inCountyTexts = {
+                {325, 142, c.q[L::inCountyPounds]},       {395, 142, c.p[L::inCountyPounds]},
+                {558, 142, c.p[L::inCountyPoundPostage]}, {558, 158, c.p[L::inCountyPoundPostage]},
+                {380, 393, c.q[L::inCountyPieces]},       {558, 393, c.p[L::inCountyPieces]},
+                {558, 440, c.p[L::inCountyPieces]},       {420, 483, c.q[L::inCountyDiscount]},
+                {558, 483, c.p[L::inCountyDiscount]},     {558, 497, c.p[L::inCountyAfterDiscount]},
+                {558, 665, c.p[L::inCountyTotal]}};
+            for (int i = 0; i < 3; ++i) {
+                const auto at = static_cast<std::size_t>(L::inCountyBasic + i);
+                inCountyTexts.push_back({300, inCountyRows[k.inCountyFormLines[i]], c.q[at]});
+                inCountyTexts.push_back({558, inCountyRows[k.inCountyFormLines[i]], c.p[at]});
+            }
+            for (int i = 0; i < 3 && k.nonbarcodedFormLines[0] != 0; ++i) {
+                const auto at = static_cast<std::size_t>(L::inCountyBasicNB + i);
+                inCountyTexts.push_back({300, inCountyRows[4 + 3 * i], c.q[at]});
+                inCountyTexts.push_back({558, inCountyRows[4 + 3 * i], c.p[at]});
+            }
+            expectRightAligned(sheet(1, n), inCountyTexts, "In-County page");
+        }
+        Texts poundTexts;
+        const bool exempt =
+            (k.category == "1" || k.category == "2") && std::stoi(k.advertising) <= 10;
+        if (k.advertising != "0" && !exempt) {
+            for (int r = 0; r <= 9; ++r) {
+                const double y = 168 + 14 * r;
+                const auto at = static_cast<std::size_t>(2 * r);
+                poundTexts.insert(poundTexts.end(), {{262, y, c.q[at]},
+                                                     {322, y, c.p[at]},
+                                                     {382, y, c.q[at + 1]},
+                                                     {558, y, c.p[at + 1]}});
+                if (r < 9) poundTexts.insert(poundTexts.end(), {{150, y, c.q[at]}, {208, y, "0"}});
+            }
+            for (int r = 0; r < 3; ++r) {
+                const double y = 404 + 14 * r;
+                const auto at = static_cast<std::size_t>(L::scfPounds + 2 * r);
+                poundTexts.insert(poundTexts.end(), {{120, y, c.q[at]},
+                                                     {205, y, c.p[at]},
+                                                     {320, y, c.q[at + 1]},
+                                                     {558, y, c.p[at + 1]}});
+            }
+            poundTexts.insert(poundTexts.end(),
+                              {{558, 446, c.q[L::poundPostage]}, {558, 474, c.p[L::poundPostage]}});
+        } else {
+            // Every piece is zoned here: the zone copies are all the copies.
+            poundTexts = {{282, 620, c.q[L::poundTotal]},
+                          {160, 620, c.q[L::poundTotal]},
+                          {228, 620, "0"},
+                          {342, 620, c.q[L::zonePounds]},
+                          {558, 620, c.p[L::zoneNonadvertising]},
+                          {282, 592, "0"},
+                          {558, 592, c.p[L::scfNonadvertising]},
+                          {282, 606, "0"},
+                          {558, 606, c.p[L::adcNonadvertising]},
+                          {558, 634, c.q[L::poundPostage]},
+                          {558, 662, c.p[L::poundPostage]}};
+        }
+        expectRightAligned(sheet(first + 1, n), poundTexts, "pound page");
+        const std::vector<Drawn> pieces = sheet(first + 2, n);
+        Texts pieceTexts = {{284, 578, c.q[L::outsidePieces]},
+                            {558, 578, c.p[L::outsidePieces]},
+                            {202, 592, c.q[L::nonadvertisingAdjustment]},
+                            {460, 592, c.p[L::nonadvertisingAdjustment]},
+                            {558, 625, c.p[L::afterAdjustment]},
+                            {330, 677, c.q[L::fullServiceDiscount]},
+                            {558, 677, c.p[L::fullServiceDiscount]},
+                            {558, 708, c.p[L::outsidePiecePostage]}};
+        for (int i = 0; i < 4; ++i) {
+            const double y = pieceRows[k.pieceFormLines[i]];
+            pieceTexts.push_back({284, y, c.q[static_cast<std::size_t>(L::firstPiece + i)]});
+            pieceTexts.push_back({558, y, c.p[static_cast<std::size_t>(L::firstPiece + i)]});
+        }
+        for (int i = 0; i < 4 && k.nonbarcodedFormLines[0] != 0; ++i) {
+            const double y = pieceRows[k.nonbarcodedFormLines[i]];
+            const auto at = static_cast<std::size_t>(L::firstNonbarcodedPiece + i);
+            pieceTexts.push_back({284, y, c.q[at]});
+            pieceTexts.push_back({558, y, c.p[at]});
+        }
+        expectRightAligned(pieces, pieceTexts, "piece page");
+        Texts bundleTexts = {{550, 353, c.p[L::bundleTotal]}};
+        for (int i = 0; i < 10; ++i) {
+            const auto at = static_cast<std::size_t>(L::firstBundle + i);
+            if (c.q[at] == "0") continue;
+            bundleTexts.push_back({350, bundleRows[i] * 14.5 + 85, c.q[at]});
+            bundleTexts.push_back({550, bundleRows[i] * 14.5 + 85, c.p[at]});
+        }
+        expectRightAligned(sheet(first + 3, n), bundleTexts, "bundle page");
+        Texts containerTexts = {{550, 472, c.p[L::containerTotal]}};
+        for (int i = 1; i <= 23; ++i) {
+            const auto at = static_cast<std::size_t>(L::firstContainer + i - 1);
+            if (c.q[at] == "0") continue;
+            containerTexts.push_back({350, i * 13.8 + 116, c.q[at]});
+            containerTexts.push_back({550, i * 13.8 + 116, c.p[at]});
+        }
+        expectRightAligned(sheet(first + 4, n), containerTexts, "container page");
+        // Nothing else on the later pages: every figure there is a hand-worked
+        // one (the subscriber columns repeat a piece count).
+        for (std::size_t page = 1; page <= first + 4; ++page)
+            for (const Drawn& d : sheet(page, n))
+                if (d.size == 9 && hasFigure(d.text))
+                    EXPECT_TRUE(handFigures.contains(d.text))
+                        << "page " << page + 1 << " at (" << d.right << ", " << d.y
+                        << "): " << d.text;
+    }
 }
