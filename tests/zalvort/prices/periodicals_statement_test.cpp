@@ -1046,9 +1046,10 @@ TEST_F(PeriodicalsStatement, HandWorkedStatementsOfEachCode) {
         // one (the subscriber columns repeat a piece count).
         for (std::size_t page = 1; page <= first + 4; ++page)
             for (const Drawn& d : sheet(page, n))
-                if (d.size == 9 && hasFigure(d.text))
+                if (d.size == 9 && hasFigure(d.text)) {
                     EXPECT_TRUE(handFigures.contains(d.text))
                         << "page " << page + 1 << " at (" << d.right << ", " << d.y
                         << "): " << d.text;
+                }
     }
 }
