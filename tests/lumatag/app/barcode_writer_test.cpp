@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "lumatag/app/postnet.h"
 #include "lumatag/imb/tracking_code.h"
 #include "platform/tables/access_database.h"
@@ -12,6 +15,7 @@
 #include "platform/text/atomic_file.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/zint_reads.h"
 #include "tools/listgen/list_generator.h"
 #include "zalvort/input/ascii_format.h"
@@ -406,6 +410,40 @@ TEST(BarcodesIntoTextLists, AListTheUserMayNotChangeIsRefusedBeforeAnyWork) {
     EXPECT_TRUE(f.ui.sawMessageContaining("The list was left as it was."));
     EXPECT_EQ(f.read(list.listFileName), "Ann\t021341234\r\n");
     EXPECT_EQ(f.line10(), "000001");  // no serial was used
+}
+
+// The disk fills while the new list is written beside the old one.
+TEST(BarcodesIntoTextLists, AFullDiskLeavesTheListAndSkipsTheSerials) {
+    struct Case {
+        std::string_view type;
+        const char* header;
+        const char* separator;
+    };
+    const std::vector<Case> cases = {{listType::tab, "", "\t"},
+                                     {listType::comma, "", ","},
+                                     {listType::bar, "", "|"},
+                                     {listType::merge, "Name,Zip\r\n", ","}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type));
+        Writer f({{1, "0"}, {9, "123456789"}, {10, "40"}, {19, "0"}});
+        // Room for the list, not for the list and its new form beside it.
+        zvtest::SmallFilesystem small(f.dir / "small", "size=16k");
+        if (!small.mounted)
+            GTEST_SKIP() << "cannot mount a filesystem here: " << std::strerror(errno);
+        std::string bytes = c.header;
+        for (int r = 0; r < 400; ++r)
+            bytes += "Resident " + std::to_string(r) + c.separator + "02134-" +
+                     std::to_string(1000 + r) + "\r\n";
+        ASSERT_GT(bytes.size(), 8192u);
+        AddressList list = f.textList("small/list.txt", bytes, c.type);
+        EXPECT_FALSE(f.run(list, {.zip9 = 2}));
+        EXPECT_EQ(f.read(list.listFileName), bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(small.path), fs::directory_iterator()), 1);
+        EXPECT_TRUE(f.ui.sawMessageContaining("The list was left as it was."));
+        EXPECT_FALSE(f.ui.sawMessageContaining("barcodes have been added"));
+        // The serials of every record are never given again.
+        EXPECT_EQ(f.line10(), std::to_string(40 + list.records));
+    }
 }
 
 TEST(BarcodesIntoDbase, DeletedRecordsAreLeftAloneAndFieldsPaddedToTheirWidth) {
