@@ -115,6 +115,46 @@ TEST(LumatagKeywordRun, TakesTheGuessedColumnsAndPrintsItsAnswers) {
     }
 }
 
+// Postnet on the same automation list: digits and check digit are libzint's.
+TEST(LumatagKeywordRun, PostnetDigitsAreLibzints) {
+    zvtest::TempDir dir;
+    const fs::path home = homeWithPrefs(dir, {{1, "1"}, {2, "1"}});
+    const fs::path list = dir / "sorted.txt";
+    fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/lumatag/gui/fixtures/sorted_flats_oel.txt",
+                  list);
+    const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+    EXPECT_EQ(run.status, 0) << run.messages;
+    const TextList out = TextList::load(list);
+    ASSERT_EQ(out.count(), 41u);
+    EXPECT_EQ(out.at(0), "Name,Address,City,State,Zip,tray,group,endorsement,barcode");
+    int made = 0;
+    for (std::size_t r = 1; r < out.count(); ++r) {
+        const std::string& line = out.at(r);
+        const std::size_t open = line.rfind(",\"");
+        ASSERT_NE(open, std::string::npos) << line;
+        const std::string barcode = line.substr(open + 2, line.size() - open - 3);
+        // The ZIP is the fifth field; only the name may hold a quoted comma.
+        std::size_t at = line.starts_with('"') ? line.find('"', 1) : 0;
+        for (int skip = 0; skip < 4; ++skip) at = line.find(',', at) + 1;
+        std::string zip = line.substr(at, line.find(',', at) - at);
+        std::erase(zip, '-');
+        if (zip.size() != 9) {
+            EXPECT_EQ(barcode, "") << line;
+            continue;
+        }
+        ++made;
+        const std::size_t address = line.find(',', line.starts_with('"') ? line.find('"', 1) : 0);
+        const std::string street =
+            line.substr(address + 1, line.find(',', address + 1) - address - 1);
+        const std::string dp = lumatag::app::Highrise(street, zip, "").substr(9, 2);
+        ASSERT_EQ(barcode.size(), 14u) << line;
+        EXPECT_EQ(barcode.substr(1, 12), zvtest::zintPostnetDigits(zip + dp)) << line;
+    }
+    EXPECT_NE(run.messages.find(std::to_string(made) + " barcodes have been added to sorted.txt."),
+              std::string::npos)
+        << run.messages;
+}
+
 TEST(LumatagKeywordRun, AFailedCheckEndsTheRunAfterOneMessage) {
     zvtest::TempDir dir;
     const fs::path home = homeWithPrefs(dir, {{1, "1"}});
