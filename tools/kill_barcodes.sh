@@ -6,7 +6,10 @@
 # runs at once on two lists and checks that they share no serial number.
 # usage: tools/kill_barcodes.sh [KILLS [RECORDS [FORMAT [BUILD]]]]
 # FORMAT is a text format of the list generator: merge (default), comma, tab, bar;
-# or dbf: the generated list as a dBase table with BARCODE and SERIAL fields.
+# dbf: the generated list as a dBase table with BARCODE and SERIAL fields;
+# xlsx, xls: the generated list as a workbook with Barcode and Serial columns
+# (an .xls sheet holds at most 65,535 records under its header row). The
+# workbooks are written by Debian's python3-openpyxl and python3-xlwt.
 set -euo pipefail
 kills=${1:-50}
 records=${2:-100000}
@@ -38,6 +41,28 @@ for r in rows:
 out += b'\x1a'
 open(sys.argv[2], 'wb').write(out)
 PY
+elif [[ "$format" == xlsx || "$format" == xls ]]; then
+    ext=$format
+    /usr/bin/python3 - "$work/merge.txt" "$work/old.$ext" <<'PY'
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], newline='', encoding='latin-1')))[1:]
+header = ["Name", "Address", "City", "State", "Zip", "Barcode", "Serial"]
+if sys.argv[2].endswith('.xlsx'):
+    import openpyxl
+    book = openpyxl.Workbook(write_only=True)
+    sheet = book.create_sheet("Addresses")
+    sheet.append(header)
+    for r in rows:
+        sheet.append(r[:5] + [None, None])
+else:
+    import xlwt
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Addresses")
+    for i, r in enumerate([header] + rows[:65535]):
+        for c, v in enumerate(r[:5] if i else r):
+            sheet.write(i, c, v)
+book.save(sys.argv[2])
+PY
 else
     "$root/$build/bin/zv-make-list" "$records" "$format" "$work/old.$ext" 7 >/dev/null
 fi
@@ -50,8 +75,11 @@ line10() { sed -n 11p "$work/home/prefs.dat" | tr -d '\r'; }
 
 # The first run seeds the data folder; its prefs.dat is the start of every run.
 cp "$work/old.$ext" "$work/lists/list.$ext"
+began=$(date +%s%N)
 run "$work/lists/list.$ext" "$work/err"
 wait $!
+# Kills land anywhere in a whole run's time after "Calculating" shows.
+window=$((($(date +%s%N) - began) / 1000000 + 1))
 cp "$work/lists/list.$ext" "$work/new.$ext"
 cp "$work/home/prefs.dat" "$work/prefs.after"
 git -C "$root" show HEAD:data/lumatag/prefs.dat >"$work/prefs.start" 2>/dev/null ||
@@ -59,6 +87,16 @@ git -C "$root" show HEAD:data/lumatag/prefs.dat >"$work/prefs.start" 2>/dev/null
 start=$(sed -n 11p "$work/prefs.start" | tr -d '\r')
 after=$(sed -n 11p "$work/prefs.after" | tr -d '\r')
 echo "a whole run numbers $start to $((10#$after - 1))"
+
+# A workbook saved twice differs in its zip entries' times: the same
+# workbook is the same content of every entry.
+same() {
+    if [[ "$ext" == xlsx ]]; then
+        cmp -s <(unzip -p "$1" 2>/dev/null) <(unzip -p "$2")
+    else
+        cmp -s "$1" "$2"
+    fi
+}
 
 old=0 new=0 bad=0 stray=0
 for ((i = 1; i <= kills; i++)); do
@@ -69,12 +107,13 @@ for ((i = 1; i <= kills; i++)); do
     until grep -q "Calculating" "$work/err" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do
         sleep 0.002
     done
-    sleep "$(printf "0.%03d" $((RANDOM % 400)))"
+    delay=$(((RANDOM * 32768 + RANDOM) % window))
+    sleep "$((delay / 1000)).$(printf "%03d" $((delay % 1000)))"
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    if cmp -s "$work/lists/list.$ext" "$work/old.$ext"; then
+    if same "$work/lists/list.$ext" "$work/old.$ext"; then
         old=$((old + 1))
-    elif cmp -s "$work/lists/list.$ext" "$work/new.$ext"; then
+    elif same "$work/lists/list.$ext" "$work/new.$ext"; then
         new=$((new + 1))
         if [[ "$(line10)" != "$after" ]]; then
             bad=$((bad + 1))

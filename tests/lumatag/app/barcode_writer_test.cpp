@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+
 #include "lumatag/app/postnet.h"
 #include "lumatag/imb/tracking_code.h"
 #include "platform/tables/access_database.h"
@@ -12,6 +22,7 @@
 #include "platform/text/atomic_file.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/zint_reads.h"
 #include "tools/listgen/list_generator.h"
 #include "zalvort/input/ascii_format.h"
@@ -411,6 +422,40 @@ TEST(BarcodesIntoTextLists, AListTheUserMayNotChangeIsRefusedBeforeAnyWork) {
     EXPECT_EQ(f.line10(), "000001");  // no serial was used
 }
 
+// The disk fills while the new list is written beside the old one.
+TEST(BarcodesIntoTextLists, AFullDiskLeavesTheListAndSkipsTheSerials) {
+    struct Case {
+        std::string_view type;
+        const char* header;
+        const char* separator;
+    };
+    const std::vector<Case> cases = {{listType::tab, "", "\t"},
+                                     {listType::comma, "", ","},
+                                     {listType::bar, "", "|"},
+                                     {listType::merge, "Name,Zip\r\n", ","}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type));
+        Writer f({{1, "0"}, {9, "123456789"}, {10, "40"}, {19, "0"}});
+        // Room for the list, not for the list and its new form beside it.
+        zvtest::SmallFilesystem small(f.dir / "small", "size=16k");
+        if (!small.mounted)
+            GTEST_SKIP() << "cannot mount a filesystem here: " << std::strerror(errno);
+        std::string bytes = c.header;
+        for (int r = 0; r < 400; ++r)
+            bytes += "Resident " + std::to_string(r) + c.separator + "02134-" +
+                     std::to_string(1000 + r) + "\r\n";
+        ASSERT_GT(bytes.size(), 8192u);
+        AddressList list = f.textList("small/list.txt", bytes, c.type);
+        EXPECT_FALSE(f.run(list, {.zip9 = 2}));
+        EXPECT_EQ(f.read(list.listFileName), bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(small.path), fs::directory_iterator()), 1);
+        EXPECT_TRUE(f.ui.sawMessageContaining("The list was left as it was."));
+        EXPECT_FALSE(f.ui.sawMessageContaining("barcodes have been added"));
+        // The serials of every record are never given again.
+        EXPECT_EQ(f.line10(), std::to_string(40 + list.records));
+    }
+}
+
 TEST(BarcodesIntoDbase, DeletedRecordsAreLeftAloneAndFieldsPaddedToTheirWidth) {
     struct Case {
         const char* name;
@@ -553,6 +598,58 @@ TEST(BarcodesIntoAccess, ATableTheLibraryCannotUpdateGetsTheSeparateFile) {
     EXPECT_EQ(separate.at(0), "\t000009");
     EXPECT_EQ(f.line10(), "100");
     EXPECT_TRUE(f.ui.sawMessageContaining("the barcodes go into the file"));
+}
+
+// A run killed at any moment, from opening the copy to replacing the
+// database, leaves the old database or the whole new one, and a new one's
+// serials are behind the next serial saved.
+TEST(BarcodesIntoAccess, AKillAtAnyMomentLeavesTheOldOrTheNewDatabase) {
+    const std::map<std::size_t, std::string> prefs = {
+        {1, "0"}, {9, "123456789"}, {10, "9"}, {19, "0"}};
+    const auto runOn = [](Writer& f, AddressList& list) {
+        return f.run(list, {.zip9 = Writer::column(list, "PostalCode"),
+                            .address = Writer::column(list, "Address"),
+                            .barcode = Writer::column(list, "Fax"),
+                            .serial = Writer::column(list, "Phone")});
+    };
+    Writer whole(prefs);
+    auto list = whole.accessList();
+    if (!list) GTEST_SKIP() << "the Access fixtures are not there";
+    const std::string before = whole.read(list->listFileName);
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(runOn(whole, *list));
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - began)
+                          .count();
+    const std::string after = whole.read(list->listFileName);
+    ASSERT_TRUE(after != before) << whole.ui.shown().front().text;
+    ASSERT_EQ(whole.line10(), "100");
+
+    std::mt19937 random(24);
+    int old = 0, made = 0;
+    for (int kill = 0; kill < 20; ++kill) {
+        SCOPED_TRACE(kill);
+        Writer f(prefs);
+        auto killed = f.accessList();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(runOn(f, *killed) ? 0 : 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<long long>(0, 3 * took)(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const std::string now = f.read(killed->listFileName);
+        if (now == before) {
+            ++old;
+            EXPECT_TRUE(f.line10() == "9" || f.line10() == "100") << f.line10();
+        } else {
+            ++made;
+            EXPECT_TRUE(now == after);
+            EXPECT_EQ(f.line10(), "100");
+        }
+    }
+    RecordProperty("old", old);
+    RecordProperty("new", made);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "lumatag/app/postnet.h"
 #include "lumatag/imb/tracking_code.h"
@@ -31,64 +32,123 @@ fs::path homeWithPrefs(const zvtest::TempDir& dir,
     return home;
 }
 
-// A list sorted by zalvort, with its "endorsement" column, and OELs on.
+// Lists sorted and written back by zalvort, with their "endorsement" column,
+// and OELs on: one from a mailing whose endorsement lines stayed empty, one
+// from automation flats, where each record's line gives its barcode ID.
 TEST(LumatagKeywordRun, TakesTheGuessedColumnsAndPrintsItsAnswers) {
+    struct Case {
+        const char* fixture;
+        std::size_t lines;                 // header included
+        std::set<std::string> barcodeIds;  // from the endorsement lines
+    };
+    const std::vector<Case> cases = {
+        {"sorted_sample.txt", 31, {"00"}},
+        {"sorted_flats_oel.txt", 41, {"00", "30", "40", "50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        zvtest::TempDir dir;
+        const fs::path home = homeWithPrefs(dir, {{2, "1"}, {9, "123456"}, {15, "t"}});
+        const std::string before = platform::text::readFileBytes(home / "prefs.dat");
+        const fs::path list = dir / "sorted.txt";
+        fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/lumatag/gui/fixtures" / c.fixture, list);
+
+        const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+        for (const char* said :
+             {"the TPrefDlog dialog takes Next", "the TIMBSetUpDlog dialog takes Next",
+              "mailer ID 123456", "flats with OELs: yes", "the TVerifyIMBDlog dialog takes OK",
+              "zip9: field 5 (Zip)", "address: field 2 (Address)", "OEL: field 8 (endorsement)"})
+            EXPECT_NE(run.messages.find(said), std::string::npos) << said << "\n" << run.messages;
+        EXPECT_EQ(run.status, 0) << run.messages;
+        // The command line's "into the list" is not saved; the next serial number is.
+        TextList expectedPrefs = TextList::load(home / "prefs.dat");
+        TextList beforePrefs("before", platform::text::splitLines(before));
+        beforePrefs.set(10, std::to_string(c.lines));
+        EXPECT_EQ(expectedPrefs, beforePrefs);
+
+        // Every record with a 9-digit ZIP has libzint's barcode for its tracking
+        // code and routing code; the serials run on from line 10 of prefs.dat.
+        const TextList out = TextList::load(list);
+        ASSERT_EQ(out.count(), c.lines);
+        EXPECT_EQ(out.at(0), "Name,Address,City,State,Zip,tray,group,endorsement,barcode,serial");
+        int made = 0;
+        std::set<std::string> barcodeIds;
+        for (std::size_t r = 1; r < out.count(); ++r) {
+            std::vector<std::string> f;
+            std::string field;
+            bool quoted = false;
+            for (char ch : out.at(r)) {
+                if (ch == '"') {
+                    quoted = !quoted;
+                } else if (ch == ',' && !quoted) {
+                    f.push_back(field);
+                    field.clear();
+                } else {
+                    field += ch;
+                }
+            }
+            f.push_back(field);
+            ASSERT_EQ(f.size(), 10u) << out.at(r);
+            // A 6-digit mailer ID leaves 9 digits to the serial.
+            const std::string number = std::to_string(r);
+            const std::string serial = std::string(9 - number.size(), '0') + number;
+            EXPECT_EQ(f[9], serial);
+            std::string zip = f[4];
+            std::erase(zip, '-');
+            if (zip.size() != 9) {
+                EXPECT_EQ(f[8], "") << out.at(r);
+                continue;
+            }
+            ++made;
+            const std::string dp = lumatag::app::Highrise(f[1], zip, "").substr(9, 2);
+            const std::string barcodeId = lumatag::imb::barcodeIdFromEndorsement(f[7]);
+            barcodeIds.insert(barcodeId);
+            const std::string tracking =
+                barcodeId + lumatag::imb::serviceTypeId(expectedPrefs) + "123456" + serial;
+            EXPECT_EQ(f[8], zvtest::zintImb(tracking, zip + dp)) << out.at(r);
+        }
+        EXPECT_EQ(barcodeIds, c.barcodeIds);
+        EXPECT_NE(
+            run.messages.find(std::to_string(made) + " barcodes have been added to sorted.txt."),
+            std::string::npos)
+            << run.messages;
+    }
+}
+
+// Postnet on the same automation list: digits and check digit are libzint's.
+TEST(LumatagKeywordRun, PostnetDigitsAreLibzints) {
     zvtest::TempDir dir;
-    const fs::path home = homeWithPrefs(dir, {{2, "1"}, {9, "123456"}, {15, "t"}});
-    const std::string before = platform::text::readFileBytes(home / "prefs.dat");
+    const fs::path home = homeWithPrefs(dir, {{1, "1"}, {2, "1"}});
     const fs::path list = dir / "sorted.txt";
-    fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/lumatag/gui/fixtures/sorted_sample.txt", list);
-
+    fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/lumatag/gui/fixtures/sorted_flats_oel.txt",
+                  list);
     const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
-    for (const char* said :
-         {"the TPrefDlog dialog takes Next", "the TIMBSetUpDlog dialog takes Next",
-          "mailer ID 123456", "flats with OELs: yes", "the TVerifyIMBDlog dialog takes OK",
-          "zip9: field 5 (Zip)", "address: field 2 (Address)", "OEL: field 8 (endorsement)"})
-        EXPECT_NE(run.messages.find(said), std::string::npos) << said << "\n" << run.messages;
     EXPECT_EQ(run.status, 0) << run.messages;
-    // The command line's "into the list" is not saved; the next serial number is.
-    TextList expectedPrefs = TextList::load(home / "prefs.dat");
-    TextList beforePrefs("before", platform::text::splitLines(before));
-    beforePrefs.set(10, "31");
-    EXPECT_EQ(expectedPrefs, beforePrefs);
-
-    // Every record with a 9-digit ZIP has libzint's barcode for its tracking
-    // code and routing code; the serials run on from line 10 of prefs.dat.
     const TextList out = TextList::load(list);
-    ASSERT_EQ(out.count(), 31u);
-    EXPECT_EQ(out.at(0), "Name,Address,City,State,Zip,tray,group,endorsement,barcode,serial");
+    ASSERT_EQ(out.count(), 41u);
+    EXPECT_EQ(out.at(0), "Name,Address,City,State,Zip,tray,group,endorsement,barcode");
     int made = 0;
     for (std::size_t r = 1; r < out.count(); ++r) {
-        std::vector<std::string> f;
-        std::string field;
-        bool quoted = false;
-        for (char c : out.at(r)) {
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (c == ',' && !quoted) {
-                f.push_back(field);
-                field.clear();
-            } else {
-                field += c;
-            }
-        }
-        f.push_back(field);
-        ASSERT_EQ(f.size(), 10u) << out.at(r);
-        // A 6-digit mailer ID leaves 9 digits to the serial.
-        const std::string number = std::to_string(r);
-        const std::string serial = std::string(9 - number.size(), '0') + number;
-        EXPECT_EQ(f[9], serial);
-        std::string zip = f[4];
+        const std::string& line = out.at(r);
+        const std::size_t open = line.rfind(",\"");
+        ASSERT_NE(open, std::string::npos) << line;
+        const std::string barcode = line.substr(open + 2, line.size() - open - 3);
+        // The ZIP is the fifth field; only the name may hold a quoted comma.
+        std::size_t at = line.starts_with('"') ? line.find('"', 1) : 0;
+        for (int skip = 0; skip < 4; ++skip) at = line.find(',', at) + 1;
+        std::string zip = line.substr(at, line.find(',', at) - at);
         std::erase(zip, '-');
         if (zip.size() != 9) {
-            EXPECT_EQ(f[8], "") << out.at(r);
+            EXPECT_EQ(barcode, "") << line;
             continue;
         }
         ++made;
-        const std::string dp = lumatag::app::Highrise(f[1], zip, "").substr(9, 2);
-        const std::string tracking = lumatag::imb::barcodeIdFromEndorsement(f[7]) +
-                                     lumatag::imb::serviceTypeId(expectedPrefs) + "123456" + serial;
-        EXPECT_EQ(f[8], zvtest::zintImb(tracking, zip + dp)) << out.at(r);
+        const std::size_t address = line.find(',', line.starts_with('"') ? line.find('"', 1) : 0);
+        const std::string street =
+            line.substr(address + 1, line.find(',', address + 1) - address - 1);
+        const std::string dp = lumatag::app::Highrise(street, zip, "").substr(9, 2);
+        ASSERT_EQ(barcode.size(), 14u) << line;
+        EXPECT_EQ(barcode.substr(1, 12), zvtest::zintPostnetDigits(zip + dp)) << line;
     }
     EXPECT_NE(run.messages.find(std::to_string(made) + " barcodes have been added to sorted.txt."),
               std::string::npos)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -53,23 +53,6 @@ fs::path writeDbase(const fs::path& path) {
                   {{{"Ann", "old", "x"}}, {{"Gone", "keep", "keep"}, true}, {{"Bob", "", ""}}}));
     return path;
 }
-
-// A filesystem mounted read-only or of a few kilobytes, for the failures a
-// disk gives; needs root, so the test skips without it.
-struct SmallFilesystem {
-    fs::path path;
-    bool mounted = false;
-    SmallFilesystem(const fs::path& where, const char* options) : path(where) {
-        fs::create_directories(path);
-        mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0;
-    }
-    void remountReadOnly() const {
-        ::mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr);
-    }
-    ~SmallFilesystem() {
-        if (mounted) ::umount2(path.c_str(), MNT_DETACH);
-    }
-};
 
 }  // namespace
 
@@ -151,7 +134,7 @@ TEST(ReplaceFile, CopiesOfKilledRunsAreRemovedByTheNextSave) {
 
 TEST(ReplaceFile, AFullOrReadOnlyDiskLeavesTheOriginal) {
     zvtest::TempDir dir;
-    SmallFilesystem small(dir / "small", "size=16k");
+    zvtest::SmallFilesystem small(dir / "small", "size=16k");
     if (!small.mounted) GTEST_SKIP() << "cannot mount a filesystem here: " << std::strerror(errno);
     // Room for the list, not for the list and its copy.
     std::vector<zvtest::DbaseRecord> records(400, zvtest::DbaseRecord{{"Resident", "", ""}});
