@@ -99,7 +99,7 @@ void printCopies(PrintFrame& frame, const std::string& title, const std::string&
         frame.window.close();
         if (!file.empty()) {
             frame.ui.message(MessageKind::Information, Beep::None,
-                             "The " + reportName + " was saved as " + file + ".");
+                             "The " + reportName + " went to the file " + file + ".");
         }
         if (run.cancelPrintRequested) break;
     }
