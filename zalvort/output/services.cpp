@@ -25,7 +25,7 @@ void installOutputServices(Services& services) {
         SessionRates rates(session);
         printQualReport(session, rates);
     };
-    // Not built yet, and so left empty: writeBackSortResults.
+    // writeBackSortResults is installed by wiring.cpp beside the list writers.
 }
 
 }  // namespace zalvort::output
