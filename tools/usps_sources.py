@@ -122,16 +122,21 @@ def read_l606():
     return out
 
 
-def read_zone_chart(origin):
-    """Destination prefix -> zone digit text for one origin prefix."""
-    zones = {}
+def read_zone_charts():
+    """Origin prefix -> {destination prefix -> zone digit text}, every origin
+    of the chart."""
+    charts = {}
     with open(usps_path("zone-chart-2018.csv"), newline="") as f:
         for row in csv.DictReader(f):
-            if int(row["origin_zip"]) != origin:
-                continue
+            zones = charts.setdefault(int(row["origin_zip"]), {})
             for p in range(int(row["dest_zip_start"]), int(row["dest_zip_end"]) + 1):
                 zones[p] = row["zone"].strip()
-    return zones
+    return charts
+
+
+def read_zone_chart(origin):
+    """Destination prefix -> zone digit text for one origin prefix."""
+    return read_zone_charts().get(origin, {})
 
 
 def write_table(path, lines):

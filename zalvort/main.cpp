@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         zalvort::PrintingWindow& window =
             printingWindow ? static_cast<zalvort::PrintingWindow&>(*printingWindow) : noWindow;
 
-        const zalvort::OnlineSite site = zalvort::readOnlineSite(zalvort::siteFile(folders));
+        const zalvort::OnlineSite site = zalvort::onlineSite(folders);
         zalvort::Session session(folders, commandLine, *tables, ui, printer, window);
         wireParts(session.services, site);
         if (screen) {

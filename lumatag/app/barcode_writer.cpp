@@ -170,6 +170,23 @@ RecordBarcode BarcodeMaker::make(const std::vector<std::string>& fields, long lo
     return r;
 }
 
+FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
+                          bool serials) {
+    FieldRoles found = roles;
+    auto playsARole = [&](int field) {
+        return std::find(found.columns.begin(), found.columns.end(), field) != found.columns.end();
+    };
+    const std::size_t fieldCount = list.fieldCount();
+    const std::vector<std::string> names = list.fieldNames();
+    if (found[Role::barcode] == -1)
+        found[Role::barcode] =
+            platform::tables::namedColumn(names, fieldCount, "barcode", playsARole);
+    if (serials && found[Role::serial] == -1)
+        found[Role::serial] =
+            platform::tables::namedColumn(names, fieldCount, "serial", playsARole);
+    return found;
+}
+
 std::string barcodeHeader(std::string_view header, std::string_view type, bool addBarcode,
                           bool addSerial) {
     std::vector<std::string_view> names;
@@ -438,6 +455,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
     // The new list (or the separate file), made whole before anything is replaced.
     std::string newList;
     if (intoList && kind == Kind::Text && text) {
+        const FieldRoles written = withOwnColumns(roles, *text, maker.numbersPieces());
         const platform::tables::SpliceWay way =
             platform::tables::spliceWayOf(type, static_cast<std::size_t>(std::max(list.fields, 0)));
         std::size_t size = text->headerLine().size() + 16;
@@ -445,14 +463,14 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         newList.reserve(size);
         if (text->utf8Mark()) newList += "\xEF\xBB\xBF";
         if (zalvort::input::hasHeaderLine(type)) {
-            newList += barcodeHeader(text->headerLine(), type, roles[Role::barcode] == -1,
-                                     maker.numbersPieces() && roles[Role::serial] == -1);
+            newList += barcodeHeader(text->headerLine(), type, written[Role::barcode] == -1,
+                                     maker.numbersPieces() && written[Role::serial] == -1);
             newList += "\r\n";
         }
         std::vector<platform::tables::FieldSpan> spans;
         std::vector<ColumnValue> values(maker.numbersPieces() ? 2 : 1);
-        values[0].column = roles[Role::barcode];
-        if (maker.numbersPieces()) values[1].column = roles[Role::serial];
+        values[0].column = written[Role::barcode];
+        if (maker.numbersPieces()) values[1].column = written[Role::serial];
         for (std::size_t r = 0; r < done && fallBackReason.empty(); ++r) {
             values[0].value = outcome.barcodes[r];
             if (maker.numbersPieces()) values[1].value = outcome.serials[r];

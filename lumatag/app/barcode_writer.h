@@ -76,6 +76,13 @@ std::string recordZipText(const std::vector<std::string>& fields, const FieldRol
 // digit must be the Postnet check digit.
 std::string recordDeliveryPoint(std::string_view field, const std::string& zipText);
 
+// The roles with the columns an earlier run added to the list, found by the
+// names it gave them ("barcode", and "serial" when this run numbers the pieces)
+// where the roles name no field: a run after a run rewrites them rather than
+// adding them again. A field that plays another role is never taken.
+FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
+                          bool serials);
+
 // The header line of a merge or bar list with the names of the columns the
 // barcodes add.
 std::string barcodeHeader(std::string_view header, std::string_view listType, bool addBarcode,

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,13 @@ std::string spliceLine(const SpliceWay& way, std::string_view line,
 // a comma each in a merge list, each followed by "|" in a bar list.
 std::string headerWithNames(std::string_view header, std::string_view listType,
                             const std::vector<std::string_view>& names);
+
+// The field whose name is `name` (lower case; the field's name is compared in
+// any case, blanks around it aside) among the first `fieldCount` of `names`,
+// leaving out the fields `taken` says are used otherwise; -1 when none. A
+// column a program added to a list under its own name is found so again.
+int namedColumn(const std::vector<std::string>& names, std::size_t fieldCount,
+                std::string_view name, const std::function<bool(int field)>& taken);
 
 // The check made before a rewritten list replaces the old one: every field of
 // `original` that no value was meant for reads in `rewritten` as it did, and

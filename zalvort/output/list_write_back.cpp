@@ -203,7 +203,6 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
     const fs::path path = job.list.listFileName;
     const std::string fileName = path.filename().string();
     const std::string& code = job.mailCategoryCode;
-    const input::RoleColumns& columns = job.columns;
 
     // A list the user may not change is refused before any work.
     OpenedList opened;
@@ -222,21 +221,39 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
     ProgressSteps progress(ui,
                            kind == FieldListKind::Excel ? "Sorted File" : "Sorting Information");
     bool headerRow = false;
-    std::string prefix;
     bool large = false;
     if (kind == FieldListKind::Excel) {
         std::string ext = upper(path.extension().string());
         large = ext == ".XLS" && job.records.records() >= 32768;
-        const int zipColumn = columns.zipColumn != -1 ? columns.zipColumn : columns.zip5Column;
+        const input::RoleColumns& c = job.columns;
+        const int zipColumn = c.zipColumn != -1 ? c.zipColumn : c.zip5Column;
         if (zipColumn >= 0 && list.recordCount() > 0) {
             headerRow = upper(list.field(0, static_cast<std::size_t>(zipColumn))).find("ZIP") !=
                         std::string::npos;
         }
-        if (headerRow && columns.sortOrderColumn >= 0)
-            prefix = trimmed(list.field(0, static_cast<std::size_t>(columns.sortOrderColumn)));
     }
+    // A sheet without a header row has no names: its first row is a record.
+    input::RoleColumns columns =
+        kind == FieldListKind::Excel && !headerRow
+            ? job.columns
+            : withOwnColumns(job.columns, list.fieldNames(), list.fieldCount());
+    std::string prefix;
+    if (headerRow && columns.sortOrderColumn >= 0)
+        prefix = trimmed(list.field(0, static_cast<std::size_t>(columns.sortOrderColumn)));
     const FieldListValues values = fieldListValues(job, kind, headerRow, prefix);
-    const std::vector<RoleField> fields = writtenFields(columns);
+    // A field found by its name that cannot hold the values is left alone: the
+    // user never asked for it.
+    const std::vector<RoleField> asked = writtenFields(job.columns);
+    std::vector<RoleField> fields;
+    for (const RoleField& f : writtenFields(columns)) {
+        const bool byName = std::none_of(asked.begin(), asked.end(),
+                                         [&](const RoleField& a) { return a.column == f.column; });
+        if (byName && findTooWide(list, {f}, values)) {
+            if (f.value == &RecordTexts::sequence) columns.sortOrderColumn = -1;
+            continue;
+        }
+        fields.push_back(f);
+    }
 
     // A value the field cannot hold is found before anything is written.
     if (auto tooWide = findTooWide(list, fields, values))

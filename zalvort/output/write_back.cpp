@@ -123,6 +123,29 @@ std::vector<platform::tables::ColumnValue> columnValues(const input::RoleColumns
 
 }  // namespace
 
+input::RoleColumns withOwnColumns(const input::RoleColumns& columns,
+                                  const std::vector<std::string>& fieldNames,
+                                  std::size_t fieldCount) {
+    input::RoleColumns found = columns;
+    auto playsARole = [&](int field) {
+        const input::RoleColumns& c = found;
+        for (int column : {c.zipColumn, c.zip5Column, c.zip4Column, c.cityColumn, c.stateColumn,
+                           c.cityStateColumn, c.countyColumn, c.sortOrderColumn, c.trayColumn,
+                           c.groupColumn, c.endorsementColumn})
+            if (column == field) return true;
+        return false;
+    };
+    const std::pair<int input::RoleColumns::*, std::string_view> own[] = {
+        {&input::RoleColumns::sortOrderColumn, "sort"},
+        {&input::RoleColumns::trayColumn, "tray"},
+        {&input::RoleColumns::groupColumn, "group"},
+        {&input::RoleColumns::endorsementColumn, "endorsement"}};
+    for (const auto& [role, name] : own)
+        if (found.*role == -1)
+            found.*role = platform::tables::namedColumn(fieldNames, fieldCount, name, playsARole);
+    return found;
+}
+
 std::string rewriteLine(std::string_view line, std::string_view type, int fieldCount,
                         const input::RoleColumns& columns, const SortValues& values) {
     return platform::tables::spliceLine(
@@ -147,6 +170,18 @@ bool inCountyPricesOn(const WriteBackJob& job) {
     return job.tables.value(table::per, 4) != "f";
 }
 
+// The role columns of a text list with the columns an earlier write-back added
+// to it: only a Merge or Bar list has a header line to name them.
+input::RoleColumns textListColumns(const WriteBackJob& job) {
+    const std::string& type = job.list.listFileType;
+    if (type != "Ascii Merge" && type != "Ascii Bar-Delimited") return job.columns;
+    const auto fieldCount = static_cast<std::size_t>(std::max(job.fieldCount, 0));
+    std::vector<std::string> names;
+    platform::tables::splitRecord(platform::tables::splitWayOf(type), fieldCount,
+                                  job.list.listHeaderLine, names);
+    return withOwnColumns(job.columns, names, fieldCount);
+}
+
 }  // namespace
 
 std::string rewrittenList(WriteBackJob& job, std::string* fault) {
@@ -161,6 +196,7 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
     const std::string& type = job.list.listFileType;
     const platform::tables::SpliceWay way =
         platform::tables::spliceWayOf(type, static_cast<std::size_t>(std::max(job.fieldCount, 0)));
+    const input::RoleColumns columns = textListColumns(job);
     std::string out;
     std::size_t size = job.list.utf8Mark ? 3 : 0;
     for (const auto& line : records.rawLineList) size += line.size() + 40;
@@ -168,7 +204,7 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
     // A byte order mark is no character of the list: it stays in front.
     if (job.list.utf8Mark) out += "\xEF\xBB\xBF";
     if (type == "Ascii Merge" || type == "Ascii Bar-Delimited") {
-        out += rewriteHeader(job.list.listHeaderLine, type, job.columns);
+        out += rewriteHeader(job.list.listHeaderLine, type, columns);
         out += "\r\n";
     }
     std::vector<platform::tables::FieldSpan> spans;
@@ -190,14 +226,14 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
     for (const Placement& p : order) {
         // The records of one bundle come together: its values are made once.
         if (p.bundle != lastBundle) {
-            values = columnValues(job.columns, sortValues(job.sortResult, p));
+            values = columnValues(columns, sortValues(job.sortResult, p));
             lastBundle = p.bundle;
         }
         write(static_cast<std::size_t>(p.record), values);
         written[static_cast<std::size_t>(p.record)] = true;
     }
     // Rejected records, and any the presort left unplaced, follow in file order.
-    const auto rejected = columnValues(job.columns, rejectedValues());
+    const auto rejected = columnValues(columns, rejectedValues());
     for (std::size_t r = 1; r <= recordCount; ++r) {
         if (!eligible[r] || written[r]) continue;
         write(r, rejected);

@@ -54,6 +54,16 @@ std::string paddedEndorsement(const std::string& labelLine);
 // byte stays as it was.
 std::string rewriteLine(std::string_view line, std::string_view listFileType, int fieldCount,
                         const input::RoleColumns& columns, const SortValues& values);
+// The columns an earlier write-back of this program added, found by the names
+// it gives them ("sort", "tray", "group", "endorsement", in any case, blanks
+// around them aside), for the roles `columns` leaves without a field: so a
+// sort after a sort rewrites them rather than adding them again, also when the
+// Field Identification step had no use for the role this time. Only the first
+// `fieldCount` fields count, and a field that plays another role is never taken.
+input::RoleColumns withOwnColumns(const input::RoleColumns& columns,
+                                  const std::vector<std::string>& fieldNames,
+                                  std::size_t fieldCount);
+
 // The header line of a Merge or Bar list with the names of the values that have
 // no column of their own added.
 std::string rewriteHeader(std::string_view header, std::string_view listFileType,

@@ -24,8 +24,8 @@ PeriodicalForm::PeriodicalForm(TableLists& tables, platform::ui::Ui& ui, const O
     Subscriber = RadioGroup("Are all recipients either subscribers or requesters?",
                             {"Yes (Software will fill in subscriber column on 3541.)",
                              "No (You must fill in subscriber column manually.)"});
-    // Without the maker's site there is nothing to download from.
-    InstallZoneBtn.enabled = site.configured();
+    // Without the maker's site the chart comes from the shipped USPS charts.
+    InstallZoneBtn.enabled = site.canInstallZoneChart();
 
     const TextList& per = tables.list(table::per);
     NewsPer.choose(per.at(1));

@@ -1,5 +1,7 @@
 #include "zalvort/setup/version_check.h"
 
+#include <algorithm>
+
 #include "platform/net/http_get.h"
 #include "platform/text/errors.h"
 
@@ -62,6 +64,16 @@ OnlineSite readOnlineSite(const std::filesystem::path& file) {
     return site;
 }
 
+std::filesystem::path shippedZoneChartsFile(const Folders& folders) {
+    return folders.programTablesDir / "zonecharts.dat";
+}
+
+OnlineSite onlineSite(const Folders& folders) {
+    OnlineSite site = readOnlineSite(siteFile(folders));
+    site.shippedZoneCharts = shippedZoneChartsFile(folders);
+    return site;
+}
+
 bool startUpCheckWanted(const Folders& folders) {
     return std::filesystem::exists(folders.programTablesDir / "version.dat");
 }
@@ -106,26 +118,78 @@ std::optional<TextList> zoneChartFromReply(const TextList& current, std::string_
     return chart;
 }
 
+std::string zoneChartNotShipped(std::string_view prefix) {
+    return "Sorry, the zone chart could not be installed: the USPS zone chart shipped with "
+           "Zalvort has no chart for zip code area \"" +
+           std::string(prefix) + "\".";
+}
+
+std::optional<std::string> shippedZoneChartReply(const std::filesystem::path& file,
+                                                 std::string_view prefix) {
+    const TextList charts = TextList::load(file);
+    auto fault = [&](std::size_t line, const std::string& what) {
+        return platform::UserError("The zone chart file " + file.string() + " is damaged: line " +
+                                       std::to_string(line) + " " + what + ".",
+                                   Beep::Exclamation);
+    };
+    constexpr std::size_t stampLength = 8, lineLength = 3 + 1 + 999;
+    if (charts.count() < 1 || charts.at(0).size() != stampLength)
+        throw fault(0, "should hold the 8-character stamp of the charts");
+    const bool prefixOk = prefix.size() == 3 && std::all_of(prefix.begin(), prefix.end(), isDigit);
+    std::optional<std::string> reply;
+    for (std::size_t n = 1; n < charts.count(); ++n) {
+        const std::string& line = charts.at(n);
+        // Every line is checked, so a damaged file is found whichever area
+        // is asked for.
+        if (line.size() != lineLength || line[3] != ' ' ||
+            !std::all_of(line.begin(), line.begin() + 3, isDigit) ||
+            !std::all_of(line.begin() + 4, line.end(), isDigit))
+            throw fault(n, "should hold an origin's 3 digits, a blank and 999 zone digits");
+        if (prefixOk && !reply && std::string_view(line).substr(0, 3) == prefix)
+            reply = line.substr(0, 3) + charts.at(0) + line.substr(4);
+    }
+    return reply;
+}
+
 bool installZoneClick(TableLists& tables, platform::ui::Ui& ui, const OnlineSite& site) {
-    if (!site.configured()) return false;
+    if (!site.canInstallZoneChart()) return false;
     std::string prefix = tables.value(table::mailer, 3).substr(0, 3);
-    std::string reply = fetch(ui, site, site.zoneChartUrl(prefix));
-    std::optional<TextList> chart = zoneChartFromReply(tables.list(table::zonechrt), reply);
+    std::optional<TextList> chart;
+    std::string notInstalled(zoneChartNotInstalled);
+    if (site.configured()) {
+        std::string reply = fetch(ui, site, site.zoneChartUrl(prefix));
+        chart = zoneChartFromReply(tables.list(table::zonechrt), reply);
+    } else {
+        CursorScope cursor(ui, Cursor::AppStarting);
+        try {
+            if (auto reply = shippedZoneChartReply(site.shippedZoneCharts, prefix))
+                chart = zoneChartFromReply(tables.list(table::zonechrt), *reply);
+        } catch (const platform::UserError& e) {
+            ui.show(e);
+            return false;
+        }
+        notInstalled = zoneChartNotShipped(prefix);
+    }
     if (chart) {
         try {
             // The new chart goes to the file whole first; memory follows only
             // when the file holds it.
             chart->save(tables.dataTablesDir() / tableFileName(table::zonechrt));
-        } catch (const platform::UserError&) {
+        } catch (const platform::UserError& e) {
             chart.reset();
+            // Without a download the Internet is not the reason to give.
+            if (!site.configured())
+                notInstalled =
+                    "Sorry, the zone chart could not be installed: " + std::string(e.what());
         }
     }
     if (!chart) {
-        ui.message(MessageKind::Warning, Beep::Exclamation, zoneChartNotInstalled);
+        ui.message(MessageKind::Warning, Beep::Exclamation, notInstalled);
         return false;
     }
     tables.list(table::zonechrt) = std::move(*chart);
-    ui.message(MessageKind::Information, Beep::Exclamation, zoneChartInstalled);
+    ui.message(MessageKind::Information, Beep::Exclamation,
+               site.configured() ? zoneChartInstalled : zoneChartInstalledFromShipped);
     return true;
 }
 

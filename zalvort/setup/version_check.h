@@ -13,13 +13,17 @@ namespace zalvort {
 
 // The maker's web site, read from site.dat in the program folder (line 1 the
 // address of the site, line 2 the address of its update page). With no address
-// every online check is skipped without a word.
+// every online check is skipped without a word, and the zone chart is installed
+// from the USPS charts shipped with the program instead.
 struct OnlineSite {
     std::string address;     // "http://host/path/"
     std::string updatePage;  // named in the version warning; the site itself when empty
     long timeoutSeconds = 30;
+    std::filesystem::path shippedZoneCharts;  // zonecharts.dat of the installed tables
 
     bool configured() const { return !address.empty(); }
+    // Either source of a zone chart is at hand.
+    bool canInstallZoneChart() const { return configured() || !shippedZoneCharts.empty(); }
     std::string versionUrl() const;
     // The zone chart of a 3-digit prefix; "999" asks for the stamp of the charts.
     std::string zoneChartUrl(std::string_view zip) const;
@@ -30,6 +34,10 @@ struct OnlineSite {
 std::filesystem::path siteFile(const Folders& folders);
 // A missing or short file gives a site without address.
 OnlineSite readOnlineSite(const std::filesystem::path& file);
+// The site of this installation, with its shipped zone charts.
+OnlineSite onlineSite(const Folders& folders);
+// The USPS zone charts of every origin, installed with the program's tables.
+std::filesystem::path shippedZoneChartsFile(const Folders& folders);
 // The start-up check runs only when the installed tables folder holds version.dat.
 bool startUpCheckWanted(const Folders& folders);
 
@@ -44,9 +52,16 @@ void startUpCheck(const Folders& folders, TableLists& tables, platform::ui::Ui& 
 // current charts is compared with it. Network faults keep it silent.
 void check(TableLists& tables, platform::ui::Ui& ui, const OnlineSite& site, int warnVersion);
 
-// Downloads the zone chart of the entry post office's 3-digit area and installs
-// it. Returns true when installed. With no site address nothing happens.
+// Installs the zone chart of the entry post office's 3-digit area: downloaded
+// from the maker's site when one is configured, else taken from the shipped
+// USPS charts. Returns true when installed.
 bool installZoneClick(TableLists& tables, platform::ui::Ui& ui, const OnlineSite& site);
+
+// The chart of `prefix` in the shipped charts file, laid out as the site's
+// reply (origin, stamp, 999 zones), or nothing when the file has no chart for
+// it. Throws UserError naming the file and line when the file is not whole.
+std::optional<std::string> shippedZoneChartReply(const std::filesystem::path& file,
+                                                 std::string_view prefix);
 
 // The zone chart a download reply makes of `current`, or nothing when the reply
 // is not a whole chart: exactly 1010 characters, a zone digit at each of the
@@ -70,6 +85,10 @@ inline constexpr std::string_view zoneChartInstalled =
 inline constexpr std::string_view zoneChartNotInstalled =
     "Sorry, the zone chart could not be installed. Make sure you are connected to the Internet, "
     "and do not have this program blocked by a firewall.";
+inline constexpr std::string_view zoneChartInstalledFromShipped =
+    "The zone chart has been successfully installed from the USPS zone chart shipped with "
+    "Zalvort.";
+std::string zoneChartNotShipped(std::string_view prefix);
 std::string versionWarning(const OnlineSite& site);
 
 }  // namespace zalvort

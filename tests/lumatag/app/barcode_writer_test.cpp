@@ -246,6 +246,56 @@ TEST(BarcodesIntoTextLists, SerialNumbersAreNumberedPaddedAndWrapped) {
     }
 }
 
+TEST(BarcodesIntoTextLists, ASecondRunRewritesTheColumnsTheFirstAdded) {
+    // The second run is told of no barcode or serial field, as when a person
+    // leaves the boxes blank: the columns are found by the names they were
+    // given, in a merge and in a bar list.
+    struct Case {
+        std::string_view type;
+        std::string bytes;
+        std::string header;
+    };
+    const std::vector<Case> cases = {
+        {listType::merge,
+         "NAME,ADDRESS,ZIP\r\nAnn,12 Oak St,02134-1234\r\nBob,14 Oak St,02134-1235\r\n",
+         "NAME,ADDRESS,ZIP,barcode,serial"},
+        {listType::bar,
+         "NAME|ADDRESS|ZIP|\r\nAnn|12 Oak St|02134-1234|\r\nBob|14 Oak St|02134-1235|\r\n",
+         "NAME|ADDRESS|ZIP|barcode|serial|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Writer f({{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}});
+        std::string firstBarcodes;
+        for (int run = 0; run < 2; ++run) {
+            AddressList list = f.textList(
+                "list.txt", run == 0 ? c.bytes : f.read((f.dir / "list.txt").string()), c.type);
+            ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1}));
+            if (run == 0) firstBarcodes = f.read(list.listFileName);
+        }
+        const TextList out = TextList::load(f.dir / "list.txt");
+        const TextList first("first", platform::text::splitLines(firstBarcodes));
+        ASSERT_EQ(out.count(), 3u);
+        EXPECT_EQ(out.at(0), c.header);
+        // The second run's serials, 9 and 10, each once.
+        const std::string cut = c.type == listType::bar ? "|" : ",";
+        for (std::size_t r = 1; r <= 2; ++r) {
+            const std::string serial = r == 1 ? "000009" : "000010";
+            const std::string& line = out.at(r);
+            EXPECT_EQ(std::count(line.begin(), line.end(), cut[0]),
+                      std::count(c.header.begin(), c.header.end(), cut[0]))
+                << line;
+            EXPECT_NE(line.find(serial), std::string::npos) << line;
+            EXPECT_EQ(line.find(r == 1 ? "000007" : "000008"), std::string::npos) << line;
+            // The first run's barcode (65 bar letters) is gone.
+            const std::size_t bars = first.at(r).find_first_of("ADFT", first.at(r).find("02134"));
+            ASSERT_NE(bars, std::string::npos);
+            EXPECT_EQ(line.find(first.at(r).substr(bars, 65)), std::string::npos) << line;
+        }
+        EXPECT_EQ(f.line10(), "11");
+    }
+}
+
 TEST(BarcodesIntoTextLists, TheBarcodeIsTheEncodersForTheRecordsTrackingAndRoutingCodes) {
     Writer f({{1, "0"}, {9, "123456"}, {10, "41"}, {19, "0"}});
     AddressList list = f.textList(

@@ -194,6 +194,44 @@ TEST(DbaseWriteBack, WritesWhatTheTextWriteBackWritesIntoTheLiveRecords) {
     }
 }
 
+TEST(DbaseWriteBack, FieldsNamedLikeTheSortValuesAreWrittenWhenTheyHoldThem) {
+    // The Field Identification step named only the sort order: TRAY is found
+    // by its name and written; GROUP, 3 characters wide, cannot hold a group
+    // number and is left as it was, and the list is still written.
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0");
+    SevenRecords seven(false);
+    std::vector<zvtest::DbaseRecord> rows;
+    for (std::size_t i = 0; i < seven.list.size(); ++i)
+        rows.push_back({{"R" + std::to_string(i + 1), "old", "stale", "abc"}});
+    fs::path path = dir / "LIST.DBF";
+    platform::text::writeFileAtomically(
+        path, zvtest::dbaseBytes({{"NAME", 10}, {"SORT", 6}, {"TRAY", 5}, {"GROUP", 3}}, rows));
+    auto records = recordsOf(seven.list);
+    input::RoleColumns columns;
+    columns.sortOrderColumn = 1;
+    input::ListInfo info{"dBase", path.string(), "", 0, "", {10, 6, 5, 3}, ""};
+    input::ReadCounters counters;
+    WriteBackJob job{seven.b.sr, records, columns, info,       counters, "SAF",
+                     tables,     0,       true,    dir.path(), {}};
+    platform::ui::ScriptedUi ui;
+    ui.setStrict(true);
+    WriteBackOutcome written = writeBackSortResults(job, ui);
+    ASSERT_TRUE(written.file);
+    EXPECT_TRUE(written.asked);
+
+    TextResult expected = textWriteBack(seven.b.sr, seven.list, "SAF", tables, dir.path());
+    pt::DbaseRecordSource back(path);
+    back.checkLayout();
+    for (std::size_t file = 0; file < seven.list.size(); ++file) {
+        const int record = static_cast<int>(file + 1);
+        SCOPED_TRACE("record " + std::to_string(record));
+        EXPECT_EQ(back.field(file, 1), zeroPadded(expected.sequence[record], 6));
+        EXPECT_EQ(back.field(file, 2), expected.values[record].tray);
+        EXPECT_EQ(back.field(file, 3), "abc");
+    }
+}
+
 TEST(DbaseWriteBack, RefusalsLeaveTheListByteIdentical) {
     zvtest::TempDir dir;
     TableLists tables = settings(dir / "tables", "0");

@@ -88,6 +88,85 @@ TEST(RewriteHeader, NamesOfTheValuesWithoutAColumnAreAdded) {
               "name|zip|tray|group|endorsement|");
 }
 
+TEST(OwnColumns, AColumnAnEarlierWriteBackAddedIsFoundByItsName) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> names;
+        std::size_t fieldCount;
+        input::RoleColumns given;
+        input::RoleColumns found;
+    };
+    auto roles = [](int zip, int sort, int tray, int group, int endorsement) {
+        input::RoleColumns c;
+        c.zipColumn = zip;
+        c.sortOrderColumn = sort;
+        c.trayColumn = tray;
+        c.groupColumn = group;
+        c.endorsementColumn = endorsement;
+        return c;
+    };
+    const std::vector<Case> cases = {
+        {"every name after a write-back",
+         {"Name", "Zip", "tray", "group", "endorsement"},
+         5,
+         roles(1, -1, -1, -1, -1),
+         roles(1, -1, 2, 3, 4)},
+        {"a role the user gave keeps its field",
+         {"Name", "Zip", "TRAY", "tray", "group", "endorsement"},
+         6,
+         roles(1, -1, 2, -1, -1),
+         roles(1, -1, 2, 4, 5)},
+        {"any case, blanks around it",
+         {"Zip", " Endorsement ", "SORT"},
+         3,
+         roles(0, -1, -1, -1, -1),
+         roles(0, 2, -1, -1, 1)},
+        {"a field playing another role is not taken",
+         {"group", "Name"},
+         2,
+         roles(0, -1, -1, -1, -1),
+         roles(0, -1, -1, -1, -1)},
+        {"only names of the fields the lines have count",
+         {"Name", "Zip", "tray"},
+         2,
+         roles(1, -1, -1, -1, -1),
+         roles(1, -1, -1, -1, -1)},
+        {"a name inside another does not count",
+         {"Zip", "traynumber", "endorsements"},
+         3,
+         roles(0, -1, -1, -1, -1),
+         roles(0, -1, -1, -1, -1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withOwnColumns(c.given, c.names, c.fieldCount), c.found);
+    }
+}
+
+TEST(RewrittenList, ASecondWriteBackRewritesTheColumnsTheFirstAdded) {
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0");
+    ResultBuilder b;
+    const int c1 = b.container();
+    b.zipGroup(12203, 2, 0, b.bundle(c1, "5-DIGIT 12203"));
+    // Sorted before into tray 7, group 9 under an old endorsement: every record
+    // gets the new values, the rejected one an empty endorsement.
+    auto records = recordsOf({{12203, "Ann,12203,00007,00009,\"****OLD ENDORSEMENT\""},
+                              {-212345, "Bob,ABCDE,00007,00009,\"****OLD ENDORSEMENT\""},
+                              {12203, "Cy,12203,00007,00009,\"****OLD ENDORSEMENT\""}});
+    input::RoleColumns columns;
+    columns.zipColumn = 1;
+    input::ListInfo info{"Ascii Merge", "unused", "", 0, "Name,Zip,tray,group,endorsement", {}, ""};
+    input::ReadCounters counters;
+    WriteBackJob job{b.sr,   records, columns, info,       counters, "SAF",
+                     tables, 5,       true,    dir.path(), {}};
+    EXPECT_EQ(rewrittenList(job),
+              "Name,Zip,tray,group,endorsement\r\n"
+              "Ann,12203,00001,00001,\"************5-DIGIT 12203\"\r\n"
+              "Cy,12203,00001,00001,\"************5-DIGIT 12203\"\r\n"
+              "Bob,ABCDE,00000,00000,\"\"\r\n");
+}
+
 TEST(Endorsement, PaddedWithStarsToTwentyFiveOrWrittenWhole) {
     EXPECT_EQ(paddedEndorsement(""), "");
     EXPECT_EQ(paddedEndorsement("ABC"), std::string(22, '*') + "ABC");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 
 #include "tests/platform/net/test_http_server.h"
@@ -311,4 +312,151 @@ TEST_F(OnlineChecks, StartUpCheckNeedsVersionFileAndSite) {
     ASSERT_EQ(server.requests().size(), 1u);
     ASSERT_EQ(ui.shown().size(), 1u);
     EXPECT_EQ(ui.shown()[0].text.rfind("USPS regulations have changed!", 0), 0u);
+}
+
+namespace {
+
+// The installation without a maker's site: the chart comes from the USPS
+// charts the program ships.
+class ShippedCharts : public zvtest::SetupFixture {
+  protected:
+    ShippedCharts() {
+        site.shippedZoneCharts = installed / "zonecharts.dat";
+        set(table::mailtype, 1, "2");
+    }
+    std::filesystem::path installed = std::filesystem::path(ZV_SOURCE_DIR) / "data" / "tables";
+    OnlineSite site;
+};
+
+// FNV-1a over a chart's 999 zone lines, so a whole chart can be compared with
+// the USPS chart without carrying it here.
+std::uint64_t zonesDigest(const platform::text::TextList& chart) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::size_t p = 1; p <= 999; ++p)
+        for (char c : chart.at(p)) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 0x100000001b3ull;
+        }
+    return h;
+}
+
+}  // namespace
+
+TEST_F(ShippedCharts, InstallTheChartOfTheEntryOfficesArea) {
+    struct Case {
+        const char* entryZip;
+        const char* origin;
+        // Taken from the USPS zone chart (June 2018): the digest of the 999
+        // zone lines, and a few of them.
+        std::uint64_t digest;
+        std::vector<std::pair<std::size_t, const char*>> zones;
+    };
+    const std::vector<Case> cases = {
+        {"75201",
+         "752",
+         0x34b719e568ae3e6aull,
+         {{1, "0"}, {6, "8"}, {100, "6"}, {122, "7"}, {606, "5"}, {752, "1"}, {995, "8"}}},
+        {"99501", "995", 0xf686601fdbaca56dull, {{100, "8"}, {752, "8"}, {995, "1"}, {999, "5"}}},
+        {"00601", "006", 0xde751fee5bb0d71eull, {{6, "1"}, {100, "7"}, {606, "8"}, {900, "8"}}},
+        {"12203",
+         "122",
+         0x7451254709a60efbull,
+         {{6, "7"}, {100, "2"}, {122, "1"}, {200, "4"}, {752, "7"}, {900, "8"}}},
+    };
+    const platform::text::TextList defaultChart =
+        platform::text::TextList::load(installed / "zonechrt.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entryZip);
+        set(table::mailer, 3, c.entryZip);
+        set(table::zonechrt, 0, "100");
+        zalvort::setup::PeriodicalForm form(tables, ui, site, zalvort::setup::Mode::Menu);
+        EXPECT_TRUE(form.InstallZoneBtn.enabled);
+        form.InstallZoneClick();
+        EXPECT_EQ(form.Label4, zalvort::zoneChartInstalledText(c.origin));
+        EXPECT_EQ(ui.shown().back().text, zalvort::zoneChartInstalledFromShipped);
+        EXPECT_EQ(ui.shown().back().kind, platform::ui::MessageKind::Information);
+
+        const auto chart = platform::text::TextList::load(file(table::zonechrt));
+        ASSERT_EQ(chart.count(), 1001u);
+        EXPECT_EQ(chart.at(0), c.origin);
+        EXPECT_EQ(chart.at(1000), "20180601");
+        EXPECT_EQ(zonesDigest(chart), c.digest);
+        for (const auto& [p, zone] : c.zones) EXPECT_EQ(chart.at(p), zone) << p;
+        EXPECT_EQ(tables.list(table::zonechrt), chart);
+        // The default chart was made from the same USPS chart by another
+        // tool: origin 122 must agree with it line for line.
+        if (std::string(c.origin) == defaultChart.at(0)) {
+            for (std::size_t p = 1; p <= 999; ++p) ASSERT_EQ(chart.at(p), defaultChart.at(p)) << p;
+        }
+
+        // Now the chart matches the entry office: Next passes without Retry/Ignore.
+        platform::ui::ScriptedUi strict;
+        strict.setStrict(true);
+        zalvort::setup::Faults faults(strict);
+        form.AdPer.text = "10";
+        form.validate(faults);
+        EXPECT_TRUE(faults.valid());
+    }
+}
+
+TEST_F(ShippedCharts, NoChartOrADamagedFileLeavesTheChartAsItWas) {
+    zvtest::TempDir other;
+    const std::string whole =
+        platform::text::readFileBytes(installed / "zonecharts.dat").substr(0, 10 + 1005 * 3);
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(other / name, std::ios::binary) << bytes;
+        return other / name;
+    };
+    std::string shortLine = whole;
+    shortLine.erase(2000, 1);
+    std::string letter = whole;
+    letter[500] = 'x';
+    struct Case {
+        const char* name;
+        const char* entryZip;
+        std::filesystem::path file;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"an area the USPS chart has no origin for", "00101", installed / "zonecharts.dat",
+         zalvort::zoneChartNotShipped("001")},
+        {"no entry ZIP code", "", installed / "zonecharts.dat", zalvort::zoneChartNotShipped("")},
+        {"a line cut short", "00501", write("short.dat", shortLine),
+         "The zone chart file " + (other / "short.dat").string() +
+             " is damaged: line 2 should hold an origin's 3 digits, a blank and 999 zone digits."},
+        {"a letter where a zone is", "00501", write("letter.dat", letter),
+         "The zone chart file " + (other / "letter.dat").string() +
+             " is damaged: line 1 should hold an origin's 3 digits, a blank and 999 zone "
+             "digits."},
+        {"no stamp", "00501", write("stamp.dat", whole.substr(10)),
+         "The zone chart file " + (other / "stamp.dat").string() +
+             " is damaged: line 0 should hold the 8-character stamp of the charts."},
+    };
+    const std::string before = fileBytes(table::zonechrt);
+    const platform::text::TextList memory = tables.list(table::zonechrt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set(table::mailer, 3, c.entryZip);
+        site.shippedZoneCharts = c.file;
+        platform::ui::ScriptedUi scripted;
+        EXPECT_FALSE(zalvort::installZoneClick(tables, scripted, site));
+        ASSERT_EQ(scripted.shown().size(), 1u);
+        EXPECT_EQ(scripted.shown()[0].text, c.message);
+        EXPECT_EQ(scripted.shown()[0].beep, platform::Beep::Exclamation);
+        EXPECT_EQ(fileBytes(table::zonechrt), before);
+        EXPECT_EQ(tables.list(table::zonechrt), memory);
+    }
+    // The first origin of a whole file is found.
+    site.shippedZoneCharts = write("first.dat", whole);
+    set(table::mailer, 3, "00501");
+    EXPECT_TRUE(zalvort::installZoneClick(tables, ui, site));
+    EXPECT_EQ(tables.value(table::zonechrt, 0), "005");
+}
+
+TEST(OnlineSiteFile, TheInstallationShipsItsZoneCharts) {
+    zalvort::Folders folders = zalvort::makeFolders("/opt/zv", "/home/u/zv");
+    EXPECT_EQ(zalvort::onlineSite(folders).shippedZoneCharts,
+              std::filesystem::path("/opt/zv/tables/zonecharts.dat"));
+    EXPECT_TRUE(zalvort::onlineSite(folders).canInstallZoneChart());
+    EXPECT_FALSE(OnlineSite{}.canInstallZoneChart());
 }
