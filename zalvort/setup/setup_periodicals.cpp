@@ -34,12 +34,13 @@ PeriodicalForm::PeriodicalForm(TableLists& tables, platform::ui::Ui& ui, const O
     InCounty.checked = per.at(4) == "t";
     county.text = upperAscii(per.at(5));
     Subscriber.index = per.at(6) == "1" ? 1 : 0;
-    Label4 = zoneChartState(tables);
+    Label4 = zoneChartState(tables, !site.installsShippedChart());
 }
 
 void PeriodicalForm::InstallZoneClick() {
     if (installZoneClick(tables_, ui_, site_))
-        Label4 = zoneChartInstalledText(tables_.value(table::zonechrt, 0));
+        Label4 = zoneChartInstalledText(tables_.value(table::zonechrt, 0),
+                                        !site_.installsShippedChart());
 }
 
 void PeriodicalForm::validate(Faults& faults) {
@@ -51,7 +52,8 @@ void PeriodicalForm::validate(Faults& faults) {
     if (faults.valid() && !zoneChartMatches(tables_)) {
         std::string warning(tables_.value(table::zonechrt, 0).empty() ? zoneChartModifiedWarning
                                                                       : zoneChartMismatchWarning);
-        faults.retryOrIgnore(warning + std::string(zoneChartRetryOrIgnore));
+        faults.retryOrIgnore(zoneChartWording(warning, !site_.installsShippedChart()) +
+                             std::string(zoneChartRetryOrIgnore));
     }
 }
 

@@ -197,23 +197,40 @@ bool zoneChartMatches(const TableLists& tables) {
     return tables.value(table::zonechrt, 0) == tables.value(table::mailer, 3).substr(0, 3);
 }
 
-std::string zoneChartInstalledText(const std::string& origin) {
-    return "The zone chart for zip code area " + origin +
-           " is installed. You may click the button on the left to update the zone chart if "
-           "necessary. You must be connected to the Internet to update the chart.";
+std::string zoneChartInstalledText(const std::string& origin, bool online) {
+    return zoneChartWording("The zone chart for zip code area " + origin +
+                                " is installed. You may click the button on the left to update "
+                                "the zone chart if necessary. You must be connected to the "
+                                "Internet to update the chart.",
+                            online);
 }
 
-std::string zoneChartState(const TableLists& tables) {
+std::string zoneChartState(const TableLists& tables, bool online) {
     const std::string& origin = tables.value(table::zonechrt, 0);
-    if (zoneChartMatches(tables)) return zoneChartInstalledText(origin);
+    if (zoneChartMatches(tables)) return zoneChartInstalledText(origin, online);
     if (!origin.empty()) {
-        return "The zone chart installed in Zalvort does not match the entry post office you have "
-               "selected.   If you are connected to the Internet, you may click this button to "
-               "automatically install the correct chart.";
+        return zoneChartWording(
+            "The zone chart installed in Zalvort does not match the entry post office you have "
+            "selected.   If you are connected to the Internet, you may click this button to "
+            "automatically install the correct chart.",
+            online);
     }
-    return "The zone chart installed in Zalvort was manually installed or modified. If you are "
-           "connected to the Internet, you may click this button to automatically update and "
-           "install the correct chart.";
+    return zoneChartWording(
+        "The zone chart installed in Zalvort was manually installed or modified. If you are "
+        "connected to the Internet, you may click this button to automatically update and "
+        "install the correct chart.",
+        online);
+}
+
+std::string zoneChartWording(std::string text, bool online) {
+    if (online) return text;
+    // Installed from the charts shipped with the program, the button needs no connection.
+    auto drop = [&text](std::string_view what, std::string_view by) {
+        if (auto at = text.find(what); at != std::string::npos) text.replace(at, what.size(), by);
+    };
+    drop(" You must be connected to the Internet to update the chart.", "");
+    drop("If you are connected to the Internet, you may", "You may");
+    return text;
 }
 
 }  // namespace zalvort

@@ -28,6 +28,8 @@ struct OnlineSite {
     // The zone chart of a 3-digit prefix; "999" asks for the stamp of the charts.
     std::string zoneChartUrl(std::string_view zip) const;
     std::string updatePageText() const { return updatePage.empty() ? address : updatePage; }
+    // The button installs the shipped chart: no connection is needed.
+    bool installsShippedChart() const { return !configured() && !shippedZoneCharts.empty(); }
 };
 
 // site.dat beside the installed tables folder.
@@ -70,10 +72,13 @@ std::optional<platform::text::TextList> zoneChartFromReply(const platform::text:
                                                            std::string_view reply);
 
 // The zone-chart state shown on the Periodicals step for the entry ZIP code.
-std::string zoneChartState(const TableLists& tables);
+std::string zoneChartState(const TableLists& tables, bool online = true);
 // True when the installed zone chart was made for the entry ZIP code's area.
 bool zoneChartMatches(const TableLists& tables);
-std::string zoneChartInstalledText(const std::string& origin);
+std::string zoneChartInstalledText(const std::string& origin, bool online = true);
+// A zone-chart text as it stands when the button installs the shipped chart
+// (online false): without the sentences about a connection.
+std::string zoneChartWording(std::string text, bool online);
 
 inline constexpr std::size_t zoneReplyLength = 1010;
 inline constexpr std::string_view versionMarker = "Zalvort Version";

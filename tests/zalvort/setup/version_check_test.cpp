@@ -371,8 +371,12 @@ TEST_F(ShippedCharts, InstallTheChartOfTheEntryOfficesArea) {
         set(table::zonechrt, 0, "100");
         zalvort::setup::PeriodicalForm form(tables, ui, site, zalvort::setup::Mode::Menu);
         EXPECT_TRUE(form.InstallZoneBtn.enabled);
+        // Before the click the state names the button and no connection it does not need.
+        EXPECT_EQ(form.Label4.find("Internet"), std::string::npos) << form.Label4;
+        EXPECT_NE(form.Label4.find("You may click this button"), std::string::npos);
         form.InstallZoneClick();
-        EXPECT_EQ(form.Label4, zalvort::zoneChartInstalledText(c.origin));
+        EXPECT_EQ(form.Label4, zalvort::zoneChartInstalledText(c.origin, false));
+        EXPECT_EQ(form.Label4.find("Internet"), std::string::npos) << form.Label4;
         EXPECT_EQ(ui.shown().back().text, zalvort::zoneChartInstalledFromShipped);
         EXPECT_EQ(ui.shown().back().kind, platform::ui::MessageKind::Information);
 
