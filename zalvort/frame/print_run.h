@@ -77,6 +77,9 @@ struct PrintRun {
     // empty sheet, even when a report of the after-sort run begins with a page
     // break.
     bool sheetInUse = false;
+    // A statement of the run left postage off its lines and said so before its
+    // first sheet: a keyword run prints the rest and then reports a failure.
+    bool statementIncomplete = false;
     TPrintSelectDlog dialog;
 
     // The range boxes as page numbers; askPrintRange leaves whole numbers in

@@ -7,6 +7,7 @@
 #include "zalvort/frame/session.h"
 #include "zalvort/prices/price_table.h"
 #include "zalvort/prices/statement_printing.h"
+#include "zalvort/prices/unpriced_pieces.h"
 #include "zalvort/prices/version_line.h"
 #include "zalvort/setup/setup_statement_info.h"
 
@@ -224,6 +225,12 @@ void prepareStatement(StatementRun& run, const StatementSections& sections) {
     if (section != sections.end()) {
         run.pageNames.push_back(run.page2Name);
         if (section->second.compute) section->second.compute(run);
+    } else {
+        // No page of the form prices these pieces (pound-rated machinable
+        // letters, say): page 1 declares them, so each is named rather than
+        // priced by a guess.
+        warnUnpricedPieces(session, 0,
+                           [](const std::string&, const std::string&) { return false; });
     }
     for (const std::string& name : run.pageNames)
         checkPageImage(pageImagePath(run.bitmapsDir, name));
