@@ -32,6 +32,23 @@ double reportAmount(const std::vector<Placed>& page, const std::string& label, d
     return -1;
 }
 
+// The installed page images, a mailer entered at Albany and zone 5 to the 606
+// area.
+void statementSettings(ReportFixture& f) {
+    f.session.folders.programDir = std::filesystem::path(ZV_SOURCE_DIR) / "data";
+    f.set(table::mailer, 3, "12203");
+    f.set(table::mailer, 4, "0");
+    f.set(table::zonechrt, 606, "5");
+}
+
+// The first sheet of the statement printed after the sort.
+std::vector<zvtest::Drawn> statementPageOne(ReportFixture& f) {
+    f.session.printRun.printingAfterSort = true;
+    f.session.printRun.dialog.statement = true;
+    zalvort::prices::printStatement(f.session);
+    return zvtest::drawnTexts(f.printer.jobs().back().sheets.at(0));
+}
+
 }  // namespace
 
 TEST(PeriodicalsStatementAndComputation, PrintTheSamePartTotals) {
@@ -45,11 +62,7 @@ TEST(PeriodicalsStatementAndComputation, PrintTheSamePartTotals) {
     };
     for (const Case& k : cases) {
         ReportFixture f;
-        zalvort::Session& s = f.session;
-        s.folders.programDir = std::filesystem::path(ZV_SOURCE_DIR) / "data";
-        f.set(table::mailer, 3, "12203");
-        f.set(table::mailer, 4, "0");
-        f.set(table::zonechrt, 606, "5");
+        statementSettings(f);
         f.set(table::zonechrt, 300, "3");
         f.set(table::per, 2, k.advertising);
         f.set(table::per, 4, k.inCounty ? "t" : "f");
@@ -74,10 +87,7 @@ TEST(PeriodicalsStatementAndComputation, PrintTheSamePartTotals) {
         const std::vector<std::vector<platform::print::DrawCall>> report = f.print(1).sheets;
         ASSERT_GE(report.size(), 3u) << k.code;
         const std::vector<Placed> t = ReportFixture::texts(report[2]);
-        s.printRun.printingAfterSort = true;
-        s.printRun.dialog.statement = true;
-        zalvort::prices::printStatement(s);
-        const auto statement = zvtest::drawnTexts(f.printer.jobs().back().sheets.at(0));
+        const auto statement = statementPageOne(f);
         auto onStatement = [&](double x, double y) {
             return amount(zvtest::rightAt(statement, x, y));
         };
@@ -210,11 +220,7 @@ TEST(StatementAndComputation, TotalsAgreeWithAndWithoutFullService) {
         for (const bool fullService : {false, true}) {
             const Mailing& m = mailings[row];
             ReportFixture f;
-            zalvort::Session& s = f.session;
-            s.folders.programDir = std::filesystem::path(ZV_SOURCE_DIR) / "data";
-            f.set(table::mailer, 3, "12203");
-            f.set(table::mailer, 4, "0");
-            f.set(table::zonechrt, 606, "5");
+            statementSettings(f);
             f.set(table::per, 2, "20");
             f.set(table::per, 4, "f");
             f.set(table::statement, 6, m.imprint);
@@ -228,10 +234,7 @@ TEST(StatementAndComputation, TotalsAgreeWithAndWithoutFullService) {
             f.records(fillMailing(f, m));
             f.finishSort(m.code);
             const double report = computationTotal(f.print(1).sheets, m.code);
-            s.printRun.printingAfterSort = true;
-            s.printRun.dialog.statement = true;
-            zalvort::prices::printStatement(s);
-            const auto page1 = zvtest::drawnTexts(f.printer.jobs().back().sheets.at(0));
+            const auto page1 = statementPageOne(f);
             const std::string what =
                 "row " + std::to_string(row) + " " + m.code + (fullService ? " full service" : "");
             if (m.code.starts_with('P')) {
@@ -239,7 +242,7 @@ TEST(StatementAndComputation, TotalsAgreeWithAndWithoutFullService) {
                 continue;
             }
             const zalvort::prices::FormLayout layout = zalvort::prices::loadFormLayout(
-                s.folders.programDir / "bitmaps",
+                f.session.folders.programDir / "bitmaps",
                 zalvort::prices::statementPageNames(m.code, m.category).page1);
             const double statement = amount(zvtest::centsAt(page1, layout[17].x, layout[17].y));
             EXPECT_GT(statement, 0) << what;
