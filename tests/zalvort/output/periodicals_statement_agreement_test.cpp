@@ -231,6 +231,10 @@ TEST(StatementAndComputation, TotalsAgreeWithAndWithoutFullService) {
             f.set(table::mailtype, 5, m.ounces.empty() ? "1.0" : m.ounces);
             f.set(table::mailtype, 11, "0");
             f.set(table::mailtype, 12, fullService ? "1" : "0");
+            // The Commercial and the other discount apart, so that the line
+            // taken shows in the total.
+            f.rate(13) = "0.0031";
+            f.rate(83) = "0.0017";
             f.records(fillMailing(f, m));
             f.finishSort(m.code);
             const double report = computationTotal(f.print(1).sheets, m.code);
