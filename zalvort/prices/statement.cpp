@@ -9,7 +9,7 @@
 #include "zalvort/prices/statement_printing.h"
 #include "zalvort/prices/unpriced_pieces.h"
 #include "zalvort/prices/version_line.h"
-#include "zalvort/setup/setup_statement_info.h"
+#include "zalvort/settings/short_date.h"
 
 namespace zalvort::prices {
 
@@ -94,8 +94,8 @@ std::string cassDateText(const platform::text::TextList& statement) {
 }
 
 std::string mailingDateText(std::string_view typed, std::string_view today) {
-    const std::optional<setup::CalendarDate> now = setup::parseShortDate(today);
-    const std::optional<setup::CalendarDate> date = setup::parseShortDate(typed);
+    const std::optional<CalendarDate> now = parseShortDate(today);
+    const std::optional<CalendarDate> date = parseShortDate(typed);
     if (!typed.empty() && date && now && *date >= *now) return std::string(typed);
     return std::string(today);
 }
@@ -125,7 +125,7 @@ namespace {
 
 std::string todayText(const Session& session) {
     if (session.printout.today) return session.printout.today();
-    return setup::shortDateText(setup::localToday());
+    return shortDateText(localToday());
 }
 
 double settingNumber(const TableLists& tables, int list, std::size_t line, std::string_view what,
