@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace platform::text {
 
@@ -43,7 +44,31 @@ Decimal toDecimal(double value) {
     return d;
 }
 
+// Rounds the digit string `all` (`intLength` digits before the point, at least
+// `decimals` + 1 after it) to `decimals` places, half away from zero; the sign
+// is the caller's.
+void roundDigitsAt(std::string& all, int& intLength, int decimals) {
+    const int needed = intLength + decimals;
+    if (static_cast<int>(all.size()) < needed + 1) all.append(needed + 1 - all.size(), '0');
+    const bool roundUp = all[static_cast<std::size_t>(needed)] >= '5';
+    all.resize(static_cast<std::size_t>(needed));
+    if (!roundUp) return;
+    int i = needed - 1;
+    while (i >= 0 && all[static_cast<std::size_t>(i)] == '9')
+        all[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+        ++all[static_cast<std::size_t>(i)];
+    } else {
+        all.insert(all.begin(), '1');
+        ++intLength;
+    }
+}
+
 // Integer part and fraction part, `decimals` long, rounded half away from zero.
+// Below six places the value is first taken to the ten-thousandth of a cent:
+// an amount is a whole number of those, and a product such as 75 x 1.3549
+// that lands a binary hair below its half (101.61749999999999) is still the
+// half it stands for.
 std::pair<std::string, std::string> roundDecimal(double value, int decimals, bool& negative) {
     Decimal d = toDecimal(value);
     negative = d.negative;
@@ -52,23 +77,10 @@ std::pair<std::string, std::string> roundDecimal(double value, int decimals, boo
     std::string all(static_cast<std::size_t>(lead), '0');
     all += d.digits;
     int intLength = d.pointPosition + lead;
-    int needed = intLength + decimals;
-    if (static_cast<int>(all.size()) < needed + 1) all.append(needed + 1 - all.size(), '0');
-    bool roundUp = all[static_cast<std::size_t>(needed)] >= '5';
-    std::string kept = all.substr(0, static_cast<std::size_t>(needed));
-    if (roundUp) {
-        int i = needed - 1;
-        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9')
-            kept[static_cast<std::size_t>(i--)] = '0';
-        if (i >= 0) {
-            ++kept[static_cast<std::size_t>(i)];
-        } else {
-            kept.insert(kept.begin(), '1');
-            ++intLength;
-        }
-    }
-    std::string intPart = kept.substr(0, static_cast<std::size_t>(intLength));
-    std::string fraction = kept.substr(static_cast<std::size_t>(intLength));
+    if (decimals < amountDecimals) roundDigitsAt(all, intLength, amountDecimals);
+    roundDigitsAt(all, intLength, decimals);
+    std::string intPart = all.substr(0, static_cast<std::size_t>(intLength));
+    std::string fraction = all.substr(static_cast<std::size_t>(intLength));
     std::size_t firstNonZero = intPart.find_first_not_of('0');
     intPart = firstNonZero == std::string::npos ? "0" : intPart.substr(firstNonZero);
     if (intPart == "0" && fraction.find_first_not_of('0') == std::string::npos) negative = false;
@@ -179,6 +191,40 @@ std::string formatShortest(double value) {
     int decimals = static_cast<int>(d.digits.size()) - d.pointPosition;
     if (d.digits == "0") decimals = 0;
     return formatFixed(value, decimals > 0 ? decimals : 0);
+}
+
+std::int64_t toMillionths(double value) {
+    if (!std::isfinite(value)) throw std::range_error("not an amount");
+    bool negative = false;
+    auto [intPart, fraction] = roundDecimal(value, amountDecimals, negative);
+    if (intPart.size() > 12) throw std::range_error("amount too large");
+    const std::int64_t units = std::stoll(intPart + fraction);
+    return negative ? -units : units;
+}
+
+double multiplyRounded(double a, double b, int decimals) {
+    // Both factors in millionths, so the product is exact in millionths of
+    // millionths and is rounded once.
+    __int128 product = static_cast<__int128>(toMillionths(a)) * toMillionths(b);
+    const bool negative = product < 0;
+    if (negative) product = -product;
+    __int128 divisor = 1;
+    for (int i = decimals; i < 2 * amountDecimals; ++i) divisor *= 10;
+    __int128 quotient = product / divisor;
+    if (2 * (product % divisor) >= divisor) ++quotient;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(quotient % 10)));
+        quotient /= 10;
+    } while (quotient != 0);
+    if (decimals > 0) {
+        if (static_cast<int>(digits.size()) <= decimals)
+            digits.insert(0, static_cast<std::size_t>(decimals + 1) - digits.size(), '0');
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+    }
+    double result = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), result);
+    return negative ? -result : result;
 }
 
 }  // namespace platform::text

@@ -22,15 +22,29 @@ std::optional<double> parseDecimal(std::string_view text);
 // True when the text is not empty and holds only the digits 0-9.
 bool isDigits(std::string_view text);
 
+// Amounts are whole numbers of ten-thousandths of a cent: six decimals of a
+// dollar. Every price has at most four, so a price times a count is one.
+inline constexpr int amountDecimals = 6;
+
 // Fixed-point text with `decimals` places, rounded half away from zero on the
 // decimal digits of the shortest text that reads back as `value` (so 2.675 gives
-// "2.68", as a person reading the number expects). Negative zero prints as zero.
+// "2.68", as a person reading the number expects), taken first to
+// `amountDecimals` places when fewer are asked for (75 x 1.3549 gives
+// "101.618"). Negative zero prints as zero.
 std::string formatFixed(double value, int decimals);
 // As formatFixed, with "," between groups of three digits before the point.
 std::string formatNumber(double value, int decimals);
 // Currency text: "$" before the number, thousands grouped, a leading "-" for
 // negative amounts ("-$1,234.50").
 std::string formatCurrency(double value, int decimals, std::string_view symbol = "$");
+
+// `value` as a whole number of millionths (ten-thousandths of a cent), rounded
+// as formatFixed rounds. A value of more than 12 whole digits is a range_error.
+std::int64_t toMillionths(double value);
+// a x b computed exactly from the two factors taken to millionths, rounded once
+// to `decimals` places (at most 12), half away from zero: a price per pound
+// times pounds of four decimals has eight, which no double holds exactly.
+double multiplyRounded(double a, double b, int decimals);
 
 // Rounds to the nearest whole number, ties to the even neighbour (2.5 -> 2,
 // 3.5 -> 4), as positions on a page are rounded.

@@ -219,6 +219,7 @@ void MainCommands::sortOneFile() {
     s_.records.zipList.assign(1, 0);
     s_.records.rawLineList.assign(1, "");
     s_.counters = {};
+    s_.printRun.statementIncomplete = false;
     if (s_.services.resetReadProgress) s_.services.resetReadProgress(s_);
     if (!s_.services.openMailingList) {
         notBuilt("Open a mailing list");
@@ -248,7 +249,7 @@ void MainCommands::sortOneFile() {
             bool writtenAsAsked = true;
             if (s_.tables.value(table::prefs, 2) != "2" && s_.services.writeBackSortResults)
                 writtenAsAsked = s_.services.writeBackSortResults(s_);
-            done = writtenAsAsked;
+            done = writtenAsAsked && !s_.printRun.statementIncomplete;
         } else {
             notBuilt("Presort");
         }

@@ -77,12 +77,38 @@ struct PrintRun {
     // empty sheet, even when a report of the after-sort run begins with a page
     // break.
     bool sheetInUse = false;
+    // A statement of the run left postage off its lines and said so before its
+    // first sheet: a keyword run prints the rest and then reports a failure.
+    bool statementIncomplete = false;
     TPrintSelectDlog dialog;
 
     // The range boxes as page numbers; askPrintRange leaves whole numbers in
     // them, and a box still blank counts as 1 and 9999.
     int fromPage() const;
     int toPage() const;
+};
+
+// The page state of the printing module, one for the whole program: the
+// instructions, verification report, tags, postal lists and summary pages all
+// read and move it.
+struct Printout {
+    bool instructionsKind = false;  // the Mail Preparation Instructions are printing
+    bool pageInRange = false;       // the current page is drawn
+    int reportPageNumber = 0;       // the page number of the running heading
+    double printScaleX = 0, printScaleY = 0;
+    int pieceCountColumn = 0;
+    std::string formPartText;
+    // Today's date in the short date format, for the running heading.
+    std::function<std::string()> today;
+};
+
+// The page state of the qualification report and the USPS reports that
+// follow it: kept apart from the printing module's, by the same rules.
+struct Qual {
+    bool pageInRange = false;   // the current page is drawn
+    int qualPageNumber = 0;     // pages begun in the current copy
+    int subReportPageBase = 0;  // qualPageNumber when a USPS report began
+    double printScaleX = 0, printScaleY = 0;
 };
 
 // What a report needs to print: the run state, the printer, the printing

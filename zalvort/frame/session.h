@@ -9,7 +9,6 @@
 #include "zalvort/frame/print_run.h"
 #include "zalvort/frame/services.h"
 #include "zalvort/input/record_lists.h"
-#include "zalvort/output/printout.h"
 #include "zalvort/presort/sort_result.h"
 #include "zalvort/presort/sort_result_index.h"
 #include "zalvort/prices/rate_methods.h"
@@ -52,8 +51,8 @@ struct Session {
 
     Services services;
     PrintRun printRun;
-    output::Printout printout;
-    output::Qual qual;
+    Printout printout;
+    Qual qual;
 
     PrintFrame printFrame() { return {printRun, printer, printingWindow, ui}; }
     // The rate methods over the current sort result.

@@ -87,7 +87,8 @@ std::string paveHeaderLine(const WriteBackJob& job, const std::tm& today) {
     if (periodicals(job.mailCategoryCode)) {
         // The advertising percentage in hundredths, four digits: "5.5" is 0550.
         auto value = platform::text::parseDecimal(job.tables.value(table::per, 2));
-        long long hundredths = value ? std::llround(*value * 100.0) : 0;
+        long long hundredths =
+            value ? platform::text::parseIntOr(platform::text::formatFixed(*value * 100, 0), 0) : 0;
         hundredths = std::clamp<long long>(hundredths, 0, 9999);
         percent = zeroPadded(hundredths, 4);
     }

@@ -497,13 +497,8 @@ struct Periodicals : PoundLines {
         page.rule(54, 540, y);
 
         std::map<std::string, int, std::less<>> bundleCounts;
-        for (int c = 1; c < sr.containerCount; ++c) {
-            for (int b : s.sortIndex.bundlesOfContainer(c)) {
-                if (rates.bundlecharge(b) == "X")
-                    bundleCounts[rates.bundlerate(b)] += code == "PAL" ? rates.pseudobundle(c) : 1;
-                if (code == "PAL") break;
-            }
-        }
+        for (int c = 1; c < sr.containerCount; ++c)
+            for (const auto& [key, count] : rates.bundleCharges(c)) bundleCounts[key] += count;
         partD =
             chargeRows("D", bundleRows, bundleCounts,
                        "All bundles include in-county pieces. No bundle charges for this mailing.",

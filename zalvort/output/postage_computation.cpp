@@ -1,12 +1,14 @@
 #include "zalvort/output/postage_computation.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/text/numbers.h"
 #include "zalvort/output/periodicals_computation.h"
 #include "zalvort/presort/sort_result.h"
 #include "zalvort/prices/price_table.h"
+#include "zalvort/prices/statement_pages.h"
 
 namespace zalvort::output {
 
@@ -109,7 +111,7 @@ double PoundLines::printPoundLines(const std::string& label, const std::string& 
     if (label == "  plus pounds") {
         const double pounds = std::round(ounces / 16 * 10000) / 10000 * count;
         quantity = formatNumber(pounds, 4);
-        postage = priceValue * pounds;
+        postage = platform::text::multiplyRounded(priceValue, pounds, d);
     } else {
         quantity = std::to_string(count);
         postage = priceValue * count;
@@ -264,15 +266,11 @@ std::vector<PriceRow> parcelRows(std::string_view code, bool poundRated, bool co
         {"DNDC", "NDC", "NDC", 2, 6, 2, true},     {"DSCF", "5-digit", "5D", 4, 12, 3, false},
         {"DSCF", "SCF", "SCF", 3, 11, 3, true},
     };
-    int pieceBase = 0, poundBase = 0;
-    if (poundRated) {
-        if (code == "SMKP") pieceBase = commercial ? 269 : 299, poundBase = commercial ? 280 : 310;
-        if (code == "SIP") pieceBase = commercial ? 329 : 359, poundBase = commercial ? 340 : 370;
-        if (code == "SMP") pieceBase = commercial ? 389 : 419, poundBase = commercial ? 400 : 430;
-    } else {
-        if (code == "SMKP") pieceBase = commercial ? 254 : 284;
-        if (code == "SIP") pieceBase = commercial ? 314 : 344;
-    }
+    // The statement's price bases: the other parcels are nonprofit prices
+    // only, whatever the price category (the table has no Commercial lines).
+    const prices::CategoryPages* pages = prices::categoryPages(code, poundRated, false);
+    const int pieceBase = !pages ? 0 : commercial ? pages->pieceBase : pages->otherPieceBase;
+    const int poundBase = !pages ? 0 : commercial ? pages->poundBase : pages->otherPoundBase;
     std::vector<PriceRow> rows;
     if (pieceBase == 0) return rows;
     for (const ParcelRow& r : table) {
@@ -294,14 +292,22 @@ bool isParcels(std::string_view code) {
 struct Computation : PoundLines {
     bool poundRated, commercial;
     double total = 0;
+    // The statement's discount, so that the two documents agree.
+    std::optional<prices::FullServiceDiscount> discount;
 
     explicit Computation(ReportPage& p)
         : PoundLines(p),
           poundRated(heavy && standard),
-          commercial(t.value(table::mailtype, 2) == "0") {}
-
-    bool fullService() const {
-        return t.value(table::mailtype, 12) == "1" && t.value(table::mailtype, 11) != "1";
+          commercial(t.value(table::mailtype, 2) == "0") {
+        const prices::CategoryPages* pages =
+            prices::categoryPages(code, poundRated, t.value(table::mailtype, 3) == "1");
+        if (!pages) return;
+        const int mailingPieces =
+            page.session.counters.recordCount - page.session.counters.rejectedCount;
+        discount = prices::fullServiceDiscount(
+            t, *pages, mailingPieces,
+            [&](const prices::RateRow& row) { return counts.pieces(row.rateCell, row.entryCode); },
+            d);
     }
     double y() const { return page.canvas.penY(); }
     void moveTo(double x, double y) { page.canvas.moveTo(x, y); }
@@ -374,19 +380,17 @@ struct Computation : PoundLines {
 
     // The full-service discount: the subtotal, the discount under it and the
     // total less the discount.
-    void fullServiceDiscount(std::string_view part, int pieces, int priceLine, double penDown) {
+    void fullServiceDiscount(std::string_view part, double penDown) {
         double lineY = y();
         amount(513, lineY, total, d);
         page.text(72, lineY, "Part " + std::string(part) + " Subtotal");
         lineY += 14;
         page.text(90, lineY, "Less: Discount for Full Service Intelligent Mail Option");
-        total -= amount(513, lineY, pieces * prices::price(t, priceLine), d);
+        total -= amount(513, lineY, discount->amount, d);
         lineY += 14;
         page.rule(54, 540, lineY);
         moveTo(54, lineY + penDown);
     }
-
-    int discountLine() const { return t.value(table::mailtype, 3) == "0" ? 13 : 83; }
 
     // Co-sacked flats: Part D with the automation flats, Part E with the
     // others; gives the Part D total.
@@ -400,7 +404,7 @@ struct Computation : PoundLines {
         const double closeY = y() + 2;
         page.rule(54, 540, closeY);
         moveTo(54, closeY + 2);
-        if (fullService()) fullServiceDiscount("D", counts.barcoded(), discountLine(), 2);
+        if (discount) fullServiceDiscount("D", 2);
         const double totalY = y();
         page.text(72, totalY, "Total - Part D");
         const double partD = amount(513, totalY, total, d);
@@ -471,10 +475,8 @@ struct Computation : PoundLines {
             return;
         }
         const std::string letter = part.substr(0, 1);
-        if (fullService() && !coSacked) {
-            const int pieces =
-                page.session.counters.recordCount - page.session.counters.rejectedCount;
-            fullServiceDiscount(letter, pieces, code == "FAL" ? 140 : discountLine(), 8);
+        if (discount && !coSacked) {
+            fullServiceDiscount(letter, 8);
             lineY = y();
         }
         if (coSacked) page.setFont(10);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "zalvort/frame/print_run.h"
+
 namespace platform::print {
 class Canvas;
 class PrintJob;
@@ -13,29 +15,6 @@ struct Session;
 }
 
 namespace zalvort::output {
-
-// The page state of the printing module, one for the whole program: the
-// instructions, verification report, tags, postal lists and summary pages all
-// read and move it.
-struct Printout {
-    bool instructionsKind = false;  // the Mail Preparation Instructions are printing
-    bool pageInRange = false;       // the current page is drawn
-    int reportPageNumber = 0;       // the page number of the running heading
-    double printScaleX = 0, printScaleY = 0;
-    int pieceCountColumn = 0;
-    std::string formPartText;
-    // Today's date in the short date format, for the running heading.
-    std::function<std::string()> today;
-};
-
-// The page state of the qualification report and the USPS reports that
-// follow it: kept apart from the printing module's, by the same rules.
-struct Qual {
-    bool pageInRange = false;   // the current page is drawn
-    int qualPageNumber = 0;     // pages begun in the current copy
-    int subReportPageBase = 0;  // qualPageNumber when a USPS report began
-    double printScaleX = 0, printScaleY = 0;
-};
 
 // Today's date as the running heading shows it: month/day/year, no leading
 // zeros ("1/22/2012").

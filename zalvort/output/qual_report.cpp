@@ -11,6 +11,7 @@
 #include "zalvort/frame/session.h"
 #include "zalvort/output/printout.h"
 #include "zalvort/presort/sort_result_index.h"
+#include "zalvort/prices/rate_methods.h"
 #include "zalvort/prices/version_line.h"
 
 namespace zalvort::output {
@@ -609,21 +610,15 @@ void QualReport::outsideCountySummaries(double top) {
         if (slot >= 0) ++containers[static_cast<std::size_t>(slot)];
     }
     for (int k = 1; k < r_.containerCount; ++k) {
-        const auto members = index_.bundlesOfContainer(k);
-        for (std::size_t n = 0; n < members.size(); ++n) {
-            if (code_ == "PAL" && n > 0) break;
-            const int i = members[n];
-            if (rates_.bundlecharge(i) != "X") continue;
-            const std::string key = rates_.bundlerate(i);
+        for (const auto& [key, count] :
+             prices::bundleChargesOf(rates_, code_, k, index_.bundlesOfContainer(k))) {
             const char level = key.size() < 2 ? ' ' : key[1];
             const int slot = level == 'M'   ? 0
                              : level == 'A' ? 1
                              : level == 'T' ? 2
                              : level == 'F' ? 3
                                             : -1;
-            if (slot >= 0)
-                bundles[static_cast<std::size_t>(slot)] +=
-                    code_ == "PAL" ? rates_.pseudobundle(k) : 1;
+            if (slot >= 0) bundles[static_cast<std::size_t>(slot)] += count;
         }
     }
     auto table = [&](double labelX, double countX, std::string_view title,

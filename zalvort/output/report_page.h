@@ -3,6 +3,7 @@
 
 #include "platform/print/print_job.h"
 #include "zalvort/frame/session.h"
+#include "zalvort/output/printout.h"
 
 namespace zalvort::output {
 

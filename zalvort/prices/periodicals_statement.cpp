@@ -342,16 +342,9 @@ PeriodicalsFigures periodicalStatement(StatementRun& run) {
         addMoneyLine(lines, "", inCountyPoundPostage + inCountyPiecePostage);
     figures.pageOne.push_back({550, 319, lines.linePostages.back()});
 
-    // Bundle charges. A PAL tray's letters are charged by the stacks they
-    // make; its bundles stand for those stacks, so only the tray's first one
-    // is asked, lest the stacks be charged once per bundle.
     std::map<std::string, int> bundleCounts, containerCounts;
     for (int c = 1; c < sr.containerCount; ++c) {
-        for (int b : index.bundlesOfContainer(c)) {
-            if (rates.bundlecharge(b) == "X")
-                bundleCounts[rates.bundlerate(b)] += m.code == "PAL" ? rates.pseudobundle(c) : 1;
-            if (m.code == "PAL") break;
-        }
+        for (const auto& [key, count] : rates.bundleCharges(c)) bundleCounts[key] += count;
         if (rates.containercharge(c) == "X") ++containerCounts[rates.containerrate(c)];
     }
     const double bundleCharges = addChargeLines(lines, m, bundleChargeKeys(), bundleCounts,

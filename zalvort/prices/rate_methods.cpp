@@ -200,6 +200,11 @@ std::string RateMethods::containercharge(int container) {
     return result;
 }
 
+std::vector<BundleCharge> RateMethods::bundleCharges(int container) {
+    return bundleChargesOf(*this, mailCategoryCode_, container,
+                           index().bundlesOfContainer(container));
+}
+
 int RateMethods::pseudobundle(int container) const {
     const long double length = setting(table::mailtype, 8) == "0" ? 21.0L : 21.75L;
     const long double pieces = row(sr_.containerPieces, container);

@@ -52,6 +52,30 @@ struct PeriodicalsCounts {
 //
 // Bundle and container numbers are rows of the sort result (1 to count - 1); a
 // number outside the table reads as the empty row 0.
+// A bundle-charge key and the number of charges under it.
+struct BundleCharge {
+    std::string key;
+    int count;
+};
+
+// The bundle charges of a container's bundles: each bundle that `bundlecharge`
+// charges counts once under its `bundlerate` key. A PAL tray's letters are
+// charged by the stacks they make, so its `pseudobundle` stacks count once,
+// under the tray's key, when any of its bundles is charged (its first bundle
+// may be all in-county while a later one is not).
+template <class Rates, class Bundles>
+std::vector<BundleCharge> bundleChargesOf(Rates& rates, std::string_view mailCategoryCode,
+                                          int container, const Bundles& bundles) {
+    std::vector<BundleCharge> charges;
+    for (int b : bundles) {
+        if (rates.bundlecharge(b) != "X") continue;
+        if (mailCategoryCode == "PAL")
+            return {{rates.bundlerate(b), rates.pseudobundle(container)}};
+        charges.push_back({rates.bundlerate(b), 1});
+    }
+    return charges;
+}
+
 class RateMethods {
   public:
     RateMethods(const TableLists& tables, const presort::SortResult& sortResult,
@@ -72,6 +96,8 @@ class RateMethods {
     std::string containercharge(int container);
     // The number of six-inch stacks (1 to 4) the container's letters make.
     int pseudobundle(int container) const;
+    // The bundle charges of a container (bundleChargesOf).
+    std::vector<BundleCharge> bundleCharges(int container);
 
     // `zoneCode` of a destination ZIP (its absolute value): "SCF", "ADC",
     // "1-2", "3" to "8", or "" when the zone chart has none.

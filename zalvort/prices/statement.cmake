@@ -6,4 +6,4 @@ target_sources(zalvort_prices PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/statement.cpp ${CMAKE_CURRENT_LIST_DIR}/statement_sections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statement_pages.cpp ${CMAKE_CURRENT_LIST_DIR}/statement_page_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unpriced_pieces.cpp)
-target_link_libraries(zalvort_prices PUBLIC zalvort_frame zalvort_setup zalvort_presort platform_print)
+target_link_libraries(zalvort_prices PUBLIC zalvort_frame zalvort_presort platform_print)

@@ -7,8 +7,9 @@
 #include "zalvort/frame/session.h"
 #include "zalvort/prices/price_table.h"
 #include "zalvort/prices/statement_printing.h"
+#include "zalvort/prices/unpriced_pieces.h"
 #include "zalvort/prices/version_line.h"
-#include "zalvort/setup/setup_statement_info.h"
+#include "zalvort/settings/short_date.h"
 
 namespace zalvort::prices {
 
@@ -93,8 +94,8 @@ std::string cassDateText(const platform::text::TextList& statement) {
 }
 
 std::string mailingDateText(std::string_view typed, std::string_view today) {
-    const std::optional<setup::CalendarDate> now = setup::parseShortDate(today);
-    const std::optional<setup::CalendarDate> date = setup::parseShortDate(typed);
+    const std::optional<CalendarDate> now = parseShortDate(today);
+    const std::optional<CalendarDate> date = parseShortDate(typed);
     if (!typed.empty() && date && now && *date >= *now) return std::string(typed);
     return std::string(today);
 }
@@ -124,7 +125,7 @@ namespace {
 
 std::string todayText(const Session& session) {
     if (session.printout.today) return session.printout.today();
-    return setup::shortDateText(setup::localToday());
+    return shortDateText(localToday());
 }
 
 double settingNumber(const TableLists& tables, int list, std::size_t line, std::string_view what,
@@ -224,6 +225,12 @@ void prepareStatement(StatementRun& run, const StatementSections& sections) {
     if (section != sections.end()) {
         run.pageNames.push_back(run.page2Name);
         if (section->second.compute) section->second.compute(run);
+    } else {
+        // No page of the form prices these pieces (pound-rated machinable
+        // letters, say): page 1 declares them, so each is named rather than
+        // priced by a guess.
+        warnUnpricedPieces(session, 0,
+                           [](const std::string&, const std::string&) { return false; });
     }
     for (const std::string& name : run.pageNames)
         checkPageImage(pageImagePath(run.bitmapsDir, name));

@@ -75,7 +75,7 @@ double rateCellLine(StatementLines& lines, const RateCellSource& source, RateMod
     } else {
         const double poundsPerPiece = roundedTo(source.pieceOunces() / 16, 4);
         const double pounds = pieces * poundsPerPiece;
-        postage = roundedTo(price * pounds, 4);
+        postage = platform::text::multiplyRounded(price, pounds, 4);
         quantity = formatFixed(pounds, 4);
     }
 

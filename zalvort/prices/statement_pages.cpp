@@ -54,23 +54,8 @@ std::size_t rowCount(const CategoryPages& c) {
     return n;
 }
 
-bool fullService(const StatementRun& run, const CategoryPages& c) {
-    return c.discountCount != DiscountCount::None &&
-           run.session.tables.value(table::mailtype, 12) == "1";
-}
-
 int entryPieces(const StatementLines& lines, std::size_t k) {
     return static_cast<int>(platform::text::parseIntOr(lines.lineQuantities.at(k), 0));
-}
-
-// The pieces the full-service discount is taken on.
-int discountPieces(const StatementRun& run, const CategoryPages& c) {
-    if (c.discountCount != DiscountCount::FirstGroupPieces) return run.settings.pieces;
-    int pieces = 0;
-    const auto per = static_cast<std::size_t>(entriesPerRow(run));
-    for (std::size_t i = 0; i < c.groups.front().rows.size(); ++i)
-        pieces += entryPieces(run.lines, i * per);
-    return pieces;
 }
 
 // The postage of the entry just appended, as the statement prints it: the
@@ -159,13 +144,17 @@ void computeCategoryPages(StatementRun& run) {
         }
     }
     if (c.surchargeFormLine != 0) run.runningTotals[0] += computeSurcharge(run);
-    run.discount = 0;
-    if (fullService(run, c)) {
-        const TableLists& t = run.session.tables;
-        const double perPiece =
-            price(t, commercial(run.settings) ? c.discountLine : c.otherDiscountLine);
-        run.discount = perPiece * discountPieces(run, c);
-    }
+    // The first group's rows are computed lines 0 to n-1, each row's piece
+    // entry first.
+    const auto per = static_cast<std::size_t>(entriesPerRow(run));
+    const RateRow* firstRow = c.groups.front().rows.data();
+    run.fullService = fullServiceDiscount(
+        run.session.tables, c, run.settings.pieces,
+        [&](const RateRow& row) {
+            return entryPieces(run.lines, static_cast<std::size_t>(&row - firstRow) * per);
+        },
+        run.decimals);
+    run.discount = run.fullService ? run.fullService->amount : 0;
     for (std::size_t g = 1; g < c.groups.size(); ++g)
         run.pageNames.push_back(pageName(run, c.groups[g]));
     warnUnpricedPieces(run.session, pricedPieces,
@@ -204,8 +193,8 @@ void drawGroupPage(StatementCopy& copy, const CategoryPages& c, std::size_t g,
     copy.right(group.total.x, group.total.y, currency(run, amount));
     if (group.discount) {
         const DiscountSpots& spots = *group.discount;
-        if (fullService(run, c)) {
-            copy.left(spots.count.x, spots.count.y, std::to_string(discountPieces(run, c)));
+        if (run.fullService) {
+            copy.left(spots.count.x, spots.count.y, std::to_string(run.fullService->pieces));
             copy.right(spots.discount.x, spots.discount.y, currency(run, run.discount));
             if (spots.discountAgain)
                 copy.right(spots.discountAgain->x, spots.discountAgain->y,
@@ -234,6 +223,23 @@ void printCategoryPages(StatementCopy& copy) {
             drawGroupPage(copy, c, g, firstRow);
         firstRow += c.groups[g].rows.size();
     }
+}
+
+std::optional<FullServiceDiscount> fullServiceDiscount(const TableLists& t, const CategoryPages& c,
+                                                       int mailingPieces,
+                                                       const RowPieces& rowPieces, int decimals) {
+    if (c.discountCount == DiscountCount::None || t.value(table::mailtype, 12) != "1")
+        return std::nullopt;
+    FullServiceDiscount discount;
+    discount.pieces = mailingPieces;
+    if (c.discountCount == DiscountCount::FirstGroupPieces) {
+        discount.pieces = 0;
+        for (const RateRow& row : c.groups.front().rows) discount.pieces += rowPieces(row);
+    }
+    const bool commercial = t.value(table::mailtype, 2) == "0";
+    const double perPiece = price(t, commercial ? c.discountLine : c.otherDiscountLine);
+    discount.amount = roundedTo(perPiece * discount.pieces, decimals);
+    return discount;
 }
 
 std::string pageName(const StatementRun& run, const RateGroup& group) {

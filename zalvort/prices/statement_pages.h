@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,18 @@ struct CategoryPages {
 // The pages of a category in one pricing mode (First-Class: of postcards or
 // letters); nullptr when it has none.
 const CategoryPages* categoryPages(std::string_view code, bool poundRated, bool postcards);
+
+// The pieces of the bundles of a rate row's cell in containers of its entry.
+using RowPieces = std::function<int(const RateRow&)>;
+// The discount the statement takes and the postage computation prints alike:
+// only where the category's form has a discount block and mailtype.dat line 12
+// is "1"; the price from the category's Commercial or other line by the price
+// category (mailtype.dat line 2); the count every accepted piece, or for
+// co-sacked flats the pieces of its automation rows. Nothing when none applies.
+std::optional<FullServiceDiscount> fullServiceDiscount(const TableLists& tables,
+                                                       const CategoryPages& pages,
+                                                       int mailingPieces,
+                                                       const RowPieces& rowPieces, int decimals);
 
 // The First-Class price base by size and weight step.
 int firstClassPriceBase(const StatementSettings& settings, bool postcards);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,13 @@ struct StatementSettings {
 
     // Pieces heavier than 3.3 ounces with the weight entered.
     bool overThreePointThreeOunces() const { return weightEntered && pieceOunces > 3.3; }
+};
+
+// The full-service discount of a mailing: the pieces it is taken on and the
+// amount, rounded to the decimals of the amounts beside it.
+struct FullServiceDiscount {
+    int pieces = 0;
+    double amount = 0;
 };
 
 // The page section that follows page 1, chosen by code and branch.
@@ -87,6 +95,8 @@ struct StatementRun {
     // to the totals block (SCOF keeps two), and the full-service discount.
     std::vector<double> runningTotals{0.0};
     double discount = 0;
+    // The pieces and amount of that discount, when the run takes one.
+    std::optional<FullServiceDiscount> fullService;
     // Whatever else the page section works out once for its pages to draw.
     std::any sectionFigures;
 

@@ -52,6 +52,7 @@ std::vector<UnpricedPair> warnUnpricedPieces(Session& session, int pricedPieces,
 }
 
 void warnLeftOff(Session& session, const std::string& text) {
+    session.printRun.statementIncomplete = true;
     if (session.noWarn()) {
         std::cerr << "zalvort: " << text << '\n';
     } else {

@@ -40,7 +40,8 @@ std::vector<UnpricedPair> warnUnpricedPieces(Session& session, int pricedPieces,
                                              const PricedPair& priced);
 
 // Shows a statement's warning of what its lines leave off, before the first
-// sheet; a NOWARN run writes it to standard error.
+// sheet; a NOWARN run writes it to standard error. The run is marked
+// incomplete, so a keyword run ends with a failure once everything is printed.
 void warnLeftOff(Session& session, const std::string& text);
 
 }  // namespace zalvort::prices

@@ -2,24 +2,16 @@
 #include <optional>
 #include <string>
 
+#include "zalvort/settings/short_date.h"
 #include "zalvort/settings/table_registry.h"
 #include "zalvort/setup/form_loop.h"
 
 namespace zalvort::setup {
 
-struct CalendarDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    auto operator<=>(const CalendarDate&) const = default;
-};
-
-// The short date format of the program: month/day/year ("3/7/2026"). A
-// two-digit year reads as 20yy.
-std::string shortDateText(const CalendarDate& date);
-std::optional<CalendarDate> parseShortDate(std::string_view text);
-// The local date of the machine.
-CalendarDate localToday();
+using zalvort::CalendarDate;
+using zalvort::localToday;
+using zalvort::parseShortDate;
+using zalvort::shortDateText;
 
 // The Statement Information step (statement.dat): what the postage statement
 // needs of the permit holder, the payment, CASS and the signer.

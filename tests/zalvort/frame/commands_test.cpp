@@ -187,6 +187,26 @@ struct Road {
     }
 };
 
+// A statement that left pieces off its lines (it named them before its first
+// sheet) does not stop the road: the reports print and the list is written
+// back, and then the keyword run reports that it did not do its whole job.
+TEST(SortCommand, AStatementWithUnpricedPiecesFailsTheKeywordRunAtTheEnd) {
+    for (const bool unpriced : {false, true}) {
+        SessionFixture f({"list.txt", "NOWARN"});
+        Road road;
+        road.install(f.session, 600, 0);
+        f.session.printRun.statementIncomplete = true;  // left from an earlier run
+        f.session.services.printAfterSort = [&](Session& session) {
+            road.steps.push_back("print");
+            session.printRun.statementIncomplete = unpriced;
+        };
+        MainCommands commands(f.session);
+        commands.SortOneFileClick();
+        EXPECT_EQ(road.steps, (std::vector<std::string>{"read", "presort", "print", "write back"}));
+        EXPECT_EQ(commands.exitStatus(), unpriced ? 1 : 0) << unpriced;
+    }
+}
+
 TEST(SortCommand, RunsTheRoadAndAsksOnlyWhatTheQuantitiesNeed) {
     struct Case {
         std::string name;

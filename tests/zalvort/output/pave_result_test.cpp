@@ -87,6 +87,8 @@ TEST(PaveResult, HeaderLine) {
                                      {"PAF", "05.50", "0550"},
                                      {"PNAF", "5.5", "0550"},
                                      {"PAF", "100", "9999"},  // does not fit four digits
+                                     // 0.145 x 100 is 14.4999... in binary: the half goes up
+                                     {"PAF", "0.145", "0015"},
                                      {"PAF", "abc", "0000"}};
     for (const auto& c : cases) {
         PaveJob p;

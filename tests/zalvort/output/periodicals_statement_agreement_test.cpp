@@ -1,10 +1,11 @@
-// The postage statement and the Periodicals postage computation print the
-// same part totals for the same mailing.
+// The postage statement and the postage computation of the instructions print
+// the same totals for the same mailing.
 #include <gtest/gtest.h>
 
 #include "platform/text/numbers.h"
 #include "tests/zalvort/output/report_fixture.h"
 #include "tests/zalvort/prices/statement_fixture.h"
+#include "zalvort/prices/form_layout.h"
 #include "zalvort/prices/statement.h"
 
 namespace table = zalvort::table;
@@ -31,6 +32,23 @@ double reportAmount(const std::vector<Placed>& page, const std::string& label, d
     return -1;
 }
 
+// The installed page images, a mailer entered at Albany and zone 5 to the 606
+// area.
+void statementSettings(ReportFixture& f) {
+    f.session.folders.programDir = std::filesystem::path(ZV_SOURCE_DIR) / "data";
+    f.set(table::mailer, 3, "12203");
+    f.set(table::mailer, 4, "0");
+    f.set(table::zonechrt, 606, "5");
+}
+
+// The first sheet of the statement printed after the sort.
+std::vector<zvtest::Drawn> statementPageOne(ReportFixture& f) {
+    f.session.printRun.printingAfterSort = true;
+    f.session.printRun.dialog.statement = true;
+    zalvort::prices::printStatement(f.session);
+    return zvtest::drawnTexts(f.printer.jobs().back().sheets.at(0));
+}
+
 }  // namespace
 
 TEST(PeriodicalsStatementAndComputation, PrintTheSamePartTotals) {
@@ -44,11 +62,7 @@ TEST(PeriodicalsStatementAndComputation, PrintTheSamePartTotals) {
     };
     for (const Case& k : cases) {
         ReportFixture f;
-        zalvort::Session& s = f.session;
-        s.folders.programDir = std::filesystem::path(ZV_SOURCE_DIR) / "data";
-        f.set(table::mailer, 3, "12203");
-        f.set(table::mailer, 4, "0");
-        f.set(table::zonechrt, 606, "5");
+        statementSettings(f);
         f.set(table::zonechrt, 300, "3");
         f.set(table::per, 2, k.advertising);
         f.set(table::per, 4, k.inCounty ? "t" : "f");
@@ -73,10 +87,7 @@ TEST(PeriodicalsStatementAndComputation, PrintTheSamePartTotals) {
         const std::vector<std::vector<platform::print::DrawCall>> report = f.print(1).sheets;
         ASSERT_GE(report.size(), 3u) << k.code;
         const std::vector<Placed> t = ReportFixture::texts(report[2]);
-        s.printRun.printingAfterSort = true;
-        s.printRun.dialog.statement = true;
-        zalvort::prices::printStatement(s);
-        const auto statement = zvtest::drawnTexts(f.printer.jobs().back().sheets.at(0));
+        const auto statement = statementPageOne(f);
         auto onStatement = [&](double x, double y) {
             return amount(zvtest::rightAt(statement, x, y));
         };
@@ -100,5 +111,148 @@ TEST(PeriodicalsStatementAndComputation, PrintTheSamePartTotals) {
             EXPECT_DOUBLE_EQ(onStatement(total.x, total.y),
                              reportAmount(t, total.row, total.reportX))
                 << what << ": " << total.row;
+    }
+}
+
+namespace {
+
+struct Mailing {
+    std::string code;
+    std::string ounces;  // "" when no weight is entered
+    std::string imprint, category;
+};
+
+// Cells priced at each entry, and the mailing's pieces in them: a few bundles
+// per cell and entry, odd counts so that halves and discounts show.
+int fillMailing(ReportFixture& f, const Mailing& m) {
+    const std::string& code = m.code;
+    int pieces = 0;
+    auto add = [&](const std::string& entry, std::vector<std::string> cells, std::string type) {
+        int n = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) n += 137 + 2 * static_cast<int>(i);
+        const int c = f.container(n, "3DG", type, "606", entry);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const int count = 137 + 2 * static_cast<int>(i);
+            const int b = f.bundle(c, count, "3DG", cells[i]);
+            f.group(b, 60601, count);
+        }
+        pieces += n;
+    };
+    if (code.starts_with('P')) {
+        const bool letters = code == "PAL" || code == "PNAL";
+        const std::string cell = code == "PNAL" || code == "PNAF" ? "D" : "B";
+        add("None", {"3" + cell, "5" + cell, "A" + cell}, letters ? "1" : "S");
+        if (code == "PCOF") add("None", {"3D", "5D"}, "S");
+        return pieces;
+    }
+    if (code == "SMKP" || code == "SIP" || code == "SMP") {
+        const bool scf = code != "SMP";
+        add("None", {"NDC", "MNDC"}, "S");
+        add("DNDC",
+            scf ? std::vector<std::string>{"5D", "SCF", "NDC"}
+                : std::vector<std::string>{"5D", "NDC"},
+            "S");
+        add("DSCF", scf ? std::vector<std::string>{"5D", "SCF"} : std::vector<std::string>{"5D"},
+            "S");
+        return pieces;
+    }
+    std::vector<std::string> levels = {"5", "3", "A", "M"};
+    if (code == "SML") levels = {"A", "M"};
+    std::vector<std::string> barcodes = {"B"};
+    if (code == "SNML" || code == "SNAF") barcodes = {"D"};
+    if (code == "SCOF") barcodes = {"B", "D"};
+    const std::vector<std::string> entries = code == "FAL"
+                                                 ? std::vector<std::string>{"None"}
+                                                 : std::vector<std::string>{"None", "DNDC", "DSCF"};
+    for (const std::string& entry : entries) {
+        std::vector<std::string> cells;
+        for (const std::string& b : barcodes)
+            for (const std::string& level : levels)
+                if (entry != "DSCF" || level != "M") cells.push_back(level + b);
+        add(entry, cells, code == "SAL" || code == "SNML" || code == "SML" ? "1" : "S");
+    }
+    return pieces;
+}
+
+// The report's total: the Periodicals "Total Postage", else the part total
+// carried to the front, or the co-sacked flats' total postage.
+double computationTotal(const std::vector<std::vector<platform::print::DrawCall>>& sheets,
+                        const std::string& code) {
+    for (const auto& sheet : sheets) {
+        const std::vector<Placed> t = ReportFixture::texts(sheet);
+        if (code.starts_with('P')) {
+            if (ReportFixture::find(t, "Total Postage"))
+                return reportAmount(t, "Total Postage", 540);
+            continue;
+        }
+        const Placed* row =
+            ReportFixture::find(t, code == "SCOF" ? "Total Postage - Enter" : "Total - Part ");
+        if (!row) continue;
+        for (const Placed& p : t) {
+            const auto point = p.text.find('.');
+            if (p.y != row->y || p.text.find('$') == std::string::npos ||
+                point == std::string::npos)
+                continue;
+            if (std::abs(p.x + 0.5 * p.size * static_cast<double>(point + 1) - 513) < 1e-6)
+                return amount(p.text.substr(0, p.text.find('*')));
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The two documents take the full-service discount by one rule (by price
+// category; none for parcels and the nonautomation categories), so the total
+// a mailer carries to the front of the form is the statement's, in every
+// category with full service on and off.
+TEST(StatementAndComputation, TotalsAgreeWithAndWithoutFullService) {
+    const std::vector<Mailing> mailings = {
+        {"SNML", "", "0", "0"},    {"SML", "", "0", "1"},    {"SAL", "", "0", "0"},
+        {"SAL", "4.0", "1", "1"},  {"SNAF", "", "1", "0"},   {"SAF", "", "0", "0"},
+        {"SAF", "", "0", "1"},     {"SCOF", "", "0", "0"},   {"SCOF", "4.0", "1", "1"},
+        {"SMKP", "4.0", "0", "0"}, {"SIP", "5.5", "1", "0"}, {"SMP", "6.0", "0", "1"},
+        {"FAL", "", "0", "0"},     {"FAL", "2.5", "1", "1"}, {"PAL", "3", "0", "0"},
+        {"PNAL", "3", "0", "1"},   {"PAF", "3", "0", "0"},   {"PNAF", "3", "0", "1"},
+        {"PCOF", "3", "0", "0"},
+    };
+    for (std::size_t row = 0; row < mailings.size(); ++row) {
+        for (const bool fullService : {false, true}) {
+            const Mailing& m = mailings[row];
+            ReportFixture f;
+            statementSettings(f);
+            f.set(table::per, 2, "20");
+            f.set(table::per, 4, "f");
+            f.set(table::statement, 6, m.imprint);
+            f.set(table::statement, 8, "0");
+            f.set(table::mailtype, 2, m.category);
+            f.set(table::mailtype, 3, m.code.ends_with('F') ? "2" : "0");
+            f.set(table::mailtype, 4, m.ounces.empty() ? "0" : "1");
+            f.set(table::mailtype, 5, m.ounces.empty() ? "1.0" : m.ounces);
+            f.set(table::mailtype, 11, "0");
+            f.set(table::mailtype, 12, fullService ? "1" : "0");
+            // The Commercial and the other discount apart, so that the line
+            // taken shows in the total.
+            f.rate(13) = "0.0031";
+            f.rate(83) = "0.0017";
+            f.records(fillMailing(f, m));
+            f.finishSort(m.code);
+            const double report = computationTotal(f.print(1).sheets, m.code);
+            const auto page1 = statementPageOne(f);
+            const std::string what =
+                "row " + std::to_string(row) + " " + m.code + (fullService ? " full service" : "");
+            if (m.code.starts_with('P')) {
+                EXPECT_DOUBLE_EQ(amount(zvtest::rightAt(page1, 540, 533)), report) << what;
+                continue;
+            }
+            const zalvort::prices::FormLayout layout = zalvort::prices::loadFormLayout(
+                f.session.folders.programDir / "bitmaps",
+                zalvort::prices::statementPageNames(m.code, m.category).page1);
+            const double statement = amount(zvtest::centsAt(page1, layout[17].x, layout[17].y));
+            EXPECT_GT(statement, 0) << what;
+            EXPECT_EQ(platform::text::formatFixed(report, 2),
+                      platform::text::formatFixed(statement, 2))
+                << what << ": report " << report;
+        }
     }
 }

@@ -166,20 +166,34 @@ TEST(PostageComputation, PriceOfAPoundRatedPieceRoundsUp) {
     EXPECT_TRUE(ReportFixture::find(texts, "Affixed"));
 }
 
+// The discount line is chosen by price category, as on the statement: line 13
+// for Commercial, 83 (the nonprofit entry of the same discount) otherwise,
+// whatever the size.
 TEST(PostageComputation, FullServiceDiscountLine) {
-    for (std::string size : {"0", "1"}) {
+    for (std::string category : {"0", "1"}) {
+        for (std::string size : {"0", "2"}) {
+            ReportFixture f;
+            f.set(table::mailtype, 12, "1");
+            f.set(table::mailtype, 11, "0");
+            f.set(table::mailtype, 2, category);
+            f.set(table::mailtype, 3, size);
+            f.rate(13) = "0.003";
+            f.rate(83) = "0.001";
+            fill(f, {"5B"}, 100);
+            auto texts = summary(f, "SAF");
+            const double discount = amountOnRow(texts, "Less: Discount for Full Service");
+            EXPECT_DOUBLE_EQ(discount, category == "0" ? 0.9 : 0.3) << category << size;
+            EXPECT_DOUBLE_EQ(amountOnRow(texts, "Total - Part D"),
+                             round(amountOnRow(texts, "Part D Subtotal") - discount, 4));
+        }
+    }
+    // Parcels and the nonautomation categories take none.
+    for (std::string code : {"SIP", "SNAF"}) {
         ReportFixture f;
         f.set(table::mailtype, 12, "1");
-        f.set(table::mailtype, 11, "0");
-        f.set(table::mailtype, 3, size);
-        f.rate(13) = "0.003";
-        f.rate(83) = "0.001";
-        fill(f, {"5B"}, 100);
-        auto texts = summary(f, "SAF");
-        const double discount = amountOnRow(texts, "Less: Discount for Full Service");
-        EXPECT_DOUBLE_EQ(discount, size == "0" ? 0.9 : 0.3);
-        EXPECT_DOUBLE_EQ(amountOnRow(texts, "Total - Part D"),
-                         round(amountOnRow(texts, "Part D Subtotal") - discount, 4));
+        fill(f, {code == "SIP" ? "5D" : "3D"}, 100);
+        auto texts = summary(f, code);
+        EXPECT_FALSE(ReportFixture::find(texts, "Less: Discount for Full Service")) << code;
     }
 }
 

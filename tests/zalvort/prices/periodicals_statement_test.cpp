@@ -379,6 +379,28 @@ TEST_F(PeriodicalsStatement, TrayStacksAreChargedOncePerTray) {
     EXPECT_EQ(c2.q[L::firstBundle + 8], "3");  // 3FD, a bundle each
 }
 
+// A tray whose first bundle is all in-county still pays its stacks once when a
+// later bundle is charged; a tray of in-county bundles only pays none.
+TEST_F(PeriodicalsStatement, TrayStacksAreChargedWhenAnyBundleIs) {
+    s.mailCategoryCode = "PAL";
+    f.setMailtype(6, "500");
+    const int mixed = sr.addContainer(150, "3DG", "", "1", "", "None");
+    for (int i = 0; i < 3; ++i) {
+        const int b = sr.addBundle(false, 50, mixed, "5DG", "", "", "3B");
+        sr.addZipGroup(20001 + i, 50, i == 0 ? 50 : 0, b);
+    }
+    const int inCounty = sr.addContainer(100, "3DG", "", "1", "", "None");
+    for (int i = 0; i < 2; ++i) {
+        const int b = sr.addBundle(false, 50, inCounty, "5DG", "", "", "3B");
+        sr.addZipGroup(20011 + i, 50, 50, b);
+    }
+    sorted();
+    const Computed c = compute();
+    EXPECT_EQ(c.q[L::firstBundle + 7], "2");  // 3TD: the mixed tray's two stacks
+    EXPECT_EQ(c.p[L::firstBundle + 7], "$0.430");
+    EXPECT_EQ(c.q[L::bundleTotal], "2");
+}
+
 TEST_F(PeriodicalsStatement, PagesWithoutInCountyCopiesAndPageRanges) {
     f.tables.setValue(table::per, 4, "f");
     coSackedMailing();

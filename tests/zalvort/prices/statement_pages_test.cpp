@@ -628,6 +628,46 @@ TEST_F(StatementPages, PiecesOnNoLineAreNamedBeforeTheFirstSheet) {
     EXPECT_EQ(rightAt(sheet(0, 1), 540, 633), "$2.280");
 }
 
+// A category at a weight for which the form has no page: every piece is named
+// before the first sheet, page 1 still prints, nothing is priced by a guess and
+// the run is marked incomplete.
+TEST_F(StatementPages, CategoriesWithNoPageAtTheirWeightAreNamedBeforePrinting) {
+    struct Case {
+        std::string code;
+        double ounces;  // 0: not entered
+    };
+    const std::vector<Case> cases = {{"SML", 4.0}, {"SML", 15.9}, {"SMP", 0}, {"SMP", 3.3}};
+    for (std::size_t row = 0; row < cases.size(); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE("row " + std::to_string(row) + " " + c.code);
+        const std::size_t shown = f.ui.shown().size(), printed = jobs().size();
+        s.printRun = {};
+        statementAfterSort(s, 0);
+        pricing(c.code, "0", "0", c.ounces, false);
+        mailing({{"AB", "None", 9960}, {"MB", "DNDC", 10000}});
+        f.ui.expectMessage("prices 0 of the 19960 pieces");
+        printStatement(s);
+        ASSERT_EQ(f.ui.shown().size(), shown + 1);
+        const std::string& text = f.ui.shown().back().text;
+        EXPECT_NE(text.find("rate cell AB, entered at None: 9960 pieces"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("rate cell MB, entered at DNDC: 10000 pieces"), std::string::npos)
+            << text;
+        ASSERT_EQ(jobs().size(), printed + 1);
+        EXPECT_EQ(jobs().back().sheets.size(), 1u);
+        EXPECT_TRUE(s.printRun.statementIncomplete);
+    }
+    // With a page for the weight nothing is named and the run is complete.
+    const std::size_t shown = f.ui.shown().size();
+    s.printRun = {};
+    statementAfterSort(s, 0);
+    pricing("SML", "0", "0", 3.3, false);
+    mailing({{"AB", "None", 9960}});
+    printStatement(s);
+    EXPECT_EQ(f.ui.shown().size(), shown);
+    EXPECT_FALSE(s.printRun.statementIncomplete);
+}
+
 TEST_F(StatementPages, ABadPriceStopsTheRunBeforeTheWarningAndAnySheet) {
     pricing("SMP", "1", "1", 16, false);
     mailing({{"SCF", "DNDC", 3}});
