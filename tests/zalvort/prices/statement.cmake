@@ -5,6 +5,7 @@ zv_test(zalvort_statement_test
   DEPS zalvort_prices zalvort_frame platform_print platform_ui)
 zv_test(zalvort_statement_pages_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/statement_pages_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/statement_fit_test.cpp
   DEPS zalvort_prices zalvort_frame platform_print platform_ui)
 if(TARGET platform_print_qt)
   zv_test(zalvort_statement_pdf_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/statement_pdf_test.cpp
