@@ -10,6 +10,9 @@ struct Font {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    // Width of the letters in percent of the face's own: below 100 the text is
+    // set condensed, where a smaller size alone would not fit it.
+    double stretch = 100;
 };
 
 // A printed page, drawn in points (1/72 inch) from the page's top-left corner.
@@ -61,6 +64,18 @@ class Canvas {
     virtual double printingOffsetX() const { return 0; }
     virtual double printingOffsetY() const { return 0; }
 };
+
+// The current font made to fit `text` into `width` points: smaller down to
+// `smallest` points, then condensed at that size. Sizes step by tenths of a
+// point so a figure never ends past its box. A text that fits keeps the font.
+Font fittedFont(Canvas& canvas, std::string_view text, double width, double smallest = 6);
+
+// Draws `text` ending at `right` (its top at `y` for the current size) in the
+// current font fitted into `width`; a smaller size keeps the baseline of the
+// current one. The current font is left as it was.
+void rightFitted(Canvas& canvas, double right, double y, std::string_view text, double width);
+// The same, starting at `left`.
+void leftFitted(Canvas& canvas, double left, double y, std::string_view text, double width);
 
 // A position in points as device pixels: rounded to the nearest pixel, halves
 // to even, each coordinate on its own.

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <array>
+#include <cmath>
 
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
@@ -43,6 +44,7 @@ QFont qtFont(const Font& f) {
     font.setBold(f.bold);
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
+    if (f.stretch != 100) font.setStretch(static_cast<int>(std::lround(f.stretch)));
     return font;
 }
 

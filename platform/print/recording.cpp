@@ -1,5 +1,6 @@
 #include "platform/print/recording.h"
 
+#include "platform/print/font_metrics.h"
 #include "platform/text/numbers.h"
 
 namespace platform::print {
@@ -9,16 +10,29 @@ long toDevice(double points, double scale) {
 }
 
 void RecordingCanvas::textOut(double x, double y, std::string_view text) {
-    calls_.push_back({DrawCall::Op::Text, x, y, x, y, std::string(text), font_});
+    DrawCall call{DrawCall::Op::Text, x, y, x, y, std::string(text), font_};
+    call.boxRight = x + textWidth(text);
+    if (metrics_ == Metrics::Face) {
+        const TextBox box = faceTextBox(font_, x, y, text, call.boxRight - x);
+        call.boxTop = box.top;
+        call.boxBottom = box.bottom;
+    } else {
+        call.boxTop = y;
+        call.boxBottom = y + textHeight(text);
+    }
+    calls_.push_back(std::move(call));
     penX_ = x + textWidth(text);
     penY_ = y;
 }
 
 double RecordingCanvas::textWidth(std::string_view text) const {
-    return static_cast<double>(text.size()) * font_.size * (font_.bold ? 0.55 : 0.5);
+    if (metrics_ == Metrics::Face) return faceTextWidth(font_, text);
+    return static_cast<double>(text.size()) * font_.size * (font_.bold ? 0.55 : 0.5) *
+           font_.stretch / 100;
 }
 
 double RecordingCanvas::textHeight(std::string_view) const {
+    if (metrics_ == Metrics::Face) return (faceAscent + faceDescent) * font_.size;
     return font_.size * 1.15;
 }
 
@@ -69,8 +83,8 @@ namespace {
 class RecordingJob : public PrintJob {
   public:
     RecordingJob(std::shared_ptr<std::vector<RecordedJob>> jobs, std::size_t index, double width,
-                 double height, double offsetY, double offsetX)
-        : jobs_(std::move(jobs)), index_(index) {
+                 double height, double offsetY, double offsetX, Metrics metrics)
+        : jobs_(std::move(jobs)), index_(index), canvas_(600.0 / 72, 600.0 / 72, metrics) {
         canvas_.setPage(width, height, offsetY, offsetX);
     }
     ~RecordingJob() override {
@@ -108,7 +122,7 @@ std::unique_ptr<PrintJob> RecordingPrinter::beginJob(const std::string& title,
                                                      const std::string& reportName) {
     jobs_->push_back({title, reportName, {}, false});
     return std::make_unique<RecordingJob>(jobs_, jobs_->size() - 1, pageWidth_, pageHeight_,
-                                          offsetY_, offsetX_);
+                                          offsetY_, offsetX_, metrics_);
 }
 
 std::size_t RecordingPrinter::sheetCount() const {

@@ -15,15 +15,26 @@ struct DrawCall {
     std::string text;  // the text, or the image path
     Font font;
     bool dotted = false;  // a line drawn with the dotted pen
+    // A text's box by the metrics it was drawn with: its advance across, and
+    // down from the top of its capitals to its baseline, or to the bottom of
+    // its descenders when it has letters that reach below the line.
+    double boxRight = 0, boxTop = 0, boxBottom = 0;
 };
 
-// A canvas that keeps every call, with fixed font metrics so tests can assert
-// on positions: a character is 0.5 x the point size wide (bold 0.55), a line
-// of text is 1.15 x the point size high.
+// How the recording canvas measures text. Fixed metrics keep expected
+// positions simple to write down; the face's metrics are those of the font
+// the Qt backend draws with, for checking what fits on paper.
+enum class Metrics { Fixed, Face };
+
+// A canvas that keeps every call. With fixed metrics (the default), so tests
+// can assert on positions, a character is 0.5 x the point size wide (bold
+// 0.55) and a line of text is 1.15 x the point size high; with the face's
+// metrics, Liberation Sans's advance widths and heights.
 class RecordingCanvas : public Canvas {
   public:
-    explicit RecordingCanvas(double scaleX = 600.0 / 72, double scaleY = 600.0 / 72)
-        : scaleX_(scaleX), scaleY_(scaleY) {}
+    explicit RecordingCanvas(double scaleX = 600.0 / 72, double scaleY = 600.0 / 72,
+                             Metrics metrics = Metrics::Fixed)
+        : scaleX_(scaleX), scaleY_(scaleY), metrics_(metrics) {}
 
     double printScaleX() const override { return scaleX_; }
     double printScaleY() const override { return scaleY_; }
@@ -62,6 +73,7 @@ class RecordingCanvas : public Canvas {
 
   private:
     double scaleX_, scaleY_;
+    Metrics metrics_;
     Font font_;
     double penX_ = 0, penY_ = 0, penWidth_ = 1;
     bool dotted_ = false;
@@ -87,6 +99,7 @@ class RecordingPrinter : public Printer {
                                        const std::string& reportName) override;
 
     void setName(std::string name) { name_ = std::move(name); }
+    void setMetrics(Metrics metrics) { metrics_ = metrics; }
     void setPage(double width, double height, double offsetY, double offsetX = 18) {
         pageWidth_ = width;
         pageHeight_ = height;
@@ -99,6 +112,7 @@ class RecordingPrinter : public Printer {
 
   private:
     std::string name_ = "Recorder";
+    Metrics metrics_ = Metrics::Fixed;
     double pageWidth_ = 576, pageHeight_ = 756, offsetY_ = 18, offsetX_ = 18;
     std::shared_ptr<std::vector<RecordedJob>> jobs_ = std::make_shared<std::vector<RecordedJob>>();
 };

@@ -17,10 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/print/font_metrics.h"
 #include "zalvort/prices/form_layout.h"
+#include "zalvort/prices/periodicals_form.h"
 #include "zalvort/prices/statement_page_one.h"
 #include "zalvort/prices/statement_printing.h"
 #include "zalvort/prices/statement_run.h"
@@ -29,6 +32,7 @@ namespace fs = std::filesystem;
 using zalvort::prices::FormFamily;
 using zalvort::prices::PageOneMarks;
 using zalvort::prices::PointOffset;
+namespace pform = zalvort::prices::periodicals_form;
 
 namespace {
 
@@ -42,6 +46,8 @@ constexpr double formShift = 1 + zalvort::prices::pageMargin;
 constexpr int black = 0, ink = 40, rule = 90, shade = 225, lightShade = 240;
 
 enum class Align { Left, Right, Center };
+
+using Shape = zalvort::prices::FormShape;
 
 // A page drawn in form positions (points from the form's top-left corner).
 class Sheet {
@@ -73,6 +79,11 @@ class Sheet {
         double w = m.horizontalAdvance(q);
         double left = align == Align::Left ? x : align == Align::Right ? x - w : x - w / 2;
         painter_.drawText(QPointF(left, top + m.ascent()), q);
+        platform::print::Font face;
+        face.size = size;
+        face.bold = bold;
+        const auto box = platform::print::faceTextBox(face, left, top, s, w);
+        shapes_.push_back({Shape::Kind::Text, box.left, box.top, box.right, box.bottom, s});
     }
     // Several lines of small print inside a width.
     double paragraph(double x, double top, double width, const std::string& s, double size) {
@@ -87,15 +98,24 @@ class Sheet {
         painter_.drawText(QRectF(x, top, width, bounds.height() + 1),
                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                           QString::fromStdString(s));
+        shapes_.push_back(
+            {Shape::Kind::Text, x, top, x + bounds.width(), top + bounds.height(), "(paragraph)"});
         return top + bounds.height();
     }
-    void rect(double x1, double y1, double x2, double y2, double width = 0.6, int grey = ink) {
+    void rect(double x1, double y1, double x2, double y2, double width = 0.6, int grey = ink,
+              Shape::Kind kind = Shape::Kind::Box) {
         painter_.setPen(QPen(QColor(grey, grey, grey), width));
         painter_.setBrush(Qt::NoBrush);
         painter_.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+        shapes_.push_back({kind, x1, y1, x2, y2, {}});
+    }
+    // The box a value of the statement is printed into.
+    void figure(double x1, double y1, double x2, double y2, double width = 0.6) {
+        rect(x1, y1, x2, y2, width, ink, Shape::Kind::Figure);
     }
     void fill(double x1, double y1, double x2, double y2, int grey) {
         painter_.fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), QColor(grey, grey, grey));
+        shapes_.push_back({Shape::Kind::Band, x1, y1, x2, y2, {}});
     }
     void line(double x1, double y1, double x2, double y2, double width = 0.5, int grey = rule,
               bool dotted = false) {
@@ -103,8 +123,12 @@ class Sheet {
         if (dotted) pen.setStyle(Qt::DotLine);
         painter_.setPen(pen);
         painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        shapes_.push_back({Shape::Kind::Rule, x1, y1, x2, y2, {}});
     }
+    // The image, and beside it what it shows for the statement to fit its
+    // figures into and for the layout checks.
     void save(const fs::path& path) {
+        writeShapes(fs::path(path).replace_extension(".shapes.txt"));
         painter_.end();
         image_.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
         image_.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
@@ -115,31 +139,50 @@ class Sheet {
     }
 
   private:
+    void writeShapes(const fs::path& path) const {
+        static const char* names[] = {"figure", "box", "band", "rule", "text"};
+        std::ofstream out(path, std::ios::binary);
+        out << path.stem().stem().string()
+            << ": the shapes of the page in form points (left top right bottom, a rule's ends)"
+            << "\r\n";
+        char line[128];
+        for (const Shape& shape : shapes_) {
+            std::snprintf(line, sizeof line, "%s %.2f %.2f %.2f %.2f",
+                          names[static_cast<int>(shape.kind)], shape.x1, shape.y1, shape.x2,
+                          shape.y2);
+            out << line;
+            if (shape.kind == Shape::Kind::Text) out << ' ' << shape.text;
+            out << "\r\n";
+        }
+    }
+
     QImage image_;
     QPainter painter_;
+    std::vector<Shape> shapes_;
 };
 
 // Boxes around the values the statement prints, by how it aligns them.
 // A text drawn with its top at y stands from about y to y + 1.15 x its size.
 void leftBox(Sheet& s, double x, double y, double width, double size = 10) {
-    s.rect(x - 3, y - 2.5, x + width, y + size * 1.15 + 1.5);
-}
-void rightBox(Sheet& s, double x, double y, double width, double size = 10) {
-    s.rect(x - width, y - 2.5, x + 3, y + size * 1.15 + 1.5);
+    s.figure(x - 3, y - 2.5, x + width, y + size * 1.15 + 1.5);
 }
 // A money box whose cents start at x, with the cents column marked off.
 void centsBox(Sheet& s, double x, double y, double width) {
-    s.rect(x - width, y - 2.5, x + 15, y + 13);
-    s.line(x - 1.2, y - 2.5, x - 1.2, y + 13, 0.5, rule, true);
+    s.figure(x - width, y - 2.5, x + 15, y + 13);
+    // Ticks above and below the figure, so the line never runs through it.
+    s.line(x - 1.2, y - 2.5, x - 1.2, y + 1, 0.5, rule);
+    s.line(x - 1.2, y + 11.5, x - 1.2, y + 13, 0.5, rule);
     s.text(x - width + 2, y + 1, "$", 7, false, Align::Left, rule);
 }
 void digitBox(Sheet& s, double x, double y, double size = 10) {
-    s.rect(x - 1.3, y - 1.5, x + size * 0.56 + 1.3, y + size * 1.15 + 1);
+    s.figure(x - 0.8, y - 1.5, x + size * 0.56 + 1.2, y + size * 1.15 + 1);
 }
-// A check box around a mark "x" drawn with its top-left corner at (x, y).
+// A check box around a mark "x" drawn with its top-left corner at (x, y),
+// centred on the ink of a capital of that size so a smaller mark at the same
+// corner falls inside too.
 void checkBox(Sheet& s, double x, double y, double size) {
-    const double cx = x + size * 0.25, cy = y + size * 0.66, half = size * 0.42;
-    s.rect(cx - half, cy - half, cx + half, cy + half, 0.5);
+    const double cx = x + size * 0.25, cy = y + size * 0.56, half = size * 0.42;
+    s.figure(cx - half, cy - half, cx + half, cy + half, 0.5);
 }
 void caption(Sheet& s, double x, double y, const std::string& text, double size = 5.5) {
     s.text(x, y, text, size, false, Align::Left, ink);
@@ -171,16 +214,16 @@ zalvort::prices::LayoutPoint at(const Form& f, const PointOffset& o) {
 }
 
 void titleBar(Sheet& s, const Form& f, const std::string& pageTitle, int page) {
-    s.fill(14, 14, 586, 42, shade);
-    s.rect(14, 14, 586, 42, 1.0, black);
+    s.fill(14, 14, 584, 42, shade);
+    s.rect(14, 14, 584, 42, 1.0, black);
     s.text(20, 17, "UNITED STATES POSTAL SERVICE", 6.5, true);
     s.text(20, 26, f.heading, 12, true);
-    s.text(580, 17, pageTitle, 7, true, Align::Right);
-    s.text(580, 29, f.title + ", Page " + std::to_string(page) + " (facsimile)", 7.5, true,
+    s.text(578, 17, pageTitle, 7, true, Align::Right);
+    s.text(578, 29, f.title + ", Page " + std::to_string(page) + " (facsimile)", 7.5, true,
            Align::Right);
 }
 
-void sectionBand(Sheet& s, double y, const std::string& text, double x1 = 14, double x2 = 586) {
+void sectionBand(Sheet& s, double y, const std::string& text, double x1 = 14, double x2 = 584) {
     s.fill(x1, y, x2, y + 10, lightShade);
     s.rect(x1, y, x2, y + 10, 0.6, ink);
     s.text(x1 + 4, y + 1.5, text, 6.5, true);
@@ -188,8 +231,8 @@ void sectionBand(Sheet& s, double y, const std::string& text, double x1 = 14, do
 
 void footer(Sheet& s, const Form& f) {
     const auto& p = f.layout[25];
-    s.line(14, p.y - 4, 586, p.y - 4, 0.8, ink);
-    s.text(586, p.y, f.title + " facsimile drawn from the public form", 6, false, Align::Right,
+    s.line(14, p.y - 4, 584, p.y - 4, 0.8, ink);
+    s.text(584, p.y, f.title + " facsimile drawn from the public form", 6, false, Align::Right,
            ink);
 }
 
@@ -211,9 +254,24 @@ void digitBoxes(Sheet& s, const Form& f, const std::vector<PointOffset>& places)
     }
 }
 
-// A box for a right-aligned figure of `size` points on a row of a table.
-void figureBox(Sheet& s, double x, double y, double width, double size = 9) {
-    s.rect(x - width, y - 1.5, x + 3, y + size * 1.15 + 1);
+// The top and bottom of the box of a figure at the top of a table row `above`
+// points below the row before and `below` points above the next: centred on
+// the ink of a 10-point figure, and a point clear of its neighbours' boxes so
+// rows never share an edge.
+std::pair<double, double> rowBox(double y, double below, double above = 14) {
+    return {y + 5.5 - std::min(6.5, (above - 1) / 2), y + 5.5 + std::min(6.5, (below - 1) / 2)};
+}
+
+// A box for a right-aligned figure on a table row.
+void figureBox(Sheet& s, double x, double y, double width, double below = 14, double above = 14) {
+    const auto [top, bottom] = rowBox(y, below, above);
+    s.figure(x - width, top, x + 3, bottom);
+}
+
+// The rule under a row's label, from the page's edge to its first box.
+void labelRule(Sheet& s, double y, double gap, double firstBoxLeft) {
+    const double half = std::min(6.5, (gap - 1) / 2);
+    s.line(14, y + 5.5 + half + 0.5, firstBoxLeft - 4, y + 5.5 + half + 0.5, 0.4, rule);
 }
 
 // Page 1 of the Periodicals form: the summary of the postage by part, each
@@ -225,11 +283,11 @@ void periodicalsSummary(Sheet& s) {
         const char* label;
     } rows[] = {
         {550, 319, "In-County postage (Part A total)"},
-        {460, 339, "Outside-County pound postage"},
-        {460, 361, "Outside-County piece postage"},
-        {460, 381, "Outside-County bundle charges"},
-        {460, 402, "Outside-County container charges"},
-        {460, 424, "Outside-County postage (Part B total)"},
+        {460, 339, "Outside-County pound postage (Part B total)"},
+        {460, 361, "Outside-County piece postage (Part C total)"},
+        {460, 381, "Outside-County bundle charges (Part D total)"},
+        {460, 402, "Outside-County container charges (Part E total)"},
+        {460, 424, "Outside-County postage (Parts B to E)"},
         {460, 445, "5% discount (nonprofit, classroom, or with In-County copies)"},
         {460, 466, "Outside-County postage after the discount"},
         {460, 487, "Other charges"},
@@ -238,7 +296,7 @@ void periodicalsSummary(Sheet& s) {
     };
     for (const auto& r : rows) {
         s.text(r.x - 100, r.y + 2, r.label, 6.5, r.y == 533, Align::Right);
-        figureBox(s, r.x, r.y, 90, 10);
+        figureBox(s, r.x, r.y, 90);
     }
 }
 
@@ -257,18 +315,18 @@ void pageOne(Sheet& s, const Form& f) {
         caption(s, L[8].x - 3, L[8].y - 9, "Title of publication");
         leftBox(s, L[8].x, L[8].y, 250);
         caption(s, L[3].x - 3, L[3].y - 9, "Name and address of publisher");
-        s.rect(L[3].x - 3, L[3].y - 2.5, L[3].x + 250, L[3].y + 37);
-        caption(s, L[4].x - 3, L[4].y - 8, "Telephone and e-mail");
+        s.figure(L[3].x - 3, L[3].y - 2.5, L[3].x + 250, L[3].y + 37);
+        caption(s, L[4].x - 3, L[4].y - 9, "Telephone and e-mail");
         leftBox(s, L[4].x, L[4].y, 250, 8);
         caption(s, L[6].x - 3, L[6].y - 9, "Office of original entry (city, state, ZIP)");
-        s.rect(L[6].x - 3, L[6].y - 2.5, L[6].x + 135, L[6].y + 37);
+        s.figure(L[6].x - 3, L[6].y - 2.5, L[6].x + 135, L[6].y + 37);
         marks(s, f, {{27, 494 - L[27].x, -5}}, {"Original entry office"}, 10);
         caption(s, L[5].x - 50, L[5].y - 10, "Price category");
         marks(s, f, m.priceCategories, {"Regular", "Nonprofit", "Classroom", "Sci. of Agric."}, 8);
     } else {
         caption(s, L[1].x - 3, L[1].y - 9, "Name, address and e-mail of permit holder");
-        s.rect(L[1].x - 3, L[1].y - 2.5, L[1].x + 260, L[1].y + 58);
-        caption(s, L[2].x - 3, L[2].y - 8, "Telephone");
+        s.figure(L[1].x - 3, L[1].y - 2.5, L[1].x + 260, L[1].y + 58);
+        caption(s, L[2].x - 3, L[2].y - 9, "Telephone");
         leftBox(s, L[2].x, L[2].y, 120, 8);
         if (f.nonprofit) {
             caption(s, L[1].x, L[1].y + 47.5, "Nonprofit authorization no.");
@@ -302,7 +360,7 @@ void pageOne(Sheet& s, const Form& f) {
         // The decimal point stands before the four decimals.
         const std::size_t whole = periodicals ? 1 : f.family == FormFamily::FirstClass ? 1 : 0;
         const auto firstDecimal = at(f, m.weightBoxes[whole]);
-        s.text(firstDecimal.x - 2.4, L[11].y + 1, ".", 10, true, Align::Center);
+        s.text(firstDecimal.x - 2.9, L[11].y + 1, ".", 10, true, Align::Center);
     }
     caption(s, L[12].x - 3, L[12].y - 9, "Total pieces");
     leftBox(s, L[12].x, L[12].y, 60);
@@ -339,7 +397,7 @@ void pageOne(Sheet& s, const Form& f) {
         marks(s, f, m.moveUpdate,
               {"Ancillary service", "FastForward", "NCOALink", "ACS", "Alternative", "Multiple",
                "OneCode ACS", "N/A (occupant)"},
-              8, 5);
+              10, 5);
     }
     caption(s, 40, L[27].y + 2, "Postage computed in part:", 6);
     {
@@ -367,7 +425,7 @@ void pageOne(Sheet& s, const Form& f) {
             const bool fc = f.family == FormFamily::FirstClass;
             const std::vector<PointOffset> affixed = {{18}, {18, 46}, {18, fc ? 89 : 92}};
             caption(s, L[18].x - 3, L[18].y - 9, "Postage affixed to each piece");
-            marks(s, f, affixed, {"Correct", "Lowest price", "Neither"}, 10, 5.5);
+            marks(s, f, affixed, {"Correct", "Lowest price", "Neither"}, 10, 5);
             caption(s, L[19].x - 3, L[19].y - 9, "Pieces affixed");
             leftBox(s, L[19].x, L[19].y, 60);
             caption(s, L[20].x - 3, L[20].y - 9, "Price affixed per piece");
@@ -399,7 +457,7 @@ void pageOne(Sheet& s, const Form& f) {
     caption(s, L[24].x - 3, L[24].y - 9, "Telephone");
     leftBox(s, L[24].x, L[24].y, 150, 8);
     sectionBand(s, L[24].y + 18, "USPS Use Only");
-    s.rect(14, L[24].y + 28, 586, L[25].y - 8, 0.6, ink);
+    s.rect(14, L[24].y + 28, 584, L[25].y - 8, 0.6, ink);
     caption(s, 20, L[24].y + 31, "Verifier's signature");
     caption(s, 300, L[24].y + 31, "Round stamp");
     footer(s, f);
@@ -434,13 +492,20 @@ void partRows(Sheet& s, const Form& f, const PartPage& page) {
     for (const Column& c : page.columns) {
         s.text(c.x + 1.5 - c.width / 2.0, top - 0.5, c.heading, 5, true, Align::Center, ink);
     }
+    double firstBoxLeft = 584;
+    for (const Column& c : page.columns)
+        firstBoxLeft = std::min<double>(firstBoxLeft, c.x - c.width);
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        const double y = ys[i];
+        const double gap = i + 1 < ys.size() ? std::min(14.0, ys[i + 1] - y) : 14;
+        const double above = i > 0 ? std::min(14.0, y - ys[i - 1]) : 14;
+        labelRule(s, y, gap, firstBoxLeft);
+        for (const Column& c : page.columns) figureBox(s, c.x, y, c.width, gap, above);
+    }
     for (int line = page.firstLine; line <= page.lastLine; ++line) {
         auto y = zalvort::prices::statementLineY(settings, page.part, line);
         if (!y) continue;
-        s.line(14, *y + 12.5, 586, *y + 12.5, 0.4, rule);
-        const std::string label = page.part.substr(0, 1) + std::to_string(line);
-        s.text(20, *y + 1.5, label, 7, true);
-        for (const Column& c : page.columns) rightBox(s, c.x, *y, c.width);
+        s.text(20, *y + 1.5, page.part.substr(0, 1) + std::to_string(line), 7, true);
     }
 }
 
@@ -459,15 +524,17 @@ struct TotalBox {
     int x, y, width;
     std::string caption;
     bool captionLeft = false;  // beside the box where boxes stand too close for one above
+    double below = 14;         // to the next box under it, where boxes stand close
 };
 
 void totalBoxes(Sheet& s, const std::vector<TotalBox>& boxes) {
     for (const TotalBox& b : boxes) {
         const double left = b.align == 'l' ? b.x : b.x - b.width;
+        const auto [top, bottom] = rowBox(b.y, b.below);
         if (b.align == 'l') {
-            leftBox(s, b.x, b.y, b.width);
+            s.figure(b.x - 3, top, b.x + b.width, bottom);
         } else {
-            rightBox(s, b.x, b.y, b.width);
+            s.figure(b.x - b.width, top, b.x + 3, bottom);
         }
         if (b.captionLeft) {
             s.text(left - 6, b.y + 2, b.caption, 5.5, false, Align::Right, ink);
@@ -487,44 +554,51 @@ void laterPage(Sheet& s, const Form& f, int pageNumber, const std::vector<PartPa
 }
 
 // A page of fixed rows (the Periodicals bundle and container charges).
+// Each row is labelled with its line of the form, as the postage computation
+// cites it.
 void chargeRows(Sheet& s, const Form& f, int pageNumber, const std::string& heading,
                 const std::vector<double>& ys, std::vector<Column> columns,
-                const MarkPlaces& places, const std::vector<std::string>& labels = {}) {
+                const MarkPlaces& places, const std::vector<std::string>& lines,
+                const std::vector<std::string>& labels) {
     titleBar(s, f, "Statement of Mailing - Periodicals", pageNumber);
     partMarks(s, places);
     sectionBand(s, ys.front() - 30, heading);
     for (const Column& c : columns)
         s.text(c.x + 1.5 - c.width / 2.0, ys.front() - 16, c.heading, 5, true, Align::Center, ink);
+    double firstBoxLeft = 584;
+    for (const Column& c : columns) firstBoxLeft = std::min<double>(firstBoxLeft, c.x - c.width);
     int n = 0;
-    for (double y : ys) {
-        s.line(14, y + 12.5, 586, y + 12.5, 0.4, rule);
-        s.text(20, y + 1.5, std::to_string(++n), 7, true);
-        if (n <= static_cast<int>(labels.size()))
-            s.text(40, y + 1.5, labels[static_cast<std::size_t>(n - 1)], 6.5);
-        for (const Column& c : columns) rightBox(s, c.x, y, c.width);
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        const double y = ys[i];
+        const double gap = i + 1 < ys.size() ? std::min(14.0, ys[i + 1] - y) : 14;
+        const double above = i > 0 ? std::min(14.0, y - ys[i - 1]) : 14;
+        labelRule(s, y, gap, firstBoxLeft);
+        if (n < static_cast<int>(lines.size()))
+            s.text(20, y + 1.5, lines[static_cast<std::size_t>(n)], 7, true);
+        if (n < static_cast<int>(labels.size()))
+            s.text(40, y + 1.5, labels[static_cast<std::size_t>(n)], 6.5);
+        ++n;
+        for (const Column& c : columns) figureBox(s, c.x, y, c.width, gap, above);
     }
     footer(s, f);
 }
 
-// The container rows: level, then where the container is entered.
-std::vector<std::string> containerLabels() {
-    const std::pair<const char*, std::vector<const char*>> groups[] = {
-        {"Mixed ADC", {"origin ADC", "origin SCF", "origin post office"}},
-        {"ADC",
-         {"origin NDC", "origin ADC", "origin SCF", "origin post office", "destination NDC",
-          "destination ADC"}},
-        {"3-Digit/SCF",
-         {"origin NDC", "origin ADC", "origin SCF", "origin post office", "destination NDC",
-          "destination ADC", "destination SCF"}},
-        {"5-Digit",
-         {"origin NDC", "origin ADC", "origin SCF", "origin post office", "destination NDC",
-          "destination ADC", "destination SCF"}},
-    };
-    std::vector<std::string> labels;
-    for (const auto& [level, entries] : groups)
-        for (const char* entry : entries)
-            labels.push_back(std::string(level) + " container, " + entry);
-    return labels;
+// The rows of a charge page from the form's table: where the statement prints
+// them, their line and their label.
+struct ChargePage {
+    std::vector<double> ys;
+    std::vector<std::string> lines, labels;
+};
+
+ChargePage chargePage(std::span<const pform::ChargeRow> rows, char part, bool bundles) {
+    ChargePage page;
+    for (const pform::ChargeRow& r : rows) {
+        page.ys.push_back(bundles ? pform::bundleRowY(r.line) : pform::containerRowY(r.line));
+        page.lines.push_back(pform::line(part, r.line));
+        page.labels.push_back(std::string(r.containerLevel) + " container, " +
+                              std::string(r.second) + (bundles ? " bundle" : ""));
+    }
+    return page;
 }
 
 // A total under a table: its box at the amount column and its label left.
@@ -533,16 +607,32 @@ void tableTotal(Sheet& s, double x, double y, const std::string& label) {
     figureBox(s, x, y, 80);
 }
 
-// A row of figure boxes at the form line `line` of `part`, labelled.
-void figureRow(Sheet& s, const std::string& part, int line, const std::string& label,
+// A row of figure boxes at the form line `line` of `part`, labelled with the
+// line as the postage computation cites it.
+void figureRow(Sheet& s, const std::string& part, int line, const std::string& caption,
                const std::vector<std::pair<int, int>>& boxes) {
     zalvort::prices::StatementSettings settings;
     settings.periodicals = true;
     const auto y = zalvort::prices::statementLineY(settings, part, line);
     if (!y) return;
-    s.line(14, *y + 12.5, 586, *y + 12.5, 0.4, rule);
-    s.text(20, *y + 1.5, label, 6.5, false);
-    for (const auto& [x, width] : boxes) figureBox(s, x, *y, width, 10);
+    double gap = 14, above = 14;
+    for (int next = line + 1; next <= line + 8; ++next) {
+        if (const auto below = zalvort::prices::statementLineY(settings, part, next)) {
+            gap = std::min<double>(gap, *below - *y);
+            break;
+        }
+    }
+    for (int before = line - 1; before >= line - 8 && before >= 1; --before) {
+        if (const auto up = zalvort::prices::statementLineY(settings, part, before)) {
+            above = std::min<double>(above, *y - *up);
+            break;
+        }
+    }
+    double firstBoxLeft = 584;
+    for (const auto& [x, width] : boxes) firstBoxLeft = std::min<double>(firstBoxLeft, x - width);
+    labelRule(s, *y, gap, firstBoxLeft);
+    s.text(20, *y + 1.5, pform::line(pform::letterOf(part), line) + " " + caption, 6.5, false);
+    for (const auto& [x, width] : boxes) figureBox(s, x, *y, width, gap, above);
 }
 
 void headings(Sheet& s, double y, const std::vector<std::pair<int, std::string>>& columns,
@@ -563,22 +653,26 @@ void inCountyPage(Sheet& s, const Form& f) {
               {325, "Total copies"},
               {395, "Pounds"},
               {558, "Charges"}});
-    figureRow(s, "PA", 2, "A1 Pounds", {{190, 45}, {250, 45}, {325, 55}, {395, 50}, {558, 80}});
-    figureRow(s, "PA", 3, "A2 Pound charges", {{558, 80}});
+    figureRow(s, "PA", pform::inCountyPoundsLine, "Pounds",
+              {{190, 45}, {250, 45}, {325, 55}, {395, 50}, {558, 80}});
+    figureRow(s, "PA", pform::inCountyPoundPostageLine, "Pound charges", {{558, 80}});
     headings(s, 208, {{300, "Pieces"}, {380, "Copies"}, {558, "Charges"}});
     const char* levels[] = {"Basic", "3-Digit", "5-Digit"};
     const char* kinds[] = {"nonbarcoded", "barcoded letters", "barcoded flats"};
     for (int level = 0; level < 3; ++level)
         for (int kind = 0; kind < 3; ++kind)
             figureRow(s, "PA", 4 + 3 * level + kind,
-                      "A" + std::to_string(4 + 3 * level + kind) + " " + levels[level] + ", " +
-                          kinds[kind],
+                      std::string(levels[level]) + ", " + kinds[kind],
                       {{300, 50}, {380, 50}, {558, 80}});
-    figureRow(s, "PA", 16, "A16 Total pieces and piece charges", {{300, 50}, {380, 50}, {558, 80}});
-    figureRow(s, "PA", 18, "A18 Piece charges", {{558, 80}});
-    figureRow(s, "PA", 19, "A19 Full-service discount (pieces)", {{420, 50}, {558, 80}});
-    figureRow(s, "PA", 20, "A20 Piece charges after the discount", {{558, 80}});
-    figureRow(s, "PA", 24, "A24 Total In-County postage", {{558, 80}});
+    figureRow(s, "PA", pform::inCountyPiecesLine, "Total pieces and piece charges",
+              {{300, 50}, {380, 50}, {558, 80}});
+    figureRow(s, "PA", pform::inCountyPieceChargesLine, "Piece charges", {{558, 80}});
+    figureRow(s, "PA", pform::inCountyFullServiceLine, "Full-service discount (pieces)",
+              {{420, 50}, {558, 80}});
+    figureRow(s, "PA", pform::inCountySubtotalLine, "Piece charges after the discount",
+              {{558, 80}});
+    figureRow(s, "PA", pform::inCountyTotalLine, "Total In-County postage (Part A total)",
+              {{558, 80}});
     footer(s, f);
 }
 
@@ -647,7 +741,7 @@ void poundPage(Sheet& s, const Form& f) {
 void piecePage(Sheet& s, const Form& f) {
     titleBar(s, f, "Statement of Mailing - Periodicals", 4);
     partMarks(s, {{30, 60}});
-    sectionBand(s, 90, "Part B - Outside-County Piece Charges");
+    sectionBand(s, 90, std::string("Part ") + pform::piecePart + " - Outside-County Piece Charges");
     headings(s, 106, {{284, "Pieces"}, {374, "Copies"}, {558, "Charges"}});
     const char* levels[] = {"Mixed ADC", "ADC", "3-Digit", "5-Digit"};
     for (int line = 1; line <= 24; ++line) {
@@ -661,14 +755,17 @@ void piecePage(Sheet& s, const Form& f) {
             label = std::string("Letters, ") + levels[(line - 17) / 2] +
                     (line % 2 ? ", barcoded" : ", nonbarcoded");
         }
-        figureRow(s, "P", line, "B" + std::to_string(line) + " " + label,
-                  {{284, 50}, {374, 50}, {558, 80}});
+        figureRow(s, "P", line, label, {{284, 50}, {374, 50}, {558, 80}});
     }
-    figureRow(s, "P", 29, "B29 Total pieces and piece charges", {{284, 50}, {374, 50}, {558, 80}});
-    figureRow(s, "P", 30, "B30 Nonadvertising adjustment", {{202, 45}, {460, 80}});
-    figureRow(s, "P", 31, "B31 Piece charges after the adjustment", {{558, 80}});
-    figureRow(s, "P", 32, "B32 Full-service discount (pieces)", {{330, 50}, {558, 80}});
-    figureRow(s, "P", 33, "B33 Outside-County piece charges", {{558, 80}});
+    figureRow(s, "P", pform::pieceSubtotalLine, "Total pieces and piece charges",
+              {{284, 50}, {374, 50}, {558, 80}});
+    figureRow(s, "P", pform::nonadvertisingLine, "Nonadvertising adjustment",
+              {{202, 45}, {460, 80}});
+    figureRow(s, "P", pform::pieceAdjustedLine, "Piece charges after the adjustment", {{558, 80}});
+    figureRow(s, "P", pform::pieceFullServiceLine, "Full-service discount (pieces)",
+              {{330, 50}, {558, 80}});
+    figureRow(s, "P", pform::pieceTotalLine, "Outside-County piece charges (Part C total)",
+              {{558, 80}});
     footer(s, f);
 }
 
@@ -733,20 +830,22 @@ int main(int argc, char** argv) {
         std::printf("%s.png\n", name.c_str());
     };
 
-    // Columns of the parts, where the printing right-aligns its values.
+    // Columns of the parts, where the printing right-aligns its values. A
+    // column's box runs from its width left of x to 3 points right of it; the
+    // widths leave a point and a half between neighbouring boxes.
     const std::vector<Column> standardColumns = {
         {300, 60, "Pieces"}, {367, 60, "Postage"}, {559, 80, "Total postage"}};
     const std::vector<Column> partAColumns = {
         {300, 60, "Pieces"}, {367, 60, "Postage"}, {557, 80, "Total postage"}};
-    const std::vector<Column> poundColumns = {{196, 40, "Price"},         {245, 45, "Pieces"},
-                                              {285, 38, "Piece postage"}, {362, 60, "Pounds"},
-                                              {403, 38, "Pound postage"}, {442, 36, "Postage"},
+    const std::vector<Column> poundColumns = {{196, 40, "Price"},         {245, 44, "Pieces"},
+                                              {285, 35, "Piece postage"}, {362, 60, "Pounds"},
+                                              {403, 36, "Pound postage"}, {442, 34, "Postage"},
                                               {559, 80, "Total postage"}};
     std::vector<Column> partAPoundColumns = poundColumns;
     partAPoundColumns.back().x = 557;
-    const std::vector<Column> partJColumns = {{196, 40, "Price"},         {246, 46, "Pieces"},
-                                              {285, 36, "Piece postage"}, {361, 60, "Pounds"},
-                                              {405, 40, "Pound postage"}, {443, 36, "Postage"},
+    const std::vector<Column> partJColumns = {{196, 40, "Price"},         {246, 45, "Pieces"},
+                                              {285, 34, "Piece postage"}, {361, 60, "Pounds"},
+                                              {405, 39, "Pound postage"}, {443, 33, "Postage"},
                                               {559, 80, "Total postage"}};
 
     for (bool nonprofit : {false, true}) {
@@ -828,7 +927,7 @@ int main(int argc, char** argv) {
                   {{48, 70}},
                   {{'r', 547, 372, 80, "Total postage, part A"},
                    {'l', 390, 418, 60, "Full-service IMb cards: pieces, discount", true},
-                   {'r', 547, 420, 80, ""},
+                   {'r', 547, 420, 80, "", false, 13},
                    {'l', 390, 432, 60, "Full-service IMb letters: pieces, discount", true},
                    {'r', 547, 433, 80, ""},
                    {'r', 547, 475, 80, "Less full-service IMb discount"},
@@ -842,26 +941,27 @@ int main(int argc, char** argv) {
     draw("3541_p3", [&](Sheet& s) { poundPage(s, pe); });
     draw("3541_p4", [&](Sheet& s) { piecePage(s, pe); });
     {
-        std::vector<double> bundleRows;
-        for (int r : {1, 2, 3, 4, 6, 7, 8, 11, 12, 15}) bundleRows.push_back(r * 14.5 + 85);
+        const ChargePage bundles = chargePage(pform::bundleRows, pform::bundlePart, true);
         draw("3541_p5", [&](Sheet& s) {
             chargeRows(
-                s, pe, 5, "Part B - Outside-County Bundle Charges", bundleRows,
-                {{350, 60, "Bundles"}, {550, 80, "Charges"}}, {{30, 52}},
-                {"Mixed ADC container, Mixed ADC bundle", "Mixed ADC container, ADC bundle",
-                 "Mixed ADC container, 3-Digit/SCF bundle", "Mixed ADC container, 5-Digit bundle",
-                 "ADC container, ADC bundle", "ADC container, 3-Digit/SCF bundle",
-                 "ADC container, 5-Digit bundle", "3-Digit/SCF container, 3-Digit/SCF bundle",
-                 "3-Digit/SCF container, 5-Digit bundle", "5-Digit container, 5-Digit bundle"});
-            tableTotal(s, 550, 353, "Total bundle charges");
+                s, pe, 5,
+                std::string("Part ") + pform::bundlePart + " - Outside-County Bundle Charges",
+                bundles.ys, {{350, 60, "Bundles"}, {550, 80, "Charges"}}, {{30, 52}}, bundles.lines,
+                bundles.labels);
+            tableTotal(s, 550, 353,
+                       pform::line(pform::bundlePart, pform::bundleTotalLine) +
+                           " Total bundle charges (Part D total)");
         });
-        std::vector<double> containerRows;
-        for (int i = 1; i <= 23; ++i) containerRows.push_back(i * 13.8 + 116);
+        const ChargePage containers = chargePage(pform::containerRows, pform::containerPart, false);
         draw("3541_p6", [&](Sheet& s) {
-            chargeRows(s, pe, 6, "Part B - Outside-County Container Charges", containerRows,
-                       {{350, 60, "Containers"}, {550, 80, "Charges"}}, {{30, 60}},
-                       containerLabels());
-            tableTotal(s, 550, 472, "Total container charges");
+            chargeRows(
+                s, pe, 6,
+                std::string("Part ") + pform::containerPart + " - Outside-County Container Charges",
+                containers.ys, {{350, 60, "Containers"}, {550, 80, "Charges"}}, {{30, 60}},
+                containers.lines, containers.labels);
+            tableTotal(s, 550, 472,
+                       pform::line(pform::containerPart, pform::containerTotalLine) +
+                           " Total container charges (Part E total)");
         });
     }
     return 0;

@@ -6,6 +6,7 @@
 
 #include "platform/text/numbers.h"
 #include "zalvort/output/postage_computation.h"
+#include "zalvort/prices/periodicals_form.h"
 #include "zalvort/prices/periodicals_statement.h"
 #include "zalvort/prices/price_table.h"
 
@@ -27,52 +28,13 @@ struct PoundRow {
     int priceLine;
 };
 
-// A row of Part D or E: its line, the texts of its columns, its key and its
-// price line.
-struct ChargeRow {
-    int line;
-    std::string_view containerLevel, second, key;
-    int priceLine;
-};
+namespace form = prices::periodicals_form;
+using form::ChargeRow;
 
-constexpr ChargeRow bundleRows[] = {
-    {1, "Mixed ADC", "Mixed ADC", "MMADC", 220},
-    {2, "Mixed ADC", "ADC", "MADC", 219},
-    {3, "Mixed ADC", "3-Digit/SCF", "MTD", 217},
-    {4, "Mixed ADC", "5-Digit", "MFD", 214},
-    {6, "ADC", "ADC", "AADC", 218},
-    {7, "ADC", "3-Digit/SCF", "ATD", 216},
-    {8, "ADC", "5-Digit", "AFD", 213},
-    {11, "SCF/3-Digit", "3-Digit/SCF", "3TD", 215},
-    {12, "SCF/3-Digit", "5-Digit", "3FD", 212},
-    {15, "5-Digit", "5-Digit", "5FD", 211},
-};
-
-constexpr ChargeRow containerRows[] = {
-    {1, "Mixed ADC", "Origin ADC", "MOADC", 232},
-    {2, "Mixed ADC", "Origin SCF", "MOSCF", 232},
-    {3, "Mixed ADC", "Origin Post Office", "MOPO", 232},
-    {4, "ADC", "Origin NDC", "AONDC", 231},
-    {5, "ADC", "Origin ADC", "AOADC", 231},
-    {6, "ADC", "Origin SCF", "AOSCF", 231},
-    {7, "ADC", "Origin Post Office", "AOPO", 231},
-    {8, "ADC", "Destination NDC", "ADNDC", 228},
-    {9, "ADC", "Destination ADC", "ADADC", 225},
-    {10, "3-Digit/SCF", "Origin NDC", "3ONDC", 230},
-    {11, "3-Digit/SCF", "Origin ADC", "3OADC", 230},
-    {12, "3-Digit/SCF", "Origin SCF", "3OSCF", 230},
-    {13, "3-Digit/SCF", "Origin Post Office", "3OPO", 230},
-    {14, "3-Digit/SCF", "Destination NDC", "3DNDC", 227},
-    {15, "3-Digit/SCF", "Destination ADC", "3DADC", 224},
-    {16, "3-Digit/SCF", "Destination SCF", "3DSCF", 222},
-    {17, "5-Digit", "Origin NDC", "5ONDC", 229},
-    {18, "5-Digit", "Origin ADC", "5OADC", 229},
-    {19, "5-Digit", "Origin SCF", "5OSCF", 229},
-    {20, "5-Digit", "Origin Post Office", "5OPO", 229},
-    {21, "5-Digit", "Destination NDC", "5DNDC", 226},
-    {22, "5-Digit", "Destination ADC", "5DADC", 223},
-    {23, "5-Digit", "Destination SCF", "5DSCF", 221},
-};
+// "Subtotal (Line C29)": a caption citing a line of the form.
+std::string citing(std::string_view caption, char part, int line) {
+    return std::string(caption) + " (Line " + form::line(part, line) + ")";
+}
 
 // The Part C lines of one kind of piece: label, then the cell and price line
 // of the Mixed ADC, ADC, 3-Digit and 5-Digit lines.
@@ -320,21 +282,24 @@ struct Periodicals : PoundLines {
         const int copies = outsideCopies();
         if (!place(10 + 6, y)) return;
         page.rule(54, 540, y - 6);
-        page.text(72, y, "Subtotal (Line C29)");
+        page.text(72, y, citing("Subtotal", form::piecePart, form::pieceSubtotalLine));
         page.rightText(360, y, std::to_string(copies));
         amount(513, y, partC, 4);
 
         if (!place(20 + 6, y)) return;
         page.rule(54, 540, y - 6);
         const double percent = adPoundsApply ? 100 - adPercent : 100;
-        page.text(72, y, "Nonadvertising Percentage (Line C30)");
+        page.text(72, y,
+                  citing("Nonadvertising Percentage", form::piecePart, form::nonadvertisingLine));
         page.rightText(360, y, formatFixed(percent, 2));
         page.text(405, y, price(210));
         partC -= amount(513, y, priceOf(210) * percent * copies, 4);
 
         if (!place(20 + 6, y)) return;
         page.rule(54, 540, y - 6);
-        page.text(72, y, "Subtotal Outside County Piece Prices (Line C31)");
+        page.text(72, y,
+                  citing("Subtotal Outside County Piece Prices", form::piecePart,
+                         form::pieceAdjustedLine));
         amount(513, y, partC, 4);
         page.canvas.moveTo(54, y + 20);
 
@@ -342,7 +307,9 @@ struct Periodicals : PoundLines {
         if (fullService()) {
             if (!place(6, y)) return;
             page.rule(54, 540, y - 6);
-            page.text(72, y, "Full Service Intelligent Mail Option (Line C32)");
+            page.text(72, y,
+                      citing("Full Service Intelligent Mail Option", form::piecePart,
+                             form::pieceFullServiceLine));
             const int pieces =
                 coSacked ? counts.barcoded() - ic.basic - ic.threeDigit - ic.fiveDigit : copies;
             partC -= amount(513, y, priceOf(233) * pieces, 4);
@@ -350,7 +317,7 @@ struct Periodicals : PoundLines {
         }
         if (!place(6, y)) return;
         page.rule(54, 540, y - 6);
-        page.text(72, y, "Part C Total");
+        page.text(72, y, std::string("Part ") + form::piecePart + " Total");
         partC = amount(513, y, partC, 4);
 
         if (!place(20 + 16, y)) return;
@@ -374,7 +341,9 @@ struct Periodicals : PoundLines {
             amount(513, y, priceOf(176) * static_cast<double>(inCountyPounds), 4);
         if (!place(22 + 8, y)) return;
         page.rule(54, 540, y - 8);
-        page.text(72, y, "Total Pound Price Postage (Line A3)");
+        page.text(72, y,
+                  citing("Total Pound Price Postage", form::inCountyPart,
+                         form::inCountyPoundPostageLine));
         amount(513, y, poundPostage, 4);
 
         if (!place(coSacked ? 20 : 28, y)) return;
@@ -421,29 +390,36 @@ struct Periodicals : PoundLines {
         }
         if (!place(22 + 8, y)) return;
         page.rule(54, 540, y - 8);
-        page.text(72, y, "Presort Subtotal (Lines A16, A18)");
+        page.text(72, y,
+                  "Presort Subtotal (Lines " +
+                      form::line(form::inCountyPart, form::inCountyPiecesLine) + ", " +
+                      form::line(form::inCountyPart, form::inCountyPieceChargesLine) + ")");
         page.rightText(360, y, std::to_string(inCountyCopies));
         amount(513, y, presort, 4);
         if (fullService()) {
             if (!place(22 + 8, y)) return;
             page.rule(54, 540, y - 8);
-            page.text(72, y, "Full Service Intelligent Mail Option (Line A19)");
+            page.text(72, y,
+                      citing("Full Service Intelligent Mail Option", form::inCountyPart,
+                             form::inCountyFullServiceLine));
             const int pieces = coSacked ? ic.basic + ic.threeDigit + ic.fiveDigit : inCountyCopies;
             presort -= amount(513, y, priceOf(233) * pieces, 4);
         }
         if (!place(22 + 8, y)) return;
         page.rule(54, 540, y - 8);
-        page.text(72, y, "Periodicals In-County Subtotal (Line A20)");
+        page.text(72, y,
+                  citing("Periodicals In-County Subtotal", form::inCountyPart,
+                         form::inCountySubtotalLine));
         amount(513, y, presort, 4);
         if (!place(22 + 8, y)) return;
         page.rule(54, 540, y - 8);
-        page.text(72, y, "Part A Total");
+        page.text(72, y, std::string("Part ") + form::inCountyPart + " Total");
         partA = amount(513, y, poundPostage + presort, 4);
     }
 
     // The rows of Part D or E with a count, their total row; gives the total
     // as printed.
-    double chargeRows(std::string_view letter, std::span<const ChargeRow> rows,
+    double chargeRows(char letter, std::span<const ChargeRow> rows,
                       const std::map<std::string, int, std::less<>>& counts, std::string_view none,
                       std::string_view totalText) {
         double y = 0, total = 0;
@@ -455,7 +431,7 @@ struct Periodicals : PoundLines {
             if (count < 1) continue;
             if (!place(first ? 15 : 14, y)) return total;
             first = false;
-            page.text(72, y, std::string(letter) + std::to_string(r.line));
+            page.text(72, y, form::line(letter, r.line));
             page.text(120, y, r.containerLevel);
             page.text(220, y, r.second);
             page.rightText(360, y, std::to_string(count));
@@ -500,9 +476,9 @@ struct Periodicals : PoundLines {
         for (int c = 1; c < sr.containerCount; ++c)
             for (const auto& [key, count] : rates.bundleCharges(c)) bundleCounts[key] += count;
         partD =
-            chargeRows("D", bundleRows, bundleCounts,
+            chargeRows(form::bundlePart, form::bundleRows, bundleCounts,
                        "All bundles include in-county pieces. No bundle charges for this mailing.",
-                       "Part D Total (Line D18)");
+                       citing("Part D Total", form::bundlePart, form::bundleTotalLine));
         if (page.stopped() || !place(40, y)) return;
         page.text(54, y, "Outside-County Sack, Tray and Pallet Prices (Part E):");
         if (!place(20, y)) return;
@@ -518,9 +494,9 @@ struct Periodicals : PoundLines {
         for (int c = 1; c < sr.containerCount; ++c)
             if (rates.containercharge(c) == "X") ++containerCounts[rates.containerrate(c)];
         partE = chargeRows(
-            "E", containerRows, containerCounts,
+            form::containerPart, form::containerRows, containerCounts,
             "All containers include in-county pieces. No container charges for this mailing.",
-            "Part E Sack and Tray Total (Line E25)");
+            citing("Part E Sack and Tray Total", form::containerPart, form::containerTotalLine));
         if (!page.stopped()) totals();
     }
 

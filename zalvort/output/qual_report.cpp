@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/print/font_metrics.h"
 #include "platform/print/print_job.h"
 #include "platform/text/numbers.h"
 #include "zalvort/frame/session.h"
@@ -108,6 +109,18 @@ class QualReport {
         const double width = static_cast<double>(roundHalfEven(canvas_.textWidth(t) * sx));
         canvas_.textOut((static_cast<double>(roundHalfEven(x * sx)) - width) / sx, y, t);
     }
+    // The same, set smaller when it would reach past `room` points left of x
+    // into the column before; its baseline stays on the row's.
+    void rightWithin(double x, double y, std::string_view t, double room) {
+        if (!drawing() || t.empty()) return;
+        const Font font = canvas_.font();
+        const Font fitted = platform::print::fittedFont(canvas_, t, room);
+        canvas_.setFont(fitted);
+        right(x, y + (font.size - fitted.size) * platform::print::faceAscent, t);
+        canvas_.setFont(font);
+    }
+    // The room of a count in a price column: the columns' spacing less a gap.
+    double countRoom() const { return (coSacked_ ? 27.0 : 36.0) - 3; }
     void centred(double x, double y, std::string_view t) {
         if (!drawing() || t.empty()) return;
         const double sx = canvas_.printScaleX();
@@ -340,10 +353,11 @@ std::string QualReport::bundleLine(int i, double y) {
     std::string mix;
     if (periodicals_) {
         mix = rates_.zonepkg(i);
+        // The zone mix stands between the destination and the next column.
         if (code_ == "PCOF") {
-            right(243, y, mix.find('/') != std::string::npos ? "M" : mix);
+            rightWithin(243, y, mix.find('/') != std::string::npos ? "M" : mix, 243 - 206 - 3);
         } else {
-            right(306, y, mix);
+            rightWithin(306, y, mix, 306 - 270 - 3);
         }
     }
     return mix;
@@ -360,9 +374,10 @@ void QualReport::drawCounts(int k, int i, double y, int pieces, int inCountyPiec
             count += "*";
             *originMark_ = true;
         }
-        right(col->x, y, count);
+        rightWithin(col->x, y, count, countRoom());
     }
-    if (inCountyCol && inCountyPieces > 0) right(inCountyCol->x, y, std::to_string(inCountyPieces));
+    if (inCountyCol && inCountyPieces > 0)
+        rightWithin(inCountyCol->x, y, std::to_string(inCountyPieces), countRoom());
     running_ += pieces + inCountyPieces;
     right(code_ == "PCOF" ? 555 : 540, y, std::to_string(running_));
 }
@@ -509,10 +524,11 @@ void QualReport::totalsAndSummary() {
     setStyle(false);
     if (coSacked_) {
         const bool p = code_ == "PCOF";
-        if (p) right(270, y_, std::to_string(totals_[TBB]));
+        if (p) rightWithin(270, y_, std::to_string(totals_[TBB]), countRoom());
         const Total order[] = {T5B, T3B, TAB, TMB, T5D, T3D, TAD, TMD};
-        for (int c = 0; c < 8; ++c) right(297 + 27.0 * c, y_, std::to_string(totals_[order[c]]));
-        if (p) right(513, y_, std::to_string(totals_[TBS]));
+        for (int c = 0; c < 8; ++c)
+            rightWithin(297 + 27.0 * c, y_, std::to_string(totals_[order[c]]), countRoom());
+        if (p) rightWithin(513, y_, std::to_string(totals_[TBS]), countRoom());
         right(p ? 555 : 540, y_, std::to_string(running_));
     } else {
         const bool light = code_ == "SMKP" && pieceWeight_ < 6.0;
@@ -520,7 +536,7 @@ void QualReport::totalsAndSummary() {
         const bool nonauto = among(code_, {"SNML", "SNAF", "PNAL", "PNAF"});
         const bool parcels = among(code_, {"SMKP", "SIP", "SMP"});
         auto put = [&](double x, std::optional<Total> t) {
-            if (t) right(x, y_, std::to_string(totals_[*t]));
+            if (t) rightWithin(x, y_, std::to_string(totals_[*t]), countRoom());
         };
         if (periodicals_) put(342, among(code_, {"PNAL", "PNAF"}) ? TBS : TBB);
         put(378, code_ == "SML" ? std::nullopt : std::optional<Total>(automation ? T5B : T5D));

@@ -1,5 +1,7 @@
 #include "zalvort/output/tag_face.h"
 
+#include <optional>
+
 #include "platform/text/numbers.h"
 #include "zalvort/output/tag_barcodes.h"
 
@@ -50,8 +52,29 @@ bool drawTagFace(platform::print::Canvas& canvas, const TagLayout& layout, const
     bool barcodeDrawn = true;
     platform::print::Font font = canvas.font();
     font.face = placement.fontFace;
+    auto sizeOf = [&](const TagItem& item) {
+        return item.sizeLine != 0 && placement.sizeOfLine
+                   ? placement.sizeOfLine(item.sizeLine) + item.size
+                   : item.size;
+    };
+    // Where a right-aligned destination on the same row begins: the first
+    // line is cut to end before it, so the destination stays whole.
+    auto destinationLeft = [&](std::size_t at) -> std::optional<double> {
+        if (at + 1 >= layout.items.size()) return std::nullopt;
+        const TagItem& next = layout.items[at + 1];
+        const std::string& destination = face[TagField::Destination];
+        if (next.kind != TagItemKind::Text || next.field != TagField::Destination ||
+            next.align != TagAlign::TopRight || !next.step || next.y != 0 || destination.empty())
+            return std::nullopt;
+        platform::print::Font destinationFont = font;
+        destinationFont.size = sizeOf(next);
+        canvas.setFont(destinationFont);
+        const auto end = static_cast<double>(left + roundHalfEven(next.x * sx)) / sx;
+        return end - canvas.textWidth(destination);
+    };
 
-    for (const TagItem& item : layout.items) {
+    for (std::size_t at = 0; at < layout.items.size(); ++at) {
+        const TagItem& item = layout.items[at];
         if (item.stockOnly && !placement.onStock) continue;
         if (item.step) {
             rowY += roundHalfEven(item.y * sy);
@@ -80,13 +103,19 @@ bool drawTagFace(platform::print::Canvas& canvas, const TagLayout& layout, const
                 canvas.setPenDotted(false);
                 break;
             case TagItemKind::Text: {
-                const std::string& text =
+                std::string text =
                     item.field == TagField::Literal ? std::string(item.literal) : face[item.field];
                 if (text.empty()) break;
-                font.size = item.sizeLine != 0 && placement.sizeOfLine
-                                ? placement.sizeOfLine(item.sizeLine) + item.size
-                                : item.size;
+                const std::optional<double> cutAt =
+                    item.field == TagField::LeftLine ? destinationLeft(at) : std::nullopt;
+                font.size = sizeOf(item);
                 canvas.setFont(font);
+                if (cutAt) {
+                    while (!text.empty() && xPoints + canvas.textWidth(text) > *cutAt - 4)
+                        text.pop_back();
+                    while (!text.empty() && text.back() == ' ') text.pop_back();
+                    if (text.empty()) break;
+                }
                 const double width = canvas.textWidth(text);
                 const double height = canvas.textHeight(text);
                 double tx = xPoints, ty = yPoints;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zalvort::prices {
 
@@ -42,5 +43,26 @@ std::filesystem::path pageImagePath(const std::filesystem::path& bitmapsDir,
 // missing file or a line that is not a whole number is a UserError naming the
 // file and the line.
 FormLayout loadFormLayout(const std::filesystem::path& bitmapsDir, std::string_view pageName);
+
+// What a form page image shows, as the generator drew it, in form points:
+// the boxes the statement's figures go into, the other boxes, shaded bands
+// and rules, and the page's own texts by their boxes.
+struct FormShape {
+    enum class Kind { Figure, Box, Band, Rule, Text };
+    Kind kind = Kind::Box;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a rule's ends, else left, top, right, bottom
+    std::string text;
+};
+
+// The drawing file of a form page beside its image.
+std::filesystem::path pageDrawingPath(const std::filesystem::path& bitmapsDir,
+                                      std::string_view pageName);
+
+// Reads a page's drawing file: line 0 free text, then one shape a line,
+// "figure|box|band|rule L T R B" or "text L T R B words". A page without the
+// file has no shapes; a line that does not read is a UserError naming the file
+// and the line.
+std::vector<FormShape> loadPageDrawing(const std::filesystem::path& bitmapsDir,
+                                       std::string_view pageName);
 
 }  // namespace zalvort::prices

@@ -1,9 +1,11 @@
 // The pages of a Periodicals statement after page 1: In-County, pounds,
 // pieces, bundles and containers, over the form's page images.
 #include <any>
+#include <iterator>
 
 #include "platform/text/numbers.h"
 #include "zalvort/frame/session.h"
+#include "zalvort/prices/periodicals_form.h"
 #include "zalvort/prices/periodicals_statement.h"
 #include "zalvort/prices/statement.h"
 #include "zalvort/prices/statement_printing.h"
@@ -105,11 +107,11 @@ void poundPage(StatementCopy& copy) {
 
 void bundlePage(StatementCopy& copy) {
     mark(copy, 30, 52);
-    constexpr int rows[10] = {1, 2, 3, 4, 6, 7, 8, 11, 12, 15};
-    for (int i = 0; i < 10; ++i) {
+    const auto& rows = periodicals_form::bundleRows;
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
         const int k = L::firstBundle + i;
         if (quantity(copy, k) == "0") continue;
-        const double y = rows[i] * 14.5 + 85;
+        const double y = periodicals_form::bundleRowY(rows[static_cast<std::size_t>(i)].line);
         copy.right(350, y, quantity(copy, k));
         copy.right(550, y, postage(copy, k));
     }
@@ -119,10 +121,10 @@ void bundlePage(StatementCopy& copy) {
 void containerPage(StatementCopy& copy) {
     if (quantity(copy, L::containerTotal) != "0") mark(copy, 30, 60);
     copy.setSize(figureSize);
-    for (int i = 1; i <= 23; ++i) {
-        const int k = L::firstContainer + i - 1;
+    for (const periodicals_form::ChargeRow& row : periodicals_form::containerRows) {
+        const int k = L::firstContainer + row.line - 1;
         if (quantity(copy, k) == "0") continue;
-        const double y = i * 13.8 + 116;
+        const double y = periodicals_form::containerRowY(row.line);
         copy.right(350, y, quantity(copy, k));
         copy.right(550, y, postage(copy, k));
     }

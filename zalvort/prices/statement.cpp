@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/print/font_metrics.h"
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 #include "zalvort/frame/session.h"
@@ -232,8 +233,11 @@ void prepareStatement(StatementRun& run, const StatementSections& sections) {
         warnUnpricedPieces(session, 0,
                            [](const std::string&, const std::string&) { return false; });
     }
-    for (const std::string& name : run.pageNames)
+    // A page's drawing that does not read stops the run here, not half printed.
+    for (const std::string& name : run.pageNames) {
         checkPageImage(pageImagePath(run.bitmapsDir, name));
+        loadPageDrawing(run.bitmapsDir, name);
+    }
 }
 
 double StatementRun::rateCellLine(RateMode mode, const std::string& cell, std::string_view entry,
@@ -422,19 +426,55 @@ void StatementCopy::setSize(double points) {
     canvas().setFont(font);
 }
 
+// A value keeps this far from its box's far edge.
+constexpr double boxPadding = 0.75;
+
+double StatementCopy::roomAt(double x, double y, bool endsAtX) const {
+    // A value is set from the top of its row; its box holds the row's middle.
+    const double middle = y + job.canvas().font().size * 0.5;
+    for (const FormShape& b : figureBoxes_) {
+        if (middle < b.y1 || middle > b.y2) continue;
+        if (endsAtX && x <= b.x2 && x >= b.x2 - 16 && x > b.x1) return x - b.x1 - boxPadding;
+        if (!endsAtX && x >= b.x1 && x <= b.x1 + 8 && x < b.x2) return b.x2 - boxPadding - x;
+    }
+    return 0;
+}
+
 void StatementCopy::left(double x, double y, std::string_view text) {
     if (!drawing() || text.empty()) return;
-    canvas().textOut(x - pageMargin, y - pageMargin, text);
+    const double room = roomAt(x, y, false);
+    if (room > 0) {
+        platform::print::leftFitted(canvas(), x - pageMargin, y - pageMargin, text, room);
+    } else {
+        canvas().textOut(x - pageMargin, y - pageMargin, text);
+    }
 }
 
 void StatementCopy::right(double x, double y, std::string_view text) {
     if (!drawing() || text.empty()) return;
-    canvas().textOut(x - pageMargin - canvas().textWidth(text), y - pageMargin, text);
+    const double room = roomAt(x, y, true);
+    if (room > 0) {
+        platform::print::rightFitted(canvas(), x - pageMargin, y - pageMargin, text, room);
+    } else {
+        canvas().textOut(x - pageMargin - canvas().textWidth(text), y - pageMargin, text);
+    }
 }
 
 void StatementCopy::cents(double x, double y, std::string_view text) {
     if (!drawing() || text.empty()) return;
     const std::string_view dollars = text.substr(0, text.size() >= 2 ? text.size() - 2 : 0);
+    // The dollars end at x and keep clear of the box's "$" at its left.
+    const double room = roomAt(x, y, true) - 6;
+    const platform::print::Font font = canvas().font();
+    if (room > 0) {
+        const platform::print::Font fitted = platform::print::fittedFont(canvas(), dollars, room);
+        canvas().setFont(fitted);
+        canvas().textOut(x - pageMargin - canvas().textWidth(dollars),
+                         y - pageMargin + (font.size - fitted.size) * platform::print::faceAscent,
+                         text);
+        canvas().setFont(font);
+        return;
+    }
     canvas().textOut(x - pageMargin - canvas().textWidth(dollars), y - pageMargin, text);
 }
 
@@ -448,6 +488,9 @@ bool StatementCopy::pageStep(int n, std::string_view imageName) {
 
 void StatementCopy::drawPageImage(std::string_view imageName) {
     canvas().drawImage(1, 1, 578, 752, pageImagePath(run.bitmapsDir, imageName).string());
+    figureBoxes_.clear();
+    for (FormShape& shape : loadPageDrawing(run.bitmapsDir, imageName))
+        if (shape.kind == FormShape::Kind::Figure) figureBoxes_.push_back(std::move(shape));
 }
 
 }  // namespace zalvort::prices

@@ -122,7 +122,8 @@ class StatementCopy {
     bool drawing() const { return pageInRange && !frame.run.stopPrinting; }
     void setSize(double points);
     // A value for the form position (x, y): left at x, right-aligned to end at
-    // x, or with its cents starting at x. Nothing is drawn off the range.
+    // x, or with its cents starting at x. Nothing is drawn off the range. A
+    // value wider than the page's box at its position is drawn smaller.
     void left(double x, double y, std::string_view text);
     void right(double x, double y, std::string_view text);
     void cents(double x, double y, std::string_view text);
@@ -136,6 +137,13 @@ class StatementCopy {
     bool pageStep(int n, std::string_view imageName);
     // Draws the image of the current page.
     void drawPageImage(std::string_view imageName);
+
+  private:
+    // The room a value at form position (x, y) has in the current page's
+    // figure boxes, ending at x (right) or starting there; 0 when it is in no
+    // box.
+    double roomAt(double x, double y, bool endsAtX) const;
+    std::vector<FormShape> figureBoxes_;
 };
 
 // A page section: its lines are computed once before the first job (every

@@ -231,6 +231,39 @@ TEST_F(Tags, OneInchSackTagsHaveEightDigitsAndCutMarks) {
     EXPECT_EQ(f.drawn(DrawCall::Op::Fill).size(), 2u + 20u + 2u);
 }
 
+TEST_F(Tags, AFirstLineStopsFourPointsBeforeTheDestination) {
+    struct Case {
+        const char* style;  // fonts.dat line 7: one-inch "0", two-inch "1"
+        const char* label;
+        const char* firstLine;  // as printed: cut, or whole when it fits
+    };
+    const Case cases[] = {
+        {"0", "ADC NORTH METRO GA 30197", "ADC NORTH METR"},
+        {"0", "SCF SALT LAKE CITY UT 840", "SCF SALT LAKE CITY"},
+        {"0", "CHICAGO IL 60607", "CHICAGO IL"},
+        {"1", "CHICAGO IL 60607", "CHICAGO IL"},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        TagFixture g;
+        g.printer.setMetrics(platform::print::Metrics::Face);
+        g.setFonts(5, "10");
+        g.setFonts(6, "10");
+        g.setFonts(7, c.style);
+        g.session.mailCategoryCode = "SNAF";
+        g.addTray(c.label, "ADC", "S");
+        printTags(g.session, g.rates);
+        const ContainerLabel parts = splitContainerLabel(c.label);
+        const DrawCall* destination = g.text(parts.destination);
+        const DrawCall* first = g.text(c.firstLine);
+        ASSERT_TRUE(destination) << n << " the destination stays whole";
+        ASSERT_TRUE(first) << n << " " << c.label;
+        if (std::string(c.style) == "0") {
+            EXPECT_LE(first->boxRight, destination->x - 4 + 1e-9) << n;
+        }
+    }
+}
+
 TEST_F(Tags, FiveContainersFillThreeRowsAndALowRowTurnsThePage) {
     f.setFonts(7, "1");
     for (int i = 0; i < 11; ++i) f.addTray("CHICAGO IL 6060" + std::to_string(i % 10));

@@ -5,8 +5,11 @@ zv_test(zalvort_statement_test
   DEPS zalvort_prices zalvort_frame platform_print platform_ui)
 zv_test(zalvort_statement_pages_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/statement_pages_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/statement_fit_test.cpp
   DEPS zalvort_prices zalvort_frame platform_print platform_ui)
 if(TARGET platform_print_qt)
   zv_test(zalvort_statement_pdf_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/statement_pdf_test.cpp
     DEPS zalvort_prices zalvort_frame platform_print_qt platform_ui Qt6::Gui)
 endif()
+zv_test(zalvort_form_drawing_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/form_drawing_test.cpp
+  DEPS zalvort_prices platform_print)
