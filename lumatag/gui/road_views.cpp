@@ -70,8 +70,9 @@ FormResult showIMBSetup(app::TIMBSetUpDlog& f, const zalvort::gui::HelpOpener& h
     QGroupBox* serials = v.radio(f.serialtype, "serialtype", 1, [&f] { f.MailClassClick(); });
     // The starting number stands beside the first item, the fixed number in
     // the gap of the third.
-    zalvort::gui::gridOf(serials)->addWidget(
-        zalvort::gui::narrow(v.edit(f.SerialNo, "SerialNo"), 100), 0, 1);
+    QLineEdit* serialNo = zalvort::gui::narrow(v.edit(f.SerialNo, "SerialNo"), 100);
+    serialNo->setMinimumWidth(100);
+    zalvort::gui::gridOf(serials)->addWidget(serialNo, 0, 1);
     zalvort::gui::gapOf(serials, 2)
         ->insertWidget(1, zalvort::gui::narrow(v.edit(f.fixedSerial, "fixedSerial"), 100));
     left->addWidget(serials);

@@ -7,6 +7,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/print/qt_printer.h"
 
@@ -19,9 +21,13 @@ bool runPrinterSetup(platform::print::QtPrinter& printer, QWidget* parent, const
     // also turn a real printer into a PDF one, so it is named only where PDF
     // is the choice already.
     if (qprinter.outputFormat() == QPrinter::PdfFormat ||
-        QPrinterInfo::availablePrinters().isEmpty())
+        QPrinterInfo::availablePrinters().isEmpty()) {
+        // The dialog refuses a file in a folder that is not there yet.
+        std::error_code error;
+        std::filesystem::create_directories(printer.folder(), error);
         qprinter.setOutputFileName(
             QString::fromStdString((printer.folder() / "printout.pdf").string()));
+    }
     QPrintDialog dialog(&qprinter, parent);
     dialog.setWindowTitle(title);
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {

@@ -118,6 +118,9 @@ TEST(PrinterSetup, ConfirmsWithOkAndSendsPdfFilesToThePrintoutsFolderByReport) {
             if (b->isDefault()) okText = b->text();
         if (auto* file = dialog->findChild<QLineEdit*>("filename")) fileName = file->text();
         dialog->accept();
+        // A refused file name would leave the dialog up behind a warning.
+        EXPECT_FALSE(dialog->isVisible());
+        if (dialog->isVisible()) dialog->reject();
     });
     EXPECT_TRUE(zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup"));
     EXPECT_EQ(okText, "OK");
