@@ -126,10 +126,6 @@ QString startPath(const platform::ui::FileChoice& choice) {
     return dir;
 }
 
-}  // namespace
-
-namespace {
-
 // The file dialog of both choosers. Columns are widened to their contents so a
 // size or date is never cut; a name typed without an extension gets the
 // chooser's default one.
