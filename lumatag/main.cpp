@@ -1,8 +1,5 @@
 #include <QApplication>
-#include <QFontDatabase>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -24,6 +21,8 @@
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
+#include "zalvort/gui/help_window.h"
+#include "zalvort/gui/printer_setup.h"
 #include "zalvort/gui/qt_ui.h"
 
 namespace fs = std::filesystem;
@@ -86,9 +85,13 @@ int main(int argc, char** argv) {
         ui.setProgressView(
             [&window](const platform::ui::ProgressState& s) { window.showProgress(s); });
         ui.setPacer([&window] { window.waitTick(); });
-        // A missing page gives no message: the shell's answer is not read.
-        auto openHelp = [programDir](const std::string& page) {
-            platform::shell::openDocument((programDir / page).string());
+        // Where the desktop cannot show a page, the program's own window does;
+        // a page that is not there is said, never passed over in silence.
+        zalvort::gui::HelpPages help(
+            [](const std::string& path) { return platform::shell::openDocument(path); });
+        auto openHelp = [&help, &ui, programDir](const std::string& page) {
+            const fs::path path = programDir / page;
+            if (!help.open(path)) ui.warning("The help page " + path.string() + " was not found.");
         };
         gui::registerRoadViews(ui, openHelp);
         platform::print::QtPrinter printer(dataDir / "printouts", true);
@@ -126,8 +129,7 @@ int main(int argc, char** argv) {
                 if (result.terminate) QApplication::exit(result.done ? 0 : 1);
             } else if (handler == "PrinterSetup1Click") {
                 // The printer chosen here is the one the barcodes and tags print on.
-                QPrintDialog dialog(&printer.qprinter(), &window);
-                if (dialog.exec() == QDialog::Accepted) printer.printerChosen();
+                zalvort::gui::runPrinterSetup(printer, &window, QStringLiteral("Printer Setup"));
             } else if (handler == "ExitClick") {
                 EndApplication();
             } else if (handler == "About1Click") {
@@ -147,10 +149,10 @@ int main(int argc, char** argv) {
                                    handler == "StandardTags1Click" ? "S" : "I");
             } else if (handler == "SetTagFonts1Click") {
                 if (!settings) return;
-                std::vector<std::string> fonts;
-                for (const QString& family : QFontDatabase::families())
-                    fonts.push_back(family.toStdString());
-                app::TLabelFontsDlg dialog(*settings, std::move(fonts));
+                const app::TextList& stored = settings->fontsList;
+                app::TLabelFontsDlg dialog(
+                    *settings,
+                    zalvort::gui::printerFonts(stored.count() > 1 ? stored.at(1) : "Arial"));
                 app::SetTagFonts1Click(ui, dialog);
             } else {
                 for (const app::HelpPage& page : app::helpPages)

@@ -1,11 +1,5 @@
 #include <QApplication>
-#include <QDesktopServices>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QUrl>
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -19,10 +13,12 @@
 #include "zalvort/frame/commands.h"
 #include "zalvort/frame/session.h"
 #include "zalvort/gui/field_identification_view.h"
+#include "zalvort/gui/help_window.h"
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/postal_list_views.h"
 #include "zalvort/gui/price_page_view.h"
 #include "zalvort/gui/print_views.h"
+#include "zalvort/gui/printer_setup.h"
 #include "zalvort/gui/qt_ui.h"
 #include "zalvort/gui/setup_views.h"
 #include "zalvort/gui/table_picker_view.h"
@@ -72,16 +68,8 @@ void wireParts(zalvort::Services& services, const zalvort::OnlineSite& site) {
         return setup::preferencesStep(s.tables, s.ui, mode(wizard));
     };
     services.setup.tagFonts = [](Session& s, bool) {
-        std::vector<std::string> fonts;
-        for (const QString& family : QFontDatabase::families())
-            fonts.push_back(family.toStdString());
-        // The tag font kept in fonts.dat is printed through the font system's
-        // stand-in when it has no face of that name (Arial by Liberation Sans),
-        // so it stays on offer rather than being replaced by the first name.
-        const std::string& stored = s.tables.value(zalvort::table::fonts, 1);
-        if (!stored.empty() && std::find(fonts.begin(), fonts.end(), stored) == fonts.end())
-            fonts.insert(fonts.begin(), stored);
-        return setup::labelFontsDialog(s.tables, s.ui, std::move(fonts));
+        return setup::labelFontsDialog(
+            s.tables, s.ui, zalvort::gui::printerFonts(s.tables.value(zalvort::table::fonts, 1)));
     };
     services.editPrices = [](Session& s, int command) {
         setup::editPrices(s.tables, s.ui, command);
@@ -166,19 +154,21 @@ int main(int argc, char** argv) {
         const zalvort::OnlineSite site = zalvort::onlineSite(folders);
         zalvort::Session session(folders, commandLine, *tables, ui, printer, window);
         wireParts(session.services, site);
+        std::unique_ptr<zalvort::gui::HelpPages> help;
         if (screen) {
             auto pageSetup = [&printer] {
-                QPrintDialog dialog(&printer.qprinter(), QApplication::activeWindow());
-                dialog.setWindowTitle(QStringLiteral("Page Setup"));
-                if (dialog.exec() == QDialog::Accepted) printer.printerChosen();
+                zalvort::gui::runPrinterSetup(printer, QApplication::activeWindow(),
+                                              QStringLiteral("Page Setup"));
             };
             session.services.pageSetup = [pageSetup](zalvort::Session&) { pageSetup(); };
             session.printRun.dialog.setup = [pageSetup, &printer] {
                 pageSetup();
                 return printer.name();
             };
-            session.services.openDocument = [](const std::string& path) {
-                return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+            help = std::make_unique<zalvort::gui::HelpPages>(
+                [](const std::string& path) { return platform::shell::openDocument(path); });
+            session.services.openDocument = [&help](const std::string& path) {
+                return help->open(path);
             };
             zalvort::gui::registerSetupViews(
                 *qtUi, [&session](const std::string& page) { openHelpPage(session, page); });
@@ -188,7 +178,9 @@ int main(int argc, char** argv) {
                 *qtUi, folders.programDir / zalvort::input::TVerifyDlog::helpPage,
                 session.services.openDocument);
         } else {
-            session.services.openDocument = platform::shell::openDocument;
+            session.services.openDocument = [](const std::string& path) {
+                return platform::shell::openDocument(path);
+            };
         }
         zalvort::MainCommands commands(session);
 
@@ -204,6 +196,7 @@ int main(int argc, char** argv) {
 
         zalvort::gui::TMainWindow mainWindow(commands);
         qtUi->setParent(&mainWindow);
+        mainWindow.setUi(qtUi.get());
         qtUi->setProgressView(
             [&mainWindow](const platform::ui::ProgressState& s) { mainWindow.showProgress(s); });
 

@@ -54,7 +54,7 @@ void launchBarcodingProgram(Session& s, const std::string& listPath) {
     fs::path program = self.parent_path() / "lumatag";
     if (ec || !fs::exists(program)) {
         platform::ui::FileChoice choice{"Find Lumatag (it is named lumatag)", "All files (*)",
-                                        self.parent_path().string(), ""};
+                                        self.parent_path().string(), "", ""};
         auto chosen = s.ui.chooseOpenFile(choice);
         if (!chosen) return;
         program = *chosen;

@@ -306,9 +306,7 @@ std::string chooseFile(RoadContext& road) {
     TextList& prefs = road.settings.prefsList;
     platform::ui::FileChoice choice;
     choice.title = "Find the file that holds your mailing list:";
-    choice.filter =
-        "All Files (*.*);;Access (*.mdb *.accdb);;Ascii (*.txt *.csv);;dBase (*.dbf);;Excel "
-        "(*.xls *.xlsx)";
+    choice.filter = std::string(listFileFilter);
     if (!prefs.at(21).empty()) choice.folder = fs::path(prefs.at(21)).parent_path().string();
     choice.fileName = "*.*";
     auto chosen = road.ui.chooseOpenFile(choice);

@@ -20,6 +20,13 @@
 // barcode is made.
 namespace lumatag::app {
 
+// The kinds of list the open dialog offers. "All Files" shows names without a
+// dot too, and Linux names are case-sensitive, so each extension is offered in
+// both cases.
+inline constexpr std::string_view listFileFilter =
+    "All Files (*);;Access (*.mdb *.MDB *.accdb *.ACCDB);;Ascii (*.txt *.TXT *.csv *.CSV);;"
+    "dBase (*.dbf *.DBF);;Excel (*.xls *.XLS *.xlsx *.XLSX)";
+
 namespace addressListMessage {
 inline constexpr std::string_view recordsTooLong =
     "Sorry, but the records in this file have too many characters for Lumatag to handle.";

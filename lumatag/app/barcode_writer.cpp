@@ -356,7 +356,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         if (prefs.at(3) == "1") {
             platform::ui::FileChoice choice{std::string(barcodeMessage::chooseFile),
                                             "text files (*.txt)", settings.dataDir.string(),
-                                            std::string(barcodeMessage::separateFileName)};
+                                            std::string(barcodeMessage::separateFileName), "txt"};
             const auto chosen = ui.chooseSaveFile(choice);
             if (!chosen || chosen->empty()) return false;
             separate = *chosen;

@@ -291,6 +291,17 @@ void TtagsDlog::ClearClick() {
     Print.enabled = false;
 }
 
+bool TtagsDlog::FormCloseQuery(platform::ui::Ui& ui) {
+    const bool typed =
+        std::any_of(rows.begin(), rows.end(), [this](const TagRow& row) { return !rowEmpty(row); });
+    if (typed && ui.message(platform::ui::MessageKind::Confirmation, platform::Beep::None,
+                            tagMessage::closeQuestion, platform::ui::Buttons::YesNo,
+                            platform::ui::Answer::No) != platform::ui::Answer::Yes)
+        return false;
+    ClearClick();
+    return true;
+}
+
 bool TtagsDlog::rowEmpty(const TagRow& row) const {
     // A single choice is chosen by the dialog itself in every row, so it says
     // nothing about whether the user meant to fill the row.

@@ -63,6 +63,9 @@ std::string noZip(int row);
 std::string trayDigits(int row);
 std::string trayTooLong(int row, std::size_t serialLength);
 std::string zipDigits(int row);
+// Closing the tag window by its close box with tags typed.
+inline constexpr std::string_view closeQuestion =
+    "Close the tag window? The tags typed here will be cleared, as Close does.";
 }  // namespace tagMessage
 
 // The Mail Type dialog: one selected button of the table, the Periodicals
@@ -125,6 +128,9 @@ class TtagsDlog : public platform::ui::Form {
     void printon();
     void second(int row);  // 1-10
     void ClearClick();
+    // The close box or Esc: closes as "Close" does (the rows are cleared),
+    // asking first when a row holds something. True when the dialog may close.
+    bool FormCloseQuery(platform::ui::Ui& ui);
     void destChange(int) { printon(); }
     void trayChange(int) { printon(); }
     void contentsChange(int row) {

@@ -70,9 +70,11 @@ FormResult showIMBSetup(app::TIMBSetUpDlog& f, const zalvort::gui::HelpOpener& h
     QGroupBox* serials = v.radio(f.serialtype, "serialtype", 1, [&f] { f.MailClassClick(); });
     // The starting number stands beside the first item, the fixed number in
     // the gap of the third.
-    QGridLayout* grid = zalvort::gui::gridOf(serials);
-    grid->addWidget(zalvort::gui::narrow(v.edit(f.SerialNo, "SerialNo"), 100), 0, 1);
-    grid->addWidget(zalvort::gui::narrow(v.edit(f.fixedSerial, "fixedSerial"), 100), 2, 1);
+    QLineEdit* serialNo = zalvort::gui::narrow(v.edit(f.SerialNo, "SerialNo"), 100);
+    serialNo->setMinimumWidth(100);
+    zalvort::gui::gridOf(serials)->addWidget(serialNo, 0, 1);
+    zalvort::gui::gapOf(serials, 2)
+        ->insertWidget(1, zalvort::gui::narrow(v.edit(f.fixedSerial, "fixedSerial"), 100));
     left->addWidget(serials);
     body->addLayout(left, 3);
     body->addWidget(helpMemo(f.Memo1), 2);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -32,8 +33,6 @@ FormResult showMailType(app::TmailclassDlog& f, QWidget* parent) {
     auto* types = new QGridLayout;
     auto* group = new QButtonGroup(&v);
     const std::vector<std::string_view> columns = {"Letters", "Flats", "Parcels"};
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        types->addWidget(new QLabel(displayText(columns[c])), 0, static_cast<int>(c) + 1);
     // A class per grid row; each cell holds its column's buttons under each
     // other (the drop-ship buttons fill the cells from the left).
     std::vector<std::string_view> rows;
@@ -65,6 +64,13 @@ FormResult showMailType(app::TmailclassDlog& f, QWidget* parent) {
         group->addButton(button, type.code);
         row[c]->addWidget(button);
     }
+    // A column heading stands only over buttons: intelligent tags offer no
+    // parcels.
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const bool used = std::any_of(cells.begin(), cells.end(),
+                                      [c](const auto& row) { return row[c]->count() > 0; });
+        if (used) types->addWidget(new QLabel(displayText(columns[c])), 0, static_cast<int>(c) + 1);
+    }
     QObject::connect(group, &QButtonGroup::idClicked, &v, [&f](int code) { f.selected = code; });
     body->addLayout(types);
     auto* qualifier = new QHBoxLayout;
@@ -93,8 +99,9 @@ FormResult showMailType(app::TmailclassDlog& f, QWidget* parent) {
 }
 
 FormResult showTags(app::TtagsDlog& f, const std::function<void(app::TtagsDlog&)>& print,
-                    QWidget* parent) {
-    QDialog dialog(parent);
+                    platform::ui::Ui& ui, QWidget* parent) {
+    zalvort::gui::AskingDialog dialog(parent);
+    dialog.mayClose = [&f, &ui] { return f.FormCloseQuery(ui); };
     dialog.setWindowTitle(displayText(f.caption));
     auto* body = new QVBoxLayout(&dialog);
     body->addWidget(StepView::fixedText(f.heading, true));
@@ -212,8 +219,8 @@ void registerTagViews(zalvort::gui::QtUi& ui, std::function<void(app::TtagsDlog&
     ui.registerView("TmailclassDlog", [](platform::ui::Form& form, QWidget* parent) {
         return showMailType(static_cast<app::TmailclassDlog&>(form), parent);
     });
-    ui.registerView("TtagsDlog", [print](platform::ui::Form& form, QWidget* parent) {
-        return showTags(static_cast<app::TtagsDlog&>(form), print, parent);
+    ui.registerView("TtagsDlog", [print, &ui](platform::ui::Form& form, QWidget* parent) {
+        return showTags(static_cast<app::TtagsDlog&>(form), print, ui, parent);
     });
     ui.registerView("TLabelFontsDlg", [](platform::ui::Form& form, QWidget* parent) {
         return showLabelFonts(static_cast<app::TLabelFontsDlg&>(form), parent);

@@ -40,6 +40,9 @@ QFont qtFont(const Font& f) {
     QString family =
         f.face == "Arial" ? QStringLiteral("Liberation Sans") : QString::fromStdString(f.face);
     QFont font(family);
+    // A family the system lacks falls back to a sans-serif face, as tags and
+    // reports need, not to whatever the font system would pick.
+    font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(f.size > 0 ? f.size : 1);
     font.setBold(f.bold);
     font.setItalic(f.italic);
@@ -256,6 +259,7 @@ std::string fileStem(const std::string& reportName) {
 
 QtPrinter::QtPrinter(std::filesystem::path printoutsDir, bool usePrinters)
     : printoutsDir_(std::move(printoutsDir)),
+      folder_(printoutsDir_),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     toPrinter_ = usePrinters && !QPrinterInfo::availablePrinters().isEmpty();
 }
@@ -263,38 +267,28 @@ QtPrinter::QtPrinter(std::filesystem::path printoutsDir, bool usePrinters)
 QtPrinter::~QtPrinter() = default;
 
 std::string QtPrinter::name() const {
-    if (!toPrinter_) return "PDF files in " + printoutsDir_.string();
-    if (printer_->outputFormat() == QPrinter::PdfFormat)
-        return "PDF file " +
-               (chosenPdf_.empty() ? printer_->outputFileName().toStdString() : chosenPdf_);
+    if (!toPrinter_) return "PDF files in " + folder_.string();
     return printer_->printerName().toStdString();
 }
 
 void QtPrinter::printerChosen() {
-    toPrinter_ = true;
-    pdfJobs_ = 0;
-    chosenPdf_ = printer_->outputFormat() == QPrinter::PdfFormat
-                     ? printer_->outputFileName().toStdString()
-                     : std::string();
+    // One file named in the dialog would be overwritten by every report, or
+    // numbered apart from what it holds: a PDF "printer" is a folder.
+    toPrinter_ = printer_->outputFormat() != QPrinter::PdfFormat;
+    folder_ = printoutsDir_;
+    const std::filesystem::path named = printer_->outputFileName().toStdString();
+    if (!toPrinter_ && named.has_parent_path()) folder_ = named.parent_path();
 }
 
 std::unique_ptr<PrintJob> QtPrinter::beginJob(const std::string& title,
                                               const std::string& reportName) {
-    if (toPrinter_ && printer_->outputFormat() == QPrinter::PdfFormat && !chosenPdf_.empty()) {
-        std::filesystem::path file(chosenPdf_);
-        if (++pdfJobs_ > 1) {
-            file.replace_filename(file.stem().string() + "-" + std::to_string(pdfJobs_) +
-                                  file.extension().string());
-        }
-        printer_->setOutputFileName(QString::fromStdString(file.string()));
-    }
     if (toPrinter_) return std::make_unique<PrinterJob>(*printer_, title);
     std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
     std::string stem = fileStem(reportName) + "-" + stamp;
-    std::filesystem::path file = printoutsDir_ / (stem + ".pdf");
+    std::filesystem::path file = folder_ / (stem + ".pdf");
     for (int n = 2; std::filesystem::exists(file); ++n)
-        file = printoutsDir_ / (stem + "-" + std::to_string(n) + ".pdf");
+        file = folder_ / (stem + "-" + std::to_string(n) + ".pdf");
     return std::make_unique<FolderJob>(file, title);
 }
 

@@ -14,9 +14,11 @@ namespace platform::print {
 QString fromWindows1252(std::string_view bytes);
 
 // The program's printer on Qt. With a printer (chosen in Page Setup, or the
-// system's default when there is a screen) jobs go to it; a printer set to
-// print to a file writes that PDF. With no printer, or with no screen, every
-// report becomes a PDF in the printouts folder, named by report, date and time.
+// system's default when there is a screen) jobs go to it. With no printer, or
+// with no screen, every report becomes a PDF in the printouts folder, named by
+// report, date and time; "print to a PDF file" chosen in Page Setup is no
+// printer either: the reports go the same way into the folder of the file
+// named there.
 class QtPrinter : public Printer {
   public:
     QtPrinter(std::filesystem::path printoutsDir, bool usePrinters);
@@ -32,16 +34,14 @@ class QtPrinter : public Printer {
     void printerChosen();
     bool printsToFolder() const { return !toPrinter_; }
     const std::filesystem::path& printoutsDir() const { return printoutsDir_; }
+    // Where the PDF files go while there is no printer.
+    const std::filesystem::path& folder() const { return folder_; }
 
   private:
     std::filesystem::path printoutsDir_;
+    std::filesystem::path folder_;
     std::unique_ptr<QPrinter> printer_;
     bool toPrinter_ = false;
-    // A printer set to print to a PDF file: the first job writes the chosen
-    // file, later ones a numbered file beside it, so one report never
-    // overwrites the one before.
-    std::string chosenPdf_;
-    int pdfJobs_ = 0;
 };
 
 }  // namespace platform::print

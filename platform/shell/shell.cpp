@@ -1,6 +1,7 @@
 #include "platform/shell/shell.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,8 +44,51 @@ bool startDetached(const std::vector<std::string>& argv) {
     return got == 1 && ok;
 }
 
-bool openDocument(const std::string& target) {
-    return startDetached({"xdg-open", target});
+bool openDocument(const std::string& target, std::chrono::milliseconds verdictWait) {
+    // xdg-open says by its exit status whether the desktop had a program for
+    // the document, but it may also stay as long as the browser it started.
+    // A watcher, adopted by init, waits for it and reports the status; what is
+    // still running after `verdictWait` counts as opened.
+    char* args[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+    int verdict[2];
+    if (pipe2(verdict, O_CLOEXEC) != 0) return false;
+    pid_t middle = fork();
+    if (middle < 0) {
+        close(verdict[0]);
+        close(verdict[1]);
+        return false;
+    }
+    if (middle == 0) {
+        close(verdict[0]);
+        setsid();
+        pid_t watcher = fork();
+        if (watcher != 0) _exit(0);
+        pid_t child = 0;
+        char ok = 0;
+        if (posix_spawnp(&child, args[0], nullptr, nullptr, args, environ) == 0) {
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        if (write(verdict[1], &ok, 1) != 1) _exit(1);
+        _exit(0);
+    }
+    close(verdict[1]);
+    int status = 0;
+    waitpid(middle, &status, 0);
+    pollfd ready{verdict[0], POLLIN, 0};
+    int polled = 0;
+    while ((polled = poll(&ready, 1, static_cast<int>(verdictWait.count()))) < 0 &&
+           errno == EINTR) {
+    }
+    bool opened = true;
+    if (polled > 0) {
+        char ok = 0;
+        opened = read(verdict[0], &ok, 1) == 1 && ok;
+    }
+    close(verdict[0]);
+    return opened;
 }
 
 }  // namespace platform::shell

@@ -11,8 +11,10 @@ namespace platform::shell {
 bool startDetached(const std::vector<std::string>& argv);
 
 // Opens a document, folder or URL with the desktop's program for it
-// (xdg-open). Returns false when nothing could be started.
-bool openDocument(const std::string& target);
+// (xdg-open). Returns false when xdg-open is missing or says within
+// `verdictWait` that it failed; an opener still busy then counts as opened.
+bool openDocument(const std::string& target,
+                  std::chrono::milliseconds verdictWait = std::chrono::seconds(3));
 
 // How a program run to its end went.
 struct RunResult {

@@ -34,9 +34,10 @@ class Form {
 
 struct FileChoice {
     std::string title;
-    std::string filter;    // "Text files (*.txt);;All files (*)"
-    std::string folder;    // where the chooser starts
-    std::string fileName;  // preset name
+    std::string filter;         // "Text files (*.txt);;All files (*)"
+    std::string folder;         // where the chooser starts
+    std::string fileName;       // preset name
+    std::string defaultSuffix;  // added to a saved name typed without one ("txt")
 };
 
 // The progress picture's state as the window draws it: an activity word, the
@@ -90,6 +91,12 @@ class Ui {
     // Shows a UserError as the message it carries.
     void show(const UserError& e) { message(MessageKind::Error, e.beep(), e.what()); }
 };
+
+// Thrown by a Ui whose person has left (the program's window was closed while
+// a command ran) at the command's next safe point: a tick of the pacer, where
+// no file is half written. It is no UserError, so no command catches it; the
+// command unwinds and the program ends.
+struct Abandoned {};
 
 // Sets the cursor for the life of the object and puts the arrow back.
 class CursorScope {

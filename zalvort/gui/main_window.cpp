@@ -1,6 +1,8 @@
 #include "zalvort/gui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -54,13 +56,33 @@ void TMainWindow::addItems(QMenu* menu, const std::vector<MenuItem>& items) {
 void TMainWindow::runCommand(const std::string& handler) {
     // A command runs to its end before the menus answer again; the printing
     // window lets events through, so the menus are locked meanwhile.
-    if (running_) return;
+    if (running_ || leaving_) return;
     running_ = true;
     menuBar()->setEnabled(false);
-    commands_.invoke(handler);
+    try {
+        commands_.invoke(handler);
+    } catch (const platform::ui::Abandoned&) {
+        // The window was closed meanwhile; the command stopped at a tick.
+    }
     menuBar()->setEnabled(true);
     running_ = false;
-    if (commands_.quitRequested()) close();
+    if (leaving_ || commands_.quitRequested()) close();
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+    if (!running_) {
+        // A help window or a message left open keeps no program alive.
+        event->accept();
+        QApplication::quit();
+        return;
+    }
+    // The command is told to stop at its next tick; the window goes now and
+    // the program ends when the command has unwound (runCommand).
+    leaving_ = true;
+    if (ui_) ui_->abandon();
+    if (tick_) tick_->quit();
+    event->ignore();
+    hide();
 }
 
 void TMainWindow::showProgress(const platform::ui::ProgressState& state) {
@@ -70,10 +92,13 @@ void TMainWindow::showProgress(const platform::ui::ProgressState& state) {
 void TMainWindow::waitTick() {
     // The timer runs only while a step waits; the local loop keeps the window
     // painting and leaves user input for after the command.
+    if (leaving_) return;
     QEventLoop loop;
     auto tick = connect(Timer1, &QTimer::timeout, &loop, &QEventLoop::quit);
     Timer1->start();
+    tick_ = &loop;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    tick_ = nullptr;
     Timer1->stop();
     disconnect(tick);
 }

@@ -4,10 +4,13 @@
 #include "zalvort/frame/commands.h"
 #include "zalvort/gui/progress_view.h"
 
+class QEventLoop;
 class QMenu;
 class QTimer;
 
 namespace zalvort::gui {
+
+class QtUi;
 
 // The main window: the menus of every command, and the progress picture of
 // long runs on its teal surface.
@@ -15,6 +18,9 @@ class TMainWindow : public QMainWindow {
     Q_OBJECT
   public:
     explicit TMainWindow(MainCommands& commands, QWidget* parent = nullptr);
+    // The Ui the commands talk through; told when the window is closed under
+    // a running command.
+    void setUi(QtUi* ui) { ui_ = ui; }
 
     // Runs a command by its handler name, with the menus locked meanwhile;
     // closes the window when the command ends the program.
@@ -25,13 +31,21 @@ class TMainWindow : public QMainWindow {
     void waitTick();
     ProgressView* progressView() const { return progress_; }
 
+  protected:
+    // Closing the window ends the program: at once when idle, else once the
+    // running command has unwound at its next safe point.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void addItems(QMenu* menu, const std::vector<MenuItem>& items);
 
     MainCommands& commands_;
     ProgressView* progress_;
     QTimer* Timer1;
+    QtUi* ui_ = nullptr;
+    QEventLoop* tick_ = nullptr;  // the loop of the tick being waited for
     bool running_ = false;
+    bool leaving_ = false;
 };
 
 }  // namespace zalvort::gui

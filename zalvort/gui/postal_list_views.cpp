@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "platform/text/errors.h"
+#include "zalvort/gui/step_view.h"
 
 namespace zalvort::gui {
 
@@ -38,7 +39,8 @@ void showText(QLineEdit* edit, const std::string& text) {
 }  // namespace
 
 FormResult showUpdateDlog(presort::TUpdateDlog& m, QWidget* parent, QtUi& ui) {
-    QDialog dialog(parent);
+    AskingDialog dialog(parent);
+    dialog.mayClose = [&m] { return m.FormCloseQuery(); };
     dialog.setWindowTitle(displayText(m.caption));
     dialog.setMinimumWidth(480);
     auto* layout = new QVBoxLayout(&dialog);

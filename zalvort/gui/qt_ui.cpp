@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTreeView>
+#include <iostream>
 
 #include "platform/print/qt_printer.h"
 
@@ -21,8 +24,22 @@ QString displayText(std::string_view bytes) {
     return platform::print::fromWindows1252(bytes);
 }
 
+void QtUi::abandon() {
+    abandoned_ = true;
+    if (overridden_) {
+        QApplication::restoreOverrideCursor();
+        overridden_ = false;
+    }
+}
+
 Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view text, Buttons buttons,
-                     Answer) {
+                     Answer safe) {
+    if (abandoned_) {
+        // No box without a window to stand on; the terminal still hears why.
+        std::cerr << title_.toLower().toStdString() << ": " << text << " ["
+                  << platform::ui::toText(safe) << ": the window was closed]\n";
+        return safe;
+    }
     if (beep != platform::Beep::None) QApplication::beep();
     QMessageBox box(parent_);
     box.setWindowTitle(title_);
@@ -82,6 +99,7 @@ Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view tex
 }
 
 FormResult QtUi::run(platform::ui::Form& form) {
+    if (abandoned_) return FormResult::Cancel;
     auto view = views_.find(form.formType());
     if (view == views_.end()) {
         message(MessageKind::Information, platform::Beep::Asterisk,
@@ -108,22 +126,40 @@ QString startPath(const platform::ui::FileChoice& choice) {
     return dir;
 }
 
+// The file dialog of both choosers. Columns are widened to their contents so a
+// size or date is never cut; a name typed without an extension gets the
+// chooser's default one.
+std::optional<std::string> chooseFile(const platform::ui::FileChoice& choice, QWidget* parent,
+                                      QFileDialog::AcceptMode mode) {
+    // A preset name with a wildcard would filter the view instead of naming a
+    // file: the dialog opens on the folder alone.
+    const bool wildcard = choice.fileName.find('*') != std::string::npos;
+    QFileDialog dialog(parent, QString::fromStdString(choice.title),
+                       wildcard ? QString::fromStdString(choice.folder) : startPath(choice),
+                       QString::fromStdString(choice.filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromStdString(choice.defaultSuffix));
+    if (auto* view = dialog.findChild<QTreeView*>()) {
+        view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->header()->setStretchLastSection(false);
+        view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst().toStdString();
+}
+
 }  // namespace
 
 std::optional<std::string> QtUi::chooseOpenFile(const platform::ui::FileChoice& choice) {
-    QString dir = startPath(choice);
-    QString file = QFileDialog::getOpenFileName(parent_, QString::fromStdString(choice.title), dir,
-                                                QString::fromStdString(choice.filter));
-    if (file.isEmpty()) return std::nullopt;
-    return file.toStdString();
+    if (abandoned_) return std::nullopt;
+    return chooseFile(choice, parent_, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtUi::chooseSaveFile(const platform::ui::FileChoice& choice) {
-    QString dir = startPath(choice);
-    QString file = QFileDialog::getSaveFileName(parent_, QString::fromStdString(choice.title), dir,
-                                                QString::fromStdString(choice.filter));
-    if (file.isEmpty()) return std::nullopt;
-    return file.toStdString();
+    if (abandoned_) return std::nullopt;
+    return chooseFile(choice, parent_, QFileDialog::AcceptSave);
 }
 
 void QtUi::setCursor(platform::ui::Cursor cursor) {
@@ -143,14 +179,17 @@ void QtUi::showProgress(const platform::ui::ProgressState& state) {
 }
 
 void QtUi::waitTick() {
-    if (pacer_) {
-        pacer_();
-        return;
+    if (!abandoned_) {
+        if (pacer_) {
+            pacer_();
+        } else {
+            // The window repaints while the picture waits for the next tick.
+            QEventLoop loop;
+            QTimer::singleShot(500, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
     }
-    // The window repaints while the picture waits for the next tick.
-    QEventLoop loop;
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (abandoned_) throw platform::ui::Abandoned{};
 }
 
 }  // namespace zalvort::gui

@@ -46,6 +46,13 @@ class QtUi : public platform::ui::Ui {
     void waitTick() override;
     bool interactive() const override { return true; }
 
+    // The person closed the program's window while a command ran: nothing is
+    // shown any more (a message takes its safe answer, a form is cancelled, a
+    // file chooser left), and the next tick of the pacer throws
+    // platform::ui::Abandoned so the command unwinds there.
+    void abandon();
+    bool abandoned() const { return abandoned_; }
+
   private:
     std::map<std::string, View, std::less<>> views_;
     QWidget* parent_ = nullptr;
@@ -53,6 +60,7 @@ class QtUi : public platform::ui::Ui {
     std::function<void(const platform::ui::ProgressState&)> progressView_;
     std::function<void()> pacer_;
     bool overridden_ = false;
+    bool abandoned_ = false;
 };
 
 }  // namespace zalvort::gui

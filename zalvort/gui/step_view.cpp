@@ -63,6 +63,10 @@ QGridLayout* gridOf(QGroupBox* box) {
     return static_cast<QGridLayout*>(box->layout());
 }
 
+QHBoxLayout* gapOf(QGroupBox* box, int item) {
+    return box->findChild<QHBoxLayout*>(box->objectName() + QStringLiteral(":%1:gap").arg(item));
+}
+
 QLineEdit* narrow(QLineEdit* edit, int width) {
     edit->setMaximumWidth(width);
     return edit;
@@ -91,6 +95,21 @@ void StepView::focusFirst(QWidget* widget) {
     widget->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// An item caption with a run of blanks ("No serials. Use          for all
+// records.") leaves that gap for an entry field: the text before it and the
+// text after it, or the whole caption and "" when it has none.
+std::pair<QString, QString> splitAtGap(const std::string& caption) {
+    const std::size_t gap = caption.find("   ");
+    if (gap == std::string::npos) return {displayText(caption), QString()};
+    const std::size_t tail = caption.find_first_not_of(' ', gap);
+    return {displayText(caption.substr(0, gap)),
+            tail == std::string::npos ? QString() : displayText(caption.substr(tail))};
+}
+
+}  // namespace
+
 QGroupBox* StepView::radio(setup::RadioGroup& group, const char* name, int columns,
                            std::function<void()> changed) {
     auto* box = new QGroupBox(displayText(group.caption));
@@ -99,23 +118,44 @@ QGroupBox* StepView::radio(setup::RadioGroup& group, const char* name, int colum
     grid->setVerticalSpacing(2);
     auto* buttons = new QButtonGroup(box);
     std::vector<QRadioButton*> items;
+    std::vector<QLabel*> tails;
     for (std::size_t i = 0; i < group.items.size(); ++i) {
         auto* button = new QRadioButton;
         button->setObjectName(QString::fromLatin1(name) + QStringLiteral(":%1").arg(i));
         buttons->addButton(button, static_cast<int>(i));
         int n = static_cast<int>(i);
-        grid->addWidget(button, n / columns, n % columns);
+        QLabel* tail = nullptr;
+        if (!splitAtGap(group.items[i]).second.isEmpty()) {
+            // The field goes between the button and the rest of its text (gapOf).
+            auto* row = new QHBoxLayout;
+            row->setObjectName(button->objectName() + QStringLiteral(":gap"));
+            tail = new QLabel;
+            row->addWidget(button);
+            row->addWidget(tail);
+            row->addStretch();
+            grid->addLayout(row, n / columns, n % columns, 1, columns == 1 ? 2 : 1);
+        } else {
+            grid->addWidget(button, n / columns, n % columns);
+        }
+        tails.push_back(tail);
         items.push_back(button);
         connect(button, &QRadioButton::clicked, this, [this, &group, n, changed] {
             group.index = n;
             changedByUser(changed);
         });
     }
-    readers_.push_back([&group, box, buttons, items] {
+    readers_.push_back([&group, box, buttons, items, tails] {
         box->setTitle(displayText(group.caption));
         box->setEnabled(group.enabled);
         for (std::size_t i = 0; i < items.size() && i < group.items.size(); ++i) {
-            items[i]->setText(displayText(group.items[i]));
+            if (tails[i]) {
+                auto [head, tail] = splitAtGap(group.items[i]);
+                items[i]->setText(head);
+                tails[i]->setText(tail);
+                tails[i]->setEnabled(group.itemOn(static_cast<int>(i)));
+            } else {
+                items[i]->setText(displayText(group.items[i]));
+            }
             items[i]->setEnabled(group.itemOn(static_cast<int>(i)));
         }
         if (group.index >= 0 && static_cast<std::size_t>(group.index) < items.size()) {

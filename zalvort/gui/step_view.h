@@ -10,6 +10,7 @@
 
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -69,6 +70,17 @@ class StepView : public QDialog {
     platform::ui::FormResult pressed_ = platform::ui::FormResult::Cancel;
 };
 
+// A dialog whose close box and Esc ask the model first (`mayClose`), so an
+// unsaved entry is not dropped without the question.
+class AskingDialog : public QDialog {
+  public:
+    using QDialog::QDialog;
+    std::function<bool()> mayClose;
+    void reject() override {
+        if (!mayClose || mayClose()) QDialog::reject();
+    }
+};
+
 // Runs a handler when the focus enters a widget (the weight edit picks its own
 // radio item that way).
 class FocusWatcher : public QObject {
@@ -85,6 +97,9 @@ class FocusWatcher : public QObject {
 // buttons of a group as the binder laid them out, an edit of a fixed width.
 QVBoxLayout* column();
 QGridLayout* gridOf(QGroupBox* box);
+// The row of a radio item whose caption leaves a gap of blanks for a field:
+// the field is inserted at index 1, between the button and the caption's rest.
+QHBoxLayout* gapOf(QGroupBox* box, int item);
 QLineEdit* narrow(QLineEdit* edit, int width);
 
 }  // namespace zalvort::gui

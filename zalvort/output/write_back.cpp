@@ -318,7 +318,8 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
     std::filesystem::path path = job.homeDir / "ZvSort1.txt";
     if (job.tables.value(table::prefs, 3) == "1") {
         platform::ui::FileChoice choice{"Choose or name a file for the sorting information",
-                                        "text files (*.txt)", job.homeDir.string(), "ZvSort1.txt"};
+                                        "text files (*.txt)", job.homeDir.string(), "ZvSort1.txt",
+                                        ""};
         if (auto chosen = ui.chooseSaveFile(choice)) {
             path = *chosen;
             if (!path.has_extension()) path += ".txt";

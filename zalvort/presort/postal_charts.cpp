@@ -89,7 +89,11 @@ std::vector<int> readZipRangeText(std::string_view text) {
         std::size_t digits = piece.find_first_not_of(' ');
         if (digits == std::string_view::npos || !platform::text::isDigits(piece.substr(digits)) ||
             piece.size() - digits > 9) {
-            throw platform::UserError("'" + std::string(piece) + "' is not a valid integer value");
+            // The blanks after a comma are allowed, so the message shows the
+            // piece from its first character that counts.
+            const std::string_view shown =
+                digits == std::string_view::npos ? std::string_view() : piece.substr(digits);
+            throw platform::UserError("'" + std::string(shown) + "' is not a valid integer value");
         }
         const int n = static_cast<int>(*platform::text::parseInt(piece.substr(digits)));
         if (n >= 1 && n <= 999) {

@@ -194,6 +194,13 @@ void TUpdateDlog::newbtnClick() {
     editing();
 }
 
+bool TUpdateDlog::FormCloseQuery() {
+    if (CancelBtn.enabled) return true;
+    return ui_.message(platform::ui::MessageKind::Confirmation, platform::Beep::None,
+                       unsavedLabelQuestion, platform::ui::Buttons::YesNo,
+                       platform::ui::Answer::No) == platform::ui::Answer::Yes;
+}
+
 void TUpdateDlog::editing() {
     prevbtn.enabled = nextbtn.enabled = newbtn.enabled = CancelBtn.enabled = false;
 }

@@ -83,6 +83,10 @@ class TUpdateDlog : public platform::ui::Form {
         if (openHelp) openHelp();
     }
     void resetListEditor();
+    // The close box or Esc: while an edit is unsaved ("Leave" is disabled
+    // then) the user is asked before it is dropped. True when the dialog may
+    // close.
+    bool FormCloseQuery();
     platform::ui::Ui& ui() { return ui_; }
 
   private:
@@ -92,6 +96,10 @@ class TUpdateDlog : public platform::ui::Form {
     platform::ui::Ui& ui_;
     TEditZipsDlog& zips_;
 };
+
+inline constexpr std::string_view unsavedLabelQuestion =
+    "The changes to this label are not saved (press Zip List to save them). Close without "
+    "saving them?";
 
 // One command of the "Edit Postal Lists" submenu: the dialog on pair `key`,
 // shown modally until Leave.

@@ -277,6 +277,10 @@ TEST(AddressListChecks, TheDialogIsShownAgainUntilTheChecksPass) {
     EXPECT_EQ((*f.written)[Role::zip9], 1);
     // The chosen path is remembered for the next open dialog.
     EXPECT_EQ(TextList::load(f.dir / "prefs.dat").at(21), list.string());
+    // "All Files" shows lists whose names have no dot.
+    ASSERT_EQ(f.ui.fileChoices().size(), 1u);
+    EXPECT_TRUE(f.ui.fileChoices()[0].filter.starts_with("All Files (*);;"))
+        << f.ui.fileChoices()[0].filter;
 }
 
 TEST(AddressListChecks, CancelInTheDialogEndsTheRoad) {

@@ -460,6 +460,9 @@ TEST(BarcodesToASeparateFile, ACancelledSaveDialogWritesNothing) {
     EXPECT_TRUE(f.ui.shown().empty());
     EXPECT_FALSE(fs::exists(f.dir / "Barcode.txt"));
     EXPECT_EQ(f.prefsOnDisk(), prefs);
+    // A name typed without an extension is saved as a text file.
+    ASSERT_EQ(f.ui.fileChoices().size(), 1u);
+    EXPECT_EQ(f.ui.fileChoices()[0].defaultSuffix, "txt");
 }
 
 TEST(BarcodesIntoTextLists, AListTheUserMayNotChangeIsRefusedBeforeAnyWork) {

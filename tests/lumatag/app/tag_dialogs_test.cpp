@@ -255,6 +255,22 @@ TEST(TagDialog, RowChecksNameTheLowestFaultyTag) {
     }
 }
 
+TEST(TagDialog, TheCloseBoxAsksBeforeTypedTagsAreCleared) {
+    TagsFixture t(103, "I", "123456789");
+    EXPECT_TRUE(t.tags.FormCloseQuery(t.f.ui));  // nothing typed: no question
+    t.row(1, "AUSTIN TX 78701", 2, "17");
+    t.f.ui.expectMessage("The tags typed here will be cleared", platform::ui::Answer::No);
+    EXPECT_FALSE(t.tags.FormCloseQuery(t.f.ui));
+    // Staying keeps the whole row, its contents choice too.
+    EXPECT_EQ(t.tags.rows[0].dest.text, "AUSTIN TX 78701");
+    EXPECT_EQ(t.tags.rows[0].contents.index, 2);
+    t.f.ui.expectMessage("The tags typed here will be cleared", platform::ui::Answer::Yes);
+    EXPECT_TRUE(t.tags.FormCloseQuery(t.f.ui));
+    EXPECT_TRUE(t.tags.rows[0].dest.text.empty());
+    EXPECT_EQ(t.tags.rows[0].contents.index, -1);
+    EXPECT_TRUE(t.f.ui.allAnswered());
+}
+
 TEST(TagDialog, ADropShipRowWithOnlyThePresetChoiceCountsAsEmpty) {
     TagsFixture t(401, "S", "");
     t.row(2, "AUSTIN TX 78701", 0);

@@ -2,6 +2,8 @@
 
 #include <QFontInfo>
 #include <QPrinter>
+#include <cstdio>
+#include <vector>
 
 #include "platform/print/qt_printer.h"
 #include "platform/text/text_list.h"
@@ -43,22 +45,54 @@ TEST(QtPrinter, WithoutAPrinterEachReportBecomesAPdfInThePrintoutsFolder) {
     EXPECT_NE(again->end(), file);
 }
 
-TEST(QtPrinter, APdfFileChosenInPageSetupIsNotOverwrittenByTheNextReport) {
+TEST(QtPrinter, APdfFileChosenInPageSetupMeansEachReportNamedByReportInItsFolder) {
     zvtest::qtGuiApp();
     zvtest::TempDir dir;
     platform::print::QtPrinter printer(dir.path() / "printouts", false);
+    std::filesystem::create_directories(dir / "chosen");
     printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
-    printer.qprinter().setOutputFileName(QString::fromStdString((dir / "run.pdf").string()));
+    printer.qprinter().setOutputFileName(QString::fromStdString((dir / "chosen/run.pdf").string()));
     printer.printerChosen();
-    EXPECT_EQ(printer.name(), "PDF file " + (dir / "run.pdf").string());
-    for (const char* report : {"Statement", "Tags"}) {
+    EXPECT_TRUE(printer.printsToFolder());
+    EXPECT_EQ(printer.name(), "PDF files in " + (dir / "chosen").string());
+    std::vector<std::string> files;
+    for (const char* report : {"Postage Statement", "Tray Tags"}) {
         auto job = printer.beginJob(report, report);
         job->canvas().textOut(36, 36, report);
-        job->end();
+        files.push_back(std::filesystem::path(job->end()).filename().string());
+        EXPECT_TRUE(
+            platform::text::readFileBytes(dir / "chosen" / files.back()).starts_with("%PDF"));
     }
-    EXPECT_TRUE(platform::text::readFileBytes(dir / "run.pdf").starts_with("%PDF"));
-    EXPECT_TRUE(platform::text::readFileBytes(dir / "run-2.pdf").starts_with("%PDF"));
+    EXPECT_TRUE(files[0].starts_with("Postage-Statement-")) << files[0];
+    EXPECT_TRUE(files[1].starts_with("Tray-Tags-")) << files[1];
+    EXPECT_FALSE(std::filesystem::exists(dir / "chosen/run.pdf"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "printouts"));
+}
+
+// What pdffonts lists as the fonts of a PDF file.
+std::string pdfFonts(const std::filesystem::path& file) {
+    std::string out;
+    if (FILE* pipe = popen(("pdffonts '" + file.string() + "'").c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(QtPrinter, AFamilyTheSystemLacksPrintsInASansSerifFace) {
+    zvtest::qtGuiApp();
+    zvtest::TempDir dir;
+    platform::print::QtPrinter printer(dir.path(), false);
+    auto job = printer.beginJob("Tags", "Tags");
+    platform::print::Font missing;
+    missing.face = "Zv Missing Grotesk";
+    missing.size = 14;
+    job->canvas().setFont(missing);
+    job->canvas().textOut(36, 36, "AUSTIN TX 78701");
+    const std::string fonts = pdfFonts(job->end());
+    EXPECT_NE(fonts.find("Sans"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("Serif"), std::string::npos) << fonts;
 }
 
 TEST(QtPrinter, ArialIsDrawnWithLiberationSans) {

@@ -10,13 +10,16 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 
+#include "platform/print/qt_printer.h"
 #include "platform/print/recording.h"
 #include "platform/ui/console_ui.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/gui/qt_app.h"
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/print_views.h"
+#include "zalvort/gui/printer_setup.h"
 
 namespace {
 
@@ -99,6 +102,34 @@ TEST(PrintingWindow, CancelIsSeenAtTheNextMessageRound) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.processMessages());
     EXPECT_FALSE(window.processMessages());  // one click, one cancel
+}
+
+TEST(PrinterSetup, ConfirmsWithOkAndSendsPdfFilesToThePrintoutsFolderByReport) {
+    app();
+    zvtest::TempDir dir;
+    platform::print::QtPrinter printer(dir / "printouts", true);
+    QString okText, fileName;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (const char* folder = std::getenv("ZV_SCREENSHOTS"))
+            dialog->grab().save(QString::fromLocal8Bit(folder) + "/page_setup.png");
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->isDefault()) okText = b->text();
+        if (auto* file = dialog->findChild<QLineEdit*>("filename")) fileName = file->text();
+        dialog->accept();
+        // A refused file name would leave the dialog up behind a warning.
+        EXPECT_FALSE(dialog->isVisible());
+        if (dialog->isVisible()) dialog->reject();
+    });
+    EXPECT_TRUE(zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup"));
+    EXPECT_EQ(okText, "OK");
+    if (printer.printsToFolder()) {
+        // No printer here: PDF it is, in the printouts folder, by report.
+        EXPECT_TRUE(fileName.startsWith(QString::fromStdString((dir / "printouts").string())))
+            << fileName.toStdString();
+        EXPECT_EQ(printer.name(), "PDF files in " + (dir / "printouts").string());
+    }
 }
 
 TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {

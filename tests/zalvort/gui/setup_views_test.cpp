@@ -15,6 +15,7 @@
 
 #include "tests/zalvort/gui/qt_app.h"
 #include "tests/zalvort/setup/setup_fixture.h"
+#include "zalvort/gui/printer_setup.h"
 #include "zalvort/setup/setup_mail_categories.h"
 #include "zalvort/setup/setup_mailer_info.h"
 #include "zalvort/setup/setup_periodicals.h"
@@ -283,6 +284,25 @@ TEST_F(StepViews, TagFontsOffersThePrinterFontsAndKeepsTheChoice) {
     item(*view, "SackTagSize", 2)->click();
     EXPECT_EQ(form.SackTagSize.index, 2);
     EXPECT_EQ(find<QLineEdit>(*view, "firsttray")->maxLength(), 8);
+}
+
+TEST_F(StepViews, TagFontsConfirmedUntouchedKeepAFamilyTheSystemLacks) {
+    set(table::fonts, 1, "Zv Missing Sans");
+    tables.save(table::fonts);
+    const std::string before = fileBytes(table::fonts);
+    zalvort::gui::QtUi qtUi;
+    zalvort::gui::registerSetupViews(qtUi, {});
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* view = dynamic_cast<StepView*>(QApplication::activeModalWidget());
+        ASSERT_NE(view, nullptr);
+        shown = view->findChild<QComboBox*>("FontSelect")->currentText();
+        view->findChild<QPushButton*>("okBtn")->click();
+    });
+    EXPECT_EQ(labelFontsDialog(tables, qtUi, zalvort::gui::printerFonts("Zv Missing Sans")),
+              stepNext);
+    EXPECT_EQ(shown, "Zv Missing Sans");
+    EXPECT_EQ(fileBytes(table::fonts), before);
 }
 
 // The whole road of a step through the Qt Ui: the registered view is shown by

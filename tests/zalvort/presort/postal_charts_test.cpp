@@ -66,7 +66,8 @@ TEST(ZipRangeText, PiecesThatAreNoWholeNumberStopTheReading) {
         {"006 - 009", "'006 ' is not a valid integer value"},
         {"005,,006", "'' is not a valid integer value"},
         {"-", "'' is not a valid integer value"},
-        {"5, ", "' ' is not a valid integer value"},
+        {"5, ", "'' is not a valid integer value"},
+        {"101, abc", "'abc' is not a valid integer value"},
     };
     for (const auto& c : cases) {
         try {

@@ -255,6 +255,22 @@ TEST_F(PostalEditorTest, NextAndPrevWrapAroundAndTypingLocksTheDialogUntilRevert
     EXPECT_EQ(fileLines(table::adclist)[1], "ADC A 010");
 }
 
+TEST_F(PostalEditorTest, TheCloseBoxAsksBeforeAnUnsavedEditIsDropped) {
+    writeList(table::adclist, {"", "ADC A 010"});
+    writeChart(table::adcschrt, {});
+    editList(5, [this](TUpdateDlog& d) {
+        EXPECT_TRUE(d.FormCloseQuery());  // nothing typed: closes as Leave does
+        d.Label1Change("adc x 010");
+        ui.expectMessage("Close without saving them?", platform::ui::Answer::No);
+        EXPECT_FALSE(d.FormCloseQuery());
+        EXPECT_EQ(d.Label1.text, "ADC X 010");
+        ui.expectMessage("Close without saving them?", platform::ui::Answer::Yes);
+        EXPECT_TRUE(d.FormCloseQuery());
+    });
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(fileLines(table::adclist)[1], "ADC A 010");
+}
+
 TEST_F(PostalEditorTest, NewLabelIsAppendedAndItsZipsEditedUnderItsNumber) {
     writeList(table::adclist, {"", "ADC A 010"});
     writeChart(table::adcschrt, {{10, "1"}});

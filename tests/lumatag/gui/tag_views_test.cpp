@@ -1,0 +1,147 @@
+#include "lumatag/gui/tag_views.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "lumatag/app/tag_dialogs.h"
+#include "tests/lumatag/app/road_fixture.h"
+#include "tests/zalvort/gui/qt_app.h"
+#include "zalvort/gui/printer_setup.h"
+
+namespace lumatag::gui {
+namespace {
+
+using app::test::RoadFixture;
+
+void keepPicture(QWidget* window, const char* name) {
+    const char* folder = std::getenv("ZV_SCREENSHOTS");
+    if (folder && *folder)
+        window->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+}
+
+// Plays the user on each modal window in turn, as it comes up.
+class Player {
+  public:
+    explicit Player(std::vector<std::function<void(QWidget*)>> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            // A box can come up at the address of the one before it, so a
+            // window played is marked rather than remembered.
+            QWidget* window = QApplication::activeModalWidget();
+            if (!window || window->property("played").toBool() || next_ >= steps_.size()) return;
+            window->setProperty("played", true);
+            // Played outside the timer, which does not fire again while a
+            // step waits in a box of its own.
+            const std::size_t step = next_++;
+            QTimer::singleShot(0, window, [this, step, window] { steps_[step](window); });
+        });
+        timer_.start(20);
+    }
+    bool done() const { return next_ == steps_.size(); }
+
+  private:
+    std::vector<std::function<void(QWidget*)>> steps_;
+    std::size_t next_ = 0;
+    QTimer timer_;
+};
+
+// Next or OK, whichever the step shows.
+void pressForward(QWidget* window) {
+    for (const char* name : {"nextBtn", "okBtn"}) {
+        auto* button = window->findChild<QPushButton*>(name);
+        if (button && button->isVisibleTo(window)) return button->click();
+    }
+    ADD_FAILURE() << "no Next or OK button";
+}
+
+QStringList labelTexts(QWidget* window) {
+    QStringList texts;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisibleTo(window)) texts << label->text();
+    return texts;
+}
+
+TEST(TagViews, IntelligentMailTypeHasNoParcelsHeadingAndTheCloseBoxAsks) {
+    zvtest::qtApp();
+    RoadFixture f({{6, "101"}, {7, "ACME"}, {8, "AUSTIN TX"}, {9, "123456789"}});
+    zalvort::gui::QtUi ui;
+    registerTagViews(ui, [](app::TtagsDlog&) {});
+    app::TmailclassDlog mailType(f.settings);
+    app::TtagsDlog tags(mailType);
+    QWidget* tagWindow = nullptr;
+    Player player({
+        [](QWidget* w) {
+            keepPicture(w, "tag_mail_type_intelligent");
+            const QStringList labels = labelTexts(w);
+            EXPECT_TRUE(labels.contains("Letters"));
+            EXPECT_TRUE(labels.contains("Flats"));
+            EXPECT_FALSE(labels.contains("Parcels"));
+            pressForward(w);
+        },
+        [&](QWidget* w) {
+            tagWindow = w;
+            auto* dest = w->findChildren<QLineEdit*>().front();
+            dest->setText("AUSTIN TX 78701");
+            emit dest->textEdited(dest->text());
+            auto* contents = w->findChildren<QComboBox*>().front();
+            contents->setCurrentIndex(2);
+            emit contents->activated(2);
+            keepPicture(w, "tag_dialog");
+            w->close();
+        },
+        [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            keepPicture(w, "tag_dialog_close_question");
+            EXPECT_TRUE(box->text().contains("will be cleared"));
+            box->done(QMessageBox::No);
+            // Kept open with the row and its contents choice.
+            QTimer::singleShot(50, tagWindow, [&] {
+                EXPECT_TRUE(tagWindow->isVisible());
+                EXPECT_EQ(tagWindow->findChildren<QComboBox*>().front()->currentIndex(), 2);
+                EXPECT_EQ(tags.rows[0].contents.index, 2);
+                tagWindow->close();
+            });
+        },
+        [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            box->done(QMessageBox::Yes);
+        },
+    });
+    app::runTagsDialog(ui, f.settings, mailType, tags, "I");
+    EXPECT_TRUE(player.done());
+    EXPECT_TRUE(tags.rows[0].dest.text.empty());
+}
+
+TEST(TagViews, FontsConfirmedUntouchedKeepAFamilyTheSystemLacks) {
+    zvtest::qtApp();
+    RoadFixture f;
+    f.settings.fontsList.set(1, "Zv Missing Sans");
+    f.settings.fontsList.save(f.settings.fontsPath());
+    const std::string before = platform::text::readFileBytes(f.dir / "fonts.dat");
+    zalvort::gui::QtUi ui;
+    registerTagViews(ui, [](app::TtagsDlog&) {});
+    app::TLabelFontsDlg dialog(f.settings, zalvort::gui::printerFonts("Zv Missing Sans"));
+    QString shown;
+    Player player({[&](QWidget* w) {
+        keepPicture(w, "tag_fonts");
+        shown = w->findChild<QComboBox*>("FontSelect")->currentText();
+        pressForward(w);
+    }});
+    EXPECT_TRUE(app::SetTagFonts1Click(ui, dialog));
+    EXPECT_EQ(shown, "Zv Missing Sans");
+    EXPECT_EQ(platform::text::readFileBytes(f.dir / "fonts.dat"), before);
+}
+
+}  // namespace
+}  // namespace lumatag::gui
