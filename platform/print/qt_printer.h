@@ -32,6 +32,10 @@ class QtPrinter : public Printer {
     // accepted, printerChosen() makes later jobs go to it.
     QPrinter& qprinter() { return *printer_; }
     void printerChosen();
+    // Every later job goes to the printer as it is set, a PDF file at its
+    // resolution too (each job writes that one file): a device of a known
+    // resolution, as the scan checks of printed barcodes need.
+    void printToDevice() { toPrinter_ = true; }
     bool printsToFolder() const { return !toPrinter_; }
     const std::filesystem::path& printoutsDir() const { return printoutsDir_; }
     // Where the PDF files go while there is no printer.

@@ -14,7 +14,7 @@ inline void printToPdf(platform::print::QtPrinter& printer, const std::filesyste
     q.setOutputFormat(QPrinter::PdfFormat);
     q.setOutputFileName(QString::fromStdString(pdf.string()));
     q.setResolution(dpi);
-    printer.printerChosen();
+    printer.printToDevice();
 }
 
 }  // namespace zvtest
