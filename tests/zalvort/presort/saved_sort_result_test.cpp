@@ -127,15 +127,39 @@ TEST(SavedSortResult, MissingOrDamagedFiles) {
         platform::UserError);
 }
 
+namespace {
+
+// What loadSortResult fills, for the tests of damaged files.
+struct Loaded {
+    SortResult result;
+    input::RecordLists records;
+    input::ReadCounters counters;
+    std::string category;
+};
+
+Loaded load(PresortFixture& f, const std::string& mode) {
+    Loaded l;
+    if (!loadSortResult(mode, f.dir.path(), l.result, l.records, l.counters, l.category, f.ui))
+        ADD_FAILURE() << "no saved result";
+    return l;
+}
+
+// Twelve containers and one rejected record (record 25), saved.
+TextList savedWithARejectedRecord(PresortFixture& f) {
+    twelveContainers(f);
+    f.addRecords(-612399, 1, "ALBANY NY");
+    saveSortResult(f.tables, f.records, f.counters, f.result, "SAF", f.dir.path());
+    return TextList::load(sortResultPath(f.dir.path()));
+}
+
+}  // namespace
+
 // A damaged saved result is a UserError naming the file and the line, and no
 // count in it sizes anything before the file is known to hold that much.
 TEST(SavedSortResult, DamagedCountsAndNumbersAreNamed) {
     PresortFixture f;
-    twelveContainers(f);
-    f.addRecords(-612399, 1, "ALBANY NY");
-    saveSortResult(f.tables, f.records, f.counters, f.result, "SAF", f.dir.path());
+    const TextList saved = savedWithARejectedRecord(f);
     const auto path = sortResultPath(f.dir.path());
-    const TextList saved = TextList::load(path);
     const std::size_t firstBundle = 7 + 12 * 6, firstGroup = firstBundle + 12 * 7,
                       rejectedLine = firstGroup + 12 * 4;
 
@@ -173,12 +197,8 @@ TEST(SavedSortResult, DamagedCountsAndNumbersAreNamed) {
         TextList damaged = saved;
         damaged.set(c.line, c.value);
         damaged.save(path);
-        SortResult loaded;
-        input::RecordLists records;
-        input::ReadCounters counters;
-        std::string category;
         try {
-            loadSortResult(c.mode, f.dir.path(), loaded, records, counters, category, f.ui);
+            load(f, c.mode);
             ADD_FAILURE() << "loaded";
         } catch (const platform::UserError& e) {
             const std::string message = e.what();
@@ -195,38 +215,20 @@ TEST(SavedSortResult, DamagedCountsAndNumbersAreNamed) {
         TextList cut = saved;
         cut.lines().resize(kept);
         cut.save(path);
-        SortResult loaded;
-        input::RecordLists records;
-        input::ReadCounters counters;
-        std::string category;
-        EXPECT_THROW(
-            loadSortResult("complete", f.dir.path(), loaded, records, counters, category, f.ui),
-            platform::UserError);
-        if (kept <= rejectedLine) {
-            EXPECT_THROW(
-                loadSortResult("labels", f.dir.path(), loaded, records, counters, category, f.ui),
-                platform::UserError);
-        }
+        EXPECT_THROW(load(f, "complete"), platform::UserError);
+        if (kept <= rejectedLine) EXPECT_THROW(load(f, "labels"), platform::UserError);
     }
 }
 
 TEST(SavedSortResult, ARecordCountSizesNothing) {
     PresortFixture f;
-    twelveContainers(f);
-    f.addRecords(-612399, 1, "ALBANY NY");
-    saveSortResult(f.tables, f.records, f.counters, f.result, "SAF", f.dir.path());
-    TextList file = TextList::load(sortResultPath(f.dir.path()));
+    TextList file = savedWithARejectedRecord(f);
     file.set(1, "100000000");
     file.save(sortResultPath(f.dir.path()));
-    SortResult loaded;
-    input::RecordLists records;
-    input::ReadCounters counters;
-    std::string category;
-    ASSERT_TRUE(
-        loadSortResult("complete", f.dir.path(), loaded, records, counters, category, f.ui));
-    EXPECT_EQ(counters.recordCount, 100000000);
+    const Loaded l = load(f, "complete");
+    EXPECT_EQ(l.counters.recordCount, 100000000);
     // Rows reach the last rejected record only; the rest are placeholders.
-    EXPECT_EQ(records.zipList.size(), 26u);
-    EXPECT_EQ(records.zipList[25], -612399);
-    EXPECT_EQ(records.cityStateList[25], "ALBANY NY");
+    EXPECT_EQ(l.records.zipList.size(), 26u);
+    EXPECT_EQ(l.records.zipList[25], -612399);
+    EXPECT_EQ(l.records.cityStateList[25], "ALBANY NY");
 }
