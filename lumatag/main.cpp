@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
         tellSeeding(app::initDataDir(programDir, dataDir), dataDir);
 
         if (!platform::ui::screenAvailable()) {
-            app::Settings settings = app::loadSettingsAndTables(dataDir);
+            // Nobody can agree to an installed value here: a damaged line stops the run.
+            app::Settings settings = app::loadSettingsAndTables(
+                dataDir, {console, platform::ui::DamagedLines::Stop, programDir});
             std::cerr << "lumatag " << app::versionLine() << ": settings loaded from "
                       << dataDir.string() << '\n';
             if (!commandLine.hasArguments()) return 0;
@@ -108,7 +110,12 @@ int main(int argc, char** argv) {
         gui::TWelcomeDlog welcome(&window);
         welcome.onActivate = [&] {
             try {
-                settings = app::loadSettingsAndTables(dataDir);
+                // A keyword run has nobody to ask about a damaged line.
+                settings = app::loadSettingsAndTables(
+                    dataDir, {ui,
+                              commandLine.keyword.empty() ? platform::ui::DamagedLines::Ask
+                                                          : platform::ui::DamagedLines::Stop,
+                              programDir});
             } catch (const platform::UserError& e) {
                 QMessageBox::critical(nullptr, QStringLiteral("Lumatag"),
                                       QString::fromLocal8Bit(e.what()));

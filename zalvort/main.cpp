@@ -10,6 +10,7 @@
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
+#include "platform/ui/setting_lines.h"
 #include "zalvort/frame/commands.h"
 #include "zalvort/frame/session.h"
 #include "zalvort/gui/field_identification_view.h"
@@ -140,7 +141,12 @@ int main(int argc, char** argv) {
             std::cerr << "zalvort: the sample list is " << (folders.homeDir / "sample.txt").string()
                       << '\n';
         }
-        auto tables = zalvort::loadTables(folders.programTablesDir, folders.dataTablesDir, ui);
+        // A keyword run has nobody to agree to an installed value in place of a
+        // damaged settings line: it stops before it writes anything.
+        auto tables =
+            zalvort::loadTables(folders.programTablesDir, folders.dataTablesDir, ui,
+                                commandLine.keywordRun() ? platform::ui::DamagedLines::Stop
+                                                         : platform::ui::DamagedLines::Ask);
         if (!tables) return 1;
         std::cerr << "zalvort: tables loaded from " << folders.dataTablesDir.string() << '\n';
 

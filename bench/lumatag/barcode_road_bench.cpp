@@ -44,7 +44,10 @@ Mailing& mailing() {
 // The road from the opened list to the replaced one, without a screen.
 void barcodeRoad(benchmark::State& state, const char* barcodeType) {
     Mailing& m = mailing();
-    Settings settings = loadSettingsAndTables(m.dir);
+    platform::ui::ScriptedUi ui;
+    Settings settings = loadSettingsAndTables(
+        m.dir,
+        {ui, platform::ui::DamagedLines::Stop, fs::path(ZV_SOURCE_DIR) / "data" / "lumatag"});
     settings.prefsList.set(1, barcodeType);
     settings.prefsList.set(9, "123456789");
     settings.prefsList.set(19, "0");

@@ -6,6 +6,7 @@
 #include "platform/shell/folders.h"
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/setting_lines.h"
 
 namespace lumatag::app {
 
@@ -75,14 +76,113 @@ bool upgradePrefs(TextList& prefsList) {
     return true;
 }
 
-Settings loadSettingsAndTables(const fs::path& dataDir) {
+namespace {
+
+using platform::ui::LineRule;
+
+// Empty until the Intelligent Mail setup or the tag dialog asks for one.
+bool mailerId(std::string_view text) {
+    return text.empty() ||
+           (platform::text::isDigits(text) && (text.size() == 6 || text.size() == 9));
+}
+
+// What the lines of prefs.dat (22 lines) may hold: the values its dialogs store.
+const std::vector<LineRule>& prefsRules() {
+    using namespace platform::ui;
+    static const std::vector<LineRule> rules = {
+        choiceOf(1, 2),
+        choiceOf(2, 2),
+        choiceOf(3, 2),
+        // The frame bar is checked by the Preferences step every road begins with.
+        anyText(4).through(5),
+        digitsLine(6, 0, 4),
+        anyText(7).through(8),
+        customLine(9, "nothing, or 6 or 9 digits", mailerId),
+        digitsLine(10, 0, 18),
+        choiceOf(11, 4),
+        choiceOf(12, 3),
+        choiceOf(13, 4),
+        switchLine(14).through(15),
+        choiceOf(16, 2),
+        choiceOf(17, 5),
+        switchLine(18),
+        choiceOf(19, 3),
+        digitsLine(20, 0, 18),
+        anyText(21),
+    };
+    return rules;
+}
+
+// The oldest layout, before line 1 held the barcode type: its settings sit one
+// line up, and it reaches at least line 8 (the line the upgrade drops).
+const std::vector<LineRule>& oldestPrefsRules() {
+    using namespace platform::ui;
+    static const std::vector<LineRule> rules = {
+        choiceOf(1, 2),      choiceOf(2, 2),        anyText(3).through(4),
+        digitsLine(5, 0, 4), anyText(6).through(8),
+    };
+    return rules;
+}
+
+const std::vector<LineRule>& fontsRules() {
+    using namespace platform::ui;
+    static const std::vector<LineRule> rules = {
+        anyText(1),
+        wholeNumber(2, 1, 999999999).through(6),
+        choiceOf(7, 2),
+    };
+    return rules;
+}
+
+TextList installedFile(const fs::path& programDir, const char* name) {
+    const fs::path path = programDir / name;
+    if (!fs::exists(path)) {
+        throw platform::UserError("The default settings file " + path.string() +
+                                  " is missing. Please reinstall Lumatag.");
+    }
+    return TextList::load(path);
+}
+
+}  // namespace
+
+Settings loadSettingsAndTables(const fs::path& dataDir, const SettingsCheck& check) {
     lumatag::imb::imbCharacterTables();
     Settings settings;
     settings.dataDir = dataDir;
     settings.prefsList = TextList::load(settings.prefsPath());
-    if (upgradePrefs(settings.prefsList)) settings.prefsList.save(settings.prefsPath());
+    const std::string prefsName = settings.prefsPath().string();
+    TextList& prefs = settings.prefsList;
+    // A file of fewer than 19 lines is taken for the oldest layout, which the
+    // upgrade turns to Postnet; only a file that holds that layout's values is
+    // one. An empty, binary or otherwise damaged file is named, never read as
+    // a switch of barcode kind.
+    const bool oldest = prefs.count() < 19;
+    auto faults = oldest ? platform::ui::checkLines(prefs, prefsName, oldestPrefsRules())
+                         : std::vector<platform::ui::LineFault>{};
+    bool upgraded = false;
+    if (!faults.empty()) {
+        platform::ui::settleLineFaults(faults, check.ui, check.who);
+        // No layout can be told from the file: this run takes the installed one.
+        prefs = installedFile(check.programDir, "prefs.dat");
+    } else {
+        upgraded = upgradePrefs(prefs);
+        faults = platform::ui::checkLines(prefs, prefsName, prefsRules());
+        platform::ui::settleLineFaults(faults, check.ui, check.who);
+        if (!faults.empty())
+            platform::ui::useInstalledLines(prefs, installedFile(check.programDir, "prefs.dat"),
+                                            faults);
+    }
     settings.fontsList = TextList::load(settings.fontsPath());
     if (settings.fontsList.count() == 7) settings.fontsList.add("0");
+    const auto fontFaults =
+        platform::ui::checkLines(settings.fontsList, settings.fontsPath().string(), fontsRules());
+    platform::ui::settleLineFaults(fontFaults, check.ui, check.who);
+    if (!fontFaults.empty())
+        platform::ui::useInstalledLines(settings.fontsList,
+                                        installedFile(check.programDir, "fonts.dat"), fontFaults);
+    // Written only when every line passed: a run that stopped has written
+    // nothing, and installed values taken for one run stay out of the file.
+    if (upgraded && faults.empty() && fontFaults.empty()) prefs.save(settings.prefsPath());
     return settings;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/text/text_list.h"
+#include "platform/ui/setting_lines.h"
 
 // Start-up of lumatag: its data folder with the settings files prefs.dat and
 // fonts.dat, their upgrade from older layouts, and the command line.
@@ -68,10 +69,22 @@ inline constexpr std::size_t prefsLineCount = 22;
 // it changed anything (and the file must be saved).
 bool upgradePrefs(TextList& prefsList);
 
+// How loading meets a damaged settings line: `who` Stop (a keyword run) ends
+// the run with a UserError naming it; with Ask the person may go on with the
+// installed value from `programDir` for this run.
+struct SettingsCheck {
+    platform::ui::Ui& ui;
+    platform::ui::DamagedLines who;
+    std::filesystem::path programDir;
+};
+
 // Builds the Intelligent Mail character tables, loads prefs.dat (upgrading and
 // saving an older layout at once) and fonts.dat (a 7-line file gets line 7
-// "0", in memory only). Each call reads the files again.
-Settings loadSettingsAndTables(const std::filesystem::path& dataDir);
+// "0", in memory only). Every line is checked against what it may hold, and a
+// file of fewer than 19 lines counts as the oldest layout only when it holds
+// that layout's values; a damaged line is settled through `check` before
+// anything is written. Each call reads the files again.
+Settings loadSettingsAndTables(const std::filesystem::path& dataDir, const SettingsCheck& check);
 
 // The command line after the program name.
 struct CommandLine {

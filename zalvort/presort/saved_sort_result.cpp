@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
@@ -96,14 +98,21 @@ class SavedReader {
         auto v = platform::text::parseInt(t);
         if (!v || *v < low || *v > high) {
             --next_;
-            fail("holds \"" + t + "\" where a number from " + std::to_string(low) + " to " +
+            fail("holds \"" + shown(t) + "\" where a number from " + std::to_string(low) + " to " +
                  std::to_string(high) + " belongs");
         }
         return *v;
     }
-    // Checks that `rows` records of `linesEach` lines can still follow.
-    void expectRows(long long rows, int linesEach) {
-        if (rows * linesEach > static_cast<long long>(file_.count() - next_))
+    // A piece count, added to `total`, which may not pass the records read.
+    std::int32_t pieces(long long& total, long long records) {
+        const long long n = number(0, records - total);
+        total += n;
+        return static_cast<std::int32_t>(n);
+    }
+    // Checks that `lines` more lines can still follow, before anything is sized
+    // by a count read from the file.
+    void expectLines(long long lines) {
+        if (lines > static_cast<long long>(file_.count() - next_))
             fail("is shorter than its counts say");
     }
     [[noreturn]] void fail(const std::string& what) const {
@@ -112,12 +121,22 @@ class SavedReader {
     }
 
   private:
+    // A damaged file may hold anything: control bytes shown as "?", long lines cut.
+    static std::string shown(const std::string& t) {
+        std::string out = t.substr(0, 40);
+        for (char& c : out)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        return t.size() > 40 ? out + "..." : out;
+    }
+
     const TextList& file_;
     std::string path_;
     std::size_t next_ = 0;
 };
 
 constexpr long long kMaxCount = 100000000;
+constexpr int kLinesPerContainer = 6, kLinesPerBundle = 7, kLinesPerZipGroup = 4,
+              kLinesPerRejected = 3;
 
 }  // namespace
 
@@ -139,7 +158,8 @@ bool loadSortResult(const std::string& mode, const std::filesystem::path& homeDi
     if (!in.atEnd() && file.at(0).rfind("F", 0) == 0) {
         const std::string& first = in.text();
         auto n = platform::text::parseInt(first.size() > 11 ? first.substr(11) : "");
-        if (!n) in.fail("has no tray number in its first line");
+        if (!n || *n < 0 || *n > std::numeric_limits<int>::max())
+            in.fail("has no tray number in its first line");
         loaded.firstTrayNumber = static_cast<int>(*n);
     }
     const int recordCount = static_cast<int>(in.number(0, kMaxCount));
@@ -148,50 +168,73 @@ bool loadSortResult(const std::string& mode, const std::filesystem::path& homeDi
     loaded.zipGroupCount = static_cast<int>(in.number(0, kMaxCount));
     loaded.bundleCount = static_cast<int>(in.number(1, kMaxCount));
     loaded.containerCount = static_cast<int>(in.number(1, kMaxCount));
+    // Both modes: the index of the loaded result is sized by all three counts.
+    in.expectLines(static_cast<long long>(loaded.containerCount - 1) * kLinesPerContainer +
+                   static_cast<long long>(loaded.bundleCount - 1) * kLinesPerBundle +
+                   static_cast<long long>(loaded.zipGroupCount) * kLinesPerZipGroup + 1);
 
-    in.expectRows(loaded.containerCount - 1, 6);
+    long long placed = 0;
     for (int c = 1; c < loaded.containerCount; ++c) {
         loaded.containerLevel.push_back(in.text());
         loaded.containerTarget.push_back(in.text());
         loaded.containerLabel.push_back(in.text());
         loaded.containerType.push_back(in.text());
-        loaded.containerPieces.push_back(static_cast<std::int32_t>(in.number(0, kMaxCount)));
+        loaded.containerPieces.push_back(in.pieces(placed, recordCount));
         loaded.containerEntry.push_back(in.text());
-        loaded.placedPieces += loaded.containerPieces.back();
     }
+    loaded.placedPieces = static_cast<int>(placed);
+    // The per-record lists hold rows up to the last rejected record only: every
+    // row after it is a placeholder, and the readers stop at the end of the
+    // list, so a record count the file cannot vouch for sizes nothing.
     input::RecordLists restored;
-    const auto rows = static_cast<std::size_t>(recordCount) + 1;
-    restored.zipList.assign(rows, 0);
-    restored.cityStateList.assign(rows, "0");
-    restored.rawLineList.assign(rows, "");
-    restored.inCountyList.assign(rows, false);
+    restored.zipList.assign(1, 0);
+    restored.cityStateList.assign(1, "0");
+    restored.rawLineList.assign(1, "");
+    restored.inCountyList.assign(1, false);
     if (mode == "complete") {
-        in.expectRows(loaded.bundleCount - 1, 7);
+        long long bundled = 0;
         for (int b = 1; b < loaded.bundleCount; ++b) {
             loaded.bundleLevel.push_back(in.text());
             loaded.bundleTarget.push_back(in.text());
-            loaded.bundlePieces.push_back(static_cast<std::int32_t>(in.number(0, kMaxCount)));
+            loaded.bundlePieces.push_back(in.pieces(bundled, recordCount));
             loaded.bundleContainer.push_back(
                 static_cast<std::int32_t>(in.number(-1, loaded.containerCount - 1)));
             loaded.bundleLabelLine.push_back(in.text());
             loaded.bundleRateCell.push_back(in.text());
             loaded.bundleNonbarcoded.push_back(in.number(0, 1) == 1);
         }
-        in.expectRows(loaded.zipGroupCount, 4);
+        long long grouped = 0;
         for (int z = 1; z <= loaded.zipGroupCount; ++z) {
             loaded.zipGroupZip.push_back(static_cast<std::int32_t>(in.number(-99999, 99999)));
-            loaded.zipGroupPieces.push_back(static_cast<std::int32_t>(in.number(0, kMaxCount)));
-            loaded.zipGroupInCounty.push_back(static_cast<std::int32_t>(in.number(0, kMaxCount)));
+            const std::int32_t pieces = in.pieces(grouped, recordCount);
+            loaded.zipGroupPieces.push_back(pieces);
+            loaded.zipGroupInCounty.push_back(static_cast<std::int32_t>(in.number(0, pieces)));
             loaded.zipGroupBundle.push_back(
                 static_cast<std::int32_t>(in.number(-1, loaded.bundleCount - 1)));
         }
         const long long rejected = in.number(0, recordCount);
-        in.expectRows(rejected, 3);
+        in.expectLines(rejected * kLinesPerRejected);
+        struct Rejected {
+            std::size_t record;
+            std::int32_t zip;
+            std::string cityState;
+        };
+        std::vector<Rejected> rows;
+        rows.reserve(static_cast<std::size_t>(rejected));
+        std::size_t lastRow = 0;
         for (long long i = 0; i < rejected; ++i) {
             const auto record = static_cast<std::size_t>(in.number(1, recordCount));
-            restored.zipList[record] =
-                static_cast<std::int32_t>(in.number(-2147483647LL, 2147483647LL));
-            restored.cityStateList[record] = in.text();
+            const auto zip = static_cast<std::int32_t>(in.number(-2147483647LL, 2147483647LL));
+            rows.push_back({record, zip, in.text()});
+            lastRow = std::max(lastRow, record);
+        }
+        restored.zipList.assign(lastRow + 1, 0);
+        restored.cityStateList.assign(lastRow + 1, "0");
+        restored.rawLineList.assign(lastRow + 1, "");
+        restored.inCountyList.assign(lastRow + 1, false);
+        for (Rejected& row : rows) {
+            restored.zipList[row.record] = row.zip;
+            restored.cityStateList[row.record] = std::move(row.cityState);
         }
     }
 

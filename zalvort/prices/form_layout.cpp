@@ -71,6 +71,8 @@ std::vector<FormShape> loadPageDrawing(const std::filesystem::path& bitmapsDir,
 FormLayout loadFormLayout(const std::filesystem::path& bitmapsDir, std::string_view pageName) {
     const std::filesystem::path path = layoutFilePath(bitmapsDir, pageName);
     const platform::text::TextList file = platform::text::TextList::load(path);
+    // Every form is a letter page; a point beyond it would print off the paper.
+    constexpr std::int64_t pageWidth = 612, pageHeight = 792;
     auto number = [&](std::size_t line) {
         if (line >= file.count()) {
             throw platform::UserError("The form layout " + path.string() + " ends before line " +
@@ -78,12 +80,16 @@ FormLayout loadFormLayout(const std::filesystem::path& bitmapsDir, std::string_v
                                       ": lines 1 to 58 must each hold a whole number of points. "
                                       "Install the layout files again.");
         }
+        // Odd lines go across the page, even lines down.
+        const std::int64_t most = line % 2 == 1 ? pageWidth : pageHeight;
         std::optional<std::int64_t> v = platform::text::parseInt(file.at(line));
-        if (!v || *v < -100000 || *v > 100000) {
+        if (!v || *v < 0 || *v > most) {
             throw platform::UserError("Line " + std::to_string(line) + " of the form layout " +
                                       path.string() + " is \"" + file.at(line) +
-                                      "\", not a whole number of points. Correct the line or "
-                                      "install the layout files again.");
+                                      "\", not a whole number of points from 0 to " +
+                                      std::to_string(most) +
+                                      " (a place on the page). Correct the line or install the "
+                                      "layout files again.");
         }
         return static_cast<int>(*v);
     };

@@ -39,9 +39,10 @@ std::filesystem::path pageImagePath(const std::filesystem::path& bitmapsDir,
                                     std::string_view pageName);
 
 // Reads the layout file of the form whose page-1 image is `pageName`: lines 1
-// to 58, one whole number each; line 0 and lines after 58 are not read. A
-// missing file or a line that is not a whole number is a UserError naming the
-// file and the line.
+// to 58, one whole number of points each, across (odd lines, 0 to 612) or down
+// (even lines, 0 to 792) the letter page; line 0 and lines after 58 are not
+// read. A missing file or a line that is not such a number is a UserError
+// naming the file and the line.
 FormLayout loadFormLayout(const std::filesystem::path& bitmapsDir, std::string_view pageName);
 
 // What a form page image shows, as the generator drew it, in form points:

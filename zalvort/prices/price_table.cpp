@@ -12,6 +12,7 @@ namespace zalvort::prices {
 namespace {
 
 std::optional<double> readPrice(std::string_view text) {
+    if (!isPriceText(text)) return std::nullopt;
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return platform::text::parseDecimal(text);
 }
@@ -19,7 +20,7 @@ std::optional<double> readPrice(std::string_view text) {
 }  // namespace
 
 bool isPrice(const std::string& text) {
-    return readPrice(text).has_value();
+    return isPriceText(text);
 }
 
 double price(const TableLists& tables, int line) {
@@ -27,7 +28,7 @@ double price(const TableLists& tables, int line) {
     const std::string& text = tables.value(table::rates, static_cast<std::size_t>(line));
     if (auto value = readPrice(text)) return *value;
     std::string message = "Line " + std::to_string(line) + " of rates.dat holds \"" + text +
-                          "\", which is not a price.";
+                          "\", which is not a price from 0 to 1,000 dollars.";
     if (PricePageRef ref = pageEditingLine(line); ref.page) {
         message += " Correct it on the page \"" + ref.page->header + "\" of Rates, " +
                    std::string(priceCommandCaption(ref.command)) + ".";

@@ -9,8 +9,8 @@ namespace zalvort::prices {
 // rates.dat holds lines 0 to 433; every reader addresses it by line number.
 inline constexpr std::size_t priceTableLines = 434;
 
-// The price on line `line` of rates.dat, in dollars. Blanks around the number
-// are allowed; anything else is a UserError that names the file, the line and
+// The price on line `line` of rates.dat, in dollars from 0 to 1,000. Blanks
+// around the number are allowed; anything else is a UserError that names the file, the line and
 // the page where the user can correct it.
 double price(const TableLists& tables, int line);
 // Whether a text reads as a price, by the same rule.

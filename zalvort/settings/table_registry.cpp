@@ -4,6 +4,7 @@
 
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/setting_lines.h"
 
 namespace zalvort {
 
@@ -252,9 +253,76 @@ std::size_t requiredLineCount(int n) {
     }
 }
 
+namespace {
+
+using platform::ui::LineRule;
+
+// The lines every settings file must hold after its upgrade, and what each may
+// hold: the values the setup steps store, so a file they wrote always passes.
+std::vector<LineRule> rulesOf(int n) {
+    using namespace platform::ui;
+    switch (n) {
+        case table::mailtype:
+            // A piece weighs at most a full sack: 70 pounds.
+            return {choiceOf(1, 3),
+                    choiceOf(2, 4),
+                    choiceOf(3, 5),
+                    choiceOf(4, 2),
+                    decimalNumber(5, 0, 1120, true),
+                    wholeNumber(6, 0, 99999999),
+                    wholeNumber(7, 0, 99999999),
+                    choiceOf(8, 2),
+                    wholeNumber(9, 25, 70),
+                    choiceOf(10, 2),
+                    choiceOf(11, 3),
+                    choiceOf(12, 3)};
+        case table::mailer:
+            return {anyText(1).through(2), digitsLine(3, 5, 5), choiceOf(4, 3),
+                    anyText(5).through(7)};
+        case table::per:
+            return {choiceOf(1, 2), decimalNumber(2, 0, 100, true),
+                    anyText(3),     switchLine(4),
+                    anyText(5),     choiceOf(6, 2)};
+        case table::prefs:
+            return {choiceOf(1, 2), choiceOf(2, 3), choiceOf(3, 2), choiceOf(4, 2), choiceOf(5, 2),
+                    switchLine(6),  switchLine(7),  switchLine(8),  switchLine(9),  anyText(10)};
+        case table::fonts:
+            return {anyText(1), wholeNumber(2, 1, 999999999).through(6), choiceOf(7, 3),
+                    digitsLine(8, 1, 8)};
+        case table::statement:
+            return {anyText(1).through(5),  choiceOf(6, 3),  anyText(7), choiceOf(8, 3),
+                    anyText(9).through(16), choiceOf(17, 8), anyText(18)};
+        case table::rates:
+            return {customLine(1, "a price in dollars from 0 to 1,000", isPriceText).through(433)};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+bool isPriceText(std::string_view text) {
+    return platform::ui::decimalWithin(text, 0, highestPrice);
+}
+
+std::span<const LineRule> settingRules(int n) {
+    static const std::array<std::vector<LineRule>, table::count + 1> rules = [] {
+        std::array<std::vector<LineRule>, table::count + 1> all;
+        for (int n = 1; n <= table::count; ++n) all[static_cast<std::size_t>(n)] = rulesOf(n);
+        return all;
+    }();
+    if (n < 1 || n > table::count) return {};
+    return rules[static_cast<std::size_t>(n)];
+}
+
+std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n) {
+    return platform::ui::checkLines(
+        tables.list(n), (tables.dataTablesDir() / tableFileName(n)).string(), settingRules(n));
+}
+
 std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
                                      const std::filesystem::path& dataTablesDir,
-                                     platform::ui::Ui& ui) {
+                                     platform::ui::Ui& ui, platform::ui::DamagedLines who) {
     if (!std::filesystem::exists(programTablesDir / "tdchrt.dat")) {
         ui.message(platform::ui::MessageKind::Error, platform::Beep::Hand, notInstalledMessage);
         return std::nullopt;
@@ -262,36 +330,52 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
     TableLists tables(dataTablesDir);
     for (std::string_view file : loadOrder()) tables.load(tableNumber(file));
 
+    // The upgrades are made in memory first and written only once every
+    // settings line has passed, so a run that stops has written nothing.
+    std::vector<std::pair<std::string_view, TextList>> upgraded;
     TextList& mailtype = tables.list(table::mailtype);
     if (upgradeMailtype(mailtype, tables.list(table::per))) {
         // The new layout's line 12 exists in memory only; the file keeps 12 lines.
-        TextList written("mailtype.dat", std::vector<std::string>(mailtype.lines().begin(),
-                                                                  mailtype.lines().begin() + 12));
-        written.save(dataTablesDir / "mailtype.dat");
+        upgraded.emplace_back(
+            "mailtype.dat",
+            TextList("mailtype.dat", std::vector<std::string>(mailtype.lines().begin(),
+                                                              mailtype.lines().begin() + 12)));
         TextList& per = tables.list(table::per);
         per.padTo(4);
         per.set(3, lineOr(tables.list(table::mailer), 7));
-        tables.save(table::per);
+        upgraded.emplace_back("per.dat", per);
     }
-    if (upgradePrefs(tables.list(table::prefs))) tables.save(table::prefs);
+    if (upgradePrefs(tables.list(table::prefs)))
+        upgraded.emplace_back("prefs.dat", tables.list(table::prefs));
     tables.load(table::fonts);
     upgradeFonts(tables.list(table::fonts));
     tables.load(table::statement);
     upgradeStatement(tables.list(table::statement));
     tables.load(table::rates);
 
+    bool damaged = false;
     for (int n : {table::mailtype, table::mailer, table::per, table::prefs, table::fonts,
-                  table::statement}) {
-        TextList& list = tables.list(n);
-        std::size_t needed = requiredLineCount(n);
-        if (list.count() >= needed) continue;
-        std::filesystem::path installed = programTablesDir / tableFileName(n);
-        TextList defaults =
-            std::filesystem::exists(installed) ? TextList::load(installed) : TextList();
-        for (std::size_t line = list.count(); line < needed; ++line)
-            list.add(line < defaults.count() ? defaults.at(line) : std::string());
+                  table::statement, table::rates}) {
+        const auto faults = checkSettings(tables, n);
+        if (faults.empty()) continue;
+        platform::ui::settleLineFaults(faults, ui, who);
+        damaged = true;
+        const std::filesystem::path installed = programTablesDir / tableFileName(n);
+        platform::ui::useInstalledLines(
+            tables.list(n),
+            std::filesystem::exists(installed) ? TextList::load(installed) : TextList(), faults);
     }
+    // Installed values taken for one run stay out of the files: with damage,
+    // the next start upgrades the same old files again.
+    if (!damaged)
+        for (const auto& [name, list] : upgraded) list.save(dataTablesDir / name);
     return tables;
+}
+
+std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
+                                     const std::filesystem::path& dataTablesDir,
+                                     platform::ui::Ui& ui) {
+    return loadTables(programTablesDir, dataTablesDir, ui, platform::ui::DamagedLines::Ask);
 }
 
 }  // namespace zalvort

@@ -2,11 +2,19 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text/text_list.h"
 #include "platform/ui/ui.h"
+
+namespace platform::ui {
+struct LineRule;
+struct LineFault;
+enum class DamagedLines;
+}  // namespace platform::ui
 
 namespace zalvort {
 
@@ -82,12 +90,31 @@ void upgradeStatement(platform::text::TextList& statement);
 // per 7, prefs 11, fonts 9, statement 19.
 std::size_t requiredLineCount(int n);
 
+// The prices of rates.dat (lines 1 to 433) are dollars from 0 to this.
+inline constexpr double highestPrice = 1000;
+// Whether a text reads as a price of rates.dat: a number from 0 to highestPrice,
+// blanks around it allowed.
+bool isPriceText(std::string_view text);
+
+// What each line of the settings files (mailtype, mailer, per, prefs, fonts,
+// statement) and of rates.dat may hold; every line up to the count the readers
+// rely on has a rule. Empty for the other tables.
+std::span<const platform::ui::LineRule> settingRules(int n);
+// The lines of table n that break their rules, named by their file.
+std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n);
+
 // Loads every table file of `dataTablesDir` in the program's order and brings
-// old settings layouts up to date. A settings file still shorter than its
-// readers need after the upgrade gets the missing lines from the installed
-// default file, in memory. When the installation lacks tdchrt.dat, says so and
-// gives nothing (the program must end). A table file that is missing or
+// old settings layouts up to date, in memory. Then every settings line and
+// price is checked: a damaged or missing line is named, and with `who` Stop
+// (a keyword run) loading ends there with a UserError; with Ask the person may
+// go on with the installed value of each such line for this run. The upgraded
+// files are written only when no line was damaged. When the installation lacks tdchrt.dat, says
+// so and gives nothing (the program must end). A table file that is missing or
 // unreadable is a UserError naming it.
+std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
+                                     const std::filesystem::path& dataTablesDir,
+                                     platform::ui::Ui& ui, platform::ui::DamagedLines who);
+// As above, a person answering for a damaged line.
 std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
                                      const std::filesystem::path& dataTablesDir,
                                      platform::ui::Ui& ui);

@@ -57,7 +57,8 @@ struct RoadFixture {
         TextList lines = TextList::load(dir / "prefs.dat");
         for (const auto& [line, value] : prefs) lines.set(line, value);
         lines.save(dir / "prefs.dat");
-        settings = loadSettingsAndTables(dir.path());
+        settings =
+            loadSettingsAndTables(dir.path(), {ui, platform::ui::DamagedLines::Stop, installed});
     }
 
     // The command line of a start with arguments (or none).

@@ -135,7 +135,9 @@ TEST(AddBarcodesRoad, WithoutAScreenTakesTheDefaultsAndKeepsTheSavedChoice) {
 
 // A refused entry without a person ends the road after its one message.
 TEST(AddBarcodesRoad, WithoutAScreenAFailedSetupEndsTheRoad) {
-    RoadFixture f({{1, "0"}, {9, "12345"}});
+    RoadFixture f({{1, "0"}});
+    // In memory: loading prefs.dat would refuse the ID before the setup sees it.
+    f.settings.prefsList.set(9, "12345");
     const fs::path list = f.write("list.csv", kList);
     f.arguments({list.string()});
     std::ostringstream out;

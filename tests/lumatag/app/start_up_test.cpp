@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
+#include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumatag::app {
@@ -67,6 +69,9 @@ class LumatagFolder : public ::testing::Test {
         TextList("fonts", {"Lumatag fonts", "Arial", "14", "14", "10", "10", "10", "0"})
             .save(program / "fonts.dat");
     }
+    SettingsCheck check() { return {ui, platform::ui::DamagedLines::Stop, program}; }
+
+    platform::ui::ScriptedUi ui;
     zvtest::TempDir temp;
     fs::path program = temp / "share";
     fs::path data = temp / "home" / "lumatag";
@@ -148,10 +153,17 @@ TEST(LumatagStartUp, PrefsUpgradeFromOlderLayouts) {
 
 TEST_F(LumatagFolder, LoadingSavesAnUpgradeButCompletesFontsOnlyInMemory) {
     initDataDir(program, data);
-    TextList("prefs", letters(18)).save(data / "prefs.dat");
-    TextList("fonts", letters(7)).save(data / "fonts.dat");
-    Settings settings = loadSettingsAndTables(data);
+    // The oldest layout: where the barcodes go, the file name, the frame bar,
+    // an unused line, the tag mail type, the tag mailer lines.
+    const std::vector<std::string> oldestLayout = {
+        "Lumatag preferences", "1", "0", "/", "", "101", "ALBANY NY", "My Company", "x"};
+    TextList("prefs", oldestLayout).save(data / "prefs.dat");
+    TextList("fonts", {"Lumatag fonts", "Arial", "14", "14", "10", "10", "10"})
+        .save(data / "fonts.dat");
+    Settings settings = loadSettingsAndTables(data, check());
     EXPECT_EQ(settings.prefsList.at(1), "1");
+    EXPECT_EQ(settings.prefsList.at(2), "1");
+    EXPECT_EQ(settings.prefsList.at(8), "ALBANY NY");
     EXPECT_EQ(TextList::load(data / "prefs.dat"), settings.prefsList);
     EXPECT_EQ(settings.fontsList.count(), 8u);
     EXPECT_EQ(settings.fontsList.at(7), "0");
@@ -159,17 +171,115 @@ TEST_F(LumatagFolder, LoadingSavesAnUpgradeButCompletesFontsOnlyInMemory) {
 
     // Each load reads the files again: what was only in memory is gone.
     settings.prefsList.set(2, "changed in memory");
-    EXPECT_EQ(loadSettingsAndTables(data).prefsList.at(2), "b");
+    EXPECT_EQ(loadSettingsAndTables(data, check()).prefsList.at(2), "1");
 
     // A current prefs.dat is left as it is on disk, byte for byte.
     const std::string before = readFileBytes(data / "prefs.dat");
-    loadSettingsAndTables(data);
+    loadSettingsAndTables(data, check());
     EXPECT_EQ(readFileBytes(data / "prefs.dat"), before);
+}
+
+// Each kind of line of both files: a damaged line is named with its file,
+// line and value; a keyword run stops having written nothing; a person may go
+// on with the installed values, which never switch the barcode kind.
+TEST_F(LumatagFolder, DamagedSettingsLinesAreNamedAndNeverSwitchTheBarcodeKind) {
+    struct Case {
+        const char* file;
+        std::function<void(TextList&)> damage;
+        const char* named;  // a part of the message
+    };
+    auto set = [](std::size_t line, std::string value) {
+        return [line, value](TextList& l) { l.set(line, value); };
+    };
+    auto keep = [](std::size_t lines) { return [lines](TextList& l) { l.lines().resize(lines); }; };
+    const std::vector<Case> cases = {
+        {"prefs.dat", set(2, "-1"), ", line 2, holds \"-1\"; it may hold \"0\" or \"1\""},
+        {"prefs.dat", set(2, "zzz"), ", line 2, holds \"zzz\""},
+        {"prefs.dat", set(2, "5"), ", line 2, holds \"5\""},
+        {"prefs.dat", set(1, "2"), ", line 1, holds \"2\""},
+        {"prefs.dat", set(3, ""), ", line 3, holds \"\""},
+        {"prefs.dat", set(6, "1x"), ", line 6, holds \"1x\""},
+        {"prefs.dat", set(9, "12345"), ", line 9, holds \"12345\"; it may hold nothing, or 6 or 9"},
+        {"prefs.dat", set(10, "12a"), ", line 10, holds \"12a\""},
+        {"prefs.dat", set(11, "4"), ", line 11, holds \"4\""},
+        {"prefs.dat", set(12, "x"), ", line 12, holds \"x\""},
+        {"prefs.dat", set(13, "-1"), ", line 13, holds \"-1\""},
+        {"prefs.dat", set(14, "y"), ", line 14, holds \"y\"; it may hold \"t\" or \"f\""},
+        {"prefs.dat", set(16, "2"), ", line 16, holds \"2\""},
+        {"prefs.dat", set(17, "5"), ", line 17, holds \"5\""},
+        {"prefs.dat", set(19, "3"), ", line 19, holds \"3\""},
+        {"prefs.dat", set(20, "1a"), ", line 20, holds \"1a\""},
+        // Shorter than every layout: empty, three lines, binary.
+        {"prefs.dat", keep(0), "prefs.dat ends before line 1"},
+        {"prefs.dat", keep(3), "prefs.dat ends before line 3"},
+        {"prefs.dat",
+         [](TextList& l) {
+             l = TextList("prefs", {std::string("\x7f"
+                                                "ELF\x02\x01\x01\0\0",
+                                                9),
+                                    "\x01\x02\xff"});
+         },
+         ", line 1, holds \"\\x01\\x02\\xFF\""},
+        // The oldest layout's own lines, and the layout of 19 to 21 lines.
+        {"prefs.dat",
+         [](TextList& l) {
+             l = TextList("prefs", {"h", "zzz", "0", "/", "", "101", "", "", ""});
+         },
+         ", line 1, holds \"zzz\""},
+        {"prefs.dat",
+         [](TextList& l) {
+             l.lines().resize(20);
+             l.set(1, "7");
+         },
+         ", line 1, holds \"7\""},
+        {"fonts.dat", set(2, "0"), ", line 2, holds \"0\"; it may hold a whole number from 1"},
+        {"fonts.dat", set(6, "big"), ", line 6, holds \"big\""},
+        {"fonts.dat", set(7, "2"), ", line 7, holds \"2\""},
+        {"fonts.dat", keep(4), "fonts.dat ends before line 4"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + c.named);
+        fs::remove_all(data);
+        initDataDir(program, data);
+        TextList file = TextList::load(data / c.file);
+        c.damage(file);
+        file.save(data / c.file);
+        const std::string prefsBefore = readFileBytes(data / "prefs.dat");
+        const std::string fontsBefore = readFileBytes(data / "fonts.dat");
+
+        try {
+            loadSettingsAndTables(data, check());
+            ADD_FAILURE() << "loaded";
+        } catch (const platform::UserError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find((data / c.file).string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        }
+        EXPECT_EQ(readFileBytes(data / "prefs.dat"), prefsBefore);
+        EXPECT_EQ(readFileBytes(data / "fonts.dat"), fontsBefore);
+
+        platform::ui::ScriptedUi person;
+        person.setStrict(true);
+        person.expectMessage(c.named, platform::ui::Answer::Yes);
+        const Settings settings =
+            loadSettingsAndTables(data, {person, platform::ui::DamagedLines::Ask, program});
+        EXPECT_EQ(settings.prefsList.at(1), "0");  // the installed Intelligent Mail barcodes
+        EXPECT_EQ(settings.prefsList.count(), prefsLineCount);
+        EXPECT_EQ(readFileBytes(data / "prefs.dat"), prefsBefore);
+        EXPECT_EQ(readFileBytes(data / "fonts.dat"), fontsBefore);
+
+        platform::ui::ScriptedUi declines;
+        declines.expectMessage(c.named, platform::ui::Answer::No);
+        EXPECT_THROW(
+            loadSettingsAndTables(data, {declines, platform::ui::DamagedLines::Ask, program}),
+            platform::UserError);
+    }
 }
 
 TEST_F(LumatagFolder, MissingSettingsFileIsAnError) {
     fs::create_directories(data);
-    EXPECT_THROW(loadSettingsAndTables(data), platform::UserError);
+    EXPECT_THROW(loadSettingsAndTables(data, check()), platform::UserError);
 }
 
 TEST(LumatagStartUp, DataFolderFromTheEnvironment) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "lumatag/app/postnet.h"
@@ -166,6 +167,49 @@ TEST(LumatagKeywordRun, AFailedCheckEndsTheRunAfterOneMessage) {
     const auto first = run.messages.find(zip);
     ASSERT_NE(first, std::string::npos) << run.messages;
     EXPECT_EQ(run.messages.find(zip, first + 1), std::string::npos) << run.messages;
+}
+
+// A damaged prefs.dat stops a keyword run with the line named, before the list
+// or the settings change; an empty, short or binary file is no oldest layout.
+TEST(LumatagKeywordRun, ADamagedSettingsLineStopsTheRunWithItsName) {
+    struct Case {
+        const char* what;
+        std::optional<std::pair<std::size_t, std::string>> line;  // else the whole file
+        std::string file;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"line 2 -1", std::pair<std::size_t, std::string>{2, "-1"}, "", ", line 2, holds \"-1\""},
+        {"line 2 zzz", std::pair<std::size_t, std::string>{2, "zzz"}, "",
+         ", line 2, holds \"zzz\""},
+        {"line 2 5", std::pair<std::size_t, std::string>{2, "5"}, "", ", line 2, holds \"5\""},
+        {"empty", std::nullopt, "", " ends before line 1; it must reach line 8"},
+        {"3 lines", std::nullopt, "Lumatag preferences\r\n0\r\n0\r\n",
+         " ends before line 3; it must reach line 8"},
+        {"binary", std::nullopt,
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\n\x01\x02\xff\n",
+                     14),
+         ", line 1, holds \"\\x01\\x02\\xFF\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const fs::path home = c.line ? homeWithPrefs(dir, {*c.line}) : homeWithPrefs(dir, {});
+        if (!c.line) platform::text::writeFileAtomically(home / "prefs.dat", c.file);
+        const std::string prefs = platform::text::readFileBytes(home / "prefs.dat");
+        const fs::path list = dir / "list.txt";
+        const std::string records =
+            "John Smith\t12 Main St\t02134-1234\r\n"
+            "Ann Lee\t14 Main St\t02135-1234\r\n";
+        platform::text::writeFileAtomically(list, records);
+        const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.messages.find((home / "prefs.dat").string() + c.named), std::string::npos)
+            << run.messages;
+        EXPECT_EQ(platform::text::readFileBytes(list), records);
+        EXPECT_EQ(platform::text::readFileBytes(home / "prefs.dat"), prefs);
+    }
 }
 
 }  // namespace

@@ -163,7 +163,9 @@ TEST(SingleReplyBarcode, ClosingKeepsTheChoicesAndOnlyAValidMailerId) {
 
     RoadFixture again;
     platform::text::writeFileAtomically(again.dir / "prefs.dat", f.prefsOnDisk());
-    again.settings = app::loadSettingsAndTables(again.dir.path());
+    again.settings = app::loadSettingsAndTables(
+        again.dir.path(), {again.ui, platform::ui::DamagedLines::Stop,
+                           std::filesystem::path(ZV_SOURCE_DIR) / "data" / "lumatag"});
     TsingleDlog next(again.settings);
     next.FormActivate();
     EXPECT_EQ(next.BarcodeType.index, 1);
@@ -173,8 +175,12 @@ TEST(SingleReplyBarcode, ClosingKeepsTheChoicesAndOnlyAValidMailerId) {
     EXPECT_EQ(next.Zip.text + next.Zip4.text + next.dp.text + next.Barcode.text, "");
 }
 
+// Loading names such lines in prefs.dat; the dialog stays safe with values
+// set in memory.
 TEST(SingleReplyBarcode, ChoicesOutOfRangeReadAsTheDefaults) {
-    RoadFixture f({{16, "7"}, {17, "x"}});
+    RoadFixture f;
+    f.settings.prefsList.set(16, "7");
+    f.settings.prefsList.set(17, "x");
     TsingleDlog d(f.settings);
     d.FormActivate();
     EXPECT_EQ(d.BarcodeType.index, 0);

@@ -315,3 +315,44 @@ TEST(KeywordRuns, AByteOrderMarkIsNoPartOfTheFirstRecordAndStaysInFront) {
     // No record was rejected: none is written last with zeros.
     EXPECT_EQ(out.find("00000"), std::string::npos);
 }
+
+// A damaged settings line or price stops a keyword run with the line named,
+// before anything is written: the list, the settings, the saved result and
+// every report stay as they were.
+TEST(KeywordRuns, ADamagedSettingsLineStopsTheRunBeforeAnythingIsWritten) {
+    struct Case {
+        const char* file;
+        std::size_t line;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"prefs.dat", 3, "garbage"}, {"prefs.dat", 7, "yes"},    {"prefs.dat", 9, "x"},
+        {"mailtype.dat", 11, "9"},   {"mailer.dat", 3, "ABCDE"}, {"per.dat", 4, "maybe"},
+        {"fonts.dat", 8, "abc"},     {"statement.dat", 6, "7"},  {"rates.dat", 5, "-1"},
+        {"rates.dat", 5, "1e308"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line));
+        zvtest::TempDir dir;
+        const fs::path home = dir / "home";
+        setTableLine(home, c.file, c.line, c.value);
+        fs::remove_all(home / "printouts");
+        fs::remove(home / "ZvPrint");
+        const std::string settings = readFileBytes(home / "tables" / c.file);
+        const std::string fonts = readFileBytes(home / "tables" / "fonts.dat");
+        const fs::path list = dir / "list.txt";
+        const std::string records = tabList(30);
+        writeFileAtomically(list, records);
+
+        const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
+        EXPECT_EQ(run.status, 1);
+        const std::string named = (home / "tables" / c.file).string() + ", line " +
+                                  std::to_string(c.line) + ", holds \"" + c.value + "\"";
+        EXPECT_NE(run.messages.find(named), std::string::npos) << run.messages;
+        EXPECT_EQ(readFileBytes(list), records);
+        EXPECT_EQ(readFileBytes(home / "tables" / c.file), settings);
+        EXPECT_EQ(readFileBytes(home / "tables" / "fonts.dat"), fonts);
+        EXPECT_FALSE(fs::exists(home / "ZvPrint"));
+        EXPECT_FALSE(fs::exists(home / "printouts"));
+    }
+}

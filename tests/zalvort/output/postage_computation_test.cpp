@@ -265,16 +265,17 @@ TEST(PostageComputation, TotalsAddThePrintedAmounts) {
 TEST(PostageComputation, LargeAmountsKeepEveryDigit) {
     ReportFixture f;
     f.set(table::statement, 6, "1");
-    f.rate(30 + 8) = "123456.78";  // SAF 5-digit, no entry discount
-    fill(f, {"5B"}, 1, "S");
+    // The highest price rates.dat may hold, on enough pieces for six digits.
+    f.rate(30 + 8) = "1000";  // SAF 5-digit, no entry discount
+    fill(f, {"5B"}, 123, "S");
     auto texts = summary(f, "SCOF");
-    EXPECT_TRUE(ReportFixture::find(texts, "$123,456.780"));
-    // The total postage has all its digits too: $123,4xx.xx followed by "**".
+    EXPECT_TRUE(ReportFixture::find(texts, "$123,000.00"));
+    // The total postage has all its digits too: $123,xxx.xx followed by "**".
     const Placed& total = textAt(texts, "Total Postage - Enter on front of form.");
     bool shown = false;
     for (const Placed& p : texts) {
         if (p.y == total.y && p.text.starts_with("$")) {
-            shown = std::regex_match(p.text, std::regex(R"(\$123,4\d\d\.\d\d\*\*)"));
+            shown = std::regex_match(p.text, std::regex(R"(\$123,\d\d\d\.\d\d\*\*)"));
             EXPECT_TRUE(shown) << p.text;
         }
     }

@@ -126,3 +126,109 @@ TEST(SavedSortResult, MissingOrDamagedFiles) {
         loadSortResult("complete", f.dir.path(), loaded, records, counters, category, f.ui),
         platform::UserError);
 }
+
+namespace {
+
+// What loadSortResult fills, for the tests of damaged files.
+struct Loaded {
+    SortResult result;
+    input::RecordLists records;
+    input::ReadCounters counters;
+    std::string category;
+};
+
+Loaded load(PresortFixture& f, const std::string& mode) {
+    Loaded l;
+    if (!loadSortResult(mode, f.dir.path(), l.result, l.records, l.counters, l.category, f.ui))
+        ADD_FAILURE() << "no saved result";
+    return l;
+}
+
+// Twelve containers and one rejected record (record 25), saved.
+TextList savedWithARejectedRecord(PresortFixture& f) {
+    twelveContainers(f);
+    f.addRecords(-612399, 1, "ALBANY NY");
+    saveSortResult(f.tables, f.records, f.counters, f.result, "SAF", f.dir.path());
+    return TextList::load(sortResultPath(f.dir.path()));
+}
+
+}  // namespace
+
+// A damaged saved result is a UserError naming the file and the line, and no
+// count in it sizes anything before the file is known to hold that much.
+TEST(SavedSortResult, DamagedCountsAndNumbersAreNamed) {
+    PresortFixture f;
+    const TextList saved = savedWithARejectedRecord(f);
+    const auto path = sortResultPath(f.dir.path());
+    const std::size_t firstBundle = 7 + 12 * 6, firstGroup = firstBundle + 12 * 7,
+                      rejectedLine = firstGroup + 12 * 4;
+
+    struct Case {
+        std::size_t line;  // counted from 0
+        const char* value;
+        const char* mode;
+        std::size_t namedLine;  // the line the message names, counted from 1
+    };
+    const std::vector<Case> cases = {
+        {1, "100000001", "complete", 2},    // more records than any list
+        {1, "-1", "complete", 2},           // negative
+        {1, "2x", "complete", 2},           // letters
+        {2, "26", "complete", 3},           // more rejected than records
+        {4, "100000000", "complete", 8},    // zip groups the file cannot hold
+        {4, "100000000", "labels", 8},      // the index is sized by them in both modes
+        {5, "100000000", "labels", 8},      // bundles
+        {6, "100000000", "complete", 8},    // containers
+        {6, "0", "complete", 7},            // below its least value
+        {5, "abc", "labels", 6},            // letters
+        {7 + 4, "-2", "complete", 12},      // container pieces
+        {7 + 4, "26", "complete", 12},      // more pieces than records
+        {7 + 6 + 4, "24", "complete", 18},  // the containers' pieces pass the records
+        {firstBundle + 3, "40", "complete", firstBundle + 4},  // bundle in no container
+        {firstGroup + 2, "3", "complete", firstGroup + 3},     // in-county above the pieces
+        {firstGroup + 3, "zz", "complete", firstGroup + 4},
+        {rejectedLine, "100000000", "complete", rejectedLine + 1},
+        {rejectedLine, "-5", "complete", rejectedLine + 1},
+        {rejectedLine + 1, "99", "complete", rejectedLine + 2},  // a record past the count
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": line " + std::to_string(c.line) + " \"" +
+                     c.value + "\" " + c.mode);
+        TextList damaged = saved;
+        damaged.set(c.line, c.value);
+        damaged.save(path);
+        try {
+            load(f, c.mode);
+            ADD_FAILURE() << "loaded";
+        } catch (const platform::UserError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+            EXPECT_NE(message.find("(line " + std::to_string(c.namedLine) + ")"), std::string::npos)
+                << message;
+        }
+    }
+
+    // Cut after every line: each shorter file is named, in both modes, up to
+    // the lines "labels" reads.
+    for (std::size_t kept = 0; kept < saved.count(); ++kept) {
+        SCOPED_TRACE("kept " + std::to_string(kept) + " lines");
+        TextList cut = saved;
+        cut.lines().resize(kept);
+        cut.save(path);
+        EXPECT_THROW(load(f, "complete"), platform::UserError);
+        if (kept <= rejectedLine) EXPECT_THROW(load(f, "labels"), platform::UserError);
+    }
+}
+
+TEST(SavedSortResult, ARecordCountSizesNothing) {
+    PresortFixture f;
+    TextList file = savedWithARejectedRecord(f);
+    file.set(1, "100000000");
+    file.save(sortResultPath(f.dir.path()));
+    const Loaded l = load(f, "complete");
+    EXPECT_EQ(l.counters.recordCount, 100000000);
+    // Rows reach the last rejected record only; the rest are placeholders.
+    EXPECT_EQ(l.records.zipList.size(), 26u);
+    EXPECT_EQ(l.records.zipList[25], -612399);
+    EXPECT_EQ(l.records.cityStateList[25], "ALBANY NY");
+}

@@ -31,11 +31,28 @@ TEST(PriceTable, ReadsALineAsAPrice) {
     std::vector<std::string> lines(priceTableLines, "0.1");
     lines[45] = " 0.253 ";
     lines[46] = "\t1.5";
-    lines[47] = "-0.02";
+    lines[47] = "1000";
+    lines[48] = "0";
     auto tables = withRates(lines);
     EXPECT_DOUBLE_EQ(price(tables, 45), 0.253);
     EXPECT_DOUBLE_EQ(price(tables, 46), 1.5);
-    EXPECT_DOUBLE_EQ(price(tables, 47), -0.02);
+    EXPECT_DOUBLE_EQ(price(tables, 47), 1000);
+    EXPECT_DOUBLE_EQ(price(tables, 48), 0);
+}
+
+TEST(PriceTable, APriceBelowZeroOrAbove1000IsRefused) {
+    for (const char* text : {"-1", "-0.5", "-0.02", "1000.01", "1e308", "99999999999"}) {
+        SCOPED_TRACE(text);
+        std::vector<std::string> lines(priceTableLines, "0.1");
+        lines[45] = text;
+        EXPECT_FALSE(isPrice(text));
+        EXPECT_EQ(errorOf(withRates(lines), 45)
+                      .rfind("Line 45 of rates.dat holds \"" + std::string(text) +
+                                 "\", which is not a price from 0 to "
+                                 "1,000 dollars.",
+                             0),
+                  0u);
+    }
 }
 
 TEST(PriceTable, ATextThatIsNoPriceNamesTheFileLineAndPage) {
@@ -45,7 +62,8 @@ TEST(PriceTable, ATextThatIsNoPriceNamesTheFileLineAndPage) {
     lines[234] = "";
     auto tables = withRates(lines);
     EXPECT_EQ(errorOf(tables, 45),
-              "Line 45 of rates.dat holds \"1,5\", which is not a price. Correct it on the page "
+              "Line 45 of rates.dat holds \"1,5\", which is not a price from 0 to 1,000 dollars. "
+              "Correct it on the page "
               "\"Standard Commercial Nonletter-Size Per Piece Prices\" of Rates, Standard Class "
               "Prices.");
     EXPECT_NE(errorOf(tables, 212)

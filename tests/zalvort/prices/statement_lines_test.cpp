@@ -196,4 +196,29 @@ TEST(FormLayout, AMissingFileOrABadLineNamesTheFile) {
         EXPECT_NE(std::string(e.what()).find("Line 17 of the form layout"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("3541.txt"), std::string::npos);
     }
+    // A point outside the letter page: across on odd lines, down on even ones.
+    struct Case {
+        int line;
+        const char* value;
+    };
+    for (const Case& c :
+         {Case{17, "-5000"}, Case{3, "-1"}, Case{3, "613"}, Case{4, "793"}, Case{58, "100000"}}) {
+        SCOPED_TRACE(c.value);
+        {
+            std::ofstream out(dir.path() / "3541.txt");
+            out << "layout\n";
+            for (int line = 1; line <= 58; ++line)
+                out << (line == c.line ? c.value : line % 2 ? "612" : "792") << "\n";
+        }
+        try {
+            loadFormLayout(dir.path(), "3541_p1");
+            ADD_FAILURE() << "loaded";
+        } catch (const platform::UserError& e) {
+            EXPECT_NE(std::string(e.what()).find("Line " + std::to_string(c.line) +
+                                                 " of the form layout"),
+                      std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("(a place on the page)"), std::string::npos);
+        }
+    }
 }

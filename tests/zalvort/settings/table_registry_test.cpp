@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text/errors.h"
+
 #include "platform/ui/scripted_ui.h"
+#include "platform/ui/setting_lines.h"
 #include "tests/support/temp_dir.h"
 #include "zalvort/settings/start_up.h"
 
@@ -142,17 +150,145 @@ TEST(LoadTables, AnOldMailtypeIsWrittenAndPerTakesTheTitleFromMailer) {
     EXPECT_EQ(TextList::load(f.dataTablesDir / "per.dat").at(3), "THE TITLE");
 }
 
-TEST(LoadTables, AShortSettingsFileIsPaddedFromTheInstalledDefault) {
+namespace {
+
+// The bytes of every file the loader may read or write.
+std::map<std::string, std::string> settingsBytes(const zalvort::Folders& f) {
+    std::map<std::string, std::string> bytes;
+    for (const char* name : {"mailtype.dat", "mailer.dat", "per.dat", "prefs.dat", "fonts.dat",
+                             "statement.dat", "rates.dat"})
+        bytes[name] = platform::text::readFileBytes(f.dataTablesDir / name);
+    return bytes;
+}
+
+}  // namespace
+
+// Each settings file and each kind of line: a damaged or missing line is named
+// with its file, line and value; a keyword run stops having written nothing; a
+// person may go on with the installed value for this run, or stop.
+TEST(LoadTables, DamagedSettingsLinesAreNamedAndNothingIsWritten) {
+    struct Case {
+        const char* file;
+        std::size_t line;
+        std::optional<std::string> value;  // nothing: the file ends before `line`
+        const char* shown;                 // what the message shows the line holds
+    };
+    const std::vector<Case> cases = {
+        {"mailtype.dat", 1, "9", "\"9\"; it may hold \"0\", \"1\" or \"2\""},
+        {"mailtype.dat", 5, "heavy", "\"heavy\"; it may hold nothing or a number from 0 to 1,120"},
+        {"mailtype.dat", 5, "-1", "\"-1\""},
+        {"mailtype.dat", 7, "2x", "\"2x\"; it may hold a whole number"},
+        {"mailtype.dat", 9, "80", "\"80\"; it may hold a whole number from 25 to 70"},
+        {"mailtype.dat", 12, "zzz", "\"zzz\""},
+        {"mailer.dat", 3, "1220", "\"1220\"; it may hold 5 digits"},
+        {"mailer.dat", 4, "-1", "\"-1\""},
+        {"mailer.dat", 3, std::nullopt, "ends before line 3"},
+        {"per.dat", 2, "101", "\"101\"; it may hold nothing or a number from 0 to 100"},
+        {"per.dat", 4, "n", "\"n\"; it may hold \"t\" or \"f\""},
+        {"per.dat", 6, "2", "\"2\""},
+        {"prefs.dat", 2, "5", "\"5\"; it may hold \"0\", \"1\" or \"2\""},
+        {"prefs.dat", 3, "garbage", "\"garbage\""},
+        {"prefs.dat", 7, "x", "\"x\"; it may hold \"t\" or \"f\""},
+        {"prefs.dat", 9, std::string("\x01\xff", 2), "\"\\x01\\xFF\""},
+        {"fonts.dat", 2, "0", "\"0\"; it may hold a whole number from 1 to"},
+        {"fonts.dat", 7, "3", "\"3\""},
+        {"fonts.dat", 8, "123456789", "\"123456789\"; it may hold 1 to 8 digits"},
+        {"fonts.dat", 5, std::nullopt, "ends before line 5"},
+        {"statement.dat", 6, "", "\"\"; it may hold \"0\", \"1\" or \"2\""},
+        {"statement.dat", 17, "8", "\"8\""},
+        {"rates.dat", 5, "-1", "\"-1\"; it may hold a price in dollars from 0 to 1,000"},
+        {"rates.dat", 5, "-0.5", "\"-0.5\""},
+        {"rates.dat", 5, "1e308", "\"1e308\""},
+        {"rates.dat", 433, "99999999999", "\"99999999999\""},
+        {"rates.dat", 300, std::nullopt, "ends before line 300"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + c.file + " line " +
+                     std::to_string(c.line));
+        zvtest::TempDir dir;
+        auto f = seededFolders(dir);
+        TextList file = TextList::load(f.dataTablesDir / c.file);
+        if (c.value) {
+            file.set(c.line, *c.value);
+        } else {
+            file.lines().resize(c.line);
+        }
+        file.save(f.dataTablesDir / c.file);
+        const auto before = settingsBytes(f);
+        const std::string named = (f.dataTablesDir / c.file).string();
+
+        platform::ui::ScriptedUi keyword;
+        keyword.setStrict(true);
+        try {
+            zalvort::loadTables(f.programTablesDir, f.dataTablesDir, keyword,
+                                platform::ui::DamagedLines::Stop);
+            ADD_FAILURE() << "loaded";
+        } catch (const platform::UserError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(named), std::string::npos) << message;
+            EXPECT_NE(message.find(c.value ? ", line " + std::to_string(c.line) + ", holds "
+                                           : std::string("ends before line")),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+        }
+        EXPECT_EQ(settingsBytes(f), before);
+
+        // On the screen the person may go on with the installed value.
+        platform::ui::ScriptedUi person;
+        person.setStrict(true);
+        person.expectMessage(named, platform::ui::Answer::Yes);
+        auto tables = zalvort::loadTables(f.programTablesDir, f.dataTablesDir, person);
+        ASSERT_TRUE(tables);
+        const int n = zalvort::tableNumber(c.file);
+        EXPECT_EQ(tables->value(n, c.line), TextList::load(f.programTablesDir / c.file).at(c.line));
+        EXPECT_TRUE(zalvort::checkSettings(*tables, n).empty());
+        EXPECT_EQ(settingsBytes(f), before);
+
+        // Or stop.
+        platform::ui::ScriptedUi declines;
+        declines.expectMessage(named, platform::ui::Answer::No);
+        EXPECT_THROW(zalvort::loadTables(f.programTablesDir, f.dataTablesDir, declines),
+                     platform::UserError);
+    }
+}
+
+TEST(LoadTables, AnUpgradeIsWrittenOnlyWhenEverySettingsLinePassed) {
     zvtest::TempDir dir;
     auto f = seededFolders(dir);
-    TextList("mailer.dat", {"h", "TROY", "NY"}).save(f.dataTablesDir / "mailer.dat");
+    // An old prefs.dat the loader would bring up to date and write...
+    TextList("prefs.dat", {"h", "1", "1"}).save(f.dataTablesDir / "prefs.dat");
+    // ...beside a damaged line of another file.
+    TextList mailer = TextList::load(f.dataTablesDir / "mailer.dat");
+    mailer.set(4, "9");
+    mailer.save(f.dataTablesDir / "mailer.dat");
+    const auto before = settingsBytes(f);
     platform::ui::ScriptedUi ui;
-    auto tables = zalvort::loadTables(f.programTablesDir, f.dataTablesDir, ui);
+    EXPECT_THROW(zalvort::loadTables(f.programTablesDir, f.dataTablesDir, ui,
+                                     platform::ui::DamagedLines::Stop),
+                 platform::UserError);
+    EXPECT_EQ(settingsBytes(f), before);
+
+    mailer.set(4, "1");
+    mailer.save(f.dataTablesDir / "mailer.dat");
+    ASSERT_TRUE(zalvort::loadTables(f.programTablesDir, f.dataTablesDir, ui,
+                                    platform::ui::DamagedLines::Stop));
+    EXPECT_EQ(TextList::load(f.dataTablesDir / "prefs.dat").count(), 11u);
+}
+
+TEST(LoadTables, EveryInstalledSettingsFilePassesItsRules) {
+    zvtest::TempDir dir;
+    auto f = seededFolders(dir);
+    platform::ui::ScriptedUi ui;
+    ui.setStrict(true);
+    auto tables = zalvort::loadTables(f.programTablesDir, f.dataTablesDir, ui,
+                                      platform::ui::DamagedLines::Stop);
     ASSERT_TRUE(tables);
-    const TextList& mailer = tables->list(zalvort::table::mailer);
-    EXPECT_EQ(mailer.count(), 8u);
-    EXPECT_EQ(mailer.at(1), "TROY");
-    EXPECT_EQ(mailer.at(3), TextList::load(f.programTablesDir / "mailer.dat").at(3));
+    for (int n : {2, 3, 4, 5, 6, 8, 1}) {
+        EXPECT_FALSE(zalvort::settingRules(n).empty()) << n;
+        EXPECT_TRUE(zalvort::checkSettings(*tables, n).empty()) << n;
+    }
 }
 
 TEST(LoadTables, ABrokenInstallationSaysSoAndLoadsNothing) {

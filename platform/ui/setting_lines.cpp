@@ -1,0 +1,185 @@
+#include "platform/ui/setting_lines.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/text/errors.h"
+#include "platform/text/numbers.h"
+
+namespace platform::ui {
+
+namespace {
+
+LineRule rule(std::size_t line, std::string mayHold, std::function<bool(std::string_view)> allows) {
+    return LineRule{line, line, std::move(mayHold), std::move(allows)};
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// What a line holds, fit to be shown: control and non-ASCII bytes of a damaged
+// (perhaps binary) file as \xNN, a long line cut.
+std::string shown(std::string_view text) {
+    constexpr std::size_t longest = 40;
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > longest) out += "...";
+    return out;
+}
+
+std::string numberText(double value) {
+    return text::formatNumber(value,
+                              value == static_cast<double>(static_cast<long long>(value)) ? 0 : 3);
+}
+
+// The faults of a file as one text: the first few named, the rest counted.
+std::string faultsText(const std::vector<LineFault>& faults) {
+    constexpr std::size_t named = 5;
+    std::string out;
+    for (std::size_t i = 0; i < faults.size() && i < named; ++i)
+        out += (i ? "\n" : "") + faults[i].message();
+    if (faults.size() > named)
+        out += "\n(and " + std::to_string(faults.size() - named) + " more lines of the file)";
+    return out;
+}
+
+}  // namespace
+
+LineRule LineRule::through(std::size_t lastLine) && {
+    last = lastLine;
+    return std::move(*this);
+}
+
+LineRule oneOf(std::size_t line, std::vector<std::string> values) {
+    std::string words;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) words += i + 1 == values.size() ? " or " : ", ";
+        words += "\"" + values[i] + "\"";
+    }
+    return rule(line, std::move(words), [values = std::move(values)](std::string_view text) {
+        return std::find(values.begin(), values.end(), text) != values.end();
+    });
+}
+
+LineRule choiceOf(std::size_t line, int count) {
+    std::vector<std::string> values;
+    for (int i = 0; i < count; ++i) values.push_back(std::to_string(i));
+    return oneOf(line, std::move(values));
+}
+
+LineRule switchLine(std::size_t line) {
+    return oneOf(line, {"t", "f"});
+}
+
+LineRule digitsLine(std::size_t line, std::size_t fewest, std::size_t most) {
+    std::string words = fewest == most ? std::to_string(most) + " digits"
+                                       : std::to_string(std::max<std::size_t>(fewest, 1)) + " to " +
+                                             std::to_string(most) + " digits";
+    if (fewest == 0) words = "nothing or " + words;
+    return rule(line, std::move(words), [fewest, most](std::string_view text) {
+        if (text.empty()) return fewest == 0;
+        return text::isDigits(text) && text.size() >= fewest && text.size() <= most;
+    });
+}
+
+LineRule wholeNumber(std::size_t line, std::int64_t low, std::int64_t high) {
+    return rule(line,
+                "a whole number from " + numberText(static_cast<double>(low)) + " to " +
+                    numberText(static_cast<double>(high)),
+                [low, high](std::string_view text) {
+                    if (!text::isDigits(text) || text.size() > 18) return false;
+                    const auto v = text::parseInt(text);
+                    return v && *v >= low && *v <= high;
+                });
+}
+
+LineRule decimalNumber(std::size_t line, double low, double high, bool orEmpty) {
+    std::string words = "a number from " + numberText(low) + " to " + numberText(high);
+    if (orEmpty) words = "nothing or " + words;
+    return rule(line, std::move(words), [low, high, orEmpty](std::string_view text) {
+        if (orEmpty && trimmed(text).empty()) return true;
+        return decimalWithin(text, low, high);
+    });
+}
+
+LineRule anyText(std::size_t line) {
+    return rule(line, "any text", {});
+}
+
+LineRule customLine(std::size_t line, std::string mayHold,
+                    std::function<bool(std::string_view)> allows) {
+    return rule(line, std::move(mayHold), std::move(allows));
+}
+
+bool decimalWithin(std::string_view text, double low, double high) {
+    const auto v = text::parseDecimal(trimmed(text));
+    return v && *v >= low && *v <= high;
+}
+
+std::string LineFault::message() const {
+    if (!holds) {
+        return "The settings file " + file + " ends before line " + std::to_string(line) +
+               "; it must reach line " + std::to_string(through) + ".";
+    }
+    return "The settings file " + file + ", line " + std::to_string(line) + ", holds \"" +
+           shown(*holds) + "\"; it may hold " + mayHold + ".";
+}
+
+std::vector<LineFault> checkLines(const text::TextList& list, const std::string& file,
+                                  std::span<const LineRule> rules) {
+    std::vector<LineFault> faults;
+    std::size_t firstLine = rules.empty() ? 0 : rules.front().first, lastLine = 0;
+    for (const LineRule& r : rules) {
+        firstLine = std::min(firstLine, r.first);
+        lastLine = std::max(lastLine, r.last);
+        for (std::size_t line = r.first; line <= r.last && line < list.count(); ++line)
+            if (r.allows && !r.allows(list.at(line)))
+                faults.push_back({file, line, list.at(line), r.mayHold, line});
+    }
+    std::sort(faults.begin(), faults.end(),
+              [](const LineFault& a, const LineFault& b) { return a.line < b.line; });
+    if (!rules.empty() && list.count() <= lastLine)
+        faults.push_back({file, std::max(list.count(), firstLine), std::nullopt, "", lastLine});
+    return faults;
+}
+
+void settleLineFaults(const std::vector<LineFault>& faults, Ui& ui, DamagedLines who) {
+    if (faults.empty()) return;
+    const std::string named = faultsText(faults);
+    if (who == DamagedLines::Ask) {
+        const Answer answer =
+            ui.message(MessageKind::Warning, Beep::Exclamation,
+                       named +
+                           "\n\nGo on with the installed values of these lines for this run? "
+                           "Answer No to stop and correct the file.",
+                       Buttons::YesNo, Answer::No);
+        if (answer == Answer::Yes) return;
+    }
+    throw UserError(named +
+                        "\nNothing was changed. Correct the file, or restore it from the "
+                        "installed copy.",
+                    Beep::Hand);
+}
+
+void useInstalledLines(text::TextList& list, const text::TextList& installed,
+                       const std::vector<LineFault>& faults) {
+    for (const LineFault& fault : faults) {
+        list.padTo(std::max(fault.line, fault.through) + 1);
+        for (std::size_t line = fault.line; line <= std::max(fault.line, fault.through); ++line)
+            list.set(line, line < installed.count() ? installed.at(line) : "");
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text/text_list.h"
+#include "platform/ui/ui.h"
+
+// The lines of a settings file checked where they are read: each line has a
+// rule saying what it may hold, and a line that breaks its rule is named to the
+// user (file, line, what it holds, what it may hold) instead of being read as
+// some default in silence.
+namespace platform::ui {
+
+// What lines `first` to `last` of a settings file may hold.
+struct LineRule {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::string mayHold;  // in words: "\"0\" or \"1\"", "a whole number from 25 to 70"
+    std::function<bool(std::string_view)> allows;  // empty: any text
+
+    // The same rule for lines first to `lastLine`.
+    LineRule through(std::size_t lastLine) &&;
+};
+
+// One of the texts given ("0", "1", "2" for a choice of three).
+LineRule oneOf(std::size_t line, std::vector<std::string> values);
+// The choice index of a radio group of `count` items: "0" to count - 1.
+LineRule choiceOf(std::size_t line, int count);
+// A switch: "t" or "f".
+LineRule switchLine(std::size_t line);
+// Digits only, of `fewest` to `most` digits (an empty line when fewest is 0).
+LineRule digitsLine(std::size_t line, std::size_t fewest, std::size_t most);
+// A whole number of digits only from `low` to `high`.
+LineRule wholeNumber(std::size_t line, std::int64_t low, std::int64_t high);
+// A decimal number from `low` to `high` (blanks around it allowed), or an empty
+// line when `orEmpty`.
+LineRule decimalNumber(std::size_t line, double low, double high, bool orEmpty = false);
+// Any text, only the line must be there.
+LineRule anyText(std::size_t line);
+// A rule of its own, for the few lines no shape above fits.
+LineRule customLine(std::size_t line, std::string mayHold,
+                    std::function<bool(std::string_view)> allows);
+
+// Whether a text reads as a decimal number from low to high, blanks around it
+// allowed: the one reading of prices and typed decimals.
+bool decimalWithin(std::string_view text, double low, double high);
+
+// A line that breaks its rule, or a line the file does not reach.
+struct LineFault {
+    std::string file;                  // the path as the user sees it
+    std::size_t line = 0;              // counted from 0, as the files are numbered
+    std::optional<std::string> holds;  // nothing when the file ends before the line
+    std::string mayHold;
+    std::size_t through = 0;  // a file that ends early: the last line it must reach
+
+    // "The settings file F, line 3, holds "zz"; it may hold "0" or "1"."
+    std::string message() const;
+};
+
+// Every line of `list` that breaks one of `rules`, in line order, and one fault
+// for the lines a short file does not reach. `file` names the file in the
+// messages.
+std::vector<LineFault> checkLines(const text::TextList& list, const std::string& file,
+                                  std::span<const LineRule> rules);
+
+// Who answers for a damaged settings line.
+enum class DamagedLines {
+    Stop,  // a keyword run: nobody answers, the run stops before it writes anything
+    Ask,   // a person may agree to the installed value of the line for this run
+};
+
+// Settles the faults of one file: with Stop, or when the person does not agree
+// to go on with the installed values of the lines named, throws a UserError
+// naming them (the run ends with exit status 1). Returns when there are none or
+// the person agreed; the caller then puts the installed values in, for this
+// run only.
+void settleLineFaults(const std::vector<LineFault>& faults, Ui& ui, DamagedLines who);
+
+// Puts the lines of every fault (`line` to `through`) from `installed` (or ""
+// where that is shorter) into `list`, adding lines the list does not reach.
+void useInstalledLines(text::TextList& list, const text::TextList& installed,
+                       const std::vector<LineFault>& faults);
+
+}  // namespace platform::ui
