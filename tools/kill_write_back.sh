@@ -1,57 +1,106 @@
 #!/usr/bin/env bash
 # Kills a keyword run of zalvort at random moments of the write-back of a large
-# list and checks after each kill that the list is either the old one or the
-# whole new one, and that nothing else was left in its folder.
-# usage: tools/kill_write_back.sh [KILLS [RECORDS [BUILD]]]
+# list and checks after each kill that the list (for a PAVE list: its result
+# file) is either the old one or the whole new one, that no helper the run
+# started is still alive a second later, and that once another run has saved
+# the same list, no working copy of any run is left beside it.
+# usage: tools/kill_write_back.sh [KILLS [RECORDS [FORMAT [BUILD]]]]
+# FORMAT: merge (default, a text list), dbf, xlsx, xls (at most 65,535 records)
+# or pave (see tools/kill_lists.py).
 set -euo pipefail
 kills=${1:-100}
 records=${2:-100000}
-build=${3:-build}
+format=${3:-merge}
+build=${4:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
 zalvort=$root/$build/bin/zalvort
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/lists"
-"$root/$build/bin/zv-make-list" "$records" merge "$work/old.txt" 7 >/dev/null
+"$root/$build/bin/zv-make-list" "$records" merge "$work/merge.txt" 7 >/dev/null
+case "$format" in
+merge) ext=txt && cp "$work/merge.txt" "$work/old.$ext" ;;
+pave) ext=SET && "$root/tools/kill_lists.py" "$work/merge.txt" "$work/old.$ext" pave zalvort ;;
+*) ext=$format && "$root/tools/kill_lists.py" "$work/merge.txt" "$work/old.$ext" "$format" zalvort ;;
+esac
+list=$work/lists/list.$ext
+# The file the write-back replaces.
+target=$list
+[[ "$format" == pave ]] && target=$work/lists/list.tst
 
-run() {  # run LIST: a keyword run on LIST in the background, messages in $work/err
+run() {  # a keyword run on the list in the background, messages in $work/err
     env -u DISPLAY -u WAYLAND_DISPLAY ZALVORT_HOME="$work/home" \
-        "$zalvort" "$1" NOWARN 2>"$work/err" &
+        "$zalvort" "$list" NOWARN 2>"$work/err" &
 }
 
-# The new list, from one run that is not killed.
-cp "$work/old.txt" "$work/lists/list.txt"
-run "$work/lists/list.txt"
-wait $!
-cp "$work/lists/list.txt" "$work/new.txt"
+# A workbook saved twice differs in its zip entries' times: the same
+# workbook is the same content of every entry.
+same() {
+    if [[ "$format" == xlsx ]]; then
+        cmp -s <(unzip -p "$1" 2>/dev/null) <(unzip -p "$2")
+    else
+        cmp -s "$1" "$2"
+    fi
+}
 
-old=0 new=0 bad=0 stray=0
+# The new file, from one run that is not killed; the old one a PAVE run finds
+# is an older result.
+cp "$work/old.$ext" "$list"
+run
+wait $!
+cp "$target" "$work/new"
+# The reports printed before the write-back add nothing here but time.
+sed -i '7,10s/^t/f/' "$work/home/tables/prefs.dat"
+if [[ "$format" == pave ]]; then
+    sed '1s/^/OLD /' "$work/new" >"$work/old"
+else
+    cp "$list" "$work/new" && cp "$work/old.$ext" "$work/old"
+fi
+
+old=0 new=0 bad=0 left=0 stray=0 children=0
 for ((i = 1; i <= kills; i++)); do
-    cp "$work/old.txt" "$work/lists/list.txt"
-    run "$work/lists/list.txt"
+    cp "$work/old.$ext" "$list"
+    cp "$work/old" "$target"
+    run
     pid=$!
-    # Wait for the write-back to begin, then kill within the next 150 ms (about
-    # what the write-back of 100,000 records takes).
+    # Wait for the write-back to begin, then kill within the time it takes
+    # (about 150 ms for 100,000 text records; a workbook takes longer).
     until grep -q "Saving" "$work/err" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do
         sleep 0.002
     done
-    sleep "$(printf "0.%03d" $((RANDOM % 150)))"
+    window=$((150 * records / 100000 + 10))
+    [[ "$format" == xls || "$format" == xlsx ]] && window=$((2000 * records / 100000 + 100))
+    delay=$(((RANDOM * 32768 + RANDOM) % window))
+    sleep "$((delay / 1000)).$(printf "%03d" $((delay % 1000)))"
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    if cmp -s "$work/lists/list.txt" "$work/old.txt"; then
+    sleep 1
+    # Every helper names the list in its arguments (the .xls writer) or is a
+    # copy of zalvort itself (the Access reader).
+    if pgrep -f -- "$work/lists" >/dev/null; then
+        children=$((children + 1))
+        echo "kill $i: alive a second later: $(pgrep -af -- "$work/lists")"
+        for p in $(pgrep -f -- "$work/lists"); do kill -9 "$p" 2>/dev/null || true; done
+    fi
+    if same "$target" "$work/old"; then
         old=$((old + 1))
-    elif cmp -s "$work/lists/list.txt" "$work/new.txt"; then
+    elif same "$target" "$work/new"; then
         new=$((new + 1))
     else
         bad=$((bad + 1))
-        echo "kill $i: the list is neither the old nor the new one"
+        echo "kill $i: the file is neither the old nor the new one"
     fi
-    others=$(find "$work/lists" -mindepth 1 ! -name list.txt | wc -l)
-    if ((others > 0)); then
+    if [[ -n "$(find "$work/lists" -mindepth 1 -name '.*')" ]]; then left=$((left + 1)); fi
+    # The next save of the list removes what the killed run left.
+    cp "$work/old.$ext" "$list"
+    run
+    wait $! || echo "kill $i: the follow-up save failed: $(cat "$work/err")"
+    if [[ -n "$(find "$work/lists" -mindepth 1 -name '.*')" ]]; then
         stray=$((stray + 1))
-        echo "kill $i: left behind: $(ls -A "$work/lists")"
-        find "$work/lists" -mindepth 1 ! -name list.txt -delete
+        echo "kill $i: left after the next save: $(ls -A "$work/lists")"
+        find "$work/lists" -mindepth 1 -name '.*' -delete
     fi
 done
-echo "$kills kills of a $records-record write-back: $old old, $new new, $bad damaged, $stray with a stray file"
-((bad == 0 && stray == 0))
+echo "$kills kills of a $records-record $format write-back: $old old, $new new, $bad damaged," \
+    "$left left a working copy, $stray still there after the next save, $children with a helper alive"
+((bad == 0 && stray == 0 && children == 0))
