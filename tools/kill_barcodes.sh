@@ -17,6 +17,7 @@ records=${2:-100000}
 format=${3:-merge}
 build=${4:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/kill_helpers.sh"
 lumatag=$root/$build/bin/lumatag
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,12 +75,7 @@ for ((i = 1; i <= kills; i++)); do
     sleep "$((delay / 1000)).$(printf "%03d" $((delay % 1000)))"
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    sleep 1
-    if pgrep -f -- "$work/lists" >/dev/null; then
-        children=$((children + 1))
-        echo "kill $i: alive a second later: $(pgrep -af -- "$work/lists")"
-        for p in $(pgrep -f -- "$work/lists"); do kill -9 "$p" 2>/dev/null || true; done
-    fi
+    if helperAlive "$i"; then children=$((children + 1)); fi
     if same "$work/lists/list.$ext" "$work/old.$ext"; then
         old=$((old + 1))
     elif same "$work/lists/list.$ext" "$work/new.$ext"; then

@@ -13,6 +13,7 @@ records=${2:-100000}
 format=${3:-merge}
 build=${4:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/kill_helpers.sh"
 zalvort=$root/$build/bin/zalvort
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,7 +48,14 @@ same() {
 # is an older result.
 cp "$work/old.$ext" "$list"
 run
-wait $!
+pid=$!
+until grep -q "Saving" "$work/err" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do
+    sleep 0.002
+done
+began=$(date +%s%N)
+wait $pid
+# Kills land anywhere in the write-back's time after "Saving" shows.
+window=$((($(date +%s%N) - began) / 1000000 + 1))
 cp "$target" "$work/new"
 # The reports printed before the write-back add nothing here but time.
 sed -i '7,10s/^t/f/' "$work/home/tables/prefs.dat"
@@ -63,25 +71,15 @@ for ((i = 1; i <= kills; i++)); do
     cp "$work/old" "$target"
     run
     pid=$!
-    # Wait for the write-back to begin, then kill within the time it takes
-    # (about 150 ms for 100,000 text records; a workbook takes longer).
+    # Wait for the write-back to begin, then kill within the time it takes.
     until grep -q "Saving" "$work/err" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do
         sleep 0.002
     done
-    window=$((150 * records / 100000 + 10))
-    [[ "$format" == xls || "$format" == xlsx ]] && window=$((2000 * records / 100000 + 100))
     delay=$(((RANDOM * 32768 + RANDOM) % window))
     sleep "$((delay / 1000)).$(printf "%03d" $((delay % 1000)))"
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    sleep 1
-    # Every helper names the list in its arguments (the .xls writer) or is a
-    # copy of zalvort itself (the Access reader).
-    if pgrep -f -- "$work/lists" >/dev/null; then
-        children=$((children + 1))
-        echo "kill $i: alive a second later: $(pgrep -af -- "$work/lists")"
-        for p in $(pgrep -f -- "$work/lists"); do kill -9 "$p" 2>/dev/null || true; done
-    fi
+    if helperAlive "$i"; then children=$((children + 1)); fi
     if same "$target" "$work/old"; then
         old=$((old + 1))
     elif same "$target" "$work/new"; then

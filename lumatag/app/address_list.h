@@ -67,7 +67,7 @@ struct AddressList {
     int records = 0;
     int fields = 0;
     // The hold on the list from its reading until the barcodes are in place.
-    std::shared_ptr<platform::text::ListLock> lock;
+    std::shared_ptr<platform::text::ListLock> lock = nullptr;
 };
 
 // lumatag as the messages about a held list name it.

@@ -82,7 +82,7 @@ struct ListInfo {
     bool endsWithoutLineEnd = false;   // its last line has none
     // The hold on the list from its reading to the write-back; none once the
     // run is over.
-    std::shared_ptr<platform::text::ListLock> lock;
+    std::shared_ptr<platform::text::ListLock> lock = nullptr;
 };
 
 // Everything the opening and reading of a list leaves for the sort, the reports
