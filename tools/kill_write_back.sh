@@ -34,6 +34,14 @@ run() {  # a keyword run on the list in the background, messages in $work/err
         "$zalvort" "$list" NOWARN 2>"$work/err" &
 }
 
+untilSaving() {  # starts a run and returns once its write-back began; its id in $pid
+    run
+    pid=$!
+    until grep -q "Saving" "$work/err" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do
+        sleep 0.002
+    done
+}
+
 # A workbook saved twice differs in its zip entries' times: the same
 # workbook is the same content of every entry.
 same() {
@@ -47,11 +55,7 @@ same() {
 # The new file, from one run that is not killed; the old one a PAVE run finds
 # is an older result.
 cp "$work/old.$ext" "$list"
-run
-pid=$!
-until grep -q "Saving" "$work/err" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do
-    sleep 0.002
-done
+untilSaving
 began=$(date +%s%N)
 wait $pid
 # Kills land anywhere in the write-back's time after "Saving" shows.
@@ -69,12 +73,8 @@ old=0 new=0 bad=0 left=0 stray=0 children=0
 for ((i = 1; i <= kills; i++)); do
     cp "$work/old.$ext" "$list"
     cp "$work/old" "$target"
-    run
-    pid=$!
-    # Wait for the write-back to begin, then kill within the time it takes.
-    until grep -q "Saving" "$work/err" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do
-        sleep 0.002
-    done
+    # Kill within the time the write-back takes.
+    untilSaving
     delay=$(((RANDOM * 32768 + RANDOM) % window))
     sleep "$((delay / 1000)).$(printf "%03d" $((delay % 1000)))"
     kill -9 "$pid" 2>/dev/null || true
