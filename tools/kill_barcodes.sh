@@ -2,67 +2,31 @@
 # Kills keyword runs of lumatag at random moments while it adds barcodes to a
 # large list, and checks after each kill that the list is either the old one or
 # the whole new one, that a new list's serial numbers are behind the next serial
-# number saved, and that nothing was left in the list's folder. Then starts two
-# runs at once on two lists and checks that they share no serial number.
+# number saved, that no helper of the run is alive a second later, and that
+# once another run has saved the same list, no working copy of any run is left
+# beside it. Then starts two runs at once on two lists and checks that they
+# share no serial number.
 # usage: tools/kill_barcodes.sh [KILLS [RECORDS [FORMAT [BUILD]]]]
 # FORMAT is a text format of the list generator: merge (default), comma, tab, bar;
 # dbf: the generated list as a dBase table with BARCODE and SERIAL fields;
 # xlsx, xls: the generated list as a workbook with Barcode and Serial columns
-# (an .xls sheet holds at most 65,535 records under its header row). The
-# workbooks are written by Debian's python3-openpyxl and python3-xlwt.
+# (tools/kill_lists.py makes them).
 set -euo pipefail
 kills=${1:-50}
 records=${2:-100000}
 format=${3:-merge}
 build=${4:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/kill_helpers.sh"
 lumatag=$root/$build/bin/lumatag
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/lists" "$work/home"
 "$root/$build/bin/zv-make-list" "$records" merge "$work/merge.txt" 7 >/dev/null
 ext=txt
-if [[ "$format" == dbf ]]; then
-    ext=dbf
-    python3 - "$work/merge.txt" "$work/old.$ext" <<'PY'
-import csv, struct, sys
-rows = list(csv.reader(open(sys.argv[1], newline='', encoding='latin-1')))[1:]
-fields = [("NAME", 40), ("ADDRESS", 40), ("ZIP", 10), ("BARCODE", 65), ("SERIAL", 9)]
-header_length = 32 + 32 * len(fields) + 1
-record_length = 1 + sum(w for _, w in fields)
-out = bytearray(struct.pack('<BBBBIHH', 3, 124, 1, 1, len(rows), header_length, record_length))
-out += bytes(20)
-for name, width in fields:
-    out += name.encode().ljust(11, b'\0') + b'C' + bytes(4) + bytes([width, 0]) + bytes(14)
-out += b'\r'
-for r in rows:
-    values = [r[0], r[1], r[4], "", ""]
-    out += b' ' + b''.join(v.encode('latin-1')[:w].ljust(w) for v, (_, w) in zip(values, fields))
-out += b'\x1a'
-open(sys.argv[2], 'wb').write(out)
-PY
-elif [[ "$format" == xlsx || "$format" == xls ]]; then
+if [[ "$format" == dbf || "$format" == xlsx || "$format" == xls ]]; then
     ext=$format
-    /usr/bin/python3 - "$work/merge.txt" "$work/old.$ext" <<'PY'
-import csv, sys
-rows = list(csv.reader(open(sys.argv[1], newline='', encoding='latin-1')))[1:]
-header = ["Name", "Address", "City", "State", "Zip", "Barcode", "Serial"]
-if sys.argv[2].endswith('.xlsx'):
-    import openpyxl
-    book = openpyxl.Workbook(write_only=True)
-    sheet = book.create_sheet("Addresses")
-    sheet.append(header)
-    for r in rows:
-        sheet.append(r[:5] + [None, None])
-else:
-    import xlwt
-    book = xlwt.Workbook()
-    sheet = book.add_sheet("Addresses")
-    for i, r in enumerate([header] + rows[:65535]):
-        for c, v in enumerate(r[:5] if i else r):
-            sheet.write(i, c, v)
-book.save(sys.argv[2])
-PY
+    "$root/tools/kill_lists.py" "$work/merge.txt" "$work/old.$ext" "$format" lumatag
 else
     "$root/$build/bin/zv-make-list" "$records" "$format" "$work/old.$ext" 7 >/dev/null
 fi
@@ -98,7 +62,7 @@ same() {
     fi
 }
 
-old=0 new=0 bad=0 stray=0
+old=0 new=0 bad=0 stray=0 left=0 children=0
 for ((i = 1; i <= kills; i++)); do
     cp "$work/old.$ext" "$work/lists/list.$ext"
     cp "$work/prefs.start" "$work/home/prefs.dat"
@@ -111,6 +75,7 @@ for ((i = 1; i <= kills; i++)); do
     sleep "$((delay / 1000)).$(printf "%03d" $((delay % 1000)))"
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    if helperAlive "$i"; then children=$((children + 1)); fi
     if same "$work/lists/list.$ext" "$work/old.$ext"; then
         old=$((old + 1))
     elif same "$work/lists/list.$ext" "$work/new.$ext"; then
@@ -123,16 +88,25 @@ for ((i = 1; i <= kills; i++)); do
         bad=$((bad + 1))
         echo "kill $i: the list is neither the old nor the new one"
     fi
+    if [[ -n "$(find "$work/lists" "$work/home" -mindepth 1 -maxdepth 1 -name '.*')" ]]; then
+        left=$((left + 1))
+    fi
+    # The next save of the list (and of prefs.dat) removes what the killed run
+    # left.
+    cp "$work/old.$ext" "$work/lists/list.$ext"
+    run "$work/lists/list.$ext" "$work/err"
+    wait $! || echo "kill $i: the follow-up save failed: $(cat "$work/err")"
     others=$(find "$work/lists" "$work/home" -mindepth 1 -maxdepth 1 \
         ! -name list.$ext ! -name prefs.dat ! -name fonts.dat | wc -l)
     if ((others > 0)); then
         stray=$((stray + 1))
-        echo "kill $i: left behind: $(ls -A "$work/lists" "$work/home")"
+        echo "kill $i: left after the next save: $(ls -A "$work/lists" "$work/home")"
         find "$work/lists" "$work/home" -mindepth 1 -maxdepth 1 \
             ! -name list.$ext ! -name prefs.dat ! -name fonts.dat -delete
     fi
 done
-echo "$kills kills of a $records-record $format barcode run: $old old, $new new, $bad wrong, $stray with a stray file"
+echo "$kills kills of a $records-record $format barcode run: $old old, $new new, $bad wrong," \
+    "$left left a working copy, $stray still there after the next save, $children with a helper alive"
 
 # Two runs at once on two lists share the data folder and so its next serial.
 cp "$work/prefs.start" "$work/home/prefs.dat"
@@ -146,4 +120,4 @@ wait "$a" && wait "$b"
 serials() { tail -n +2 "$1" | awk -F, '{print $NF}' | tr -d '"\r' | grep -v '^$' | sort; }
 shared=$(comm -12 <(serials "$work/lists/a.txt") <(serials "$work/lists/b.txt") | wc -l)
 echo "two runs at once: $(serials "$work/lists/a.txt" | wc -l) and $(serials "$work/lists/b.txt" | wc -l) serials, $shared shared, line 10 now $(line10)"
-((bad == 0 && stray == 0 && shared == 0))
+((bad == 0 && stray == 0 && children == 0 && shared == 0))

@@ -391,6 +391,18 @@ void openWorkbook(AddressList& list, RoadContext& road) {
 // Type and size; false when the road ends here.
 bool openList(AddressList& list, RoadContext& road) {
     platform::ui::CursorScope wait(road.ui, platform::ui::Cursor::Wait);
+    // From here until the barcodes are in place no other program writes the
+    // list, and what is read is what another program left there.
+    try {
+        list.lock = std::make_shared<platform::text::ListLock>(
+            platform::text::ListLock::hold(list.listFileName, barcodingHolder()));
+    } catch (const platform::text::ListBusy& e) {
+        road.ui.setCursor(platform::ui::Cursor::Arrow);
+        road.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+        return false;
+    } catch (const platform::UserError&) {
+        // A file that cannot be opened is told by the reader below.
+    }
     list.listFileType = listTypeByExtension(list.listFileName);
     try {
         if (list.listFileType.empty())

@@ -11,6 +11,7 @@
 #include "lumatag/app/field_roles.h"
 #include "lumatag/app/start_up.h"
 #include "platform/tables/record_source.h"
+#include "platform/text/list_lock.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/ui.h"
 #include "zalvort/input/table_picker.h"
@@ -72,7 +73,14 @@ struct AddressList {
     std::vector<std::string> fieldList;   // what the dialog shows as the field list
     int records = 0;
     int fields = 0;
+    // The hold on the list from its reading until the barcodes are in place.
+    std::shared_ptr<platform::text::ListLock> lock = nullptr;
 };
+
+// lumatag as the messages about a held list name it.
+inline platform::text::ListHolder barcodingHolder() {
+    return {"lumatag", "barcoding", "Barcode it again."};
+}
 
 // The type of a text list from its first line; a blank first line is refused
 // with its warning, a line that tells no type gives "" silently.

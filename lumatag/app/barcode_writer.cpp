@@ -321,6 +321,12 @@ struct Outcome {
     std::vector<bool> write;  // false: a deleted record or a header row, left alone
 };
 
+// The separate file, unless another run wrote it while this one worked.
+void writeSeparate(const fs::path& path, const std::string& text) {
+    const auto hold = platform::text::ListLock::hold(path, barcodingHolder(), true);
+    platform::text::writeFileAtomically(path, text, hold.beforeReplace());
+}
+
 std::string closingMessage(const BarcodeCounts& counts, const std::string& listName,
                            const fs::path* separate) {
     std::string text = std::to_string(counts.made);
@@ -465,7 +471,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         if (zalvort::input::hasHeaderLine(type)) {
             newList += barcodeHeader(text->headerLine(), type, written[Role::barcode] == -1,
                                      maker.numbersPieces() && written[Role::serial] == -1);
-            newList += "\r\n";
+            newList += text->listLineEnd();
         }
         std::vector<platform::tables::FieldSpan> spans;
         std::vector<ColumnValue> values(maker.numbersPieces() ? 2 : 1);
@@ -481,7 +487,10 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
                 fallBackReason =
                     "In the rewritten list record " + std::to_string(r + 1) + ": " + *why + ".";
             }
-            newList += "\r\n";
+            // Each line ends as it did in the list read.
+            newList +=
+                platform::tables::rewrittenLineEnd(text->recordLineEnd(r), text->listLineEnd(),
+                                                   r + 1 == done, text->endsWithoutLineEnd());
         }
     } else if (intoList && writer) {
         try {
@@ -516,6 +525,10 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         return file.text();
     };
 
+    // The list must still be the one read when its new one takes its place.
+    const platform::text::ReplaceGuard listUnchanged =
+        list.lock ? list.lock->beforeReplace() : platform::text::ReplaceGuard();
+
     ui.setCursor(platform::ui::Cursor::Arrow);
     try {
         // The serials used are saved first: a run that fails later skips
@@ -525,12 +538,17 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
             settings.savePrefs();
         }
         hold.reset();
-        if (!intoList)
-            platform::text::writeFileAtomically(separate, separateText());
-        else if (kind == Kind::Text)
-            platform::text::writeFileAtomically(list.listFileName, newList);
-        else
+        if (!intoList) {
+            writeSeparate(separate, separateText());
+        } else if (kind == Kind::Text) {
+            platform::text::writeFileAtomically(list.listFileName, newList, listUnchanged);
+        } else {
+            writer->setBeforeReplace(listUnchanged);
             writer->save();
+        }
+    } catch (const platform::text::ListChanged& e) {
+        ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+        return false;
     } catch (const UserError& e) {
         if (intoList && kind == Kind::Excel) {
             ui.message(MessageKind::Error, Beep::Exclamation,
@@ -544,7 +562,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
                            " The list was left as it was; the barcodes go into the file " +
                            separate.string() + " instead.");
             try {
-                platform::text::writeFileAtomically(separate, separateText());
+                writeSeparate(separate, separateText());
                 intoList = false;
             } catch (const UserError& again) {
                 ui.message(MessageKind::Error, Beep::Exclamation,

@@ -7,6 +7,9 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+
+#include "platform/text/list_lock.h"
 
 extern char** environ;
 
@@ -98,21 +101,46 @@ namespace platform::shell {
 RunResult runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
     RunResult result;
     if (argv.empty()) return result;
+    // The program is found before the fork: the child does nothing but set
+    // itself up and exec.
+    std::string program = argv[0];
+    if (program.find('/') == std::string::npos) {
+        const char* path = std::getenv("PATH");
+        std::string all = path ? path : "/usr/bin:/bin";
+        for (std::size_t start = 0; start <= all.size();) {
+            std::size_t end = all.find(':', start);
+            if (end == std::string::npos) end = all.size();
+            std::string candidate = all.substr(start, end - start) + "/" + argv[0];
+            if (::access(candidate.c_str(), X_OK) == 0) {
+                program = candidate;
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    if (::access(program.c_str(), X_OK) != 0) return result;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    pid_t child = 0;
-    int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = ::getpid();
+    pid_t child = ::fork();
+    if (child == 0) {
+        // The helper dies with us: a killed run leaves nothing working on its
+        // files. Every descriptor of ours is closed on exec, so it holds no
+        // lock of ours either.
+        platform::text::endWithParent(parent);
+        int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+            ::dup2(pipeFds[1], STDERR_FILENO) < 0)
+            ::_exit(127);
+        ::execve(program.c_str(), args.data(), environ);
+        ::_exit(127);
+    }
     ::close(pipeFds[1]);
-    if (spawned != 0) {
+    if (child < 0) {
         ::close(pipeFds[0]);
         return result;
     }

@@ -1,4 +1,5 @@
 #include "platform/tables/access_database.h"
+#include "platform/text/list_lock.h"
 
 #include <mdbtools.h>
 #include <sys/wait.h>
@@ -64,9 +65,11 @@ bool survivesInChild(void (*work)(const char* path, std::size_t table), const ch
                      std::size_t table) {
     // Nothing buffered may be written twice by the child.
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
+        platform::text::endWithParent(parent);
         work(path, table);
         _exit(0);
     }

@@ -1,4 +1,5 @@
 #include "platform/tables/access_writer.h"
+#include "platform/text/list_lock.h"
 
 #include <mdbtools.h>
 #include <sys/wait.h>
@@ -223,6 +224,7 @@ void AccessTableWriter::save() {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) throw UserError("the update could not be started.");
         std::fflush(nullptr);
+        const pid_t parent = ::getpid();
         pid_t child = ::fork();
         if (child < 0) {
             ::close(pipeFds[0]);
@@ -230,6 +232,7 @@ void AccessTableWriter::save() {
             throw UserError("the update could not be started.");
         }
         if (child == 0) {
+            platform::text::endWithParent(parent);
             ::close(pipeFds[0]);
             auto fail = [&](const std::string& why) {
                 ssize_t ignored = ::write(pipeFds[1], why.data(), why.size());
@@ -303,7 +306,7 @@ void AccessTableWriter::save() {
             platform::text::copyOriginal(path_, copy);
             update(copy);
         },
-        check);
+        check, beforeReplace_);
 }
 
 }  // namespace platform::tables

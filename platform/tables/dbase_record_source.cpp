@@ -153,7 +153,7 @@ void DbaseRecordSource::setField(std::size_t record, std::size_t field, const st
 void DbaseRecordSource::save() {
     if (path_.empty()) throw std::logic_error("a dBase list read from memory has no file to save");
     // Every byte is read back, so each written field and each one not written.
-    platform::text::writeFileAtomicallyReadBack(path_, bytes_);
+    platform::text::writeFileAtomicallyReadBack(path_, bytes_, beforeReplace_);
 }
 
 }  // namespace platform::tables

@@ -131,6 +131,33 @@ std::string_view valueOf(std::string_view line, const std::vector<FieldSpan>& sp
 
 }  // namespace
 
+LineEnd lineEndCode(std::string_view end) {
+    if (end == "\r\n") return LineEnd::CrLf;
+    if (end == "\n") return LineEnd::Lf;
+    if (end == "\r") return LineEnd::Cr;
+    return LineEnd::None;
+}
+
+std::string_view lineEndText(LineEnd end) {
+    switch (end) {
+        case LineEnd::Lf:
+            return "\n";
+        case LineEnd::CrLf:
+            return "\r\n";
+        case LineEnd::Cr:
+            return "\r";
+        case LineEnd::None:
+            break;
+    }
+    return {};
+}
+
+std::string_view rewrittenLineEnd(std::string_view own, std::string_view listEnd, bool writtenLast,
+                                  bool listEndedBare) {
+    if (writtenLast && listEndedBare) return {};
+    return own.empty() ? listEnd : own;
+}
+
 std::optional<std::string> spliceFault(const SpliceWay& w, std::string_view original,
                                        std::string_view rewritten,
                                        const std::vector<ColumnValue>& values) {

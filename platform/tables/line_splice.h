@@ -49,6 +49,17 @@ std::string headerWithNames(std::string_view header, std::string_view listType,
 int namedColumn(const std::vector<std::string>& names, std::size_t fieldCount,
                 std::string_view name, const std::function<bool(int field)>& taken);
 
+// The line ends of a rewritten text list: every line keeps the end it had in
+// the list read, kept per record as one of these codes.
+enum class LineEnd : unsigned char { None, Lf, CrLf, Cr };
+LineEnd lineEndCode(std::string_view end);
+std::string_view lineEndText(LineEnd end);
+// The end a rewritten line gets: its own; the list's own end (`listEnd`) when
+// it had none but another line follows it now; none for the line written last
+// when the list read ended without one.
+std::string_view rewrittenLineEnd(std::string_view own, std::string_view listEnd, bool writtenLast,
+                                  bool listEndedBare);
+
 // The check made before a rewritten list replaces the old one: every field of
 // `original` that no value was meant for reads in `rewritten` as it did, and
 // every value reads back in its place. Nothing when it holds; otherwise a

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,15 @@ class WritableRecordSource : public RecordSource {
     // (every written value, the row order), and only then put in its place.
     // Throws UserError and leaves the original byte for byte as it was.
     virtual void save() = 0;
+    // The last step of save() before the new file takes the original's place
+    // (the check that the list on disk is still the one read); what it throws
+    // leaves the original as it was and reaches the caller as it is.
+    void setBeforeReplace(std::function<void()> beforeReplace) {
+        beforeReplace_ = std::move(beforeReplace);
+    }
+
+  protected:
+    std::function<void()> beforeReplace_;
 };
 
 }  // namespace platform::tables

@@ -31,7 +31,7 @@ class XlsxSheetWriter : public SheetWriter {
     }
     // The saved sheet part reads back from the copy byte for byte as the sheet
     // in memory serializes: every written value and the row order.
-    void save() override { book_.save(); }
+    void save() override { book_.save({}, beforeReplace_); }
 
   private:
     XlsxWorkbook book_;

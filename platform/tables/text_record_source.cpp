@@ -96,6 +96,11 @@ std::string_view TextRecordSource::recordLine(std::size_t record) const {
     return lines_.line(first_ + record);
 }
 
+std::string_view TextRecordSource::listLineEnd() const {
+    const std::string_view end = lines_.count() > 0 ? lines_.lineEnd(0) : std::string_view();
+    return end.empty() ? std::string_view("\r\n") : end;
+}
+
 std::string_view TextRecordSource::headerLine() const {
     return first_ == 0 ? std::string_view() : lines_.lineOrEmpty(0);
 }

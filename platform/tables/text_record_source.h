@@ -28,6 +28,14 @@ class TextLines {
     std::string_view line(std::size_t n) const {
         return std::string_view(bytes_).substr(lines_[n].first, lines_[n].second);
     }
+    // The bytes that end line n: "\r\n", "\n", "\r", or "" for a last line
+    // without an end.
+    std::string_view lineEnd(std::size_t n) const {
+        const std::size_t at = lines_[n].first + lines_[n].second;
+        if (at >= bytes_.size()) return {};
+        return std::string_view(bytes_).substr(
+            at, bytes_[at] == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n' ? 2 : 1);
+    }
     // Line n, or "" when the file has fewer lines (the way a reader sees the
     // lines after the end of a file).
     std::string_view lineOrEmpty(std::size_t n) const {
@@ -64,8 +72,18 @@ class TextRecordSource : public RecordSource {
 
     // The record's line as the file holds it.
     std::string_view recordLine(std::size_t record) const;
+    // The bytes that end the record's line (see TextLines::lineEnd).
+    std::string_view recordLineEnd(std::size_t record) const {
+        return lines_.lineEnd(first_ + record);
+    }
     // The header line, or "" when the list has none.
     std::string_view headerLine() const;
+    // The list's own line end: the first line's, CR LF when it has none.
+    std::string_view listLineEnd() const;
+    // The file's last line has no line end.
+    bool endsWithoutLineEnd() const {
+        return lines_.count() > 0 && lines_.lineEnd(lines_.count() - 1).empty();
+    }
     // The file began with a UTF-8 byte order mark.
     bool utf8Mark() const { return lines_.utf8Mark(); }
 

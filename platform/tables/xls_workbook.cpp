@@ -1,4 +1,5 @@
 #include "platform/tables/xls_workbook.h"
+#include "platform/text/list_lock.h"
 
 #include <freexl.h>
 #include <poll.h>
@@ -205,6 +206,7 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
     int fds[2];
     if (pipe(fds) != 0) damaged(path, "no pipe for the reading process");
     std::fflush(nullptr);  // nothing buffered may be written twice by the child
+    const pid_t parent = getpid();
     pid_t child = fork();
     if (child < 0) {
         close(fds[0]);
@@ -212,6 +214,7 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
         damaged(path, "the reading process could not start");
     }
     if (child == 0) {
+        platform::text::endWithParent(parent);
         close(fds[0]);
         readInChild(path.c_str(), fds[1]);
         _exit(0);

@@ -228,7 +228,7 @@ void XlsWriter::save() {
             }
         }
     };
-    platform::text::replaceWithCheckedCopy(path_, make, check);
+    platform::text::replaceWithCheckedCopy(path_, make, check, beforeReplace_);
 }
 
 }  // namespace platform::tables

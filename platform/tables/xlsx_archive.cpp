@@ -80,7 +80,8 @@ std::string XlsxArchive::read(const std::string& part) const {
 void XlsxArchive::saveReplacing(const std::filesystem::path& path,
                                 const std::map<std::string, std::string>& parts,
                                 const std::vector<std::string>& removed,
-                                const platform::text::CopyStep& check) {
+                                const platform::text::CopyStep& check,
+                                const platform::text::ReplaceGuard& beforeReplace) {
     auto fail = [](const std::string& why) { throw UserError(why, Beep::Exclamation); };
     auto make = [&](const std::filesystem::path& copy) {
         platform::text::copyOriginal(path, copy);
@@ -128,7 +129,7 @@ void XlsxArchive::saveReplacing(const std::filesystem::path& path,
             if (written.has(name)) fail("the part " + name + " is still there.");
         if (check) check(copy);
     };
-    platform::text::replaceWithCheckedCopy(path, make, readBack);
+    platform::text::replaceWithCheckedCopy(path, make, readBack, beforeReplace);
 }
 
 }  // namespace platform::tables

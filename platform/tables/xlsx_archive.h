@@ -44,7 +44,8 @@ class XlsxArchive {
     static void saveReplacing(const std::filesystem::path& path,
                               const std::map<std::string, std::string>& parts,
                               const std::vector<std::string>& removed = {},
-                              const platform::text::CopyStep& check = {});
+                              const platform::text::CopyStep& check = {},
+                              const platform::text::ReplaceGuard& beforeReplace = {});
 
   private:
     std::filesystem::path path_;

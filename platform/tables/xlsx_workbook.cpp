@@ -528,7 +528,8 @@ XlsxSheet& XlsxWorkbook::xlsxSheet(std::size_t index) {
     return *entry.loaded;
 }
 
-void XlsxWorkbook::save(const platform::text::CopyStep& check) {
+void XlsxWorkbook::save(const platform::text::CopyStep& check,
+                        const platform::text::ReplaceGuard& beforeReplace) {
     std::map<std::string, std::string> parts;
     bool formulaReplaced = false;
     for (const auto& s : sheets_) {
@@ -571,7 +572,7 @@ void XlsxWorkbook::save(const platform::text::CopyStep& check) {
     }
     // The archive stays open on the original: sheets not yet loaded are the
     // same in the new file, and a failed save leaves it usable.
-    XlsxArchive::saveReplacing(path_, parts, removed, check);
+    XlsxArchive::saveReplacing(path_, parts, removed, check, beforeReplace);
 }
 
 }  // namespace platform::tables

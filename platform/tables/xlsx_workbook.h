@@ -93,7 +93,8 @@ class XlsxWorkbook : public Workbook {
     // Writes the changed sheets into the workbook file: a copy is written,
     // read back by `check`, and renamed over the original only then. Throws
     // UserError and leaves the file as it was.
-    void save(const platform::text::CopyStep& check = {});
+    void save(const platform::text::CopyStep& check = {},
+              const platform::text::ReplaceGuard& beforeReplace = {});
 
   private:
     struct SheetEntry {

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "platform/text/errors.h"
+#include "platform/text/working_copy.h"
 
 namespace platform::text {
 
@@ -41,13 +41,18 @@ class NewFile {
                 return;
             }
         }
-        std::string pattern = uniqueName(".XXXXXX").string();
-        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd_ < 0) {
-            error_ = errno;
-            return;
+        for (int attempt = 0;; ++attempt) {
+            fs::path name = workingCopyName(target_, ".new");
+            fd_ = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+            if (fd_ >= 0) {
+                named_ = name;
+                return;
+            }
+            if (errno != EEXIST || attempt > 100) {
+                error_ = errno;
+                return;
+            }
         }
-        named_ = pattern;
     }
     ~NewFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -61,13 +66,14 @@ class NewFile {
 
     // Flushes, closes and puts the file in the target's place; the errno of the
     // step that failed, or 0.
-    int replaceTarget() {
+    int replaceTarget(const ReplaceGuard& beforeReplace) {
         if (::fsync(fd_) != 0) return errno;
+        if (beforeReplace) beforeReplace();
         if (named_.empty()) {
             // A nameless file gets a name only now that it is whole.
             const std::string self = "/proc/self/fd/" + std::to_string(fd_);
             for (int attempt = 0; named_.empty(); ++attempt) {
-                fs::path name = uniqueName("");
+                fs::path name = workingCopyName(target_, ".new");
                 if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
                     0) {
                     named_ = name;
@@ -86,18 +92,6 @@ class NewFile {
     }
 
   private:
-    // A hidden name beside the target that no other run picks.
-    fs::path uniqueName(const std::string& suffix) const {
-        static thread_local std::mt19937_64 random(std::random_device{}() ^
-                                                   static_cast<unsigned>(::getpid()));
-        std::string name = "." + target_.filename().string() + ".new";
-        if (suffix.empty()) {
-            static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-            name += '.';
-            for (int i = 0; i < 8; ++i) name += digits[random() % 36];
-        }
-        return target_.parent_path() / (name + suffix);
-    }
     // The rename is on the disk only once the folder is.
     void syncFolder() const {
         const fs::path folder =
@@ -141,21 +135,25 @@ bool readsBackAs(int fd, std::string_view bytes) {
     return got == bytes.size() && std::string_view(back.data(), got) == bytes;
 }
 
-void writeWhole(const fs::path& target, std::string_view bytes, bool readBack);
+void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
+                const ReplaceGuard& beforeReplace);
 
 }  // namespace
 
-void writeFileAtomically(const fs::path& target, std::string_view bytes) {
-    writeWhole(target, bytes, false);
+void writeFileAtomically(const fs::path& target, std::string_view bytes,
+                         const ReplaceGuard& beforeReplace) {
+    writeWhole(target, bytes, false, beforeReplace);
 }
 
-void writeFileAtomicallyReadBack(const fs::path& target, std::string_view bytes) {
-    writeWhole(target, bytes, true);
+void writeFileAtomicallyReadBack(const fs::path& target, std::string_view bytes,
+                                 const ReplaceGuard& beforeReplace) {
+    writeWhole(target, bytes, true, beforeReplace);
 }
 
 namespace {
 
-void writeWhole(const fs::path& target, std::string_view bytes, bool readBack) {
+void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
+                const ReplaceGuard& beforeReplace) {
     std::error_code ec;
     fs::path path = fs::is_symlink(target, ec) ? fs::weakly_canonical(target, ec) : target;
     if (ec) path = target;
@@ -171,6 +169,7 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack) {
         }
     }
 
+    removeDeadWorkingCopies(path);
     NewFile file(path, mode);
     if (file.fd() < 0) {
         const fs::path folder =
@@ -200,7 +199,7 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack) {
         throw UserError("The new " + path.filename().string() +
                         " did not read back as it was written. The file was left as it was.");
     }
-    if (int error = file.replaceTarget()) fail(path, error);
+    if (int error = file.replaceTarget(beforeReplace)) fail(path, error);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace platform::text {
@@ -10,21 +11,29 @@ namespace platform::text {
 // owner's word that the file is to stay as it is.
 bool userMayWrite(const std::filesystem::path& path);
 
+// The last step before a writer puts a new file in the target's place: it
+// throws to leave the target as it is (a list changed by another program).
+using ReplaceGuard = std::function<void()>;
+
 // Writes bytes to a file so that the file is either the old one or the whole
 // new one. The bytes go to a nameless file in the target's folder, which gets a
-// unique name only when complete and flushed, and is then renamed over the
-// target; where the file system has no nameless files a uniquely named one is
-// used and removed on every failure. The new file keeps the permissions, owner
+// working copy's name (workingCopyName) only when complete and flushed, and is
+// then renamed over the target; where the file system has no nameless files a
+// working copy is written and removed on every failure. Working copies that
+// killed runs left beside the target are removed first. The new file keeps the permissions, owner
 // and group of the one it replaces where the system allows it; a link is
 // followed, so the file it names is replaced. A target the user may not write is
 // refused before anything is written; a folder that cannot take a new file is
 // named in the error. Throws UserError and leaves the target as it was when
 // anything fails.
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// `beforeReplace` runs last, once the new file is whole.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         const ReplaceGuard& beforeReplace = {});
 
 // The same, and the new file is read back before it takes the target's place:
 // bytes that do not read back as written leave the target as it was
 // (UserError).
-void writeFileAtomicallyReadBack(const std::filesystem::path& path, std::string_view bytes);
+void writeFileAtomicallyReadBack(const std::filesystem::path& path, std::string_view bytes,
+                                 const ReplaceGuard& beforeReplace = {});
 
 }  // namespace platform::text

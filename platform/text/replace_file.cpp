@@ -3,13 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <random>
 
 #include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
+#include "platform/text/working_copy.h"
 
 namespace platform::text {
 
@@ -27,31 +25,6 @@ fs::path linkTarget(const fs::path& path) {
 fs::path folderOf(const fs::path& path) {
     fs::path folder = path.parent_path();
     return folder.empty() ? fs::path(".") : folder;
-}
-
-// The working copies of a file are named after it and after the process that
-// made them, so that a copy left by a run that was killed can be told from one
-// another run is still making.
-std::string copyPrefix(const fs::path& path) {
-    return "." + path.filename().string() + ".zv";
-}
-
-void removeCopiesOfDeadRuns(const fs::path& path) {
-    const std::string prefix = copyPrefix(path);
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folderOf(path), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 6 ||
-            name.compare(name.size() - 4, 4, ".tmp") != 0)
-            continue;
-        const std::size_t dash = name.find('-', prefix.size());
-        if (dash == std::string::npos) continue;
-        long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
-            std::error_code ignored;
-            fs::remove(entry.path(), ignored);
-        }
-    }
 }
 
 }  // namespace
@@ -81,12 +54,11 @@ void copyOriginal(const fs::path& original, const fs::path& copy) {
     }
 }
 
-void replaceWithCheckedCopy(const fs::path& given, const CopyStep& make, const CopyStep& check) {
+void replaceWithCheckedCopy(const fs::path& given, const CopyStep& make, const CopyStep& check,
+                            const ReplaceGuard& beforeReplace) {
     const fs::path path = linkTarget(given);
-    removeCopiesOfDeadRuns(path);
-    std::random_device rd;
-    fs::path copy = folderOf(path) / (copyPrefix(path) + std::to_string(::getpid()) + "-" +
-                                      std::to_string(rd()) + ".tmp");
+    removeDeadWorkingCopies(path);
+    const fs::path copy = folderOf(path) / workingCopyName(path, ".tmp").filename();
     auto removeCopy = [&] {
         std::error_code ignored;
         fs::remove(copy, ignored);
@@ -115,6 +87,14 @@ void replaceWithCheckedCopy(const fs::path& given, const CopyStep& make, const C
         if (failed != 0) refuse(std::strerror(error));
     } else {
         refuse(std::strerror(errno));
+    }
+    if (beforeReplace) {
+        try {
+            beforeReplace();
+        } catch (...) {
+            removeCopy();
+            throw;
+        }
     }
     std::error_code ec;
     fs::rename(copy, path, ec);

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/text/atomic_file.h"
+
 namespace platform::text {
 
 // Refuses, with a UserError naming the file, a file the user may not replace:
@@ -15,11 +17,13 @@ void checkReplaceable(const std::filesystem::path& path);
 // and throws when it does not hold what was meant. Only then is the copy, with
 // the original's permissions, renamed over the original. Whatever fails, the
 // copy is removed, the original stays byte for byte as it was, and a UserError
-// says why. A link is followed: the file it names is replaced. A copy that a
-// killed run left beside the file is removed by the next replacement.
+// says why. A link is followed: the file it names is replaced. The copy is
+// named by workingCopyName; copies that killed runs left beside the file are
+// removed by the next replacement. `beforeReplace` runs last, and what it
+// throws goes to the caller as it is.
 using CopyStep = std::function<void(const std::filesystem::path& copy)>;
 void replaceWithCheckedCopy(const std::filesystem::path& path, const CopyStep& make,
-                            const CopyStep& check);
+                            const CopyStep& check, const ReplaceGuard& beforeReplace = {});
 
 // For `make`: the original's bytes copied to `copy`.
 void copyOriginal(const std::filesystem::path& original, const std::filesystem::path& copy);

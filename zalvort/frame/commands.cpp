@@ -182,6 +182,8 @@ void MainCommands::sortMessage(MessageKind kind, std::string_view text) {
 }
 
 void MainCommands::resetSortLists() {
+    // The list is free for other programs once the run is over.
+    s_.list.lock.reset();
     s_.records.reset();
     s_.sortResult.reset();
     s_.sortIndex = {};
@@ -218,6 +220,7 @@ void MainCommands::sortOneFile() {
     }
     s_.records.zipList.assign(1, 0);
     s_.records.rawLineList.assign(1, "");
+    s_.records.lineEndList.assign(1, platform::tables::LineEnd::None);
     s_.counters = {};
     s_.printRun.statementIncomplete = false;
     if (s_.services.resetReadProgress) s_.services.resetReadProgress(s_);

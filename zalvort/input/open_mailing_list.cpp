@@ -173,8 +173,21 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
     if (path.empty()) return "";
 
     ListInfo& list = state.list;
-    list.listFileType = typeByExtension(path);
     platform::ui::CursorScope hourglass(ui, Cursor::Wait);
+    // From here to the write-back no other program writes the list, and what
+    // is read is what another program left there.
+    try {
+        list.lock = std::make_shared<platform::text::ListLock>(
+            platform::text::ListLock::hold(path, sortingHolder()));
+    } catch (const platform::text::ListBusy& e) {
+        ui.show(e);
+        return "";
+    } catch (const UserError&) {
+        // A file that cannot be opened is told by the reader below, in its
+        // own words.
+        list.lock.reset();
+    }
+    list.listFileType = typeByExtension(path);
 
     OpenedList opened;
     TextLines lines;

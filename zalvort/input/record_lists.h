@@ -1,8 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/tables/line_splice.h"
+#include "platform/text/list_lock.h"
 
 namespace zalvort::input {
 
@@ -11,11 +15,13 @@ namespace zalvort::input {
 //   zipList: the 5-digit ZIP of an accepted record; its negative for an accepted
 //     co-sacked piece without ZIP+4; -(zipProblem * 100000 + ZIP5) when rejected.
 //   rawLineList: the record's line as read (text and PAVE lists only).
+//   lineEndList: how that line ended in a text list (the rewritten list keeps it).
 //   cityStateList: city + " " + state in upper case, or "".
 //   inCountyList: true when the piece counts as in-county.
 struct RecordLists {
     std::vector<std::int32_t> zipList{0};
     std::vector<std::string> rawLineList{""};
+    std::vector<platform::tables::LineEnd> lineEndList{platform::tables::LineEnd::None};
     std::vector<std::string> cityStateList{"0"};
     std::vector<bool> inCountyList{false};
 
@@ -56,6 +62,11 @@ struct RoleColumns {
     bool operator==(const RoleColumns&) const = default;
 };
 
+// zalvort as the messages about a held list name it.
+inline platform::text::ListHolder sortingHolder() {
+    return {"zalvort", "sorting", "Sort it again."};
+}
+
 // The open mailing list.
 struct ListInfo {
     std::string listFileType;  // "Ascii Tab-Delimited", ..., "Excel", "Pave"
@@ -64,9 +75,14 @@ struct ListInfo {
     int listSheetIndex = 0;
     std::string listHeaderLine;
     std::vector<int> dbfFieldWidths;
-    std::string accessTableName;  // "[" + name + "]" of the chosen Access table
-    int accessTableIndex = -1;    // its position among the database's user tables
-    bool utf8Mark = false;        // the text list begins with a UTF-8 byte order mark
+    std::string accessTableName;       // "[" + name + "]" of the chosen Access table
+    int accessTableIndex = -1;         // its position among the database's user tables
+    bool utf8Mark = false;             // the text list begins with a UTF-8 byte order mark
+    std::string listLineEnd = "\r\n";  // the text list's own line end
+    bool endsWithoutLineEnd = false;   // its last line has none
+    // The hold on the list from its reading to the write-back; none once the
+    // run is over.
+    std::shared_ptr<platform::text::ListLock> lock = nullptr;
 };
 
 // Everything the opening and reading of a list leaves for the sort, the reports

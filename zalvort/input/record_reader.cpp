@@ -165,6 +165,10 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
 
     state.list.listFileName = path;
     if (hasHeaderLine(type)) state.list.listHeaderLine = std::string(textSource->headerLine());
+    if (text) {
+        state.list.listLineEnd = std::string(textSource->listLineEnd());
+        state.list.endsWithoutLineEnd = textSource->endsWithoutLineEnd();
+    }
 
     const std::size_t available = source.recordCount();
     const std::size_t toRead =
@@ -173,7 +177,10 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
     lists.zipList.reserve(lists.zipList.size() + toRead);
     lists.cityStateList.reserve(lists.cityStateList.size() + toRead);
     lists.inCountyList.reserve(lists.inCountyList.size() + toRead);
-    if (text) lists.rawLineList.reserve(lists.rawLineList.size() + toRead);
+    if (text) {
+        lists.rawLineList.reserve(lists.rawLineList.size() + toRead);
+        lists.lineEndList.reserve(lists.lineEndList.size() + toRead);
+    }
 
     const bool anyCityState = c.cityColumn >= 0 || c.stateColumn >= 0 || c.cityStateColumn >= 0;
     const std::size_t needed = static_cast<std::size_t>(std::max(highest + 1, 0));
@@ -200,7 +207,11 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
             ++state.counters.deletedRecordCount;
             continue;
         }
-        if (text) lists.rawLineList.emplace_back(textSource->recordLine(r));
+        if (text) {
+            lists.rawLineList.emplace_back(textSource->recordLine(r));
+            lists.lineEndList.push_back(
+                platform::tables::lineEndCode(textSource->recordLineEnd(r)));
+        }
         source.readFields(r, cut, f);
         if (dbase) {
             for (auto& v : f) {

@@ -155,6 +155,7 @@ OpenedList openList(const WriteBackJob& job, FieldListKind kind) {
         o.list = platform::tables::openSheetWriter(
             path, static_cast<std::size_t>(std::max(job.list.listSheetIndex, 0)));
     }
+    o.list->setBeforeReplace(listUnchanged(job.list));
     if (kind == FieldListKind::Excel)
         o.sheet = dynamic_cast<platform::tables::SheetWriter*>(o.list.get());
     // The lists' record r is the r-th live record: deleted dBase records were
@@ -277,6 +278,8 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
         }
         progress.advance(1.0);
         list.save();
+    } catch (const platform::text::ListChanged&) {
+        throw;
     } catch (const UserError& e) {
         if (kind == FieldListKind::Access) return fallBack(job, ui, e.what());
         throw UserError(couldNotSave(fileName, e.what()), platform::Beep::Exclamation);

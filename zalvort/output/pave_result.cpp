@@ -254,7 +254,9 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
         std::time_t now = std::time(nullptr);
         localtime_r(&now, &today);
     }
-    // An older result is replaced only by a whole one.
+    // An older result is replaced only by a whole one, and not when another
+    // run wrote it meanwhile.
+    const auto hold = platform::text::ListLock::hold(result, input::sortingHolder(), true);
     platform::text::replaceWithCheckedCopy(
         result,
         [&](const fs::path& copy) {
@@ -267,7 +269,7 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
             failed = std::fclose(file) != 0 || failed;
             if (failed) throw platform::UserError("the result file could not be written whole.");
         },
-        [](const fs::path&) {});
+        [](const fs::path&) {}, hold.beforeReplace());
     progress.advance(1.0);
     job.list.listFileName = result.string();
     closingMessage(job, ui);

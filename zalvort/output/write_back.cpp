@@ -188,8 +188,11 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
     const input::RecordLists& records = job.records;
     const std::size_t recordCount = records.records();
     std::vector<bool> eligible(recordCount + 1, false);
-    for (std::size_t r = 1; r <= recordCount && r < records.rawLineList.size(); ++r)
+    std::size_t toWrite = 0;
+    for (std::size_t r = 1; r <= recordCount && r < records.rawLineList.size(); ++r) {
         eligible[r] = !records.rawLineList[r].empty();
+        toWrite += eligible[r];
+    }
     const std::vector<Placement> order =
         presortWalk(job.sortResult, records, job.mailCategoryCode, inCountyPricesOn(job), eligible);
 
@@ -205,9 +208,10 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
     if (job.list.utf8Mark) out += "\xEF\xBB\xBF";
     if (type == "Ascii Merge" || type == "Ascii Bar-Delimited") {
         out += rewriteHeader(job.list.listHeaderLine, type, columns);
-        out += "\r\n";
+        out += job.list.listLineEnd;
     }
     std::vector<platform::tables::FieldSpan> spans;
+    std::size_t written = 0;
     auto write = [&](std::size_t r, const std::vector<platform::tables::ColumnValue>& values) {
         const std::string& line = records.rawLineList[r];
         const std::size_t start = out.size();
@@ -218,9 +222,14 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
                 *fault = "record " + std::to_string(r) + ": " + *why;
             }
         }
-        out += "\r\n";
+        // Each line ends as it did in the list read.
+        const auto own = r < records.lineEndList.size() ? records.lineEndList[r]
+                                                        : platform::tables::LineEnd::None;
+        out += platform::tables::rewrittenLineEnd(platform::tables::lineEndText(own),
+                                                  job.list.listLineEnd, ++written == toWrite,
+                                                  job.list.endsWithoutLineEnd);
     };
-    std::vector<bool> written(recordCount + 1, false);
+    std::vector<bool> done(recordCount + 1, false);
     std::vector<platform::tables::ColumnValue> values;
     int lastBundle = -1;
     for (const Placement& p : order) {
@@ -230,12 +239,12 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
             lastBundle = p.bundle;
         }
         write(static_cast<std::size_t>(p.record), values);
-        written[static_cast<std::size_t>(p.record)] = true;
+        done[static_cast<std::size_t>(p.record)] = true;
     }
     // Rejected records, and any the presort left unplaced, follow in file order.
     const auto rejected = columnValues(columns, rejectedValues());
     for (std::size_t r = 1; r <= recordCount; ++r) {
-        if (!eligible[r] || written[r]) continue;
+        if (!eligible[r] || done[r]) continue;
         write(r, rejected);
     }
     return out;
@@ -313,6 +322,11 @@ using platform::ui::Answer;
 using platform::ui::Buttons;
 using platform::ui::MessageKind;
 
+platform::text::ReplaceGuard listUnchanged(const input::ListInfo& list) {
+    if (!list.lock) return {};
+    return list.lock->beforeReplace();
+}
+
 std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platform::ui::Ui& ui) {
     ProgressSteps progress(ui, "Sort Order and Endorsements");
     std::filesystem::path path = job.homeDir / "ZvSort1.txt";
@@ -325,10 +339,16 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
             if (!path.has_extension()) path += ".txt";
         }
     }
-    std::string text = sortInformationText(job);
-    progress.advance(1.0);
     try {
-        platform::text::writeFileAtomically(path, text);
+        // Another run may write the same file: the one that finds it changed
+        // while it worked writes nothing.
+        const auto hold = platform::text::ListLock::hold(path, input::sortingHolder(), true);
+        std::string text = sortInformationText(job);
+        progress.advance(1.0);
+        platform::text::writeFileAtomically(path, text, hold.beforeReplace());
+    } catch (const platform::text::ListChanged& e) {
+        ui.show(e);
+        return std::nullopt;
     } catch (const platform::UserError&) {
         ui.message(MessageKind::Error, platform::Beep::Exclamation,
                    "Zalvort could not create this output file.");
@@ -406,7 +426,7 @@ WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
         return {writeSeparateFile(job, ui), false};
     }
     // The new list replaces the old one only when it is complete.
-    platform::text::writeFileAtomically(job.list.listFileName, text);
+    platform::text::writeFileAtomically(job.list.listFileName, text, listUnchanged(job.list));
     closingMessage(job, ui);
     return {std::filesystem::path(job.list.listFileName), true};
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/text/atomic_file.h"
 #include "platform/ui/ui.h"
 #include "zalvort/output/write_back.h"
 
@@ -40,6 +41,10 @@ class ProgressSteps {
 // The separate sort-information file; its path, or nothing when it could not
 // be written (the user was told).
 std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platform::ui::Ui& ui);
+
+// The check that the list is still the one read, as the last step before a
+// writer replaces it (nothing for a list read without a hold).
+platform::text::ReplaceGuard listUnchanged(const input::ListInfo& list);
 
 // The closing message of the text and PAVE writers, naming the list's file.
 void closingMessage(WriteBackJob& job, platform::ui::Ui& ui);

@@ -1,0 +1,18 @@
+#pragma once
+#include <filesystem>
+#include <string_view>
+
+namespace platform::text {
+
+// A name beside `file` for a working copy of it made by this process:
+// ".NAME.zv<pid>-<random><suffix>". Every writer names its copies this way, so
+// that the copies a killed run left can be told from those of a run still
+// working, whichever writer made them.
+std::filesystem::path workingCopyName(const std::filesystem::path& file,
+                                      std::string_view suffix = "");
+
+// Removes every working copy of `file` whose process is gone (including what a
+// library made from the copy's name, such as its own temporary file).
+void removeDeadWorkingCopies(const std::filesystem::path& file);
+
+}  // namespace platform::text

@@ -1,0 +1,159 @@
+#include "platform/text/list_lock.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "platform/text/atomic_file.h"
+#include "platform/text/replace_file.h"
+#include "platform/text/text_list.h"
+#include "platform/text/working_copy.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::text::ListBusy;
+using platform::text::ListChanged;
+using platform::text::ListHolder;
+using platform::text::ListLock;
+using platform::text::readFileBytes;
+using platform::text::writeFileAtomically;
+
+const ListHolder sorting{"zalvort", "sorting", "Sort it again."};
+
+// Every way the list on disk stops being the one read: nothing is written and
+// the message says so.
+TEST(ListLock, AListChangedWhileHeldIsNotReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"replaced by another file", [](const fs::path& p) { writeFileAtomically(p, "b\r\n"); }},
+        {"written in place, longer",
+         [](const fs::path& p) {
+             std::FILE* f = std::fopen(p.c_str(), "ab");
+             std::fputs("more\r\n", f);
+             std::fclose(f);
+         }},
+        {"written in place, same size, later time",
+         [](const fs::path& p) {
+             std::this_thread::sleep_for(20ms);
+             std::FILE* f = std::fopen(p.c_str(), "r+b");
+             std::fputs("x", f);
+             std::fclose(f);
+         }},
+        {"removed", [](const fs::path& p) { fs::remove(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "LIST.txt";
+        writeFileAtomically(list, "a\r\n");
+        ListLock lock = ListLock::hold(list, sorting);
+        EXPECT_NO_THROW(lock.checkUnchanged());
+        c.change(list);
+        const std::string before = fs::exists(list) ? readFileBytes(list) : "";
+        try {
+            writeFileAtomically(list, "new\r\n", lock.beforeReplace());
+            ADD_FAILURE() << "the list was replaced";
+        } catch (const ListChanged& e) {
+            EXPECT_STREQ(e.what(),
+                         "LIST.txt was changed by another program while zalvort was sorting it; "
+                         "nothing was written. Sort it again.");
+        }
+        EXPECT_EQ(fs::exists(list) ? readFileBytes(list) : "", before);
+        // The checked copy of a workbook is refused the same way.
+        if (fs::exists(list)) {
+            EXPECT_THROW(platform::text::replaceWithCheckedCopy(
+                             list, [](const fs::path& copy) { writeFileAtomically(copy, "c"); },
+                             [](const fs::path&) {}, lock.beforeReplace()),
+                         ListChanged);
+            EXPECT_EQ(readFileBytes(list), before);
+        }
+        // Nothing of the refused writes stays beside the list.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                  fs::exists(list) ? 1 : 0);
+    }
+}
+
+// A run that finds the list held waits; once the holder has put its new list
+// in place and let go, the run holds the new file, not the one it first opened,
+// and so reads what the holder wrote.
+TEST(ListLock, AWaitingRunHoldsTheFileTheHolderPutInPlace) {
+    zvtest::TempDir dir;
+    const fs::path list = dir / "list.txt";
+    writeFileAtomically(list, "old\r\n");
+    auto first = std::make_unique<ListLock>(ListLock::hold(list, sorting));
+    auto waiting = std::async(std::launch::async, [&] { return ListLock::hold(list, sorting); });
+    EXPECT_EQ(waiting.wait_for(150ms), std::future_status::timeout);
+    writeFileAtomically(list, "new\r\n", first->beforeReplace());
+    first.reset();
+    ListLock second = waiting.get();
+    EXPECT_EQ(second.identity(), platform::text::identityOf(list));
+    EXPECT_EQ(readFileBytes(list), "new\r\n");
+    EXPECT_NO_THROW(second.checkUnchanged());
+}
+
+TEST(ListLock, ARunThatWaitsTooLongIsToldTheListIsBusy) {
+    zvtest::TempDir dir;
+    const fs::path list = dir / "list.txt";
+    writeFileAtomically(list, "a\r\n");
+    ListLock first = ListLock::hold(list, sorting);
+    try {
+        ListLock::hold(list, sorting, false, 100ms);
+        ADD_FAILURE() << "held twice";
+    } catch (const ListBusy& e) {
+        EXPECT_NE(std::string(e.what()).find("list.txt is busy"), std::string::npos) << e.what();
+    }
+}
+
+// A separate result file that is not there yet must still be missing when it
+// is written: another run that made it meanwhile keeps its file.
+TEST(ListLock, AMissingFileMadeMeanwhileIsNotReplaced) {
+    zvtest::TempDir dir;
+    const fs::path file = dir / "Barcode.txt";
+    ListLock lock = ListLock::hold(file, {"lumatag", "barcoding", "Barcode it again."}, true);
+    EXPECT_FALSE(lock.identity().exists);
+    writeFileAtomically(file, "other\r\n");
+    EXPECT_THROW(writeFileAtomically(file, "mine\r\n", lock.beforeReplace()), ListChanged);
+    EXPECT_EQ(readFileBytes(file), "other\r\n");
+}
+
+// Working copies are named after the list and the process; the next save of
+// the list removes those whose process is gone, whichever writer made them
+// (and what a library made from such a name), and keeps those of live runs.
+TEST(WorkingCopies, TheNextSaveRemovesThoseOfDeadRunsOnly) {
+    zvtest::TempDir dir;
+    const fs::path list = dir / "list.xlsx";
+    writeFileAtomically(list, "a");
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = ".list.xlsx.zv" + std::to_string(gone) + "-";
+    const std::string live = ".list.xlsx.zv" + std::to_string(::getppid()) + "-";
+    const std::vector<std::string> leftByDead = {dead + "abc.tmp", dead + "abc.tmp.Xy12Zq",
+                                                 dead + "def.new"};
+    const std::vector<std::string> kept = {live + "abc.tmp", ".list.xlsx.zvx-1.tmp",
+                                           ".other.xlsx.zv" + std::to_string(gone) + "-a.tmp"};
+    for (const auto& name : leftByDead) writeFileAtomically(dir / name, "x");
+    for (const auto& name : kept) writeFileAtomically(dir / name, "x");
+    const fs::path mine = platform::text::workingCopyName(list, ".tmp");
+    EXPECT_EQ(mine.parent_path(), list.parent_path());
+    EXPECT_EQ(mine.filename().string().rfind(".list.xlsx.zv" + std::to_string(::getpid()) + "-", 0),
+              0u);
+
+    writeFileAtomically(list, "b");
+    for (const auto& name : leftByDead) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(readFileBytes(list), "b");
+}
+
+}  // namespace

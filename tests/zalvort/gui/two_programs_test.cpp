@@ -1,0 +1,278 @@
+// zalvort and lumatag run for real on one list, as a user would start them
+// from two terminals: neither may undo what the other wrote, and a list comes
+// back with the line ends it had.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/text/text_list.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::text::readFileBytes;
+using platform::text::TextList;
+using platform::text::writeFileAtomically;
+
+struct Program {
+    const char* name;
+    const char* binary;
+    const char* homeVariable;
+};
+const Program zalvort{"zalvort", ZALVORT_BIN, "ZALVORT_HOME"};
+const Program lumatag{"lumatag", LUMATAG_BIN, "LUMATAG_HOME"};
+
+// A keyword run started without a screen, not waited for; its messages go to
+// `errors`.
+pid_t start(const Program& p, const fs::path& home, const fs::path& list, const fs::path& errors) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv(p.homeVariable, home.c_str(), 1);
+        if (!std::freopen(errors.c_str(), "w", stderr)) ::_exit(97);
+        const std::string path = list.string();
+        char* argv[] = {const_cast<char*>(p.binary), const_cast<char*>(path.c_str()),
+                        const_cast<char*>("NOWARN"), nullptr};
+        ::execv(p.binary, argv);
+        ::_exit(96);
+    }
+    return child;
+}
+
+int finish(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int runToEnd(const Program& p, const fs::path& home, const fs::path& list) {
+    return finish(start(p, home, list, home.string() + ".err"));
+}
+
+// A merge list of `count` records with ZIP+4 in one city, enough for presort
+// prices; each record's first field names it. `end(i)` ends line i (the
+// header is line 0).
+std::string mergeList(int count, const std::function<std::string(int line)>& end) {
+    std::string text = "\"Name\",\"Address\",\"City\",\"State\",\"Zip\"" + end(0);
+    for (int i = 1; i <= count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%04d", i);
+        text += "\"" + std::string(name) + "\",\"" + std::to_string(i) +
+                " Main St\",\"ALBANY\",\"NY\",\"12203-" + std::to_string(1000 + i) + "\"" + end(i);
+    }
+    return text;
+}
+
+std::string crlf(int) {
+    return "\r\n";
+}
+
+// A home folder each program made for itself on its first run, copied for
+// every run so that each starts from the same serial numbers.
+class Homes {
+  public:
+    explicit Homes(const fs::path& dir) : dir_(dir) {
+        for (const Program* p : {&zalvort, &lumatag}) {
+            const fs::path home = dir / (std::string("template-") + p->name);
+            const fs::path list = dir / "seed.txt";
+            writeFileAtomically(list, mergeList(5, crlf));
+            runToEnd(*p, home, list);
+            if (p == &zalvort) {
+                // No reports: the runs are about the list.
+                TextList prefs = TextList::load(home / "tables/prefs.dat");
+                for (std::size_t line = 6; line <= 9; ++line) prefs.set(line, "f");
+                prefs.save(home / "tables/prefs.dat");
+            }
+            templates_[p->name] = home;
+        }
+    }
+    fs::path fresh(const Program& p) {
+        const fs::path home = dir_ / ("home" + std::to_string(++made_));
+        fs::copy(templates_.at(p.name), home, fs::copy_options::recursive);
+        return home;
+    }
+
+  private:
+    fs::path dir_;
+    std::map<std::string, fs::path> templates_;
+    int made_ = 0;
+};
+
+// What the list holds after the programs ran one after the other, each from a
+// fresh home.
+std::string oneAfterOther(Homes& homes, const fs::path& dir, const std::string& original,
+                          const std::vector<const Program*>& order) {
+    const fs::path list = dir / "reference.txt";
+    writeFileAtomically(list, original);
+    for (const Program* p : order) {
+        const int status = runToEnd(*p, homes.fresh(*p), list);
+        EXPECT_EQ(status, 0) << p->name << " alone";
+    }
+    return readFileBytes(list);
+}
+
+int rounds() {
+    if (const char* given = std::getenv("ZV_TWO_PROGRAM_ROUNDS")) return std::atoi(given);
+#if defined(__SANITIZE_ADDRESS__)
+    // Each run takes several times as long under the sanitizers: fewer
+    // rounds keep the test's time bounded there.
+    return 5;
+#else
+    return 20;
+#endif
+}
+
+}  // namespace
+
+// Each pair starts the second run a little later every round, from at once to
+// well after the first has read the list. A round ends with both runs' results
+// in the list, one after the other, or with one run refused (exit 1 and its
+// message) and the other's result alone; never a run that exits 0 and whose
+// results are not in the list.
+TEST(TwoPrograms, OnOneListNeitherUndoesTheOther) {
+    struct Pair {
+        const Program* first;
+        const Program* second;
+    };
+    const std::vector<Pair> pairs = {
+        {&zalvort, &lumatag}, {&lumatag, &lumatag}, {&zalvort, &zalvort}};
+    zvtest::TempDir dir;
+    Homes homes(dir.path());
+    const std::string original = mergeList(300, crlf);
+    const int count = rounds();
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.first->name) + " then " + pair.second->name);
+        const std::string firstThenSecond =
+            oneAfterOther(homes, dir.path(), original, {pair.first, pair.second});
+        const std::string secondThenFirst =
+            oneAfterOther(homes, dir.path(), original, {pair.second, pair.first});
+        const std::string firstAlone = oneAfterOther(homes, dir.path(), original, {pair.first});
+        const std::string secondAlone = oneAfterOther(homes, dir.path(), original, {pair.second});
+        ASSERT_NE(firstThenSecond, original);
+        int both = 0;
+        for (int round = 0; round < count; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const fs::path list = dir / "list.txt";
+            writeFileAtomically(list, original);
+            const fs::path homeA = homes.fresh(*pair.first);
+            const fs::path homeB = homes.fresh(*pair.second);
+            const pid_t a = start(*pair.first, homeA, list, homeA.string() + ".err");
+            std::this_thread::sleep_for(std::chrono::milliseconds(15 * round));
+            const pid_t b = start(*pair.second, homeB, list, homeB.string() + ".err");
+            const int statusA = finish(a);
+            const int statusB = finish(b);
+            const std::string after = readFileBytes(list);
+            auto refused = [](int status, const fs::path& home) {
+                const std::string said = readFileBytes(home.string() + ".err");
+                return status == 1 &&
+                       (said.find("was changed by another program") != std::string::npos ||
+                        said.find("is busy") != std::string::npos);
+            };
+            if (statusA == 0 && statusB == 0) {
+                EXPECT_TRUE(after == firstThenSecond || after == secondThenFirst)
+                    << "both exited 0, but the list holds neither order's result";
+                ++both;
+            } else if (statusA == 0 && refused(statusB, homeB)) {
+                EXPECT_EQ(after, firstAlone);
+            } else if (statusB == 0 && refused(statusA, homeA)) {
+                EXPECT_EQ(after, secondAlone);
+            } else {
+                ADD_FAILURE() << "exit " << statusA << " and " << statusB << "\n"
+                              << readFileBytes(homeA.string() + ".err") << "\n"
+                              << readFileBytes(homeB.string() + ".err");
+            }
+        }
+        // The hold makes the later run wait and read what the first wrote.
+        EXPECT_EQ(both, count);
+    }
+}
+
+namespace {
+
+// A file's lines with the bytes that end each.
+std::vector<std::pair<std::string, std::string>> linesWithEnds(const std::string& bytes) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        const std::size_t endLength =
+            bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+        lines.emplace_back(bytes.substr(start, i - start), bytes.substr(i, endLength));
+        i += endLength - 1;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines.emplace_back(bytes.substr(start), "");
+    return lines;
+}
+
+}  // namespace
+
+// Both programs rewrite every line of a text list; each line keeps the end it
+// had (zalvort moves the records into presort order, and each takes its end
+// along), every byte of every record stays in front of what was added, and a
+// list that ended without a line end still does.
+TEST(TwoPrograms, ARewrittenListKeepsItsLineEnds) {
+    struct Case {
+        const char* name;
+        std::function<std::string(int line)> end;
+        bool finalEnd;
+    };
+    const std::vector<const char*> cycle = {"\n", "\r\n", "\r"};
+    const std::vector<Case> cases = {
+        {"LF", [](int) { return std::string("\n"); }, true},
+        {"CR LF", crlf, true},
+        {"CR", [](int) { return std::string("\r"); }, true},
+        {"mixed", [&](int i) { return std::string(cycle[static_cast<std::size_t>(i) % 3]); }, true},
+        {"LF, none at the end", [](int) { return std::string("\n"); }, false},
+        {"mixed, none at the end",
+         [&](int i) { return std::string(cycle[static_cast<std::size_t>(i) % 3]); }, false},
+    };
+    zvtest::TempDir dir;
+    Homes homes(dir.path());
+    const int records = 250;
+    for (const Case& c : cases) {
+        for (const Program* p : {&zalvort, &lumatag}) {
+            SCOPED_TRACE(std::string(c.name) + " through " + p->name);
+            std::string original = mergeList(records, c.end);
+            if (!c.finalEnd) original.erase(original.find_last_not_of("\r\n") + 1);
+            const fs::path list = dir / "ends.txt";
+            writeFileAtomically(list, original);
+            ASSERT_EQ(runToEnd(*p, homes.fresh(*p), list), 0);
+            const std::string written = readFileBytes(list);
+            ASSERT_NE(written, original) << "nothing was written";
+            const auto before = linesWithEnds(original);
+            const auto after = linesWithEnds(written);
+            ASSERT_EQ(after.size(), before.size());
+            std::map<std::string, std::size_t> byName;  // "N0001" to its line
+            for (std::size_t i = 1; i < before.size(); ++i)
+                byName[before[i].first.substr(1, 5)] = i;
+            EXPECT_EQ(after[0].first.substr(0, before[0].first.size()), before[0].first);
+            EXPECT_EQ(after[0].second, before[0].second);
+            for (std::size_t i = 1; i < after.size(); ++i) {
+                const auto found = byName.find(after[i].first.substr(1, 5));
+                ASSERT_NE(found, byName.end()) << after[i].first;
+                const auto& [line, end] = before[found->second];
+                EXPECT_EQ(after[i].first.substr(0, line.size()), line);
+                const bool last = i + 1 == after.size();
+                const std::string expected = last && !c.finalEnd ? ""
+                                             : end.empty()       ? before[0].second
+                                                                 : end;
+                EXPECT_EQ(after[i].second, expected) << line;
+                byName.erase(found);
+            }
+            EXPECT_TRUE(byName.empty());
+        }
+    }
+}
