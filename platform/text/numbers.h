@@ -21,6 +21,8 @@ std::optional<double> parseDecimal(std::string_view text);
 
 // True when the text is not empty and holds only the digits 0-9.
 bool isDigits(std::string_view text);
+// The text without the spaces at either end.
+std::string_view trimmed(std::string_view text);
 
 // Fixed-point text with `decimals` places, rounded half away from zero on the
 // decimal digits of the shortest text that reads back as `value` (so 2.675 gives
