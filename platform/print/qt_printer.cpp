@@ -232,7 +232,9 @@ class QtCanvas : public Canvas {
     }
     // A form image, read once per document. The device embeds an image once
     // per document when every page draws the same one, and it wants 32-bit
-    // pixels: converted here once rather than for every page.
+    // pixels: converted here once rather than for every page. An opaque image
+    // needs no alpha channel, which spares the device a pass over the pixels
+    // for a mask it would not write.
     const QImage& imageAt(const std::string& path) {
         auto it = images_.find(path);
         if (it != images_.end()) return it->second;
@@ -240,7 +242,7 @@ class QtCanvas : public Canvas {
         if (image.isNull()) throw platform::UserError("Cannot read the picture " + path + ".");
         if (image.depth() != 1 && image.format() != QImage::Format_RGB32 &&
             image.format() != QImage::Format_ARGB32)
-            image.convertTo(QImage::Format_ARGB32);
+            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         return images_.emplace(path, std::move(image)).first->second;
     }
     QPen pen() const {
