@@ -65,14 +65,19 @@ struct TextHash {
     }
 };
 
-// A face at one size on one device with the texts drawn in it, each laid out
-// once: reports draw the same captions, amounts and ZIP codes on page after
-// page, and shaping a text is most of what drawing it costs.
+// A face at one size on one device with the texts drawn in it. Reports draw
+// the same captions, amounts and ZIP codes on page after page, and shaping a
+// text is most of what drawing it costs: a text's advance is measured once,
+// and a text drawn a second time is laid out once into glyph runs that every
+// later drawing reuses. A text drawn once is drawn as it comes, which costs
+// less than laying it out.
 struct Face {
     struct Text {
-        QList<QGlyphRun> glyphs;
-        double lineAscent = 0;
         double advance = 0;  // device pixels
+        int drawn = 0;
+        bool laidOut = false;
+        double lineAscent = 0;
+        QList<QGlyphRun> glyphs;
     };
 
     Face(const QFont& font, QPaintDevice& device) : qfont(font), metrics(qfont, &device) {}
@@ -82,24 +87,25 @@ struct Face {
     std::unordered_map<std::string, Text, TextHash, std::equal_to<>> texts;
 
     // Plain ASCII only (see plainAscii).
-    const Text& laidOut(std::string_view text, QPaintDevice& device) {
-        static const Text nothing;
-        if (text.empty()) return nothing;
-        auto it = texts.find(text);
+    Text& text(std::string_view ascii) {
+        auto it = texts.find(ascii);
         if (it == texts.end()) {
             if (texts.size() >= maxTexts) texts.clear();
-            QTextLayout layout(
-                QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), qfont,
-                &device);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            layout.endLayout();
-            it = texts
-                     .emplace(text,
-                              Text{layout.glyphRuns(), line.ascent(), line.horizontalAdvance()})
-                     .first;
+            it = texts.emplace(ascii, Text{metrics.horizontalAdvance(latin1(ascii))}).first;
         }
         return it->second;
+    }
+    void layOut(std::string_view ascii, Text& text, QPaintDevice& device) const {
+        QTextLayout layout(latin1(ascii), qfont, &device);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        text.lineAscent = line.ascent();
+        text.glyphs = layout.glyphRuns();
+        text.laidOut = true;
+    }
+    static QString latin1(std::string_view ascii) {
+        return QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
     }
 
     // A list of 100,000 records has as many names; the texts worth keeping
@@ -142,11 +148,16 @@ class QtCanvas : public Canvas {
         begin();
         const QPointF baseline(px(x), py(y) + face_->metrics.ascent());
         double advance = 0;
-        if (!font_.underline && plainAscii(text)) {
-            const Face::Text& laidOut = face_->laidOut(text, device_);
-            const QPointF origin = baseline - QPointF(0, laidOut.lineAscent);
-            for (const QGlyphRun& run : laidOut.glyphs) painter_.drawGlyphRun(origin, run);
-            advance = laidOut.advance;
+        if (!font_.underline && plainAscii(text) && !text.empty()) {
+            Face::Text& shaped = face_->text(text);
+            if (++shaped.drawn == 2) face_->layOut(text, shaped, device_);
+            if (shaped.laidOut) {
+                const QPointF origin = baseline - QPointF(0, shaped.lineAscent);
+                for (const QGlyphRun& run : shaped.glyphs) painter_.drawGlyphRun(origin, run);
+            } else {
+                painter_.drawText(baseline, Face::latin1(text));
+            }
+            advance = shaped.advance;
         } else {
             // Qt places the underline of laid-out glyphs a shade apart from
             // that of drawn text; such texts are drawn as they come.
@@ -159,7 +170,7 @@ class QtCanvas : public Canvas {
     }
     double textWidth(std::string_view text) const override {
         const double advance = plainAscii(text)
-                                   ? face_->laidOut(text, device_).advance
+                                   ? face_->text(text).advance
                                    : face_->metrics.horizontalAdvance(fromWindows1252(text));
         return advance / printScaleX();
     }
