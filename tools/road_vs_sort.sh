@@ -3,20 +3,21 @@
 # printed) of a generated list against `LC_ALL=C sort` of the same file, run
 # in pairs so both see the same machine, and prints each pair, the medians and
 # their ratio. Run from a built tree:
-#   bash tools/road_vs_sort.sh [RECORDS [PAIRS]]      (100000 records, 7 pairs)
+#   bash tools/road_vs_sort.sh [RECORDS [PAIRS [BUILD]]]   (100000 records, 7 pairs, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-100000}
 pairs=${2:-7}
+build=${3:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-build/bin/zv-make-list "$records" comma "$work/list.txt" 7 >/dev/null
+"$build/bin/zv-make-list" "$records" comma "$work/list.txt" 7 >/dev/null
 mkdir "$work/home"
 run_road() {
     cp "$work/list.txt" "$work/road.txt"
     env -u DISPLAY -u WAYLAND_DISPLAY ZALVORT_HOME="$work/home" \
-        build/bin/zalvort "$work/road.txt" NOWARN 2>"$work/road.log"
+        "$build/bin/zalvort" "$work/road.txt" NOWARN 2>"$work/road.log"
 }
 # The first run seeds the home folder's tables; then every report is unticked.
 run_road
