@@ -19,7 +19,6 @@ namespace lumatag::app {
 
 namespace fs = std::filesystem;
 namespace listType = zalvort::input::listType;
-namespace msg = addressListMessage;
 using platform::Beep;
 using platform::ui::FormResult;
 using platform::ui::MessageKind;
@@ -49,18 +48,18 @@ bool intelligentMail(const TextList& prefs) {
 
 }  // namespace
 
-std::string msg::barcodeFieldTooShort(int width) {
+std::string addressListMessage::barcodeFieldTooShort(int width) {
     return "The field you chose for barcodes is too short. It must be able to hold at least " +
            std::to_string(width) + " characters.";
 }
 
-std::string msg::serialFieldTooShort(int width) {
+std::string addressListMessage::serialFieldTooShort(int width) {
     return "The field you chose for serial numbers is too short. It must be able to hold at "
            "least " +
            std::to_string(width) + " characters.";
 }
 
-std::string msg::couldNotRead(const std::string& path) {
+std::string addressListMessage::couldNotRead(const std::string& path) {
     return "Lumatag could not read " + fs::path(path).filename().string() +
            ". The file may be in use by another application.";
 }
@@ -266,35 +265,36 @@ std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
     const bool noZip = r[Role::zip9] < 0 && (r[Role::zip5] < 0 || r[Role::zip4] < 0);
 
     if (!intelligentMail(prefs)) {
-        if (noPlace) fail(std::string(msg::needDeliveryPoint), MessageKind::Warning);
-        if (faults.empty() && noZip) fail(std::string(msg::needZip), MessageKind::Warning);
+        if (noPlace) fail(std::string(addressListMessage::needDeliveryPoint), MessageKind::Warning);
+        if (faults.empty() && noZip)
+            fail(std::string(addressListMessage::needZip), MessageKind::Warning);
         if (faults.empty() && r[Role::barcode] < 0 && intoList && !textList)
-            fail(std::string(msg::needBarcodeField), MessageKind::Warning);
+            fail(std::string(addressListMessage::needBarcodeField), MessageKind::Warning);
         if (faults.empty() && r[Role::barcode] >= 0 && intoList && tooNarrow(r[Role::barcode], 14))
-            fail(msg::barcodeFieldTooShort(14), MessageKind::Warning);
+            fail(addressListMessage::barcodeFieldTooShort(14), MessageKind::Warning);
         return faults;
     }
 
-    if (noPlace) fail(std::string(msg::needDeliveryPoint), MessageKind::Warning);
-    if (noZip) fail(std::string(msg::needZip), MessageKind::Error);
+    if (noPlace) fail(std::string(addressListMessage::needDeliveryPoint), MessageKind::Warning);
+    if (noZip) fail(std::string(addressListMessage::needZip), MessageKind::Error);
     if (faults.empty() && r[Role::OEL] < 0 && prefs.at(15) == "t")
-        fail(std::string(msg::needOel), MessageKind::Error);
+        fail(std::string(addressListMessage::needOel), MessageKind::Error);
     if (faults.empty() && r[Role::barcode] < 0 && intoList && !textList)
-        fail(std::string(msg::needBarcodeField), MessageKind::Error);
+        fail(std::string(addressListMessage::needBarcodeField), MessageKind::Error);
     if (faults.empty() && r[Role::barcode] >= 0 && intoList && tooNarrow(r[Role::barcode], 65))
-        fail(msg::barcodeFieldTooShort(65), MessageKind::Error);
+        fail(addressListMessage::barcodeFieldTooShort(65), MessageKind::Error);
     const bool programNumbers = prefs.at(19) == "0";
     if (faults.empty() && r[Role::serial] < 0 && intoList && programNumbers && !textList)
-        fail(std::string(msg::needSerialField), MessageKind::Error);
+        fail(std::string(addressListMessage::needSerialField), MessageKind::Error);
     if (faults.empty() && r[Role::serial] >= 0 && intoList) {
         // A serial the program writes has 9 digits after a 6-digit mailer ID
         // and 6 after a 9-digit one; the field must hold all of them.
         const int width = programNumbers && prefs.at(9).size() == 6 ? 9 : 6;
         if (tooNarrow(r[Role::serial], width))
-            fail(msg::serialFieldTooShort(width), MessageKind::Error);
+            fail(addressListMessage::serialFieldTooShort(width), MessageKind::Error);
     }
     if (faults.empty() && r[Role::serial] < 0 && prefs.at(19) == "1")
-        fail(std::string(msg::needSerialsInFile), MessageKind::Error);
+        fail(std::string(addressListMessage::needSerialsInFile), MessageKind::Error);
     return faults;
 }
 
@@ -334,7 +334,7 @@ void openText(AddressList& list, platform::ui::Ui& ui) {
 void openDbase(AddressList& list, platform::ui::Ui& ui) {
     auto dbf = std::make_unique<platform::tables::DbaseRecordSource>(fs::path(list.listFileName));
     if (dbf->recordLength() > 10000) {
-        ui.message(MessageKind::Error, Beep::None, msg::recordsTooLong);
+        ui.message(MessageKind::Error, Beep::None, addressListMessage::recordsTooLong);
         list.listFileType.clear();
         return;
     }
@@ -362,7 +362,7 @@ void openWorkbook(AddressList& list, RoadContext& road) {
         road.commandLine.sheetName(),
         keyword.empty() ? "" : road.commandLine.accessTableName(),
         "Lumatag",
-        msg::couldNotRead};
+        addressListMessage::couldNotRead};
     if (!excel) list.listFileType = std::string(listType::access);
     zalvort::input::OpenedWorkbook opened =
         zalvort::input::openWorkbookSource(request, road.ui, road.picker);
@@ -423,7 +423,7 @@ bool openList(AddressList& list, RoadContext& road) {
     } catch (const std::exception&) {
         road.ui.setCursor(platform::ui::Cursor::Arrow);
         road.ui.message(MessageKind::Error, Beep::Exclamation,
-                        msg::couldNotRead(list.listFileName));
+                        addressListMessage::couldNotRead(list.listFileName));
         list.records = 0;
     }
     return list.source && list.records > 0;

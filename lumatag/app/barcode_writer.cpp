@@ -15,6 +15,7 @@
 #include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/folder_lock.h"
+#include "platform/text/numbers.h"
 #include "platform/text/replace_file.h"
 #include "zalvort/input/list_types.h"
 
@@ -42,11 +43,7 @@ bool isDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+using platform::text::trimmed;
 
 std::string_view fieldAt(const std::vector<std::string>& fields, int column) {
     if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) return {};

@@ -54,12 +54,7 @@ const std::vector<ContentRow> contentRows = {
 };
 // clang-format on
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
+using platform::text::trimmed;
 
 bool allDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -390,7 +385,7 @@ bool validateTagRows(const TtagsDlog& dialog, std::string_view mailerId, platfor
     if (noZip) return warn(ui, tagMessage::noZip(noZip)), false;
     // Letters in the zip word would print a tag, and a barcode, for another zip.
     const int badZip = each([](const TagRow& row) {
-        const std::string top = trimmed(row.dest.text);
+        const std::string top(trimmed(row.dest.text));
         return !top.empty() && !allDigits(top.substr(top.rfind(' ') + 1));
     });
     if (badZip) return warn(ui, tagMessage::zipDigits(badZip)), false;

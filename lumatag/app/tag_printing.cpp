@@ -80,11 +80,7 @@ const TagLayout& layoutOf(TagKind kind) {
     return twoInch;
 }
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
+using platform::text::trimmed;
 
 // A fonts.dat size line that the file lacks or that is no number reads as
 // the installed default.
@@ -173,7 +169,7 @@ void printtags(platform::print::PrintJob& job, const TtagsDlog& dialog, const Se
             job.newPage();
             sheetRow0 = rowIndex;
         }
-        const std::string top = trimmed(row.dest.text);
+        const std::string top(trimmed(row.dest.text));
         const auto blank = top.rfind(' ');
         TagFace face;
         face[TagField::LeftLine] = blank == std::string::npos ? top : top.substr(0, blank);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,8 +12,12 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextLayout>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <unordered_map>
 
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
@@ -51,6 +56,68 @@ QFont qtFont(const Font& f) {
     return font;
 }
 
+// Printable ASCII is laid out exactly as drawn text is, to the pixel and the
+// advance; other bytes (soft hyphens, C1 controls, tabs) may not be.
+bool plainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// Hashing of the texts a face has laid out, looked up by view.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>()(text);
+    }
+};
+
+// A face at one size on one device with the texts drawn in it. Reports draw
+// the same captions, amounts and ZIP codes on page after page, and shaping a
+// text is most of what drawing it costs: a text's advance is measured once,
+// and a text drawn a second time is laid out once into glyph runs that every
+// later drawing reuses. A text drawn once is drawn as it comes, which costs
+// less than laying it out.
+struct Face {
+    struct Text {
+        double advance = 0;  // device pixels
+        int drawn = 0;
+        bool laidOut = false;
+        double lineAscent = 0;
+        QList<QGlyphRun> glyphs;
+    };
+
+    Face(const QFont& font, QPaintDevice& device) : qfont(font), metrics(qfont, &device) {}
+
+    QFont qfont;
+    QFontMetricsF metrics;
+    std::unordered_map<std::string, Text, TextHash, std::equal_to<>> texts;
+
+    // Plain ASCII only (see plainAscii).
+    Text& text(std::string_view ascii) {
+        auto it = texts.find(ascii);
+        if (it == texts.end()) {
+            if (texts.size() >= maxTexts) texts.clear();
+            it = texts.emplace(ascii, Text{metrics.horizontalAdvance(latin1(ascii))}).first;
+        }
+        return it->second;
+    }
+    void layOut(std::string_view ascii, Text& text, QPaintDevice& device) const {
+        QTextLayout layout(latin1(ascii), qfont, &device);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        text.lineAscent = line.ascent();
+        text.glyphs = layout.glyphRuns();
+        text.laidOut = true;
+    }
+    static QString latin1(std::string_view ascii) {
+        return QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
+    }
+
+    // A list of 100,000 records has as many names; the texts worth keeping
+    // repeat long before this many.
+    static constexpr std::size_t maxTexts = 20000;
+};
+
 // A canvas on a Qt paint device, in points. The painter is begun only when
 // something is drawn or a page is turned, so a job that draws nothing puts no
 // sheet on paper.
@@ -71,24 +138,49 @@ class QtCanvas : public Canvas {
     double printScaleY() const override { return device_.logicalDpiY() / 72.0; }
     void setFont(const Font& font) override {
         font_ = font;
-        qfont_ = qtFont(font);
-        if (painter_.isActive()) painter_.setFont(qfont_);
+        // Keyed by Qt's own description of the font, so every attribute that
+        // makes a face differ makes another Face.
+        const QFont qfont = qtFont(font);
+        const QString key = qfont.key();
+        auto it = faces_.find(key);
+        if (it == faces_.end()) it = faces_.try_emplace(key, qfont, device_).first;
+        if (face_ == &it->second) return;
+        face_ = &it->second;
+        if (painter_.isActive()) painter_.setFont(face_->qfont);
     }
     const Font& font() const override { return font_; }
     void textOut(double x, double y, std::string_view text) override {
-        QString s = fromWindows1252(text);
-        QFontMetricsF metrics(qfont_, &device_);
         begin();
-        painter_.drawText(QPointF(px(x), py(y) + metrics.ascent()), s);
-        penX_ = x + metrics.horizontalAdvance(s) / printScaleX();
+        const QPointF baseline(px(x), py(y) + face_->metrics.ascent());
+        double advance = 0;
+        if (!font_.underline && plainAscii(text) && !text.empty()) {
+            Face::Text& shaped = face_->text(text);
+            if (++shaped.drawn == 2) face_->layOut(text, shaped, device_);
+            if (shaped.laidOut) {
+                const QPointF origin = baseline - QPointF(0, shaped.lineAscent);
+                for (const QGlyphRun& run : shaped.glyphs) painter_.drawGlyphRun(origin, run);
+            } else {
+                painter_.drawText(baseline, Face::latin1(text));
+            }
+            advance = shaped.advance;
+        } else {
+            // Qt places the underline of laid-out glyphs a shade apart from
+            // that of drawn text; such texts are drawn as they come.
+            const QString s = fromWindows1252(text);
+            painter_.drawText(baseline, s);
+            advance = face_->metrics.horizontalAdvance(s);
+        }
+        penX_ = x + advance / printScaleX();
         penY_ = y;
     }
     double textWidth(std::string_view text) const override {
-        return QFontMetricsF(qfont_, &device_).horizontalAdvance(fromWindows1252(text)) /
-               printScaleX();
+        const double advance = plainAscii(text)
+                                   ? face_->text(text).advance
+                                   : face_->metrics.horizontalAdvance(fromWindows1252(text));
+        return advance / printScaleX();
     }
     double textHeight(std::string_view) const override {
-        return QFontMetricsF(qfont_, &device_).height() / printScaleY();
+        return face_->metrics.height() / printScaleY();
     }
     void moveTo(double x, double y) override {
         penX_ = x;
@@ -126,10 +218,7 @@ class QtCanvas : public Canvas {
     }
     void drawImage(double left, double top, double right, double bottom,
                    const std::string& imagePath) override {
-        QImage image(QString::fromStdString(imagePath));
-        if (image.isNull()) {
-            throw platform::UserError("Cannot read the picture " + imagePath + ".");
-        }
+        const QImage& image = imageAt(imagePath);
         begin();
         painter_.drawImage(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))),
                            image);
@@ -154,8 +243,23 @@ class QtCanvas : public Canvas {
     void begin() {
         if (painter_.isActive()) return;
         if (!painter_.begin(&device_)) throw platform::UserError("The printer could not start.");
-        painter_.setFont(qfont_);
+        painter_.setFont(face_->qfont);
         painter_.setRenderHint(QPainter::Antialiasing, false);
+    }
+    // A form image, read once per document. The device embeds an image once
+    // per document when every page draws the same one, and it wants 32-bit
+    // pixels: converted here once rather than for every page. An opaque image
+    // needs no alpha channel, which spares the device a pass over the pixels
+    // for a mask it would not write.
+    const QImage& imageAt(const std::string& path) {
+        auto it = images_.find(path);
+        if (it != images_.end()) return it->second;
+        QImage image(QString::fromStdString(path));
+        if (image.isNull()) throw platform::UserError("Cannot read the picture " + path + ".");
+        if (image.depth() != 1 && image.format() != QImage::Format_RGB32 &&
+            image.format() != QImage::Format_ARGB32)
+            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        return images_.emplace(path, std::move(image)).first->second;
     }
     QPen pen() const {
         QPen p(Qt::black);
@@ -169,7 +273,9 @@ class QtCanvas : public Canvas {
     QPaintDevice& device_;
     QPainter painter_;
     Font font_;
-    QFont qfont_;
+    std::map<QString, Face> faces_;
+    Face* face_ = nullptr;
+    std::unordered_map<std::string, QImage> images_;
     // Until a report sets a width, lines are one device pixel wide, as a
     // printer's default pen draws them.
     double penX_ = 0, penY_ = 0, penWidth_ = 0;

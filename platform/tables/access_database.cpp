@@ -25,10 +25,6 @@ class AccessHandle {
 
 namespace {
 
-[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why) {
-    throw TableOpenError(TableOpenError::Reason::Damaged, path.filename().string() + ": " + why);
-}
-
 bool isAccdb(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
     for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

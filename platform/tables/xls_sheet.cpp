@@ -9,6 +9,10 @@
 
 namespace platform::tables {
 
+[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why) {
+    throw TableOpenError(TableOpenError::Reason::Damaged, path.filename().string() + ": " + why);
+}
+
 std::vector<std::string> SheetSource::fieldNames() const {
     std::vector<std::string> names;
     if (lastUsedRow() < 0) return names;

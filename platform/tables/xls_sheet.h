@@ -30,6 +30,9 @@ class TableOpenError : public UserError {
     Reason reason_;
 };
 
+// The file at `path` cannot be what it claims to be; the message names it.
+[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why);
+
 // The kind of value a cell holds as the file stores it. A formula cell reports
 // `Formula`; its cached result is what cellNumber and the text give.
 enum class CellKind : std::uint8_t {

@@ -17,10 +17,6 @@ namespace platform::tables {
 
 namespace {
 
-[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why) {
-    throw TableOpenError(TableOpenError::Reason::Damaged, path.filename().string() + ": " + why);
-}
-
 // What the reading process sends back: a status, then the workbook.
 //   status: i32 (0 = read, else the FreeXL error or kPasswordStatus)
 //   version: u32, sheet count: u32, then per sheet its name and its cells as

@@ -10,14 +10,6 @@
 
 namespace platform::tables {
 
-namespace {
-
-[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why) {
-    throw TableOpenError(TableOpenError::Reason::Damaged, path.filename().string() + ": " + why);
-}
-
-}  // namespace
-
 XlsxArchive::XlsxArchive(const std::filesystem::path& path) : path_(path) {
     int error = 0;
     archive_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);

@@ -148,6 +148,12 @@ std::optional<double> parseDecimal(std::string_view text) {
     return value;
 }
 
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 bool isDigits(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text)

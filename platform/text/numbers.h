@@ -21,6 +21,8 @@ std::optional<double> parseDecimal(std::string_view text);
 
 // True when the text is not empty and holds only the digits 0-9.
 bool isDigits(std::string_view text);
+// The text without the spaces at either end.
+std::string_view trimmed(std::string_view text);
 
 // Amounts are whole numbers of ten-thousandths of a cent: six decimals of a
 // dollar. Every price has at most four, so a price times a count is one.

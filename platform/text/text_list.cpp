@@ -1,7 +1,11 @@
 #include "platform/text/text_list.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/text/errors.h"
@@ -9,7 +13,12 @@
 namespace platform::text {
 
 std::vector<std::string> splitLines(std::string_view bytes) {
+    // Counted first so the lines are placed once, never moved by a growing
+    // vector: a chart or a list has tens of thousands.
+    std::size_t breaks = 0;
+    for (char c : bytes) breaks += c == '\n' || c == '\r';
     std::vector<std::string> lines;
+    lines.reserve(breaks + 1);
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -27,18 +36,34 @@ std::vector<std::string> splitLines(std::string_view bytes) {
 }
 
 std::string readFileBytes(const std::filesystem::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         throw UserError("Cannot open the file " + path.string() + ": " + std::strerror(errno) +
                         ".");
     }
+    // One allocation of the file's size; a file that grows while it is read,
+    // or one whose size is not known, is read on to its end.
+    struct stat status {};
     std::string bytes;
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+    std::size_t have = 0;
+    bool failed = false;
+    for (;;) {
+        if (have == bytes.size()) bytes.resize(std::max<std::size_t>(2 * bytes.size(), 1 << 16));
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n > 0) {
+            have += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            failed = true;
+            break;
+        }
+    }
+    ::close(fd);
     if (failed) throw UserError("Cannot read the file " + path.string() + ".");
+    bytes.resize(have);
     return bytes;
 }
 

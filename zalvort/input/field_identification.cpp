@@ -21,14 +21,6 @@ bool isZipRole(int r) {
     return r == TVerifyDlog::zip || r == TVerifyDlog::zip5 || r == TVerifyDlog::zip4;
 }
 
-bool endsWithXls(std::string_view path) {
-    if (path.size() < 4) return false;
-    std::string tail(path.substr(path.size() - 4));
-    for (char& c : tail)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return tail == ".XLS";
-}
-
 }  // namespace
 
 std::string_view TVerifyDlog::roleCaption(Role role) {

@@ -25,5 +25,13 @@ inline bool isAsciiType(std::string_view type) {
 inline bool hasHeaderLine(std::string_view type) {
     return type == listType::merge || type == listType::bar;
 }
+// A workbook file of the binary Excel format, by its name's ending in any case.
+inline bool endsWithXls(std::string_view path) {
+    if (path.size() < 4) return false;
+    const std::string_view tail = path.substr(path.size() - 4);
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return tail[0] == '.' && upper(tail[1]) == 'X' && upper(tail[2]) == 'L' &&
+           upper(tail[3]) == 'S';
+}
 
 }  // namespace zalvort::input

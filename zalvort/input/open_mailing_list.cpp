@@ -75,10 +75,6 @@ std::string fileTypeSuffix(std::string_view type) {
                : " with dBase files or with Act! files, depending on which you are using.";
 }
 
-bool endsWithXls(const std::string& path) {
-    return path.size() >= 4 && upperAscii(path.substr(path.size() - 4)) == ".XLS";
-}
-
 // The list opened by type, ready for the guess and the reader.
 struct OpenedList {
     std::unique_ptr<RecordSource> source;

@@ -22,9 +22,20 @@ void saveSortResult(TableLists& tables, const input::RecordLists& records,
     const long long first = n ? *n : 1;
     TextList file("ZvPrint");
     auto& lines = file.lines();
+    const int recordsRead =
+        std::min<int>(counters.recordCount, static_cast<int>(records.records()));
+    auto rejected = [&](int i) {
+        const std::int32_t v = records.zipList[static_cast<std::size_t>(i)];
+        return v > 99999 || v < -99999;
+    };
+    int count = 0;
+    for (int i = 1; i <= recordsRead; ++i)
+        if (rejected(i)) ++count;
+    // Sized once: a large list has tens of thousands of lines to place.
     lines.reserve(8 + 6 * static_cast<std::size_t>(r.containerCount) +
                   7 * static_cast<std::size_t>(r.bundleCount) +
-                  4 * static_cast<std::size_t>(r.zipGroupCount));
+                  4 * static_cast<std::size_t>(r.zipGroupCount) +
+                  3 * static_cast<std::size_t>(count));
     lines.push_back("First tray " + (n ? firstTray : std::to_string(first)));
     lines.push_back(std::to_string(counters.recordCount));
     lines.push_back(std::to_string(counters.rejectedCount));
@@ -56,15 +67,6 @@ void saveSortResult(TableLists& tables, const input::RecordLists& records,
         lines.push_back(std::to_string(r.zipGroupInCounty[z]));
         lines.push_back(std::to_string(r.zipGroupBundle[z]));
     }
-    const int recordsRead =
-        std::min<int>(counters.recordCount, static_cast<int>(records.records()));
-    auto rejected = [&](int i) {
-        const std::int32_t v = records.zipList[static_cast<std::size_t>(i)];
-        return v > 99999 || v < -99999;
-    };
-    int count = 0;
-    for (int i = 1; i <= recordsRead; ++i)
-        if (rejected(i)) ++count;
     lines.push_back(std::to_string(count));
     for (int i = 1; i <= recordsRead; ++i) {
         if (!rejected(i)) continue;

@@ -11,8 +11,6 @@
 namespace lumatag::app::test {
 namespace {
 
-namespace msg = addressListMessage;
-
 // The guess on a list given on the command line with NOSTOP: the roles the
 // writer receives are the guessed ones.
 struct GuessCase {
@@ -112,8 +110,8 @@ TEST(AddressListOpening, FilesThatCannotBeUsedEndTheRoadWithTheirMessage) {
          zalvort::input::cannotReadKindMessage("Lumatag"), platform::Beep::Hand},
         {"an Access 2007 file this machine cannot read", "new.accdb", accdb,
          platform::tables::kAccess2007FormatMessage, platform::Beep::Exclamation},
-        {"a database that is not one", "bad.mdb", "not a database", msg::couldNotRead("bad.mdb"),
-         platform::Beep::Exclamation},
+        {"a database that is not one", "bad.mdb", "not a database",
+         addressListMessage::couldNotRead("bad.mdb"), platform::Beep::Exclamation},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +150,7 @@ TEST(AddressListOpening, DbaseRecordsLongerThanTenThousandBytesAreRefused) {
     RoadContext road = f.context();
     EXPECT_FALSE(openAddressList(road));
     ASSERT_EQ(f.ui.shown().size(), 1u);
-    EXPECT_EQ(f.ui.shown()[0].text, msg::recordsTooLong);
+    EXPECT_EQ(f.ui.shown()[0].text, addressListMessage::recordsTooLong);
 }
 
 struct WidthCase {
@@ -170,15 +168,15 @@ struct WidthCase {
 TEST(AddressListChecks, DbaseFieldsMustHoldWhatIsWrittenIntoThem) {
     const std::vector<WidthCase> cases = {
         {"Intelligent Mail barcode in 64 characters", "0", "123456789", "0", 64, 6,
-         msg::barcodeFieldTooShort(65)},
+         addressListMessage::barcodeFieldTooShort(65)},
         {"Postnet barcode in 64 characters", "1", "123456789", "0", 64, 6, ""},
         {"Postnet barcode in 13 characters", "1", "123456789", "0", 13, 6,
-         msg::barcodeFieldTooShort(14)},
+         addressListMessage::barcodeFieldTooShort(14)},
         {"serial of 9 digits after a 6-digit mailer ID in 8", "0", "123456", "0", 65, 8,
-         msg::serialFieldTooShort(9)},
+         addressListMessage::serialFieldTooShort(9)},
         {"serial of 9 digits in 9", "0", "123456", "0", 65, 9, ""},
         {"serial of 6 digits after a 9-digit mailer ID in 5", "0", "123456789", "0", 65, 5,
-         msg::serialFieldTooShort(6)},
+         addressListMessage::serialFieldTooShort(6)},
         {"serials read from the field", "0", "123456", "1", 65, 6, ""},
     };
     for (const WidthCase& c : cases) {
@@ -223,7 +221,7 @@ TEST(AddressListChecks, AccessTextColumnsMustHoldTheBarcode) {
     RoadContext road = f.context();
     EXPECT_FALSE(openAddressList(road));
     EXPECT_TRUE(f.ui.allAnswered());
-    EXPECT_TRUE(f.ui.sawMessageContaining(msg::barcodeFieldTooShort(65)));
+    EXPECT_TRUE(f.ui.sawMessageContaining(addressListMessage::barcodeFieldTooShort(65)));
 }
 
 TEST(AddressListChecks, MessagesOfAPassComeInTheirOrder) {
@@ -233,20 +231,20 @@ TEST(AddressListChecks, MessagesOfAPassComeInTheirOrder) {
     // No place and no ZIP: both are told; the later checks wait for them.
     auto faults = checkRoles(FieldRoles{}, list, f.settings.prefsList);
     ASSERT_EQ(faults.size(), 2u);
-    EXPECT_EQ(faults[0].message, msg::needDeliveryPoint);
+    EXPECT_EQ(faults[0].message, addressListMessage::needDeliveryPoint);
     EXPECT_EQ(faults[0].kind, platform::ui::MessageKind::Warning);
-    EXPECT_EQ(faults[1].message, msg::needZip);
+    EXPECT_EQ(faults[1].message, addressListMessage::needZip);
     EXPECT_EQ(faults[1].kind, platform::ui::MessageKind::Error);
     faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1}), list, f.settings.prefsList);
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0].message, msg::needOel);
+    EXPECT_EQ(faults[0].message, addressListMessage::needOel);
     faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1, .OEL = 2}), list, f.settings.prefsList);
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0].message, msg::needBarcodeField);
+    EXPECT_EQ(faults[0].message, addressListMessage::needBarcodeField);
     faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1, .OEL = 2, .barcode = 3}), list,
                         f.settings.prefsList);
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0].message, msg::needSerialField);
+    EXPECT_EQ(faults[0].message, addressListMessage::needSerialField);
     // A text list gets new columns for the barcode and the serial.
     list.listFileType = "Ascii Tab-Delimited";
     EXPECT_TRUE(
@@ -254,7 +252,7 @@ TEST(AddressListChecks, MessagesOfAPassComeInTheirOrder) {
     f.settings.prefsList.set(19, "1");
     faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1, .OEL = 2}), list, f.settings.prefsList);
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0].message, msg::needSerialsInFile);
+    EXPECT_EQ(faults[0].message, addressListMessage::needSerialsInFile);
 }
 
 TEST(AddressListChecks, TheDialogIsShownAgainUntilTheChecksPass) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -687,10 +688,20 @@ TEST(BarcodesIntoAccess, AKillAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) ::_exit(runOn(f, *killed) ? 0 : 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(
-            std::uniform_int_distribution<long long>(0, 3 * took)(random)));
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        // The moment is drawn over three whole runs, but a loaded machine can
+        // stretch a run to minutes: no wait lasts past the run's own end or
+        // past a fixed ceiling, so the test's time is bounded by the kills.
+        const auto moment = std::min<long long>(
+            std::uniform_int_distribution<long long>(0, 3 * took)(random), 2'000'000);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(moment);
+        while (::waitpid(child, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         const std::string now = f.read(killed->listFileName);
         if (now == before) {
             ++old;

@@ -7,8 +7,6 @@
 namespace lumatag::app::test {
 namespace {
 
-namespace msg = tagMessage;
-
 TEST(TagContents, NewsCodesShareThePeriodicalsChoicesWithTheirOwnPrefixAndCin) {
     const std::vector<TagContent>& per = tagContentTable(203);
     const std::vector<TagContent>& news = tagContentTable(303);
@@ -90,10 +88,10 @@ TEST(MailTypeDialog, EntriesAreCheckedOneMessageAPassAndStoredOnlyWhenValid) {
         std::string_view refusal;
     } cases[] = {
         {"I", "AUSTIN, TX, US", "ACME", "123456", ""},
-        {"I", ",,", "ACME", "123456", msg::cityState},
-        {"I", "AUSTIN TX", "", "123456", msg::company},
-        {"I", "AUSTIN TX", "ACME", "12345", msg::mailerIdLength},
-        {"I", "AUSTIN TX", "ACME", "12345678A", msg::mailerIdDigits},
+        {"I", ",,", "ACME", "123456", tagMessage::cityState},
+        {"I", "AUSTIN TX", "", "123456", tagMessage::company},
+        {"I", "AUSTIN TX", "ACME", "12345", tagMessage::mailerIdLength},
+        {"I", "AUSTIN TX", "ACME", "12345678A", tagMessage::mailerIdDigits},
         {"S", "AUSTIN TX", "", "12345", ""},
     };
     for (const Case& c : cases) {
@@ -215,7 +213,7 @@ TEST(TagDialog, RowChecksNameTheLowestFaultyTag) {
     t.row(1, "AUSTIN TX 78701", 0, "1");
     t.row(3, "DALLAS TX 75201", 0, "");
     t.row(7, "", 0, "7");
-    EXPECT_EQ(t.refusal(), msg::incomplete(3));
+    EXPECT_EQ(t.refusal(), tagMessage::incomplete(3));
 
     struct Case {
         const char* mode;
@@ -226,16 +224,16 @@ TEST(TagDialog, RowChecksNameTheLowestFaultyTag) {
         std::string expected;
     } cases[] = {
         {"I", "123456", "DALLAS TX 75201", "7", "5", ""},
-        {"I", "123456", "DALLAS", "7", "12", msg::noZip(2)},
-        {"I", "123456", "  DALLAS75201  ", "7", "", msg::noZip(2)},
-        {"I", "123456", "DALLAS TX 1A203", "7", "", msg::zipDigits(2)},
-        {"S", "", "DALLAS TX 1A203", "", "", msg::zipDigits(2)},
-        {"I", "123456", "DALLAS TX 752", "7A", "", msg::trayDigits(2)},
-        {"I", "123456", "DALLAS TX 75201", "12", "5", std::string(msg::duplicates)},
-        {"I", "123456", "DALLAS TX 75201", "012", "5", std::string(msg::duplicates)},
-        {"I", "123456", "DALLAS TX 75201", "7", "012", std::string(msg::duplicates)},
+        {"I", "123456", "DALLAS", "7", "12", tagMessage::noZip(2)},
+        {"I", "123456", "  DALLAS75201  ", "7", "", tagMessage::noZip(2)},
+        {"I", "123456", "DALLAS TX 1A203", "7", "", tagMessage::zipDigits(2)},
+        {"S", "", "DALLAS TX 1A203", "", "", tagMessage::zipDigits(2)},
+        {"I", "123456", "DALLAS TX 752", "7A", "", tagMessage::trayDigits(2)},
+        {"I", "123456", "DALLAS TX 75201", "12", "5", std::string(tagMessage::duplicates)},
+        {"I", "123456", "DALLAS TX 75201", "012", "5", std::string(tagMessage::duplicates)},
+        {"I", "123456", "DALLAS TX 75201", "7", "012", std::string(tagMessage::duplicates)},
         {"I", "123456", "DALLAS TX 75201", "12345678", "", ""},
-        {"I", "123456789", "DALLAS TX 75201", "12345678", "", msg::trayTooLong(2, 5)},
+        {"I", "123456789", "DALLAS TX 75201", "12345678", "", tagMessage::trayTooLong(2, 5)},
         {"I", "123456789", "DALLAS TX 75201", "12345", "", ""},
         {"S", "123456789", "DALLAS TX 75201", "12345678", "", ""},
     };

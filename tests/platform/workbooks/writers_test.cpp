@@ -16,6 +16,7 @@
 #include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/platform/workbooks/workbook_fixture.h"
 #include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,10 +26,6 @@ using platform::UserError;
 using platform::text::readFileBytes;
 
 namespace {
-
-fs::path fixture(const std::string& name) {
-    return fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / name;
-}
 
 fs::path accessFixture(const std::string& name) {
     return fs::path(ZV_SHARED_DIR) / "fixtures/access" / name;

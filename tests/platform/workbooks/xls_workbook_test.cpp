@@ -6,16 +6,13 @@
 #include <fstream>
 
 #include "platform/text/text_list.h"
+#include "tests/platform/workbooks/workbook_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace pt = platform::tables;
 using pt::CellKind;
 
 namespace {
-
-std::filesystem::path fixture(const std::string& name) {
-    return std::filesystem::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / name;
-}
 
 std::vector<std::string> splitCommas(const std::string& line) {
     std::vector<std::string> fields(1);

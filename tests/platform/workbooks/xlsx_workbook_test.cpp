@@ -5,16 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/platform/workbooks/workbook_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace pt = platform::tables;
 using pt::CellKind;
 
 namespace {
-
-std::filesystem::path fixture(const std::string& name) {
-    return std::filesystem::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / name;
-}
 
 std::string readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

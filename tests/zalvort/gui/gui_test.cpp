@@ -23,12 +23,8 @@
 
 namespace {
 
-QApplication& app() {
-    return zvtest::qtApp();
-}
-
 TEST(MainWindow, MenusCarryTheCaptionsAndShortcutsOfTheMenuTree) {
-    app();
+    zvtest::qtApp();
     zvtest::TempDir dir;
     zalvort::TableLists tables(dir.path());
     std::ostringstream out;
@@ -59,7 +55,7 @@ TEST(MainWindow, MenusCarryTheCaptionsAndShortcutsOfTheMenuTree) {
 }
 
 TEST(PrintSelectView, HandsBackWhatTheUserEntered) {
-    app();
+    zvtest::qtApp();
     zalvort::TPrintSelectDlog model;
     model.FormActivate("Office Laser");
     model.ReportSelect = true;
@@ -90,7 +86,7 @@ TEST(PrintSelectView, HandsBackWhatTheUserEntered) {
 }
 
 TEST(PrintingWindow, CancelIsSeenAtTheNextMessageRound) {
-    app();
+    zvtest::qtApp();
     zalvort::gui::TCancelPrint window;
     window.showPage(4);
     EXPECT_TRUE(window.isVisible());
@@ -133,7 +129,7 @@ TEST(PrinterSetup, ConfirmsWithOkAndSendsPdfFilesToThePrintoutsFolderByReport) {
 }
 
 TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
-    app();
+    zvtest::qtApp();
     struct Unbuilt : platform::ui::Form {
         std::string_view formType() const override { return "TNotYetDlog"; }
     } form;

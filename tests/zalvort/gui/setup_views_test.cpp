@@ -30,10 +30,6 @@ namespace table = zalvort::table;
 
 namespace {
 
-QApplication& app() {
-    return zvtest::qtApp();
-}
-
 // Types text into an edit as a user would, one key at a time.
 void type(QLineEdit* edit, const QString& text, bool replace = true) {
     if (replace) edit->selectAll();
@@ -45,7 +41,7 @@ void type(QLineEdit* edit, const QString& text, bool replace = true) {
 
 class StepViews : public zvtest::SetupFixture {
   protected:
-    StepViews() { app(); }
+    StepViews() { zvtest::qtApp(); }
 
     // The window of `form` as the loop shows it: the form activated first.
     std::unique_ptr<StepView> open(StepForm& form) {

@@ -18,10 +18,6 @@ using zalvort::setup::WelcomeForm;
 
 namespace {
 
-QApplication& app() {
-    return zvtest::qtApp();
-}
-
 // The window with what followed its closing, as the program would act on it.
 struct Shown {
     explicit Shown(bool hasArguments, bool checkWanted = true)
@@ -33,7 +29,7 @@ struct Shown {
         while (!after && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    QApplication& application = app();
+    QApplication& application = zvtest::qtApp();
     WelcomeForm model;
     std::optional<WelcomeForm::AfterHide> after;
     TWelcomeDlog window;

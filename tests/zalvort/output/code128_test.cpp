@@ -54,7 +54,7 @@ TEST(Code128, CheckValue) {
 }
 
 // The module pattern of a whole subset C symbol as bars "1" and spaces "0".
-std::string ourModules(const std::string& digits) {
+std::string code128Modules(const std::string& digits) {
     std::string modules;
     const std::string symbols = code128Symbols(digits);
     for (std::size_t s = 0; s < symbols.size(); s += 2) {
@@ -82,7 +82,7 @@ TEST(Code128, AgreesWithLibzintModuleForModule) {
     }
     std::set<std::string> checkValues;
     for (const std::string& digits : inputs) {
-        ASSERT_EQ(ourModules(digits), zvtest::zintModules(BARCODE_CODE128, digits)) << digits;
+        ASSERT_EQ(code128Modules(digits), zvtest::zintModules(BARCODE_CODE128, digits)) << digits;
         checkValues.insert(code128CheckValue(digits));
     }
     EXPECT_EQ(checkValues.size(), 103u);

@@ -19,7 +19,7 @@ TEST(InterleavedTwoOfFive, PatternTable) {
 }
 
 // Narrow one module, wide three: the 3:1 ratio of the tags.
-std::string ourModules(const std::string& digits) {
+std::string i2of5Modules(const std::string& digits) {
     std::string modules = "1010";
     for (std::size_t i = 0; i < digits.size(); i += 2) {
         std::string bars = i2of5Pattern(digits[i]);
@@ -39,7 +39,7 @@ TEST(InterleavedTwoOfFive, AgreesWithLibzintModuleForModule) {
         int length = i % 2 ? 10 : 8;
         if (i % 5 == 0) length = 2 * (1 + static_cast<int>(random() % 10));
         for (int d = 0; d < length; ++d) digits += static_cast<char>('0' + random() % 10);
-        ASSERT_EQ(ourModules(digits), zvtest::zintModules(BARCODE_C25INTER, digits)) << digits;
+        ASSERT_EQ(i2of5Modules(digits), zvtest::zintModules(BARCODE_C25INTER, digits)) << digits;
     }
 }
 

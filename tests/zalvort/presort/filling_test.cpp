@@ -6,10 +6,6 @@ using namespace zvtest;
 
 namespace {
 
-std::vector<int> column(const std::vector<std::int32_t>& v) {
-    return std::vector<int>(v.begin() + 1, v.end());
-}
-
 // One container holding bundles of the given pieces, each of one zip group.
 void oneContainer(PresortFixture& f, const std::vector<int>& bundles, const std::string& type) {
     int total = 0, zip = 12300;

@@ -6,10 +6,6 @@ using namespace zvtest;
 
 namespace {
 
-std::vector<int> column(const std::vector<std::int32_t>& v) {
-    return std::vector<int>(v.begin() + 1, v.end());
-}
-
 // Bundles without a container, one zip group each, as the earlier levels leave them.
 void looseBundles(PresortFixture& f, const std::vector<std::pair<int, int>>& zipPieces,
                   const std::string& level = "3DG", const std::string& rateCell = "") {

@@ -4,14 +4,6 @@
 
 using namespace zvtest;
 
-namespace {
-
-std::vector<int> column(const std::vector<std::int32_t>& v) {
-    return std::vector<int>(v.begin() + 1, v.end());
-}
-
-}  // namespace
-
 TEST(FiveDigitLevel, CoSackedZipGroupsFollowTheAbsoluteZip) {
     PresortFixture f;
     f.addRecords(12345, 1);

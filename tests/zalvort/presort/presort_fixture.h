@@ -19,6 +19,11 @@ namespace zvtest {
 using namespace zalvort;
 using namespace zalvort::presort;
 
+// A per-bundle or per-zip-group column of a sort result without its unused slot 0.
+inline std::vector<int> column(const std::vector<std::int32_t>& v) {
+    return std::vector<int>(v.begin() + 1, v.end());
+}
+
 inline const std::vector<int>& chartTables() {
     static const std::vector<int> charts = {
         table::ndcachrt, table::aadfchrt, table::adcschrt,   table::adcpchrt, table::aadschrt,

@@ -4,7 +4,10 @@
 
 #include <random>
 
+#include "presort_fixture.h"
+
 using namespace zalvort::presort;
+using zvtest::column;
 
 namespace {
 
@@ -23,10 +26,6 @@ SortResult oneBundle(const std::vector<int>& groups, int inCounty = 0) {
     r.addContainer(total + 4, "3DG", "100", "S", "LABEL 100", "None");
     r.placedPieces = total + 4;
     return r;
-}
-
-std::vector<int> column(const std::vector<std::int32_t>& v) {
-    return std::vector<int>(v.begin() + 1, v.end());
 }
 
 }  // namespace
