@@ -22,11 +22,6 @@ fs::path linkTarget(const fs::path& path) {
     return ec ? path : target;
 }
 
-fs::path folderOf(const fs::path& path) {
-    fs::path folder = path.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
 }  // namespace
 
 void checkReplaceable(const fs::path& given) {

@@ -17,12 +17,12 @@ std::string copyPrefix(const fs::path& file) {
     return "." + file.filename().string() + ".zv";
 }
 
+}  // namespace
+
 fs::path folderOf(const fs::path& file) {
     fs::path folder = file.parent_path();
     return folder.empty() ? fs::path(".") : folder;
 }
-
-}  // namespace
 
 fs::path workingCopyName(const fs::path& file, std::string_view suffix) {
     static thread_local std::mt19937_64 random(std::random_device{}() ^

@@ -11,6 +11,9 @@ namespace platform::text {
 std::filesystem::path workingCopyName(const std::filesystem::path& file,
                                       std::string_view suffix = "");
 
+// The folder `file` lies in; "." for a bare name.
+std::filesystem::path folderOf(const std::filesystem::path& file);
+
 // Removes every working copy of `file` whose process is gone (including what a
 // library made from the copy's name, such as its own temporary file).
 void removeDeadWorkingCopies(const std::filesystem::path& file);

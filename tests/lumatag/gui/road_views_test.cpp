@@ -29,12 +29,7 @@ namespace {
 
 using app::test::RoadFixture;
 using platform::ui::FormResult;
-
-void keepPicture(QWidget* window, const char* name) {
-    const char* folder = std::getenv("ZV_SCREENSHOTS");
-    if (folder && *folder)
-        window->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-}
+using zvtest::keepPicture;
 
 // Runs `act` on the modal window once it is up; `act` closes it.
 void whenShown(std::function<void(QWidget*)> act) {

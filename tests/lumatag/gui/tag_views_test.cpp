@@ -22,12 +22,7 @@ namespace lumatag::gui {
 namespace {
 
 using app::test::RoadFixture;
-
-void keepPicture(QWidget* window, const char* name) {
-    const char* folder = std::getenv("ZV_SCREENSHOTS");
-    if (folder && *folder)
-        window->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-}
+using zvtest::keepPicture;
 
 // Plays the user on each modal window in turn, as it comes up.
 class Player {

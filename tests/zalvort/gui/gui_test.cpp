@@ -101,7 +101,7 @@ TEST(PrintingWindow, CancelIsSeenAtTheNextMessageRound) {
 }
 
 TEST(PrinterSetup, ConfirmsWithOkAndSendsPdfFilesToThePrintoutsFolderByReport) {
-    app();
+    zvtest::qtApp();
     zvtest::TempDir dir;
     platform::print::QtPrinter printer(dir / "printouts", true);
     QString okText, fileName;

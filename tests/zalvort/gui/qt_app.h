@@ -1,5 +1,8 @@
 #pragma once
 #include <QApplication>
+#include <QString>
+#include <QWidget>
+#include <cstdlib>
 
 namespace zvtest {
 
@@ -13,6 +16,14 @@ inline QApplication& qtApp() {
     static char* argv[] = {name, nullptr};
     static QApplication* instance = new QApplication(argc, argv);
     return *instance;
+}
+
+// With ZV_SCREENSHOTS naming a folder, a test keeps a picture of the window
+// there under `name`, for a person to look at.
+inline void keepPicture(QWidget* window, const char* name) {
+    const char* folder = std::getenv("ZV_SCREENSHOTS");
+    if (folder && *folder)
+        window->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
 }
 
 }  // namespace zvtest
