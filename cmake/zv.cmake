@@ -97,6 +97,12 @@ endfunction()
 function(_zv_speed_up target kind)
   if(ZV_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+    # In a batch each source is an included file, so GCC takes a test
+    # fixture in a file's anonymous namespace for a header's and warns that
+    # the test derived from it has linkage; within one batch that is harmless.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   _zv_reaches_qt(qt ${ARGN})
   if(NOT qt)

@@ -47,7 +47,7 @@ struct Mailing {
         listgen::writeList(listgen::makeRecords(100000, 7), listgen::Format::Comma, list);
         commandLine = parseCommandLine({list.string(), "NOWARN"}, dir);
         input::ProgressPicture progress(ui);
-        input::InputContext context{tables, ui, commandLine, progress, {}};
+        input::InputContext context{tables, ui, commandLine, progress, {}, {}};
         input::openMailingList("sort", input, context);
         presort::PresortState state;
         presort::presortMailing(tables, input.records, input.counters, sortResult, ui, state, dir);

@@ -96,7 +96,9 @@ struct Face {
         auto it = texts.find(ascii);
         if (it == texts.end()) {
             if (texts.size() >= maxTexts) texts.clear();
-            it = texts.emplace(ascii, Text{metrics.horizontalAdvance(latin1(ascii))}).first;
+            Text measured;
+            measured.advance = metrics.horizontalAdvance(latin1(ascii));
+            it = texts.emplace(ascii, std::move(measured)).first;
         }
         return it->second;
     }

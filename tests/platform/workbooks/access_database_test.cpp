@@ -6,23 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/platform/workbooks/access_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace pt = platform::tables;
 
 namespace {
 
-// Real Access files cannot be made on Linux; they are read from the shared
-// fixtures folder when it is there.
-std::filesystem::path accessFolder() {
-    return std::filesystem::path(ZV_SHARED_DIR) / "fixtures/access";
-}
-
-#define REQUIRE_ACCESS_FIXTURES()                                                       \
-    if (!std::filesystem::is_directory(accessFolder()))                                 \
-    GTEST_SKIP() << "Access fixtures not found at " << accessFolder().string()          \
-                 << " (no program on Linux can make an Access file; the shared folder " \
-                    "beside the project holds them)"
+using zvtest::accessFolder;
 
 // The records mdb-export prints, as fields: quoted texts may hold commas,
 // doubled quotes and line breaks.

@@ -16,6 +16,7 @@
 #include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/platform/workbooks/access_fixtures.h"
 #include "tests/platform/workbooks/workbook_fixture.h"
 #include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
@@ -28,14 +29,8 @@ using platform::text::readFileBytes;
 namespace {
 
 fs::path accessFixture(const std::string& name) {
-    return fs::path(ZV_SHARED_DIR) / "fixtures/access" / name;
+    return zvtest::accessFolder() / name;
 }
-
-#define REQUIRE_ACCESS_FIXTURES()                                                     \
-    if (!fs::is_directory(fs::path(ZV_SHARED_DIR) / "fixtures/access"))               \
-    GTEST_SKIP() << "Access fixtures not found at " << ZV_SHARED_DIR                  \
-                 << "/fixtures/access (no program on Linux can make an Access file; " \
-                    "the shared folder beside the project holds them)"
 
 std::size_t filesIn(const fs::path& dir) {
     return static_cast<std::size_t>(

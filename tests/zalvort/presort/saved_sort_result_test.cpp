@@ -216,7 +216,9 @@ TEST(SavedSortResult, DamagedCountsAndNumbersAreNamed) {
         cut.lines().resize(kept);
         cut.save(path);
         EXPECT_THROW(load(f, "complete"), platform::UserError);
-        if (kept <= rejectedLine) EXPECT_THROW(load(f, "labels"), platform::UserError);
+        if (kept <= rejectedLine) {
+            EXPECT_THROW(load(f, "labels"), platform::UserError);
+        }
     }
 }
 
