@@ -14,12 +14,14 @@ trap 'rm -rf "$work"' EXIT
 
 "$build/bin/zv-make-list" "$records" comma "$work/list.txt" 7 >/dev/null
 mkdir "$work/home"
+# A fresh copy of the list for each road, made outside the timing.
+fresh_list() { cp "$work/list.txt" "$work/road.txt"; }
 run_road() {
-    cp "$work/list.txt" "$work/road.txt"
     env -u DISPLAY -u WAYLAND_DISPLAY ZALVORT_HOME="$work/home" \
         "$build/bin/zalvort" "$work/road.txt" NOWARN 2>"$work/road.log"
 }
 # The first run seeds the home folder's tables; then every report is unticked.
+fresh_list
 run_road
 sed -i '7,10s/^t\r$/f\r/' "$work/home/tables/prefs.dat"
 seconds() { # COMMAND...: its wall time in seconds
@@ -33,6 +35,7 @@ seconds() { # COMMAND...: its wall time in seconds
 road_times=()
 sort_times=()
 for ((i = 1; i <= pairs; ++i)); do
+    fresh_list
     road=$(seconds run_road)
     sorted=$(seconds env LC_ALL=C sort -o "$work/sorted.txt" "$work/list.txt")
     road_times+=("$road")
