@@ -1,29 +1,15 @@
-#include <QApplication>
-#include <QMessageBox>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "lumatag/app/barcode_road.h"
-#include "lumatag/app/barcode_writer.h"
-#include "lumatag/app/help_menu.h"
 #include "lumatag/app/start_up.h"
-#include "lumatag/app/tag_printing.h"
-#include "lumatag/gui/main_window.h"
-#include "lumatag/gui/road_views.h"
-#include "lumatag/gui/single_reply_view.h"
-#include "lumatag/gui/tag_views.h"
-#include "lumatag/gui/welcome_dlog.h"
-#include "lumatag/imb/single_reply.h"
-#include "platform/print/qt_printer.h"
-#include "platform/shell/shell.h"
+#include "lumatag/qt_parts.h"
+#include "platform/shell/large_heap.h"
+#include "platform/shell/program_module.h"
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
-#include "zalvort/gui/help_window.h"
-#include "zalvort/gui/printer_setup.h"
-#include "zalvort/gui/qt_ui.h"
 
 namespace fs = std::filesystem;
 using namespace lumatag;
@@ -37,27 +23,10 @@ void tellSeeding(const app::SeedReport& seeded, const fs::path& dataDir) {
     }
 }
 
-// The add-barcodes road with its dialogs; true when the barcodes were added.
-app::RoadResult runRoad(platform::ui::Ui& ui, app::Settings& settings,
-                        const app::CommandLine& commandLine) {
-    zalvort::input::TTableDlog picker;
-    app::BarcodeProgress progress(ui);
-    app::TPrefDlog prefDlog(settings);
-    app::TIMBSetUpDlog setupDlog(settings);
-    app::Road road{
-        app::RoadContext{ui, settings, commandLine, picker, progress,
-                         [&](app::AddressList& list, const app::FieldRoles& roles) {
-                             return app::addBarcodesToList(
-                                 list, roles,
-                                 app::BarcodeRun{ui, settings, commandLine, progress, {}});
-                         }},
-        prefDlog, setupDlog};
-    return app::AddBarcodestoaFile1Click(road);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::shell::prepareHeapForLargeLists();
     std::vector<std::string> args(argv + 1, argv + argc);
     platform::ui::ConsoleUi console(std::cerr, "lumatag");
     try {
@@ -66,116 +35,22 @@ int main(int argc, char** argv) {
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
         tellSeeding(app::initDataDir(programDir, dataDir), dataDir);
 
-        if (!platform::ui::screenAvailable()) {
-            // Nobody can agree to an installed value here: a damaged line stops the run.
-            app::Settings settings = app::loadSettingsAndTables(
-                dataDir, {console, platform::ui::DamagedLines::Stop, programDir});
-            std::cerr << "lumatag " << app::versionLine() << ": settings loaded from "
-                      << dataDir.string() << '\n';
-            if (!commandLine.hasArguments()) return 0;
-            // Barcodes go into the list itself, for this run only.
-            settings.setInMemoryOnly(2, "0");
-            return runRoad(console, settings, commandLine).done ? 0 : 1;
+        if (platform::ui::screenAvailable()) {
+            using Entry = const QtParts* (*)();
+            const QtParts* parts = reinterpret_cast<Entry>(
+                platform::shell::programModuleEntry("lumatag", qtModuleFile, qtPartsEntry))();
+            return parts->screenMain(argc, argv, commandLine, dataDir, programDir);
         }
 
-        QApplication application(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Lumatag"));
-        zalvort::gui::QtUi ui;
-        ui.setTitle(QStringLiteral("Lumatag"));
-        gui::TMainWindow window;
-        ui.setParent(&window);
-        ui.setProgressView(
-            [&window](const platform::ui::ProgressState& s) { window.showProgress(s); });
-        ui.setPacer([&window] { window.waitTick(); });
-        // Where the desktop cannot show a page, the program's own window does;
-        // a page that is not there is said, never passed over in silence.
-        zalvort::gui::HelpPages help(
-            [](const std::string& path) { return platform::shell::openDocument(path); });
-        auto openHelp = [&help, &ui, programDir](const std::string& page) {
-            const fs::path path = programDir / page;
-            if (!help.open(path)) ui.warning("The help page " + path.string() + " was not found.");
-        };
-        gui::registerRoadViews(ui, openHelp);
-        platform::print::QtPrinter printer(dataDir / "printouts", true);
-        gui::registerSingleReplyViews(ui, printer);
-
-        std::optional<app::Settings> settings;
-        // The tag dialogs live for the run: their rows are kept between showings.
-        std::optional<app::TmailclassDlog> mailType;
-        std::optional<app::TtagsDlog> tagsDlog;
-        app::TPrintDialog tagPrintDialog;
-        gui::registerTagViews(ui, [&](app::TtagsDlog& tags) {
-            if (settings) app::PrintClick(ui, printer, tags, *settings, tagPrintDialog);
-        });
-        gui::TWelcomeDlog welcome(&window);
-        welcome.onActivate = [&] {
-            try {
-                // A keyword run has nobody to ask about a damaged line.
-                settings = app::loadSettingsAndTables(
-                    dataDir, {ui,
-                              commandLine.keyword.empty() ? platform::ui::DamagedLines::Ask
-                                                          : platform::ui::DamagedLines::Stop,
-                              programDir});
-            } catch (const platform::UserError& e) {
-                QMessageBox::critical(nullptr, QStringLiteral("Lumatag"),
-                                      QString::fromLocal8Bit(e.what()));
-                QApplication::exit(1);
-            }
-        };
-        // The settings lists go with the program; a road still running keeps
-        // them until it has returned.
-        auto EndApplication = [&] {
-            if (!window.commandRunning()) settings.reset();
-            QApplication::quit();
-        };
-        window.onClose = EndApplication;
-        window.onCommand = [&](const std::string& handler) {
-            if (handler == "AddBarcodestoaFile1Click") {
-                if (!settings) return;
-                const app::RoadResult result = runRoad(ui, *settings, commandLine);
-                if (result.terminate) QApplication::exit(result.done ? 0 : 1);
-            } else if (handler == "PrinterSetup1Click") {
-                // The printer chosen here is the one the barcodes and tags print on.
-                zalvort::gui::runPrinterSetup(printer, &window, QStringLiteral("Printer Setup"));
-            } else if (handler == "ExitClick") {
-                EndApplication();
-            } else if (handler == "About1Click") {
-                welcome.Tag = 1;
-                welcome.show();
-            } else if (handler == "OneAddressataTime1Click") {
-                if (!settings) return;
-                imb::TsingleDlog dialog(*settings);
-                imb::OneAddressataTime1Click(ui, dialog);
-            } else if (handler == "StandardTags1Click" || handler == "IntelligentTags1Click") {
-                if (!settings) return;
-                if (!mailType) {
-                    mailType.emplace(*settings);
-                    tagsDlog.emplace(*mailType);
-                }
-                app::runTagsDialog(ui, *settings, *mailType, *tagsDlog,
-                                   handler == "StandardTags1Click" ? "S" : "I");
-            } else if (handler == "SetTagFonts1Click") {
-                if (!settings) return;
-                const app::TextList& stored = settings->fontsList;
-                app::TLabelFontsDlg dialog(
-                    *settings,
-                    zalvort::gui::printerFonts(stored.count() > 1 ? stored.at(1) : "Arial"));
-                app::SetTagFonts1Click(ui, dialog);
-            } else {
-                for (const app::HelpPage& page : app::helpPages)
-                    if (page.handler == handler) openHelp(std::string(page.page));
-            }
-        };
-        welcome.onTimer = [&] {
-            if (settings && commandLine.hasArguments()) {
-                settings->setInMemoryOnly(2, "0");
-                window.runCommand("AddBarcodestoaFile1Click");
-            }
-        };
-        welcome.Tag = 0;
-        window.show();
-        welcome.show();
-        return application.exec();
+        // Nobody can agree to an installed value here: a damaged line stops the run.
+        app::Settings settings = app::loadSettingsAndTables(
+            dataDir, {console, platform::ui::DamagedLines::Stop, programDir});
+        std::cerr << "lumatag " << app::versionLine() << ": settings loaded from "
+                  << dataDir.string() << '\n';
+        if (!commandLine.hasArguments()) return 0;
+        // Barcodes go into the list itself, for this run only.
+        settings.setInMemoryOnly(2, "0");
+        return app::runAddBarcodesRoad(console, settings, commandLine).done ? 0 : 1;
     } catch (const platform::UserError& e) {
         console.show(e);
         return 1;

@@ -5,15 +5,24 @@
 #include <utility>
 
 #include "platform/shell/shell.h"
+#include "platform/ui/setting_lines.h"
 #include "zalvort/frame/session.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/open_mailing_list.h"
 #include "zalvort/input/workbook_opener.h"
+#include "zalvort/output/services.h"
 #include "zalvort/output/write_back.h"
 #include "zalvort/presort/postal_list_editor.h"
 #include "zalvort/presort/presort.h"
 #include "zalvort/presort/zip_range_editor.h"
 #include "zalvort/prices/statement.h"
+#include "zalvort/setup/price_pages.h"
+#include "zalvort/setup/setup_mail_categories.h"
+#include "zalvort/setup/setup_mailer_info.h"
+#include "zalvort/setup/setup_periodicals.h"
+#include "zalvort/setup/setup_preferences.h"
+#include "zalvort/setup/setup_statement_info.h"
+#include "zalvort/setup/setup_tag_fonts.h"
 
 namespace zalvort {
 
@@ -159,6 +168,81 @@ void wireCoreParts(Services& services) {
     services.writeBackSortResults = writeBack;
     services.editPostalList = editList;
     services.printStatement = [](Session& s) { prices::printStatement(s); };
+}
+
+void wireParts(Services& services, const OnlineSite& site, PrinterFonts printerFonts) {
+    output::installOutputServices(services);
+    wireCoreParts(services);
+
+    auto mode = [](bool wizard) { return wizard ? setup::Mode::Wizard : setup::Mode::Menu; };
+    services.setup.mailCategories = [&site, mode](Session& s, bool wizard) {
+        return setup::mailCategoriesStep(s.tables, s.ui, mode(wizard), site);
+    };
+    services.setup.mailerInformation = [mode](Session& s, bool wizard) {
+        return setup::mailerInfoStep(s.tables, s.ui, mode(wizard));
+    };
+    services.setup.periodicals = [&site, mode](Session& s, bool wizard) {
+        return setup::periodicalsStep(s.tables, s.ui, mode(wizard), site);
+    };
+    services.setup.statementInformation = [mode](Session& s, bool wizard) {
+        return setup::statementInfoStep(s.tables, s.ui, mode(wizard));
+    };
+    services.setup.preferences = [mode](Session& s, bool wizard) {
+        return setup::preferencesStep(s.tables, s.ui, mode(wizard));
+    };
+    services.setup.tagFonts = [printerFonts = std::move(printerFonts)](Session& s, bool) {
+        return setup::labelFontsDialog(s.tables, s.ui,
+                                       printerFonts(s.tables.value(table::fonts, 1)));
+    };
+    services.editPrices = [](Session& s, int command) {
+        setup::editPrices(s.tables, s.ui, command);
+    };
+    services.versionCheck = [&site](Session& s, bool warn) {
+        check(s.tables, s.ui, site, warn ? 1 : 0);
+    };
+}
+
+void openHelpPage(Session& session, const std::string& page) {
+    fs::path path = session.folders.programDir / page;
+    if (!fs::exists(path)) {
+        session.ui.message(platform::ui::MessageKind::Warning, platform::Beep::Exclamation,
+                           "The help page " + path.string() + " was not found.");
+        return;
+    }
+    bool opened = session.services.openDocument && session.services.openDocument(path.string());
+    if (!opened) {
+        session.ui.message(platform::ui::MessageKind::Warning, platform::Beep::Exclamation,
+                           "The help page " + path.string() + " could not be opened.");
+    }
+}
+
+std::optional<ProgramStart> startProgram(const std::vector<std::string>& args,
+                                         platform::ui::Ui& ui) {
+    CommandLine commandLine = parseCommandLine(args, fs::current_path());
+    Folders folders = makeFolders(findProgramDir(fs::path("/proc/self/exe")), findHomeDir());
+    if (!fs::exists(folders.programTablesDir / "tdchrt.dat")) {
+        ui.message(platform::ui::MessageKind::Error, platform::Beep::Hand, notInstalledMessage);
+        return std::nullopt;
+    }
+    SeedReport seeded = seedDataFolder(folders);
+    if (!seeded.copied.empty()) {
+        std::cerr << "zalvort: copied " << seeded.copied.size() << " table files into "
+                  << folders.dataTablesDir.string() << '\n';
+    }
+    if (seeded.sampleCopied) {
+        std::cerr << "zalvort: the sample list is " << (folders.homeDir / "sample.txt").string()
+                  << '\n';
+    }
+    // A keyword run has nobody to agree to an installed value in place of a
+    // damaged settings line: it stops before it writes anything.
+    auto tables = loadTables(folders.programTablesDir, folders.dataTablesDir, ui,
+                             commandLine.keywordRun() ? platform::ui::DamagedLines::Stop
+                                                      : platform::ui::DamagedLines::Ask);
+    if (!tables) return std::nullopt;
+    std::cerr << "zalvort: tables loaded from " << folders.dataTablesDir.string() << '\n';
+    OnlineSite site = onlineSite(folders);
+    return ProgramStart{std::move(commandLine), std::move(folders), std::move(*tables),
+                        std::move(site)};
 }
 
 }  // namespace zalvort

@@ -1,5 +1,9 @@
 #include "lumatag/app/barcode_road.h"
 
+#include "lumatag/app/barcode_progress.h"
+#include "lumatag/app/barcode_writer.h"
+#include "zalvort/input/table_picker.h"
+
 namespace lumatag::app {
 
 RoadResult AddBarcodestoaFile1Click(Road& road) {
@@ -17,6 +21,21 @@ RoadResult AddBarcodestoaFile1Click(Road& road) {
     result.done = openAddressList(context);
     result.terminate = context.commandLine.hasArguments();
     return result;
+}
+
+RoadResult runAddBarcodesRoad(platform::ui::Ui& ui, Settings& settings,
+                              const CommandLine& commandLine) {
+    zalvort::input::TTableDlog picker;
+    BarcodeProgress progress(ui);
+    TPrefDlog prefDlog(settings);
+    TIMBSetUpDlog setupDlog(settings);
+    Road road{RoadContext{ui, settings, commandLine, picker, progress,
+                          [&](AddressList& list, const FieldRoles& roles) {
+                              return addBarcodesToList(
+                                  list, roles, BarcodeRun{ui, settings, commandLine, progress, {}});
+                          }},
+              prefDlog, setupDlog};
+    return AddBarcodestoaFile1Click(road);
 }
 
 }  // namespace lumatag::app

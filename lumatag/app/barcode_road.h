@@ -22,4 +22,9 @@ struct RoadResult {
 // Preferences step was cancelled.
 RoadResult AddBarcodestoaFile1Click(Road& road);
 
+// The road with its own dialogs, progress and table picker, adding the
+// barcodes into the list.
+RoadResult runAddBarcodesRoad(platform::ui::Ui& ui, Settings& settings,
+                              const CommandLine& commandLine);
+
 }  // namespace lumatag::app

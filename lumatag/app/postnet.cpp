@@ -1,6 +1,7 @@
 #include "lumatag/app/postnet.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace lumatag::app {
@@ -224,7 +225,14 @@ std::string unitAfter(const DesignatorPatterns& d, std::string_view text) {
 }  // namespace
 
 std::string firstUnitNumber(std::string_view text) {
+    // Every pattern begins with a blank and the designator: only a designator
+    // whose first letter follows a blank somewhere in the text can match, which
+    // leaves few of the 41 to search for in a list of 100,000 addresses.
+    std::array<bool, 256> afterBlank{};
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == ' ') afterBlank[static_cast<unsigned char>(text[i + 1])] = true;
     for (const DesignatorPatterns& d : designatorTable()) {
+        if (!afterBlank[static_cast<unsigned char>(d.designator[0])]) continue;
         std::string unit = unitAfter(d, text);
         if (!unit.empty()) return unit;
     }

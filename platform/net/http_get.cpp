@@ -1,6 +1,7 @@
 #include "platform/net/http_get.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
 #include <mutex>
@@ -26,60 +27,108 @@ extern "C" std::size_t appendBody(char* data, std::size_t size, std::size_t coun
     return bytes;
 }
 
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the 30 libraries it brings are opened at the first request, not
+// at every start: most runs never go on line, and a start-up that loads them
+// all takes a headless sort a tenth longer.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+    std::string fault;  // why the library could not be used, "" when it can
+};
+
+template <typename F>
+bool bind(void* library, const char* name, F& to) {
+    to = reinterpret_cast<F>(dlsym(library, name));
+    return to != nullptr;
+}
+
+const Curl& curl() {
+    static const Curl loaded = [] {
+        Curl c;
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            c.fault = "the HTTP client could not start: " + std::string(why ? why : "libcurl.so.4");
+            return c;
+        }
+        const bool all = bind(library, "curl_global_init", c.globalInit) &&
+                         bind(library, "curl_easy_init", c.easyInit) &&
+                         bind(library, "curl_easy_cleanup", c.easyCleanup) &&
+                         bind(library, "curl_easy_setopt", c.easySetopt) &&
+                         bind(library, "curl_easy_perform", c.easyPerform) &&
+                         bind(library, "curl_easy_getinfo", c.easyGetinfo) &&
+                         bind(library, "curl_easy_strerror", c.easyStrerror) &&
+                         bind(library, "curl_slist_append", c.slistAppend) &&
+                         bind(library, "curl_slist_free_all", c.slistFreeAll);
+        if (!all) {
+            c.fault = "the HTTP client could not start: libcurl.so.4 lacks a function";
+            return c;
+        }
+        c.globalInit(CURL_GLOBAL_DEFAULT);
+        return c;
+    }();
+    return loaded;
 }
 
 struct EasyDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { curl().easyCleanup(c); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { curl().slistFreeAll(l); }
 };
 
 }  // namespace
 
 HttpReply httpGet(const std::string& url, const HttpOptions& options) {
-    initialiseOnce();
     HttpReply reply;
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
-    if (!curl) {
+    const Curl& lib = curl();
+    if (!lib.fault.empty()) {
+        reply.error = lib.fault;
+        return reply;
+    }
+    std::unique_ptr<CURL, EasyDeleter> easy(lib.easyInit());
+    if (!easy) {
         reply.error = "the HTTP client could not start";
         return reply;
     }
     std::string acceptHeader = "Accept: " + options.accept;
     std::unique_ptr<curl_slist, ListDeleter> headers(
-        curl_slist_append(nullptr, acceptHeader.c_str()));
+        lib.slistAppend(nullptr, acceptHeader.c_str()));
     Sink sink;
     sink.limit = options.maxBodyBytes;
     char errorText[CURL_ERROR_SIZE] = {};
 
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, options.maxRedirects);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, options.timeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.timeoutSeconds);
+    CURL* c = easy.get();
+    lib.easySetopt(c, CURLOPT_URL, url.c_str());
+    lib.easySetopt(c, CURLOPT_HTTPGET, 1L);
+    lib.easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easySetopt(c, CURLOPT_MAXREDIRS, options.maxRedirects);
+    lib.easySetopt(c, CURLOPT_TIMEOUT, options.timeoutSeconds);
+    lib.easySetopt(c, CURLOPT_CONNECTTIMEOUT, options.timeoutSeconds);
     // Time-outs without signals: the programs may run other threads.
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    if (!options.userAgent.empty())
-        curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.c_str());
+    lib.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(c, CURLOPT_HTTPHEADER, headers.get());
+    if (!options.userAgent.empty()) lib.easySetopt(c, CURLOPT_USERAGENT, options.userAgent.c_str());
     // No cookie engine is switched on (no COOKIEFILE or COOKIEJAR): cookies off.
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    lib.easySetopt(c, CURLOPT_WRITEFUNCTION, appendBody);
+    lib.easySetopt(c, CURLOPT_WRITEDATA, &sink);
+    lib.easySetopt(c, CURLOPT_ERRORBUFFER, errorText);
 
-    CURLcode code = curl_easy_perform(c);
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
+    CURLcode code = lib.easyPerform(c);
+    lib.easyGetinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
     if (code != CURLE_OK) {
         reply.error = sink.overflow ? "the reply is too large"
                                     : (errorText[0] ? std::string(errorText)
-                                                    : std::string(curl_easy_strerror(code)));
+                                                    : std::string(lib.easyStrerror(code)));
         return reply;
     }
     if (reply.status < 200 || reply.status > 299) {

@@ -276,3 +276,41 @@ TEST(TwoPrograms, ARewrittenListKeepsItsLineEnds) {
         }
     }
 }
+
+// A run without a screen starts without Qt and without the HTTP library: the
+// loader lists neither among what the programs need. The printing comes with
+// the Qt module beside the program: a zalvort without it names the module,
+// exits with 1 and leaves the list as it was.
+TEST(TwoPrograms, StartWithoutQtAndPrintThroughTheModule) {
+    for (const Program* p : {&zalvort, &lumatag}) {
+        SCOPED_TRACE(p->name);
+        const std::string command = std::string("LD_TRACE_LOADED_OBJECTS=1 ") + p->binary;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string libraries;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            libraries.append(buffer, n);
+        EXPECT_EQ(::pclose(pipe), 0);
+        EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+        EXPECT_EQ(libraries.find("libQt6"), std::string::npos) << libraries;
+        EXPECT_EQ(libraries.find("libcurl"), std::string::npos) << libraries;
+        EXPECT_TRUE(
+            fs::exists(fs::path(p->binary).parent_path() / (p->name + std::string("_qt.so"))));
+    }
+
+    zvtest::TempDir dir;
+    const fs::path alone = dir / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(zalvort.binary, alone / "zalvort");
+    const std::string binary = (alone / "zalvort").string();
+    const Program withoutModule{"zalvort", binary.c_str(), "ZALVORT_HOME"};
+    const fs::path list = dir / "list.txt";
+    const std::string original = mergeList(40, crlf);
+    writeFileAtomically(list, original);
+    // A fresh home prints every report.
+    const fs::path home = dir / "home";
+    EXPECT_EQ(runToEnd(withoutModule, home, list), 1);
+    EXPECT_EQ(readFileBytes(list), original);
+    EXPECT_NE(readFileBytes(home.string() + ".err").find("zalvort_qt.so"), std::string::npos);
+}

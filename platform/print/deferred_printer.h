@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/print/print_job.h"
+
+namespace platform::print {
+
+// The program's printer, made when it is first used: a run that prints nothing
+// never starts the printing machinery (see platform/shell/program_module.h).
+class DeferredPrinter : public Printer {
+  public:
+    using Make = std::function<std::unique_ptr<Printer>()>;
+    explicit DeferredPrinter(Make make) : make_(std::move(make)) {}
+
+    std::string name() const override { return printer().name(); }
+    std::unique_ptr<PrintJob> beginJob(const std::string& title,
+                                       const std::string& reportName) override {
+        return printer().beginJob(title, reportName);
+    }
+
+  private:
+    Printer& printer() const {
+        if (!printer_) printer_ = make_();
+        return *printer_;
+    }
+
+    Make make_;
+    mutable std::unique_ptr<Printer> printer_;
+};
+
+}  // namespace platform::print
