@@ -1,6 +1,7 @@
 #include "platform/print/qt_printer.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetricsF>
@@ -17,7 +18,9 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
@@ -56,6 +59,11 @@ QFont qtFont(const Font& f) {
     return font;
 }
 
+bool sameFont(const Font& a, const Font& b) {
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.stretch == b.stretch && a.face == b.face;
+}
+
 // Printable ASCII is laid out exactly as drawn text is, to the pixel and the
 // advance; other bytes (soft hyphens, C1 controls, tabs) may not be.
 bool plainAscii(std::string_view text) {
@@ -73,12 +81,13 @@ struct TextHash {
 // A face at one size on one device with the texts drawn in it. Reports draw
 // the same captions, amounts and ZIP codes on page after page, and shaping a
 // text is most of what drawing it costs: a text's advance is measured once,
-// and a text drawn a second time is laid out once into glyph runs that every
-// later drawing reuses. A text drawn once is drawn as it comes, which costs
-// less than laying it out.
+// when it is first asked for, and a text drawn a second time is laid out once into glyph runs that
+// every later drawing reuses. A text drawn once is drawn as it comes, which costs less than laying
+// it out.
 struct Face {
     struct Text {
-        double advance = 0;  // device pixels
+        double advance = 0;  // device pixels, once measured
+        bool measured = false;
         int drawn = 0;
         bool laidOut = false;
         double lineAscent = 0;
@@ -96,11 +105,17 @@ struct Face {
         auto it = texts.find(ascii);
         if (it == texts.end()) {
             if (texts.size() >= maxTexts) texts.clear();
-            Text measured;
-            measured.advance = metrics.horizontalAdvance(latin1(ascii));
-            it = texts.emplace(ascii, std::move(measured)).first;
+            it = texts.emplace(ascii, Text()).first;
         }
         return it->second;
+    }
+    double advance(std::string_view ascii) {
+        Text& known = text(ascii);
+        if (!known.measured) {
+            known.advance = metrics.horizontalAdvance(latin1(ascii));
+            known.measured = true;
+        }
+        return known.advance;
     }
     void layOut(std::string_view ascii, Text& text, QPaintDevice& device) const {
         QTextLayout layout(latin1(ascii), qfont, &device);
@@ -119,6 +134,17 @@ struct Face {
     // repeat long before this many.
     static constexpr std::size_t maxTexts = 20000;
 };
+
+// 32-bit pixels of a grey picture. Qt's own conversion takes a detour
+// through premultiplied pixels on a pool of threads.
+void greyToRgb32(const QImage& grey, QRgb* to) {
+    const int width = grey.width(), height = grey.height();
+    const qsizetype fromLine = grey.bytesPerLine();
+    const uchar* from = grey.constBits();
+    for (int y = 0; y < height; ++y, from += fromLine, to += width) {
+        for (int x = 0; x < width; ++x) to[x] = qRgb(from[x], from[x], from[x]);
+    }
+}
 
 // A canvas on a Qt paint device, in points. The painter is begun only when
 // something is drawn or a page is turned, so a job that draws nothing puts no
@@ -140,21 +166,32 @@ class QtCanvas : public Canvas {
     double printScaleY() const override { return device_.logicalDpiY() / 72.0; }
     void setFont(const Font& font) override {
         font_ = font;
-        // Keyed by Qt's own description of the font, so every attribute that
-        // makes a face differ makes another Face.
-        const QFont qfont = qtFont(font);
-        const QString key = qfont.key();
-        auto it = faces_.find(key);
-        if (it == faces_.end()) it = faces_.try_emplace(key, qfont, device_).first;
-        if (face_ == &it->second) return;
-        face_ = &it->second;
+        // Reports switch between a handful of fonts for every line; the face a
+        // font was given is looked up before Qt is asked to describe it.
+        auto known = std::find_if(fontFaces_.begin(), fontFaces_.end(),
+                                  [&](const auto& seen) { return sameFont(seen.first, font); });
+        Face* face = nullptr;
+        if (known != fontFaces_.end()) {
+            face = known->second;
+        } else {
+            // Keyed by Qt's own description of the font, so every attribute
+            // that makes a face differ makes another Face.
+            const QFont qfont = qtFont(font);
+            const QString key = qfont.key();
+            auto it = faces_.find(key);
+            if (it == faces_.end()) it = faces_.try_emplace(key, qfont, device_).first;
+            face = &it->second;
+            fontFaces_.emplace_back(font, face);
+        }
+        if (face_ == face) return;
+        face_ = face;
         if (painter_.isActive()) painter_.setFont(face_->qfont);
     }
     const Font& font() const override { return font_; }
     void textOut(double x, double y, std::string_view text) override {
         begin();
         const QPointF baseline(px(x), py(y) + face_->metrics.ascent());
-        double advance = 0;
+        penY_ = y;
         if (!font_.underline && plainAscii(text) && !text.empty()) {
             Face::Text& shaped = face_->text(text);
             if (++shaped.drawn == 2) face_->layOut(text, shaped, device_);
@@ -164,20 +201,22 @@ class QtCanvas : public Canvas {
             } else {
                 painter_.drawText(baseline, Face::latin1(text));
             }
-            advance = shaped.advance;
-        } else {
-            // Qt places the underline of laid-out glyphs a shade apart from
-            // that of drawn text; such texts are drawn as they come.
-            const QString s = fromWindows1252(text);
-            painter_.drawText(baseline, s);
-            advance = face_->metrics.horizontalAdvance(s);
+            // Most texts are never followed on from where they end.
+            penAfter_.face = face_;
+            penAfter_.x = x;
+            penAfter_.text.assign(text);
+            return;
         }
-        penX_ = x + advance / printScaleX();
-        penY_ = y;
+        // Qt places the underline of laid-out glyphs a shade apart from that
+        // of drawn text; such texts are drawn as they come.
+        const QString s = fromWindows1252(text);
+        painter_.drawText(baseline, s);
+        penAfter_.face = nullptr;
+        penX_ = x + face_->metrics.horizontalAdvance(s) / printScaleX();
     }
     double textWidth(std::string_view text) const override {
         const double advance = plainAscii(text)
-                                   ? face_->text(text).advance
+                                   ? face_->advance(text)
                                    : face_->metrics.horizontalAdvance(fromWindows1252(text));
         return advance / printScaleX();
     }
@@ -185,13 +224,15 @@ class QtCanvas : public Canvas {
         return face_->metrics.height() / printScaleY();
     }
     void moveTo(double x, double y) override {
+        penAfter_.face = nullptr;
         penX_ = x;
         penY_ = y;
     }
     void lineTo(double x, double y) override {
         begin();
         painter_.setPen(pen());
-        painter_.drawLine(QPointF(px(penX_), py(penY_)), QPointF(px(x), py(y)));
+        painter_.drawLine(QPointF(px(penX()), py(penY_)), QPointF(px(x), py(y)));
+        penAfter_.face = nullptr;
         penX_ = x;
         penY_ = y;
     }
@@ -225,7 +266,13 @@ class QtCanvas : public Canvas {
         painter_.drawImage(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))),
                            image);
     }
-    double penX() const override { return penX_; }
+    double penX() const override {
+        if (penAfter_.face) {
+            penX_ = penAfter_.x + penAfter_.face->advance(penAfter_.text) / printScaleX();
+            penAfter_.face = nullptr;
+        }
+        return penX_;
+    }
     double penY() const override { return penY_; }
     double pageWidth() const override { return pageWidth_; }
     double pageHeight() const override { return pageHeight_; }
@@ -249,19 +296,54 @@ class QtCanvas : public Canvas {
         painter_.setRenderHint(QPainter::Antialiasing, false);
     }
     // A form image, read once per document. The device embeds an image once
-    // per document when every page draws the same one, and it wants 32-bit
-    // pixels: converted here once rather than for every page. An opaque image
-    // needs no alpha channel, which spares the device a pass over the pixels
-    // for a mask it would not write.
+    // per document when every page draws the same QImage, and it wants 32-bit
+    // pixels. An opaque image needs no alpha channel, which spares the device
+    // a pass over the pixels for a mask it would not write.
+    //
+    // A form page is a grey scan of a whole sheet, four times as large in
+    // 32-bit pixels, and the device reads those only while it embeds the
+    // picture: the grey pictures are kept, and each is spread into a buffer
+    // of 32-bit pixels it shares with the others just before it is drawn.
+    // Every grey picture keeps its own QImage on that buffer, so a page drawn
+    // again is known to the device as the one it already holds.
+    struct FormImage {
+        QImage picture;          // as drawn, or the grey original
+        QImage spread;           // 32-bit pixels of a grey original, on a shared buffer
+        QRgb* pixels = nullptr;  // that buffer
+    };
     const QImage& imageAt(const std::string& path) {
         auto it = images_.find(path);
-        if (it != images_.end()) return it->second;
-        QImage image(QString::fromStdString(path));
-        if (image.isNull()) throw platform::UserError("Cannot read the picture " + path + ".");
-        if (image.depth() != 1 && image.format() != QImage::Format_RGB32 &&
-            image.format() != QImage::Format_ARGB32)
-            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        return images_.emplace(path, std::move(image)).first->second;
+        if (it == images_.end()) {
+            FormImage form{QImage(QString::fromStdString(path)), {}, nullptr};
+            QImage& image = form.picture;
+            if (image.isNull()) throw platform::UserError("Cannot read the picture " + path + ".");
+            if (image.format() == QImage::Format_Grayscale8) {
+                const auto pixels = static_cast<std::size_t>(image.width()) * image.height();
+                // A larger picture gets a buffer of its own; the pictures on
+                // the smaller one keep it.
+                if (pixels > spreadPixels_) {
+                    spreadBuffers_.push_back(std::make_unique_for_overwrite<QRgb[]>(pixels));
+                    spreadPixels_ = pixels;
+                }
+                form.pixels = spreadBuffers_.back().get();
+                form.spread = QImage(reinterpret_cast<uchar*>(form.pixels), image.width(),
+                                     image.height(), QImage::Format_RGB32);
+                form.spread.setDotsPerMeterX(image.dotsPerMeterX());
+                form.spread.setDotsPerMeterY(image.dotsPerMeterY());
+                form.spread.setColorSpace(image.colorSpace());
+            } else if (image.depth() != 1 && image.format() != QImage::Format_RGB32 &&
+                       image.format() != QImage::Format_ARGB32) {
+                image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                        : QImage::Format_RGB32);
+            }
+            it = images_.emplace(path, std::move(form)).first;
+        }
+        FormImage& form = it->second;
+        if (!form.pixels) return form.picture;
+        // Written past the QImage, which would count a change of its pixels
+        // as another picture.
+        greyToRgb32(form.picture, form.pixels);
+        return form.spread;
     }
     QPen pen() const {
         QPen p(Qt::black);
@@ -276,11 +358,22 @@ class QtCanvas : public Canvas {
     QPainter painter_;
     Font font_;
     std::map<QString, Face> faces_;
+    std::vector<std::pair<Font, Face*>> fontFaces_;
     Face* face_ = nullptr;
-    std::unordered_map<std::string, QImage> images_;
+    std::unordered_map<std::string, FormImage> images_;
+    std::vector<std::unique_ptr<QRgb[]>> spreadBuffers_;
+    std::size_t spreadPixels_ = 0;
     // Until a report sets a width, lines are one device pixel wide, as a
     // printer's default pen draws them.
-    double penX_ = 0, penY_ = 0, penWidth_ = 0;
+    mutable double penX_ = 0;
+    double penY_ = 0, penWidth_ = 0;
+    // The text the pen stands after, while its advance is not yet measured.
+    struct PenAfter {
+        Face* face = nullptr;
+        double x = 0;
+        std::string text;
+    };
+    mutable PenAfter penAfter_;
     bool dotted_ = false;
     double pageWidth_, pageHeight_, offsetX_, offsetY_;
 };
