@@ -16,10 +16,19 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/text/errors.h"
@@ -135,6 +144,88 @@ struct Face {
     static constexpr std::size_t maxTexts = 20000;
 };
 
+// The faces of the fonts a canvas is given, on one device. Reports switch
+// between a handful of fonts for every line; the face a font was given is
+// looked up before Qt is asked to describe it.
+class Faces {
+  public:
+    explicit Faces(QPaintDevice& device) : device_(device) {}
+    Face& of(const Font& font) {
+        auto known = std::find_if(fontFaces_.begin(), fontFaces_.end(),
+                                  [&](const auto& seen) { return sameFont(seen.first, font); });
+        if (known != fontFaces_.end()) return *known->second;
+        // Keyed by Qt's own description of the font, so every attribute that
+        // makes a face differ makes another Face.
+        const QFont qfont = qtFont(font);
+        const QString key = qfont.key();
+        auto it = faces_.find(key);
+        if (it == faces_.end()) it = faces_.try_emplace(key, qfont, device_).first;
+        fontFaces_.emplace_back(font, &it->second);
+        return it->second;
+    }
+
+  private:
+    QPaintDevice& device_;
+    std::map<QString, Face> faces_;
+    std::vector<std::pair<Font, Face*>> fontFaces_;
+};
+
+// Whether a text is drawn from glyphs laid out once (see Face).
+bool laidOutOnce(const Font& font, std::string_view text) {
+    // Qt places the underline of laid-out glyphs a shade apart from that of
+    // drawn text; such texts are drawn as they come.
+    return !font.underline && plainAscii(text) && !text.empty();
+}
+
+// Where the pen stands, in points. Most texts are never followed on from where
+// they end: the end of such a text is measured only when it is asked for.
+class Pen {
+  public:
+    void moveTo(double x, double y) {
+        after_.face = nullptr;
+        x_ = x;
+        y_ = y;
+    }
+    void afterText(Face& face, const Font& font, double x, double y, std::string_view text,
+                   double scaleX) {
+        y_ = y;
+        if (laidOutOnce(font, text)) {
+            after_.face = &face;
+            after_.x = x;
+            after_.scaleX = scaleX;
+            after_.text.assign(text);
+        } else {
+            after_.face = nullptr;
+            x_ = x + face.metrics.horizontalAdvance(fromWindows1252(text)) / scaleX;
+        }
+    }
+    double x() const {
+        if (after_.face) {
+            x_ = after_.x + after_.face->advance(after_.text) / after_.scaleX;
+            after_.face = nullptr;
+        }
+        return x_;
+    }
+    double y() const { return y_; }
+
+  private:
+    struct After {
+        Face* face = nullptr;
+        double x = 0, scaleX = 1;
+        std::string text;
+    };
+    mutable double x_ = 0;
+    double y_ = 0;
+    mutable After after_;
+};
+
+// Text widths and heights in points.
+double textWidthOn(Face& face, std::string_view text, double scaleX) {
+    const double advance = plainAscii(text) ? face.advance(text)
+                                            : face.metrics.horizontalAdvance(fromWindows1252(text));
+    return advance / scaleX;
+}
+
 // 32-bit pixels of a grey picture. Qt's own conversion takes a detour
 // through premultiplied pixels on a pool of threads.
 void greyToRgb32(const QImage& grey, QRgb* to) {
@@ -154,6 +245,7 @@ class QtCanvas : public Canvas {
     QtCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
              double offsetY)
         : device_(device),
+          faces_(device),
           pageWidth_(pageWidth),
           pageHeight_(pageHeight),
           offsetX_(offsetX),
@@ -166,23 +258,7 @@ class QtCanvas : public Canvas {
     double printScaleY() const override { return device_.logicalDpiY() / 72.0; }
     void setFont(const Font& font) override {
         font_ = font;
-        // Reports switch between a handful of fonts for every line; the face a
-        // font was given is looked up before Qt is asked to describe it.
-        auto known = std::find_if(fontFaces_.begin(), fontFaces_.end(),
-                                  [&](const auto& seen) { return sameFont(seen.first, font); });
-        Face* face = nullptr;
-        if (known != fontFaces_.end()) {
-            face = known->second;
-        } else {
-            // Keyed by Qt's own description of the font, so every attribute
-            // that makes a face differ makes another Face.
-            const QFont qfont = qtFont(font);
-            const QString key = qfont.key();
-            auto it = faces_.find(key);
-            if (it == faces_.end()) it = faces_.try_emplace(key, qfont, device_).first;
-            face = &it->second;
-            fontFaces_.emplace_back(font, face);
-        }
+        Face* face = &faces_.of(font);
         if (face_ == face) return;
         face_ = face;
         if (painter_.isActive()) painter_.setFont(face_->qfont);
@@ -191,8 +267,7 @@ class QtCanvas : public Canvas {
     void textOut(double x, double y, std::string_view text) override {
         begin();
         const QPointF baseline(px(x), py(y) + face_->metrics.ascent());
-        penY_ = y;
-        if (!font_.underline && plainAscii(text) && !text.empty()) {
+        if (laidOutOnce(font_, text)) {
             Face::Text& shaped = face_->text(text);
             if (++shaped.drawn == 2) face_->layOut(text, shaped, device_);
             if (shaped.laidOut) {
@@ -201,40 +276,23 @@ class QtCanvas : public Canvas {
             } else {
                 painter_.drawText(baseline, Face::latin1(text));
             }
-            // Most texts are never followed on from where they end.
-            penAfter_.face = face_;
-            penAfter_.x = x;
-            penAfter_.text.assign(text);
-            return;
+        } else {
+            painter_.drawText(baseline, fromWindows1252(text));
         }
-        // Qt places the underline of laid-out glyphs a shade apart from that
-        // of drawn text; such texts are drawn as they come.
-        const QString s = fromWindows1252(text);
-        painter_.drawText(baseline, s);
-        penAfter_.face = nullptr;
-        penX_ = x + face_->metrics.horizontalAdvance(s) / printScaleX();
+        pen_.afterText(*face_, font_, x, y, text, printScaleX());
     }
     double textWidth(std::string_view text) const override {
-        const double advance = plainAscii(text)
-                                   ? face_->advance(text)
-                                   : face_->metrics.horizontalAdvance(fromWindows1252(text));
-        return advance / printScaleX();
+        return textWidthOn(*face_, text, printScaleX());
     }
     double textHeight(std::string_view) const override {
         return face_->metrics.height() / printScaleY();
     }
-    void moveTo(double x, double y) override {
-        penAfter_.face = nullptr;
-        penX_ = x;
-        penY_ = y;
-    }
+    void moveTo(double x, double y) override { pen_.moveTo(x, y); }
     void lineTo(double x, double y) override {
         begin();
         painter_.setPen(pen());
-        painter_.drawLine(QPointF(px(penX()), py(penY_)), QPointF(px(x), py(y)));
-        penAfter_.face = nullptr;
-        penX_ = x;
-        penY_ = y;
+        painter_.drawLine(QPointF(px(pen_.x()), py(pen_.y())), QPointF(px(x), py(y)));
+        pen_.moveTo(x, y);
     }
     void setPenWidth(double points) override { penWidth_ = points; }
     void setPenDotted(bool dotted) override { dotted_ = dotted; }
@@ -261,19 +319,18 @@ class QtCanvas : public Canvas {
     }
     void drawImage(double left, double top, double right, double bottom,
                    const std::string& imagePath) override {
-        const QImage& image = imageAt(imagePath);
+        drawImage(left, top, right, bottom, imagePath, QImage());
+    }
+    // With the picture read ahead from the file, or a null image.
+    void drawImage(double left, double top, double right, double bottom,
+                   const std::string& imagePath, const QImage& read) {
+        const QImage& image = imageAt(imagePath, read);
         begin();
         painter_.drawImage(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))),
                            image);
     }
-    double penX() const override {
-        if (penAfter_.face) {
-            penX_ = penAfter_.x + penAfter_.face->advance(penAfter_.text) / printScaleX();
-            penAfter_.face = nullptr;
-        }
-        return penX_;
-    }
-    double penY() const override { return penY_; }
+    double penX() const override { return pen_.x(); }
+    double penY() const override { return pen_.y(); }
     double pageWidth() const override { return pageWidth_; }
     double pageHeight() const override { return pageHeight_; }
     double printingOffsetX() const override { return offsetX_; }
@@ -311,10 +368,11 @@ class QtCanvas : public Canvas {
         QImage spread;           // 32-bit pixels of a grey original, on a shared buffer
         QRgb* pixels = nullptr;  // that buffer
     };
-    const QImage& imageAt(const std::string& path) {
+    const QImage& imageAt(const std::string& path, const QImage& read) {
         auto it = images_.find(path);
         if (it == images_.end()) {
-            FormImage form{QImage(QString::fromStdString(path)), {}, nullptr};
+            FormImage form{
+                read.isNull() ? QImage(QString::fromStdString(path)) : read, {}, nullptr};
             QImage& image = form.picture;
             if (image.isNull()) throw platform::UserError("Cannot read the picture " + path + ".");
             if (image.format() == QImage::Format_Grayscale8) {
@@ -357,25 +415,255 @@ class QtCanvas : public Canvas {
     QPaintDevice& device_;
     QPainter painter_;
     Font font_;
-    std::map<QString, Face> faces_;
-    std::vector<std::pair<Font, Face*>> fontFaces_;
+    Faces faces_;
     Face* face_ = nullptr;
     std::unordered_map<std::string, FormImage> images_;
     std::vector<std::unique_ptr<QRgb[]>> spreadBuffers_;
     std::size_t spreadPixels_ = 0;
+    Pen pen_;
     // Until a report sets a width, lines are one device pixel wide, as a
     // printer's default pen draws them.
-    mutable double penX_ = 0;
-    double penY_ = 0, penWidth_ = 0;
-    // The text the pen stands after, while its advance is not yet measured.
-    struct PenAfter {
-        Face* face = nullptr;
-        double x = 0;
-        std::string text;
-    };
-    mutable PenAfter penAfter_;
+    double penWidth_ = 0;
     bool dotted_ = false;
     double pageWidth_, pageHeight_, offsetX_, offsetY_;
+};
+
+// A canvas whose drawing is done on a thread of its own, in the order it was
+// asked for: shaping texts and writing the document (compressing each page)
+// cost as much as working out the reports, and go on while the next lines are
+// worked out. Texts are measured here, on faces of this thread. A picture is
+// read from its file on a further thread as soon as it is asked for. A
+// failure of the drawing is thrown from the next call that hands drawing over,
+// or from finish().
+class PipedCanvas : public Canvas {
+  public:
+    PipedCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
+                double offsetY, std::function<bool()> turn)
+        : device_(device),
+          faces_(device),
+          turn_(std::move(turn)),
+          scaleX_(device.logicalDpiX() / 72.0),
+          scaleY_(device.logicalDpiY() / 72.0),
+          pageWidth_(pageWidth),
+          pageHeight_(pageHeight),
+          offsetX_(offsetX),
+          offsetY_(offsetY) {
+        setFont(font_);
+    }
+    ~PipedCanvas() override {
+        try {
+            finish();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): the job was given up
+        }
+    }
+
+    double printScaleX() const override { return scaleX_; }
+    double printScaleY() const override { return scaleY_; }
+    void setFont(const Font& font) override {
+        font_ = font;
+        face_ = &faces_.of(font);
+        add<SetFont>(font);
+    }
+    const Font& font() const override { return font_; }
+    void textOut(double x, double y, std::string_view text) override {
+        add<TextOut>(x, y, std::string(text));
+        pen_.afterText(*face_, font_, x, y, text, scaleX_);
+    }
+    double textWidth(std::string_view text) const override {
+        return textWidthOn(*face_, text, scaleX_);
+    }
+    double textHeight(std::string_view) const override { return face_->metrics.height() / scaleY_; }
+    void moveTo(double x, double y) override {
+        pen_.moveTo(x, y);
+        add<MoveTo>(x, y);
+    }
+    void lineTo(double x, double y) override {
+        pen_.moveTo(x, y);
+        add<LineTo>(x, y);
+    }
+    void setPenWidth(double points) override { add<PenWidth>(points); }
+    void setPenDotted(bool dotted) override { add<PenDotted>(dotted); }
+    void rectangle(double left, double top, double right, double bottom) override {
+        add<Rectangle>(left, top, right, bottom);
+    }
+    void roundRect(double left, double top, double right, double bottom, double cornerWidth,
+                   double cornerHeight) override {
+        add<RoundRect>(left, top, right, bottom, cornerWidth, cornerHeight);
+    }
+    void fillRect(double left, double top, double right, double bottom) override {
+        add<FillRect>(left, top, right, bottom);
+    }
+    void drawImage(double left, double top, double right, double bottom,
+                   const std::string& imagePath) override {
+        auto read = pictures_.find(imagePath);
+        if (read == pictures_.end()) {
+            read = pictures_
+                       .emplace(imagePath, std::async(std::launch::async,
+                                                      [path = QString::fromStdString(imagePath)] {
+                                                          return QImage(path);
+                                                      })
+                                               .share())
+                       .first;
+        }
+        add<DrawImage>(left, top, right, bottom, imagePath, read->second);
+    }
+    double penX() const override { return pen_.x(); }
+    double penY() const override { return pen_.y(); }
+    double pageWidth() const override { return pageWidth_; }
+    double pageHeight() const override { return pageHeight_; }
+    double printingOffsetX() const override { return offsetX_; }
+    double printingOffsetY() const override { return offsetY_; }
+
+    void newPage() {
+        add<NewPage>();
+        handOver();
+    }
+    // Waits for the drawing to be done; whether it put a sheet on paper.
+    bool finish() {
+        handOver();
+        if (!worker_.joinable()) return false;
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        ready_.notify_one();
+        worker_.join();
+        rethrowFailure();
+        return started_;
+    }
+
+  private:
+    struct SetFont {
+        Font font;
+    };
+    struct TextOut {
+        double x = 0, y = 0;
+        std::string text;
+    };
+    struct MoveTo {
+        double x = 0, y = 0;
+    };
+    struct LineTo {
+        double x = 0, y = 0;
+    };
+    struct PenWidth {
+        double points = 0;
+    };
+    struct PenDotted {
+        bool dotted = false;
+    };
+    struct Rectangle {
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    struct RoundRect {
+        double left = 0, top = 0, right = 0, bottom = 0, cornerWidth = 0, cornerHeight = 0;
+    };
+    struct FillRect {
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    struct DrawImage {
+        double left = 0, top = 0, right = 0, bottom = 0;
+        std::string path;
+        std::shared_future<QImage> read;
+    };
+    struct NewPage {};
+    using Step = std::variant<SetFont, TextOut, MoveTo, LineTo, PenWidth, PenDotted, Rectangle,
+                              RoundRect, FillRect, DrawImage, NewPage>;
+
+    // Steps are handed over in batches, and the drawing is kept at most a
+    // few batches behind.
+    static constexpr std::size_t batchSteps = 2048;
+    static constexpr std::size_t batchesAhead = 16;
+
+    template <class Kind, class... Fields>
+    void add(Fields&&... fields) {
+        batch_.emplace_back(std::in_place_type<Kind>, std::forward<Fields>(fields)...);
+        if (batch_.size() >= batchSteps) handOver();
+    }
+    void handOver() {
+        if (batch_.empty()) return;
+        if (!worker_.joinable()) worker_ = std::thread([this] { draw(); });
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return batches_.size() < batchesAhead; });
+        if (failed_) {
+            batch_.clear();
+            rethrowFailure();
+            return;
+        }
+        batches_.push_back(std::move(batch_));
+        batch_.clear();
+        lock.unlock();
+        ready_.notify_one();
+    }
+    // Once: what follows a failure is not drawn.
+    void rethrowFailure() {
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+    void draw() {
+        QtCanvas canvas(device_, pageWidth_, pageHeight_, offsetX_, offsetY_);
+        for (;;) {
+            std::vector<Step> steps;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [&] { return !batches_.empty() || closing_; });
+                if (batches_.empty()) break;
+                steps = std::move(batches_.front());
+                batches_.pop_front();
+            }
+            room_.notify_one();
+            if (failed_) continue;
+            try {
+                for (Step& step : steps) std::visit([&](auto& s) { take(canvas, s); }, step);
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                failure_ = std::current_exception();
+                failed_ = true;
+            }
+        }
+        started_ = canvas.started();
+        try {
+            canvas.finish();
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            failed_ = true;
+        }
+    }
+    void take(QtCanvas& c, SetFont& s) { c.setFont(s.font); }
+    void take(QtCanvas& c, TextOut& s) { c.textOut(s.x, s.y, s.text); }
+    void take(QtCanvas& c, MoveTo& s) { c.moveTo(s.x, s.y); }
+    void take(QtCanvas& c, LineTo& s) { c.lineTo(s.x, s.y); }
+    void take(QtCanvas& c, PenWidth& s) { c.setPenWidth(s.points); }
+    void take(QtCanvas& c, PenDotted& s) { c.setPenDotted(s.dotted); }
+    void take(QtCanvas& c, Rectangle& s) { c.rectangle(s.left, s.top, s.right, s.bottom); }
+    void take(QtCanvas& c, RoundRect& s) {
+        c.roundRect(s.left, s.top, s.right, s.bottom, s.cornerWidth, s.cornerHeight);
+    }
+    void take(QtCanvas& c, FillRect& s) { c.fillRect(s.left, s.top, s.right, s.bottom); }
+    void take(QtCanvas& c, DrawImage& s) {
+        c.drawImage(s.left, s.top, s.right, s.bottom, s.path, s.read.get());
+    }
+    void take(QtCanvas& c, NewPage&) { c.newPage(turn_); }
+
+    QPaintDevice& device_;
+    Faces faces_;
+    Face* face_ = nullptr;
+    Font font_;
+    Pen pen_;
+    std::function<bool()> turn_;
+    double scaleX_, scaleY_;
+    double pageWidth_, pageHeight_, offsetX_, offsetY_;
+    std::unordered_map<std::string, std::shared_future<QImage>> pictures_;
+    std::vector<Step> batch_;
+
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable ready_, room_;
+    std::deque<std::vector<Step>> batches_;
+    bool closing_ = false;
+    std::atomic<bool> failed_ = false;
+    std::exception_ptr failure_;
+    bool started_ = false;
 };
 
 // A job on the shared printer.
@@ -417,16 +705,14 @@ class FolderJob : public PrintJob {
         writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                           QMarginsF(18, 18, 18, 18), QPageLayout::Point));
         QRectF paint = writer_.pageLayout().paintRect(QPageLayout::Point);
-        canvas_ = std::make_unique<QtCanvas>(writer_, paint.width(), paint.height(), paint.left(),
-                                             paint.top());
+        canvas_ =
+            std::make_unique<PipedCanvas>(writer_, paint.width(), paint.height(), paint.left(),
+                                          paint.top(), [this] { return writer_.newPage(); });
     }
     Canvas& canvas() override { return *canvas_; }
-    void newPage() override {
-        canvas_->newPage([&] { return writer_.newPage(); });
-    }
+    void newPage() override { canvas_->newPage(); }
     std::string end() override {
-        if (!canvas_->started()) return {};
-        canvas_->finish();
+        if (!canvas_->finish()) return {};
         std::error_code ec;
         std::filesystem::create_directories(file_.parent_path(), ec);
         const QByteArray& bytes = buffer_.data();
@@ -439,7 +725,7 @@ class FolderJob : public PrintJob {
     std::filesystem::path file_;
     QBuffer buffer_;
     QPdfWriter writer_;
-    std::unique_ptr<QtCanvas> canvas_;
+    std::unique_ptr<PipedCanvas> canvas_;
 };
 
 std::string fileStem(const std::string& reportName) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/print/qt_printer.h"
+#include "platform/text/errors.h"
 #include "platform/text/text_list.h"
 #include "tests/support/qt_gui_app.h"
 #include "tests/support/temp_dir.h"
@@ -211,6 +212,23 @@ TEST(QtPrinter, EachGreyFormPageIsEmbeddedOnceWithItsOwnPixels) {
         EXPECT_NEAR(qGray(embedded.pixel(embedded.width() / 2, embedded.height() / 2)), value, 3)
             << name;
     }
+}
+
+TEST(QtPrinter, APictureThatCannotBeReadStopsTheReportWithoutAFile) {
+    zvtest::qtGuiApp();
+    zvtest::TempDir dir;
+    platform::print::QtPrinter printer(dir.path() / "out", false);
+    auto job = printer.beginJob("Statement", "Statement");
+    job->canvas().textOut(36, 36, "Page one");
+    job->canvas().drawImage(1, 1, 200, 150, (dir / "missing.png").string());
+    try {
+        for (int page = 0; page < 3; ++page) job->newPage();
+        job->end();
+        FAIL() << "the report went on";
+    } catch (const platform::UserError& error) {
+        EXPECT_NE(std::string(error.what()).find("missing.png"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
 }
 
 }  // namespace
