@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
@@ -93,6 +94,15 @@ struct TextHash {
 // when it is first asked for, and a text drawn a second time is laid out once into glyph runs that
 // every later drawing reuses. A text drawn once is drawn as it comes, which costs less than laying
 // it out.
+// A text's glyphs in the primary font of its face, placed as a laid-out line
+// places them: plain data, which the thread that shaped them may hand to one
+// that draws them.
+struct Glyphs {
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    double lineAscent = 0;
+};
+
 struct Face {
     struct Text {
         double advance = 0;  // device pixels, once measured
@@ -101,12 +111,16 @@ struct Face {
         bool laidOut = false;
         double lineAscent = 0;
         QList<QGlyphRun> glyphs;
+        std::shared_ptr<const Glyphs> shaped;  // null where the text is drawn as it comes
+        bool shapedYet = false;
     };
 
     Face(const QFont& font, QPaintDevice& device) : qfont(font), metrics(qfont, &device) {}
 
     QFont qfont;
     QFontMetricsF metrics;
+    QRawFont primaryFont;
+    bool primaryRead = false;
     std::unordered_map<std::string, Text, TextHash, std::equal_to<>> texts;
 
     // Plain ASCII only (see plainAscii).
@@ -134,6 +148,31 @@ struct Face {
         text.lineAscent = line.ascent();
         text.glyphs = layout.glyphRuns();
         text.laidOut = true;
+    }
+    // Null when the text does not come out as one run of the primary font.
+    std::shared_ptr<const Glyphs> glyphsOf(std::string_view ascii, QPaintDevice& device) {
+        Text& known = text(ascii);
+        if (!known.shapedYet) {
+            Text laidOut;
+            layOut(ascii, laidOut, device);
+            if (laidOut.glyphs.size() == 1 && laidOut.glyphs.front().rawFont() == primary(device)) {
+                const QGlyphRun& run = laidOut.glyphs.front();
+                known.shaped = std::make_shared<const Glyphs>(
+                    Glyphs{run.glyphIndexes(), run.positions(), laidOut.lineAscent});
+            }
+            known.shapedYet = true;
+        }
+        return known.shaped;
+    }
+    // The face's own font as laid-out lines draw it.
+    const QRawFont& primary(QPaintDevice& device) {
+        if (!primaryRead) {
+            Text probe;
+            layOut("x", probe, device);
+            if (!probe.glyphs.isEmpty()) primaryFont = probe.glyphs.front().rawFont();
+            primaryRead = true;
+        }
+        return primaryFont;
     }
     static QString latin1(std::string_view ascii) {
         return QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
@@ -280,6 +319,16 @@ class QtCanvas : public Canvas {
             painter_.drawText(baseline, fromWindows1252(text));
         }
         pen_.afterText(*face_, font_, x, y, text, printScaleX());
+    }
+    // Glyphs shaped in this face on another thread; the pen is left alone.
+    void drawGlyphs(double x, double y, const Glyphs& glyphs) {
+        begin();
+        const QPointF baseline(px(x), py(y) + face_->metrics.ascent());
+        QGlyphRun run;
+        run.setRawFont(face_->primary(device_));
+        run.setGlyphIndexes(glyphs.indexes);
+        run.setPositions(glyphs.positions);
+        painter_.drawGlyphRun(baseline - QPointF(0, glyphs.lineAscent), run);
     }
     double textWidth(std::string_view text) const override {
         return textWidthOn(*face_, text, printScaleX());
@@ -466,20 +515,25 @@ class PipedCanvas : public Canvas {
     }
     const Font& font() const override { return font_; }
     void textOut(double x, double y, std::string_view text) override {
-        add<TextOut>(x, y, std::string(text));
+        std::shared_ptr<const Glyphs> glyphs;
+        if (laidOutOnce(font_, text)) glyphs = face_->glyphsOf(text, device_);
+        if (glyphs) {
+            add<GlyphsOut>(x, y, std::move(glyphs));
+        } else {
+            add<TextOut>(x, y, std::string(text));
+        }
         pen_.afterText(*face_, font_, x, y, text, scaleX_);
     }
     double textWidth(std::string_view text) const override {
         return textWidthOn(*face_, text, scaleX_);
     }
     double textHeight(std::string_view) const override { return face_->metrics.height() / scaleY_; }
-    void moveTo(double x, double y) override {
-        pen_.moveTo(x, y);
-        add<MoveTo>(x, y);
-    }
+    void moveTo(double x, double y) override { pen_.moveTo(x, y); }
     void lineTo(double x, double y) override {
+        // From where this side has the pen, which the drawing side does not
+        // know after a text it did not measure.
+        add<LineTo>(pen_.x(), pen_.y(), x, y);
         pen_.moveTo(x, y);
-        add<LineTo>(x, y);
     }
     void setPenWidth(double points) override { add<PenWidth>(points); }
     void setPenDotted(bool dotted) override { add<PenDotted>(dotted); }
@@ -540,11 +594,12 @@ class PipedCanvas : public Canvas {
         double x = 0, y = 0;
         std::string text;
     };
-    struct MoveTo {
+    struct GlyphsOut {
         double x = 0, y = 0;
+        std::shared_ptr<const Glyphs> glyphs;
     };
     struct LineTo {
-        double x = 0, y = 0;
+        double fromX = 0, fromY = 0, x = 0, y = 0;
     };
     struct PenWidth {
         double points = 0;
@@ -567,7 +622,7 @@ class PipedCanvas : public Canvas {
         std::shared_future<QImage> read;
     };
     struct NewPage {};
-    using Step = std::variant<SetFont, TextOut, MoveTo, LineTo, PenWidth, PenDotted, Rectangle,
+    using Step = std::variant<SetFont, TextOut, GlyphsOut, LineTo, PenWidth, PenDotted, Rectangle,
                               RoundRect, FillRect, DrawImage, NewPage>;
 
     // Steps are handed over in batches, and the drawing is kept at most a
@@ -631,8 +686,11 @@ class PipedCanvas : public Canvas {
     }
     void take(QtCanvas& c, SetFont& s) { c.setFont(s.font); }
     void take(QtCanvas& c, TextOut& s) { c.textOut(s.x, s.y, s.text); }
-    void take(QtCanvas& c, MoveTo& s) { c.moveTo(s.x, s.y); }
-    void take(QtCanvas& c, LineTo& s) { c.lineTo(s.x, s.y); }
+    void take(QtCanvas& c, GlyphsOut& s) { c.drawGlyphs(s.x, s.y, *s.glyphs); }
+    void take(QtCanvas& c, LineTo& s) {
+        c.moveTo(s.fromX, s.fromY);
+        c.lineTo(s.x, s.y);
+    }
     void take(QtCanvas& c, PenWidth& s) { c.setPenWidth(s.points); }
     void take(QtCanvas& c, PenDotted& s) { c.setPenDotted(s.dotted); }
     void take(QtCanvas& c, Rectangle& s) { c.rectangle(s.left, s.top, s.right, s.bottom); }
