@@ -500,9 +500,13 @@ class PipedCanvas : public Canvas {
         setFont(font_);
     }
     ~PipedCanvas() override {
+        // A job given up midway is not drawn to its end.
+        batch_.clear();
+        failed_ = true;
         try {
             finish();
-        } catch (...) {  // NOLINT(bugprone-empty-catch): the job was given up
+        } catch (...) {
+            // The job was given up; what failed in drawing it is of no account.
         }
     }
 
