@@ -279,16 +279,31 @@ void greyToRgb32(const QImage& grey, QRgb* to) {
 // A canvas on a Qt paint device, in points. The painter is begun only when
 // something is drawn or a page is turned, so a job that draws nothing puts no
 // sheet on paper.
-class QtCanvas : public Canvas {
+// A canvas of a page on a Qt device: the page's size, and where the pen stands.
+class PageCanvas : public Canvas {
+  public:
+    PageCanvas(double pageWidth, double pageHeight, double offsetX, double offsetY)
+        : pageWidth_(pageWidth), pageHeight_(pageHeight), offsetX_(offsetX), offsetY_(offsetY) {}
+
+    double penX() const override { return pen_.x(); }
+    double penY() const override { return pen_.y(); }
+    double pageWidth() const override { return pageWidth_; }
+    double pageHeight() const override { return pageHeight_; }
+    double printingOffsetX() const override { return offsetX_; }
+    double printingOffsetY() const override { return offsetY_; }
+
+  protected:
+    Pen pen_;
+
+  private:
+    double pageWidth_, pageHeight_, offsetX_, offsetY_;
+};
+
+class QtCanvas : public PageCanvas {
   public:
     QtCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
              double offsetY)
-        : device_(device),
-          faces_(device),
-          pageWidth_(pageWidth),
-          pageHeight_(pageHeight),
-          offsetX_(offsetX),
-          offsetY_(offsetY) {
+        : PageCanvas(pageWidth, pageHeight, offsetX, offsetY), device_(device), faces_(device) {
         setFont(font_);
     }
     ~QtCanvas() override { finish(); }
@@ -378,12 +393,6 @@ class QtCanvas : public Canvas {
         painter_.drawImage(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))),
                            image);
     }
-    double penX() const override { return pen_.x(); }
-    double penY() const override { return pen_.y(); }
-    double pageWidth() const override { return pageWidth_; }
-    double pageHeight() const override { return pageHeight_; }
-    double printingOffsetX() const override { return offsetX_; }
-    double printingOffsetY() const override { return offsetY_; }
 
     void newPage(const std::function<bool()>& turn) {
         begin();
@@ -469,12 +478,10 @@ class QtCanvas : public Canvas {
     std::unordered_map<std::string, FormImage> images_;
     std::vector<std::unique_ptr<QRgb[]>> spreadBuffers_;
     std::size_t spreadPixels_ = 0;
-    Pen pen_;
     // Until a report sets a width, lines are one device pixel wide, as a
     // printer's default pen draws them.
     double penWidth_ = 0;
     bool dotted_ = false;
-    double pageWidth_, pageHeight_, offsetX_, offsetY_;
 };
 
 // A canvas whose drawing is done on a thread of its own, in the order it was
@@ -484,19 +491,16 @@ class QtCanvas : public Canvas {
 // read from its file on a further thread as soon as it is asked for. A
 // failure of the drawing is thrown from the next call that hands drawing over,
 // or from finish().
-class PipedCanvas : public Canvas {
+class PipedCanvas : public PageCanvas {
   public:
     PipedCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
                 double offsetY, std::function<bool()> turn)
-        : device_(device),
+        : PageCanvas(pageWidth, pageHeight, offsetX, offsetY),
+          device_(device),
           faces_(device),
           turn_(std::move(turn)),
           scaleX_(device.logicalDpiX() / 72.0),
-          scaleY_(device.logicalDpiY() / 72.0),
-          pageWidth_(pageWidth),
-          pageHeight_(pageHeight),
-          offsetX_(offsetX),
-          offsetY_(offsetY) {
+          scaleY_(device.logicalDpiY() / 72.0) {
         setFont(font_);
     }
     ~PipedCanvas() override {
@@ -565,12 +569,6 @@ class PipedCanvas : public Canvas {
         }
         add<DrawImage>(left, top, right, bottom, imagePath, read->second);
     }
-    double penX() const override { return pen_.x(); }
-    double penY() const override { return pen_.y(); }
-    double pageWidth() const override { return pageWidth_; }
-    double pageHeight() const override { return pageHeight_; }
-    double printingOffsetX() const override { return offsetX_; }
-    double printingOffsetY() const override { return offsetY_; }
 
     void newPage() {
         add<NewPage>();
@@ -659,7 +657,7 @@ class PipedCanvas : public Canvas {
         if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     }
     void draw() {
-        QtCanvas canvas(device_, pageWidth_, pageHeight_, offsetX_, offsetY_);
+        QtCanvas canvas(device_, pageWidth(), pageHeight(), printingOffsetX(), printingOffsetY());
         for (;;) {
             std::vector<Step> steps;
             {
@@ -711,10 +709,8 @@ class PipedCanvas : public Canvas {
     Faces faces_;
     Face* face_ = nullptr;
     Font font_;
-    Pen pen_;
     std::function<bool()> turn_;
     double scaleX_, scaleY_;
-    double pageWidth_, pageHeight_, offsetX_, offsetY_;
     std::unordered_map<std::string, std::shared_future<QImage>> pictures_;
     std::vector<Step> batch_;
 

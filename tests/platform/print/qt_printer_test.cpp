@@ -72,15 +72,20 @@ TEST(QtPrinter, APdfFileChosenInPageSetupMeansEachReportNamedByReportInItsFolder
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "printouts"));
 }
 
-// What pdffonts lists as the fonts of a PDF file.
-std::string pdfFonts(const std::filesystem::path& file) {
+// The output of a command, as text.
+std::string commandOutput(const std::string& command) {
     std::string out;
-    if (FILE* pipe = popen(("pdffonts '" + file.string() + "'").c_str(), "r")) {
+    if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
         pclose(pipe);
     }
     return out;
+}
+
+// What pdffonts lists as the fonts of a PDF file.
+std::string pdfFonts(const std::filesystem::path& file) {
+    return commandOutput("pdffonts '" + file.string() + "'");
 }
 
 TEST(QtPrinter, AFamilyTheSystemLacksPrintsInASansSerifFace) {
@@ -113,17 +118,6 @@ TEST(QtPrinter, ArialIsDrawnWithLiberationSans) {
                                                "a\x94")
                   .toStdString(),
               "\u201ca\u201d");
-}
-
-// The output of a command, as text.
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
 }
 
 TEST(QtPrinter, ThePenStandsAtTheEndOfTheTextInTheFaceItWasDrawnIn) {
