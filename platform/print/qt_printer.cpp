@@ -485,12 +485,12 @@ class QtCanvas : public PageCanvas {
 };
 
 // A canvas whose drawing is done on a thread of its own, in the order it was
-// asked for: shaping texts and writing the document (compressing each page)
-// cost as much as working out the reports, and go on while the next lines are
-// worked out. Texts are measured here, on faces of this thread. A picture is
-// read from its file on a further thread as soon as it is asked for. A
-// failure of the drawing is thrown from the next call that hands drawing over,
-// or from finish().
+// asked for: writing the document (compressing each page) costs as much as
+// working out the reports, and goes on while the next lines are worked out.
+// Texts are measured and shaped here, on faces of this thread, and handed
+// over as glyphs. A picture is read from its file on a further thread as soon
+// as it is asked for. A failure of the drawing is thrown from the next call
+// that hands drawing over, or from finish().
 class PipedCanvas : public PageCanvas {
   public:
     PipedCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
