@@ -1,6 +1,7 @@
 #include "platform/print/qt_printer.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetricsF>
@@ -12,12 +13,24 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
@@ -56,6 +69,11 @@ QFont qtFont(const Font& f) {
     return font;
 }
 
+bool sameFont(const Font& a, const Font& b) {
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.stretch == b.stretch && a.face == b.face;
+}
+
 // Printable ASCII is laid out exactly as drawn text is, to the pixel and the
 // advance; other bytes (soft hyphens, C1 controls, tabs) may not be.
 bool plainAscii(std::string_view text) {
@@ -73,22 +91,36 @@ struct TextHash {
 // A face at one size on one device with the texts drawn in it. Reports draw
 // the same captions, amounts and ZIP codes on page after page, and shaping a
 // text is most of what drawing it costs: a text's advance is measured once,
-// and a text drawn a second time is laid out once into glyph runs that every
-// later drawing reuses. A text drawn once is drawn as it comes, which costs
-// less than laying it out.
+// when it is first asked for, and a text drawn a second time is laid out once into glyph runs that
+// every later drawing reuses. A text drawn once is drawn as it comes, which costs less than laying
+// it out.
+// A text's glyphs in the primary font of its face, placed as a laid-out line
+// places them: plain data, which the thread that shaped them may hand to one
+// that draws them.
+struct Glyphs {
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    double lineAscent = 0;
+};
+
 struct Face {
     struct Text {
-        double advance = 0;  // device pixels
+        double advance = 0;  // device pixels, once measured
+        bool measured = false;
         int drawn = 0;
         bool laidOut = false;
         double lineAscent = 0;
         QList<QGlyphRun> glyphs;
+        std::shared_ptr<const Glyphs> shaped;  // null where the text is drawn as it comes
+        bool shapedYet = false;
     };
 
     Face(const QFont& font, QPaintDevice& device) : qfont(font), metrics(qfont, &device) {}
 
     QFont qfont;
     QFontMetricsF metrics;
+    QRawFont primaryFont;
+    bool primaryRead = false;
     std::unordered_map<std::string, Text, TextHash, std::equal_to<>> texts;
 
     // Plain ASCII only (see plainAscii).
@@ -96,11 +128,17 @@ struct Face {
         auto it = texts.find(ascii);
         if (it == texts.end()) {
             if (texts.size() >= maxTexts) texts.clear();
-            Text measured;
-            measured.advance = metrics.horizontalAdvance(latin1(ascii));
-            it = texts.emplace(ascii, std::move(measured)).first;
+            it = texts.emplace(ascii, Text()).first;
         }
         return it->second;
+    }
+    double advance(std::string_view ascii) {
+        Text& known = text(ascii);
+        if (!known.measured) {
+            known.advance = metrics.horizontalAdvance(latin1(ascii));
+            known.measured = true;
+        }
+        return known.advance;
     }
     void layOut(std::string_view ascii, Text& text, QPaintDevice& device) const {
         QTextLayout layout(latin1(ascii), qfont, &device);
@@ -111,6 +149,31 @@ struct Face {
         text.glyphs = layout.glyphRuns();
         text.laidOut = true;
     }
+    // Null when the text does not come out as one run of the primary font.
+    std::shared_ptr<const Glyphs> glyphsOf(std::string_view ascii, QPaintDevice& device) {
+        Text& known = text(ascii);
+        if (!known.shapedYet) {
+            Text laidOut;
+            layOut(ascii, laidOut, device);
+            if (laidOut.glyphs.size() == 1 && laidOut.glyphs.front().rawFont() == primary(device)) {
+                const QGlyphRun& run = laidOut.glyphs.front();
+                known.shaped = std::make_shared<const Glyphs>(
+                    Glyphs{run.glyphIndexes(), run.positions(), laidOut.lineAscent});
+            }
+            known.shapedYet = true;
+        }
+        return known.shaped;
+    }
+    // The face's own font as laid-out lines draw it.
+    const QRawFont& primary(QPaintDevice& device) {
+        if (!primaryRead) {
+            Text probe;
+            layOut("x", probe, device);
+            if (!probe.glyphs.isEmpty()) primaryFont = probe.glyphs.front().rawFont();
+            primaryRead = true;
+        }
+        return primaryFont;
+    }
     static QString latin1(std::string_view ascii) {
         return QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
     }
@@ -120,18 +183,127 @@ struct Face {
     static constexpr std::size_t maxTexts = 20000;
 };
 
+// The faces of the fonts a canvas is given, on one device. Reports switch
+// between a handful of fonts for every line; the face a font was given is
+// looked up before Qt is asked to describe it.
+class Faces {
+  public:
+    explicit Faces(QPaintDevice& device) : device_(device) {}
+    Face& of(const Font& font) {
+        auto known = std::find_if(fontFaces_.begin(), fontFaces_.end(),
+                                  [&](const auto& seen) { return sameFont(seen.first, font); });
+        if (known != fontFaces_.end()) return *known->second;
+        // Keyed by Qt's own description of the font, so every attribute that
+        // makes a face differ makes another Face.
+        const QFont qfont = qtFont(font);
+        const QString key = qfont.key();
+        auto it = faces_.find(key);
+        if (it == faces_.end()) it = faces_.try_emplace(key, qfont, device_).first;
+        fontFaces_.emplace_back(font, &it->second);
+        return it->second;
+    }
+
+  private:
+    QPaintDevice& device_;
+    std::map<QString, Face> faces_;
+    std::vector<std::pair<Font, Face*>> fontFaces_;
+};
+
+// Whether a text is drawn from glyphs laid out once (see Face).
+bool laidOutOnce(const Font& font, std::string_view text) {
+    // Qt places the underline of laid-out glyphs a shade apart from that of
+    // drawn text; such texts are drawn as they come.
+    return !font.underline && plainAscii(text) && !text.empty();
+}
+
+// Where the pen stands, in points. Most texts are never followed on from where
+// they end: the end of such a text is measured only when it is asked for.
+class Pen {
+  public:
+    void moveTo(double x, double y) {
+        after_.face = nullptr;
+        x_ = x;
+        y_ = y;
+    }
+    void afterText(Face& face, const Font& font, double x, double y, std::string_view text,
+                   double scaleX) {
+        y_ = y;
+        if (laidOutOnce(font, text)) {
+            after_.face = &face;
+            after_.x = x;
+            after_.scaleX = scaleX;
+            after_.text.assign(text);
+        } else {
+            after_.face = nullptr;
+            x_ = x + face.metrics.horizontalAdvance(fromWindows1252(text)) / scaleX;
+        }
+    }
+    double x() const {
+        if (after_.face) {
+            x_ = after_.x + after_.face->advance(after_.text) / after_.scaleX;
+            after_.face = nullptr;
+        }
+        return x_;
+    }
+    double y() const { return y_; }
+
+  private:
+    struct After {
+        Face* face = nullptr;
+        double x = 0, scaleX = 1;
+        std::string text;
+    };
+    mutable double x_ = 0;
+    double y_ = 0;
+    mutable After after_;
+};
+
+// Text widths and heights in points.
+double textWidthOn(Face& face, std::string_view text, double scaleX) {
+    const double advance = plainAscii(text) ? face.advance(text)
+                                            : face.metrics.horizontalAdvance(fromWindows1252(text));
+    return advance / scaleX;
+}
+
+// 32-bit pixels of a grey picture. Qt's own conversion takes a detour
+// through premultiplied pixels on a pool of threads.
+void greyToRgb32(const QImage& grey, QRgb* to) {
+    const int width = grey.width(), height = grey.height();
+    const qsizetype fromLine = grey.bytesPerLine();
+    const uchar* from = grey.constBits();
+    for (int y = 0; y < height; ++y, from += fromLine, to += width) {
+        for (int x = 0; x < width; ++x) to[x] = qRgb(from[x], from[x], from[x]);
+    }
+}
+
 // A canvas on a Qt paint device, in points. The painter is begun only when
 // something is drawn or a page is turned, so a job that draws nothing puts no
 // sheet on paper.
-class QtCanvas : public Canvas {
+// A canvas of a page on a Qt device: the page's size, and where the pen stands.
+class PageCanvas : public Canvas {
+  public:
+    PageCanvas(double pageWidth, double pageHeight, double offsetX, double offsetY)
+        : pageWidth_(pageWidth), pageHeight_(pageHeight), offsetX_(offsetX), offsetY_(offsetY) {}
+
+    double penX() const override { return pen_.x(); }
+    double penY() const override { return pen_.y(); }
+    double pageWidth() const override { return pageWidth_; }
+    double pageHeight() const override { return pageHeight_; }
+    double printingOffsetX() const override { return offsetX_; }
+    double printingOffsetY() const override { return offsetY_; }
+
+  protected:
+    Pen pen_;
+
+  private:
+    double pageWidth_, pageHeight_, offsetX_, offsetY_;
+};
+
+class QtCanvas : public PageCanvas {
   public:
     QtCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
              double offsetY)
-        : device_(device),
-          pageWidth_(pageWidth),
-          pageHeight_(pageHeight),
-          offsetX_(offsetX),
-          offsetY_(offsetY) {
+        : PageCanvas(pageWidth, pageHeight, offsetX, offsetY), device_(device), faces_(device) {
         setFont(font_);
     }
     ~QtCanvas() override { finish(); }
@@ -140,22 +312,16 @@ class QtCanvas : public Canvas {
     double printScaleY() const override { return device_.logicalDpiY() / 72.0; }
     void setFont(const Font& font) override {
         font_ = font;
-        // Keyed by Qt's own description of the font, so every attribute that
-        // makes a face differ makes another Face.
-        const QFont qfont = qtFont(font);
-        const QString key = qfont.key();
-        auto it = faces_.find(key);
-        if (it == faces_.end()) it = faces_.try_emplace(key, qfont, device_).first;
-        if (face_ == &it->second) return;
-        face_ = &it->second;
+        Face* face = &faces_.of(font);
+        if (face_ == face) return;
+        face_ = face;
         if (painter_.isActive()) painter_.setFont(face_->qfont);
     }
     const Font& font() const override { return font_; }
     void textOut(double x, double y, std::string_view text) override {
         begin();
         const QPointF baseline(px(x), py(y) + face_->metrics.ascent());
-        double advance = 0;
-        if (!font_.underline && plainAscii(text) && !text.empty()) {
+        if (laidOutOnce(font_, text)) {
             Face::Text& shaped = face_->text(text);
             if (++shaped.drawn == 2) face_->layOut(text, shaped, device_);
             if (shaped.laidOut) {
@@ -164,36 +330,33 @@ class QtCanvas : public Canvas {
             } else {
                 painter_.drawText(baseline, Face::latin1(text));
             }
-            advance = shaped.advance;
         } else {
-            // Qt places the underline of laid-out glyphs a shade apart from
-            // that of drawn text; such texts are drawn as they come.
-            const QString s = fromWindows1252(text);
-            painter_.drawText(baseline, s);
-            advance = face_->metrics.horizontalAdvance(s);
+            painter_.drawText(baseline, fromWindows1252(text));
         }
-        penX_ = x + advance / printScaleX();
-        penY_ = y;
+        pen_.afterText(*face_, font_, x, y, text, printScaleX());
+    }
+    // Glyphs shaped in this face on another thread; the pen is left alone.
+    void drawGlyphs(double x, double y, const Glyphs& glyphs) {
+        begin();
+        const QPointF baseline(px(x), py(y) + face_->metrics.ascent());
+        QGlyphRun run;
+        run.setRawFont(face_->primary(device_));
+        run.setGlyphIndexes(glyphs.indexes);
+        run.setPositions(glyphs.positions);
+        painter_.drawGlyphRun(baseline - QPointF(0, glyphs.lineAscent), run);
     }
     double textWidth(std::string_view text) const override {
-        const double advance = plainAscii(text)
-                                   ? face_->text(text).advance
-                                   : face_->metrics.horizontalAdvance(fromWindows1252(text));
-        return advance / printScaleX();
+        return textWidthOn(*face_, text, printScaleX());
     }
     double textHeight(std::string_view) const override {
         return face_->metrics.height() / printScaleY();
     }
-    void moveTo(double x, double y) override {
-        penX_ = x;
-        penY_ = y;
-    }
+    void moveTo(double x, double y) override { pen_.moveTo(x, y); }
     void lineTo(double x, double y) override {
         begin();
         painter_.setPen(pen());
-        painter_.drawLine(QPointF(px(penX_), py(penY_)), QPointF(px(x), py(y)));
-        penX_ = x;
-        penY_ = y;
+        painter_.drawLine(QPointF(px(pen_.x()), py(pen_.y())), QPointF(px(x), py(y)));
+        pen_.moveTo(x, y);
     }
     void setPenWidth(double points) override { penWidth_ = points; }
     void setPenDotted(bool dotted) override { dotted_ = dotted; }
@@ -220,17 +383,16 @@ class QtCanvas : public Canvas {
     }
     void drawImage(double left, double top, double right, double bottom,
                    const std::string& imagePath) override {
-        const QImage& image = imageAt(imagePath);
+        drawImage(left, top, right, bottom, imagePath, QImage());
+    }
+    // With the picture read ahead from the file, or a null image.
+    void drawImage(double left, double top, double right, double bottom,
+                   const std::string& imagePath, const QImage& read) {
+        const QImage& image = imageAt(imagePath, read);
         begin();
         painter_.drawImage(QRectF(QPointF(px(left), py(top)), QPointF(px(right), py(bottom))),
                            image);
     }
-    double penX() const override { return penX_; }
-    double penY() const override { return penY_; }
-    double pageWidth() const override { return pageWidth_; }
-    double pageHeight() const override { return pageHeight_; }
-    double printingOffsetX() const override { return offsetX_; }
-    double printingOffsetY() const override { return offsetY_; }
 
     void newPage(const std::function<bool()>& turn) {
         begin();
@@ -249,19 +411,55 @@ class QtCanvas : public Canvas {
         painter_.setRenderHint(QPainter::Antialiasing, false);
     }
     // A form image, read once per document. The device embeds an image once
-    // per document when every page draws the same one, and it wants 32-bit
-    // pixels: converted here once rather than for every page. An opaque image
-    // needs no alpha channel, which spares the device a pass over the pixels
-    // for a mask it would not write.
-    const QImage& imageAt(const std::string& path) {
+    // per document when every page draws the same QImage, and it wants 32-bit
+    // pixels. An opaque image needs no alpha channel, which spares the device
+    // a pass over the pixels for a mask it would not write.
+    //
+    // A form page is a grey scan of a whole sheet, four times as large in
+    // 32-bit pixels, and the device reads those only while it embeds the
+    // picture: the grey pictures are kept, and each is spread into a buffer
+    // of 32-bit pixels it shares with the others just before it is drawn.
+    // Every grey picture keeps its own QImage on that buffer, so a page drawn
+    // again is known to the device as the one it already holds.
+    struct FormImage {
+        QImage picture;          // as drawn, or the grey original
+        QImage spread;           // 32-bit pixels of a grey original, on a shared buffer
+        QRgb* pixels = nullptr;  // that buffer
+    };
+    const QImage& imageAt(const std::string& path, const QImage& read) {
         auto it = images_.find(path);
-        if (it != images_.end()) return it->second;
-        QImage image(QString::fromStdString(path));
-        if (image.isNull()) throw platform::UserError("Cannot read the picture " + path + ".");
-        if (image.depth() != 1 && image.format() != QImage::Format_RGB32 &&
-            image.format() != QImage::Format_ARGB32)
-            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        return images_.emplace(path, std::move(image)).first->second;
+        if (it == images_.end()) {
+            FormImage form{
+                read.isNull() ? QImage(QString::fromStdString(path)) : read, {}, nullptr};
+            QImage& image = form.picture;
+            if (image.isNull()) throw platform::UserError("Cannot read the picture " + path + ".");
+            if (image.format() == QImage::Format_Grayscale8) {
+                const auto pixels = static_cast<std::size_t>(image.width()) * image.height();
+                // A larger picture gets a buffer of its own; the pictures on
+                // the smaller one keep it.
+                if (pixels > spreadPixels_) {
+                    spreadBuffers_.push_back(std::make_unique_for_overwrite<QRgb[]>(pixels));
+                    spreadPixels_ = pixels;
+                }
+                form.pixels = spreadBuffers_.back().get();
+                form.spread = QImage(reinterpret_cast<uchar*>(form.pixels), image.width(),
+                                     image.height(), QImage::Format_RGB32);
+                form.spread.setDotsPerMeterX(image.dotsPerMeterX());
+                form.spread.setDotsPerMeterY(image.dotsPerMeterY());
+                form.spread.setColorSpace(image.colorSpace());
+            } else if (image.depth() != 1 && image.format() != QImage::Format_RGB32 &&
+                       image.format() != QImage::Format_ARGB32) {
+                image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                        : QImage::Format_RGB32);
+            }
+            it = images_.emplace(path, std::move(form)).first;
+        }
+        FormImage& form = it->second;
+        if (!form.pixels) return form.picture;
+        // Written past the QImage, which would count a change of its pixels
+        // as another picture.
+        greyToRgb32(form.picture, form.pixels);
+        return form.spread;
     }
     QPen pen() const {
         QPen p(Qt::black);
@@ -275,14 +473,255 @@ class QtCanvas : public Canvas {
     QPaintDevice& device_;
     QPainter painter_;
     Font font_;
-    std::map<QString, Face> faces_;
+    Faces faces_;
     Face* face_ = nullptr;
-    std::unordered_map<std::string, QImage> images_;
+    std::unordered_map<std::string, FormImage> images_;
+    std::vector<std::unique_ptr<QRgb[]>> spreadBuffers_;
+    std::size_t spreadPixels_ = 0;
     // Until a report sets a width, lines are one device pixel wide, as a
     // printer's default pen draws them.
-    double penX_ = 0, penY_ = 0, penWidth_ = 0;
+    double penWidth_ = 0;
     bool dotted_ = false;
-    double pageWidth_, pageHeight_, offsetX_, offsetY_;
+};
+
+// A canvas whose drawing is done on a thread of its own, in the order it was
+// asked for: writing the document (compressing each page) costs as much as
+// working out the reports, and goes on while the next lines are worked out.
+// Texts are measured and shaped here, on faces of this thread, and handed
+// over as glyphs. A picture is read from its file on a further thread as soon
+// as it is asked for. A failure of the drawing is thrown from the next call
+// that hands drawing over, or from finish().
+class PipedCanvas : public PageCanvas {
+  public:
+    PipedCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
+                double offsetY, std::function<bool()> turn)
+        : PageCanvas(pageWidth, pageHeight, offsetX, offsetY),
+          device_(device),
+          faces_(device),
+          turn_(std::move(turn)),
+          scaleX_(device.logicalDpiX() / 72.0),
+          scaleY_(device.logicalDpiY() / 72.0) {
+        setFont(font_);
+    }
+    ~PipedCanvas() override {
+        // A job given up midway is not drawn to its end.
+        batch_.clear();
+        failed_ = true;
+        try {
+            finish();
+        } catch (...) {
+            // The job was given up; what failed in drawing it is of no account.
+        }
+    }
+
+    double printScaleX() const override { return scaleX_; }
+    double printScaleY() const override { return scaleY_; }
+    void setFont(const Font& font) override {
+        font_ = font;
+        face_ = &faces_.of(font);
+        add<SetFont>(font);
+    }
+    const Font& font() const override { return font_; }
+    void textOut(double x, double y, std::string_view text) override {
+        std::shared_ptr<const Glyphs> glyphs;
+        if (laidOutOnce(font_, text)) glyphs = face_->glyphsOf(text, device_);
+        if (glyphs) {
+            add<GlyphsOut>(x, y, std::move(glyphs));
+        } else {
+            add<TextOut>(x, y, std::string(text));
+        }
+        pen_.afterText(*face_, font_, x, y, text, scaleX_);
+    }
+    double textWidth(std::string_view text) const override {
+        return textWidthOn(*face_, text, scaleX_);
+    }
+    double textHeight(std::string_view) const override { return face_->metrics.height() / scaleY_; }
+    void moveTo(double x, double y) override { pen_.moveTo(x, y); }
+    void lineTo(double x, double y) override {
+        // From where this side has the pen, which the drawing side does not
+        // know after a text it did not measure.
+        add<LineTo>(pen_.x(), pen_.y(), x, y);
+        pen_.moveTo(x, y);
+    }
+    void setPenWidth(double points) override { add<PenWidth>(points); }
+    void setPenDotted(bool dotted) override { add<PenDotted>(dotted); }
+    void rectangle(double left, double top, double right, double bottom) override {
+        add<Rectangle>(left, top, right, bottom);
+    }
+    void roundRect(double left, double top, double right, double bottom, double cornerWidth,
+                   double cornerHeight) override {
+        add<RoundRect>(left, top, right, bottom, cornerWidth, cornerHeight);
+    }
+    void fillRect(double left, double top, double right, double bottom) override {
+        add<FillRect>(left, top, right, bottom);
+    }
+    void drawImage(double left, double top, double right, double bottom,
+                   const std::string& imagePath) override {
+        auto read = pictures_.find(imagePath);
+        if (read == pictures_.end()) {
+            read = pictures_
+                       .emplace(imagePath, std::async(std::launch::async,
+                                                      [path = QString::fromStdString(imagePath)] {
+                                                          return QImage(path);
+                                                      })
+                                               .share())
+                       .first;
+        }
+        add<DrawImage>(left, top, right, bottom, imagePath, read->second);
+    }
+
+    void newPage() {
+        add<NewPage>();
+        handOver();
+    }
+    // Waits for the drawing to be done; whether it put a sheet on paper.
+    bool finish() {
+        handOver();
+        if (!worker_.joinable()) return false;
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        ready_.notify_one();
+        worker_.join();
+        rethrowFailure();
+        return started_;
+    }
+
+  private:
+    struct SetFont {
+        Font font;
+    };
+    struct TextOut {
+        double x = 0, y = 0;
+        std::string text;
+    };
+    struct GlyphsOut {
+        double x = 0, y = 0;
+        std::shared_ptr<const Glyphs> glyphs;
+    };
+    struct LineTo {
+        double fromX = 0, fromY = 0, x = 0, y = 0;
+    };
+    struct PenWidth {
+        double points = 0;
+    };
+    struct PenDotted {
+        bool dotted = false;
+    };
+    struct Rectangle {
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    struct RoundRect {
+        double left = 0, top = 0, right = 0, bottom = 0, cornerWidth = 0, cornerHeight = 0;
+    };
+    struct FillRect {
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    struct DrawImage {
+        double left = 0, top = 0, right = 0, bottom = 0;
+        std::string path;
+        std::shared_future<QImage> read;
+    };
+    struct NewPage {};
+    using Step = std::variant<SetFont, TextOut, GlyphsOut, LineTo, PenWidth, PenDotted, Rectangle,
+                              RoundRect, FillRect, DrawImage, NewPage>;
+
+    // Steps are handed over in batches, and the drawing is kept at most a
+    // few batches behind.
+    static constexpr std::size_t batchSteps = 2048;
+    static constexpr std::size_t batchesAhead = 16;
+
+    template <class Kind, class... Fields>
+    void add(Fields&&... fields) {
+        batch_.emplace_back(std::in_place_type<Kind>, std::forward<Fields>(fields)...);
+        if (batch_.size() >= batchSteps) handOver();
+    }
+    void handOver() {
+        if (batch_.empty()) return;
+        if (!worker_.joinable()) worker_ = std::thread([this] { draw(); });
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return batches_.size() < batchesAhead; });
+        if (failed_) {
+            batch_.clear();
+            rethrowFailure();
+            return;
+        }
+        batches_.push_back(std::move(batch_));
+        batch_.clear();
+        lock.unlock();
+        ready_.notify_one();
+    }
+    // Once: what follows a failure is not drawn.
+    void rethrowFailure() {
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+    void draw() {
+        QtCanvas canvas(device_, pageWidth(), pageHeight(), printingOffsetX(), printingOffsetY());
+        for (;;) {
+            std::vector<Step> steps;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [&] { return !batches_.empty() || closing_; });
+                if (batches_.empty()) break;
+                steps = std::move(batches_.front());
+                batches_.pop_front();
+            }
+            room_.notify_one();
+            if (failed_) continue;
+            try {
+                for (Step& step : steps) std::visit([&](auto& s) { take(canvas, s); }, step);
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                failure_ = std::current_exception();
+                failed_ = true;
+            }
+        }
+        started_ = canvas.started();
+        try {
+            canvas.finish();
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            failed_ = true;
+        }
+    }
+    void take(QtCanvas& c, SetFont& s) { c.setFont(s.font); }
+    void take(QtCanvas& c, TextOut& s) { c.textOut(s.x, s.y, s.text); }
+    void take(QtCanvas& c, GlyphsOut& s) { c.drawGlyphs(s.x, s.y, *s.glyphs); }
+    void take(QtCanvas& c, LineTo& s) {
+        c.moveTo(s.fromX, s.fromY);
+        c.lineTo(s.x, s.y);
+    }
+    void take(QtCanvas& c, PenWidth& s) { c.setPenWidth(s.points); }
+    void take(QtCanvas& c, PenDotted& s) { c.setPenDotted(s.dotted); }
+    void take(QtCanvas& c, Rectangle& s) { c.rectangle(s.left, s.top, s.right, s.bottom); }
+    void take(QtCanvas& c, RoundRect& s) {
+        c.roundRect(s.left, s.top, s.right, s.bottom, s.cornerWidth, s.cornerHeight);
+    }
+    void take(QtCanvas& c, FillRect& s) { c.fillRect(s.left, s.top, s.right, s.bottom); }
+    void take(QtCanvas& c, DrawImage& s) {
+        c.drawImage(s.left, s.top, s.right, s.bottom, s.path, s.read.get());
+    }
+    void take(QtCanvas& c, NewPage&) { c.newPage(turn_); }
+
+    QPaintDevice& device_;
+    Faces faces_;
+    Face* face_ = nullptr;
+    Font font_;
+    std::function<bool()> turn_;
+    double scaleX_, scaleY_;
+    std::unordered_map<std::string, std::shared_future<QImage>> pictures_;
+    std::vector<Step> batch_;
+
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable ready_, room_;
+    std::deque<std::vector<Step>> batches_;
+    bool closing_ = false;
+    std::atomic<bool> failed_ = false;
+    std::exception_ptr failure_;
+    bool started_ = false;
 };
 
 // A job on the shared printer.
@@ -324,16 +763,14 @@ class FolderJob : public PrintJob {
         writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                           QMarginsF(18, 18, 18, 18), QPageLayout::Point));
         QRectF paint = writer_.pageLayout().paintRect(QPageLayout::Point);
-        canvas_ = std::make_unique<QtCanvas>(writer_, paint.width(), paint.height(), paint.left(),
-                                             paint.top());
+        canvas_ =
+            std::make_unique<PipedCanvas>(writer_, paint.width(), paint.height(), paint.left(),
+                                          paint.top(), [this] { return writer_.newPage(); });
     }
     Canvas& canvas() override { return *canvas_; }
-    void newPage() override {
-        canvas_->newPage([&] { return writer_.newPage(); });
-    }
+    void newPage() override { canvas_->newPage(); }
     std::string end() override {
-        if (!canvas_->started()) return {};
-        canvas_->finish();
+        if (!canvas_->finish()) return {};
         std::error_code ec;
         std::filesystem::create_directories(file_.parent_path(), ec);
         const QByteArray& bytes = buffer_.data();
@@ -346,7 +783,7 @@ class FolderJob : public PrintJob {
     std::filesystem::path file_;
     QBuffer buffer_;
     QPdfWriter writer_;
-    std::unique_ptr<QtCanvas> canvas_;
+    std::unique_ptr<PipedCanvas> canvas_;
 };
 
 std::string fileStem(const std::string& reportName) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
 #include <QPrinter>
 #include <cstdio>
+#include <sstream>
 #include <vector>
 
 #include "platform/print/qt_printer.h"
+#include "platform/text/errors.h"
 #include "platform/text/text_list.h"
 #include "tests/support/qt_gui_app.h"
 #include "tests/support/temp_dir.h"
@@ -69,15 +72,20 @@ TEST(QtPrinter, APdfFileChosenInPageSetupMeansEachReportNamedByReportInItsFolder
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "printouts"));
 }
 
-// What pdffonts lists as the fonts of a PDF file.
-std::string pdfFonts(const std::filesystem::path& file) {
+// The output of a command, as text.
+std::string commandOutput(const std::string& command) {
     std::string out;
-    if (FILE* pipe = popen(("pdffonts '" + file.string() + "'").c_str(), "r")) {
+    if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
         pclose(pipe);
     }
     return out;
+}
+
+// What pdffonts lists as the fonts of a PDF file.
+std::string pdfFonts(const std::filesystem::path& file) {
+    return commandOutput("pdffonts '" + file.string() + "'");
 }
 
 TEST(QtPrinter, AFamilyTheSystemLacksPrintsInASansSerifFace) {
@@ -110,6 +118,111 @@ TEST(QtPrinter, ArialIsDrawnWithLiberationSans) {
                                                "a\x94")
                   .toStdString(),
               "\u201ca\u201d");
+}
+
+TEST(QtPrinter, ThePenStandsAtTheEndOfTheTextInTheFaceItWasDrawnIn) {
+    zvtest::qtGuiApp();
+    zvtest::TempDir dir;
+    platform::print::QtPrinter printer(dir.path(), false);
+    auto job = printer.beginJob("t", "t");
+    platform::print::Canvas& canvas = job->canvas();
+    platform::print::Font big;
+    big.size = 24;
+    platform::print::Font small;
+    small.size = 8;
+    canvas.setFont(small);
+    const double smallWidth = canvas.textWidth("Zalvort 12345");
+    canvas.setFont(big);
+    const double bigWidth = canvas.textWidth("Zalvort 12345");
+    for (int time = 0; time < 3; ++time) {  // drawn as it comes, then laid out
+        canvas.setFont(big);
+        canvas.textOut(36, 36, "Zalvort 12345");
+        canvas.setFont(small);
+        EXPECT_DOUBLE_EQ(canvas.penX(), 36 + bigWidth);
+        canvas.textOut(36, 72, "Zalvort 12345");
+        EXPECT_DOUBLE_EQ(canvas.penX(), 36 + smallWidth);
+    }
+    // A text never measured, and a line drawn on from its end.
+    canvas.textOut(36, 100, "Postage 0.295");
+    canvas.lineTo(400, 100);
+    EXPECT_DOUBLE_EQ(canvas.penX(), 400);
+    canvas.textOut(36, 120, "Postage 0.295");
+    canvas.moveTo(10, 10);
+    EXPECT_DOUBLE_EQ(canvas.penX(), 10);
+    EXPECT_FALSE(job->end().empty());
+}
+
+TEST(QtPrinter, EachGreyFormPageIsEmbeddedOnceWithItsOwnPixels) {
+    zvtest::qtGuiApp();
+    zvtest::TempDir dir;
+    // A dark page, then a larger white one, then the dark one again.
+    const std::filesystem::path dark = dir / "dark.png", white = dir / "white.png";
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(40);
+    ASSERT_TRUE(grey.save(QString::fromStdString(dark.string())));
+    QImage larger(60, 50, QImage::Format_Grayscale8);
+    larger.fill(255);
+    ASSERT_TRUE(larger.save(QString::fromStdString(white.string())));
+
+    platform::print::QtPrinter printer(dir.path() / "out", false);
+    auto job = printer.beginJob("Statement", "Statement");
+    const std::vector<std::filesystem::path> pages = {dark, white, dark};
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        if (page > 0) job->newPage();
+        job->canvas().drawImage(1, 1, 200, 150, pages[page].string());
+    }
+    const std::string file = job->end();
+    ASSERT_FALSE(file.empty());
+
+    // page num type width height color comp bpc enc interp object ...
+    std::istringstream list(commandOutput("pdfimages -list '" + file + "'"));
+    std::string line;
+    std::vector<std::string> objects;
+    std::vector<int> widths;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string page, num, type, color, comp, bpc, enc, interp, object;
+        int width = 0, height = 0;
+        if (!(fields >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >>
+              interp >> object) ||
+            type != "image")
+            continue;
+        objects.push_back(object);
+        widths.push_back(width);
+    }
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(widths, (std::vector<int>{40, 60, 40}));
+    EXPECT_NE(objects[0], objects[1]);
+    EXPECT_EQ(objects[0], objects[2]);  // the same picture, embedded once
+
+    // Each page shows its own picture's grey.
+    ASSERT_EQ(
+        std::system(("pdfimages -png '" + file + "' '" + (dir / "img").string() + "'").c_str()), 0);
+    const std::vector<std::pair<std::string, int>> expected = {{"img-000.png", 40},
+                                                               {"img-001.png", 255}};
+    for (const auto& [name, value] : expected) {
+        QImage embedded(QString::fromStdString((dir / name).string()));
+        ASSERT_FALSE(embedded.isNull()) << name;
+        EXPECT_NEAR(qGray(embedded.pixel(embedded.width() / 2, embedded.height() / 2)), value, 3)
+            << name;
+    }
+}
+
+TEST(QtPrinter, APictureThatCannotBeReadStopsTheReportWithoutAFile) {
+    zvtest::qtGuiApp();
+    zvtest::TempDir dir;
+    platform::print::QtPrinter printer(dir.path() / "out", false);
+    auto job = printer.beginJob("Statement", "Statement");
+    job->canvas().textOut(36, 36, "Page one");
+    job->canvas().drawImage(1, 1, 200, 150, (dir / "missing.png").string());
+    try {
+        for (int page = 0; page < 3; ++page) job->newPage();
+        job->end();
+        FAIL() << "the report went on";
+    } catch (const platform::UserError& error) {
+        EXPECT_NE(std::string(error.what()).find("missing.png"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
 }
 
 }  // namespace
