@@ -19,6 +19,7 @@ class DeferredPrinter : public Printer {
                                        const std::string& reportName) override {
         return printer().beginJob(title, reportName);
     }
+    bool jobsMayOverlap() const override { return printer().jobsMayOverlap(); }
 
   private:
     Printer& printer() const {

@@ -29,6 +29,9 @@ class Printer {
     // the job goes to one.
     virtual std::unique_ptr<PrintJob> beginJob(const std::string& title,
                                                const std::string& reportName) = 0;
+    // A job may begin while an earlier one has not ended: each goes to a file
+    // of its own and is written out on its own (see PrintRun::collectJobs).
+    virtual bool jobsMayOverlap() const { return false; }
 };
 
 }  // namespace platform::print

@@ -27,6 +27,8 @@ class QtPrinter : public Printer {
     std::string name() const override;
     std::unique_ptr<PrintJob> beginJob(const std::string& title,
                                        const std::string& reportName) override;
+    // PDF files in a folder do; jobs on the printer do not.
+    bool jobsMayOverlap() const override { return printsToFolder(); }
 
     // The shared printer, for the Page Setup dialog. After the dialog was
     // accepted, printerChosen() makes later jobs go to it.

@@ -1,6 +1,7 @@
 #include "platform/print/recording.h"
 
 #include "platform/print/font_metrics.h"
+#include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 
 namespace platform::print {
@@ -83,12 +84,21 @@ namespace {
 class RecordingJob : public PrintJob {
   public:
     RecordingJob(std::shared_ptr<std::vector<RecordedJob>> jobs, std::size_t index, double width,
-                 double height, double offsetY, double offsetX, Metrics metrics)
-        : jobs_(std::move(jobs)), index_(index), canvas_(600.0 / 72, 600.0 / 72, metrics) {
+                 double height, double offsetY, double offsetX, Metrics metrics, std::string file,
+                 bool failsAtEnd)
+        : jobs_(std::move(jobs)),
+          index_(index),
+          canvas_(600.0 / 72, 600.0 / 72, metrics),
+          file_(std::move(file)),
+          failsAtEnd_(failsAtEnd) {
         canvas_.setPage(width, height, offsetY, offsetX);
     }
     ~RecordingJob() override {
-        if (!ended_) end();
+        if (ended_) return;
+        try {
+            end();
+        } catch (const UserError&) {
+        }
     }
     Canvas& canvas() override { return canvas_; }
     void newPage() override {
@@ -99,7 +109,8 @@ class RecordingJob : public PrintJob {
         flush(false);
         (*jobs_)[index_].ended = true;
         ended_ = true;
-        return {};
+        if (failsAtEnd_) throw UserError("The " + file_ + " could not be written.");
+        return file_;
     }
 
   private:
@@ -112,6 +123,8 @@ class RecordingJob : public PrintJob {
     std::shared_ptr<std::vector<RecordedJob>> jobs_;
     std::size_t index_;
     RecordingCanvas canvas_;
+    std::string file_;
+    bool failsAtEnd_;
     bool ended_ = false;
     bool started_ = false;
 };
@@ -121,8 +134,9 @@ class RecordingJob : public PrintJob {
 std::unique_ptr<PrintJob> RecordingPrinter::beginJob(const std::string& title,
                                                      const std::string& reportName) {
     jobs_->push_back({title, reportName, {}, false});
-    return std::make_unique<RecordingJob>(jobs_, jobs_->size() - 1, pageWidth_, pageHeight_,
-                                          offsetY_, offsetX_, metrics_);
+    return std::make_unique<RecordingJob>(
+        jobs_, jobs_->size() - 1, pageWidth_, pageHeight_, offsetY_, offsetX_, metrics_,
+        toFiles_ ? reportName + ".pdf" : std::string(), toFiles_ && reportName == failingEnd_);
 }
 
 std::size_t RecordingPrinter::sheetCount() const {

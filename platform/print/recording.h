@@ -78,6 +78,8 @@ class RecordingCanvas : public Canvas {
     double penX_ = 0, penY_ = 0, penWidth_ = 1;
     bool dotted_ = false;
     double pageWidth_ = 576, pageHeight_ = 756, offsetY_ = 18, offsetX_ = 18;
+    bool toFiles_ = false;
+    std::string failingEnd_;
     std::vector<DrawCall> calls_;
 };
 
@@ -106,6 +108,14 @@ class RecordingPrinter : public Printer {
         offsetY_ = offsetY;
         offsetX_ = offsetX;
     }
+    // Jobs that go to files, as PDF files in a folder do: each job's end()
+    // names "<report name>.pdf", or throws UserError for the report named in
+    // failingEnd; such jobs may overlap.
+    void printToFiles(std::string failingEnd = {}) {
+        toFiles_ = true;
+        failingEnd_ = std::move(failingEnd);
+    }
+    bool jobsMayOverlap() const override { return toFiles_; }
     const std::vector<RecordedJob>& jobs() const { return *jobs_; }
     // Sheets over all jobs.
     std::size_t sheetCount() const;
@@ -114,6 +124,8 @@ class RecordingPrinter : public Printer {
     std::string name_ = "Recorder";
     Metrics metrics_ = Metrics::Fixed;
     double pageWidth_ = 576, pageHeight_ = 756, offsetY_ = 18, offsetX_ = 18;
+    bool toFiles_ = false;
+    std::string failingEnd_;
     std::shared_ptr<std::vector<RecordedJob>> jobs_ = std::make_shared<std::vector<RecordedJob>>();
 };
 

@@ -1,5 +1,8 @@
 #include "zalvort/frame/print_run.h"
 
+#include <exception>
+#include <utility>
+
 #include "platform/text/numbers.h"
 
 namespace zalvort {
@@ -78,6 +81,16 @@ bool decideToPrint(PrintFrame& frame, bool checkBox, std::string_view caption) {
     return askPrintRange(frame) == 1;
 }
 
+namespace {
+
+void tellWhereItWent(PrintFrame& frame, const std::string& reportName, const std::string& file) {
+    if (file.empty()) return;
+    frame.ui.message(MessageKind::Information, Beep::None,
+                     "The " + reportName + " went to the file " + file + ".");
+}
+
+}  // namespace
+
 void printCopies(PrintFrame& frame, const std::string& title, const std::string& reportName,
                  const std::function<void(platform::print::PrintJob&)>& body) {
     PrintRun& run = frame.run;
@@ -95,14 +108,48 @@ void printCopies(PrintFrame& frame, const std::string& title, const std::string&
         arial.size = 12;
         job->canvas().setFont(arial);
         body(*job);
-        std::string file = job->end();
-        frame.window.close();
-        if (!file.empty()) {
-            frame.ui.message(MessageKind::Information, Beep::None,
-                             "The " + reportName + " went to the file " + file + ".");
+        if (run.collecting && frame.printer.jobsMayOverlap()) {
+            run.collecting->keep(std::move(job), reportName);
+            frame.window.close();
+        } else {
+            std::string file = job->end();
+            frame.window.close();
+            tellWhereItWent(frame, reportName, file);
         }
         if (run.cancelPrintRequested) break;
     }
+}
+
+CollectedJobs::CollectedJobs(PrintFrame& frame) : frame_(frame), outer_(frame.run.collecting) {
+    frame_.run.collecting = this;
+}
+
+CollectedJobs::~CollectedJobs() {
+    // Only after a failure are jobs left here; that failure is the one told.
+    try {
+        end();
+    } catch (...) {
+    }
+}
+
+void CollectedJobs::keep(std::unique_ptr<platform::print::PrintJob> job,
+                         const std::string& reportName) {
+    jobs_.push_back({std::move(job), reportName});
+}
+
+void CollectedJobs::end() {
+    frame_.run.collecting = outer_;
+    std::exception_ptr failure;
+    for (OpenJob& open : std::exchange(jobs_, {})) {
+        try {
+            const std::string file = open.job->end();
+            open.job.reset();
+            tellWhereItWent(frame_, open.reportName, file);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 bool breakPage(PrintFrame& frame, platform::print::PrintJob& job, CancelTakes cancel) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/print/print_job.h"
 #include "platform/ui/ui.h"
@@ -66,6 +68,8 @@ class NoPrintingWindow : public PrintingWindow {
     bool processMessages() override { return false; }
 };
 
+class CollectedJobs;
+
 // The state of the print run every report shares.
 struct PrintRun {
     int pageCounter = 0;             // the page most recently begun in the run
@@ -81,6 +85,10 @@ struct PrintRun {
     // first sheet: a keyword run prints the rest and then reports a failure.
     bool statementIncomplete = false;
     TPrintSelectDlog dialog;
+    // While set, a job the printer lets overlap the next (a PDF file) is not
+    // ended when its report is laid out but kept here, so that it is written
+    // out while the next report is laid out.
+    CollectedJobs* collecting = nullptr;
 
     // The range boxes as page numbers; askPrintRange leaves whole numbers in
     // them, and a box still blank counts as 1 and 9999.
@@ -140,6 +148,31 @@ bool decideToPrint(PrintFrame& frame, bool checkBox, std::string_view caption);
 // job title, `reportName` names a PDF.
 void printCopies(PrintFrame& frame, const std::string& title, const std::string& reportName,
                  const std::function<void(platform::print::PrintJob&)>& body);
+
+// Keeps the jobs of the reports printed within its life open (see
+// PrintRun::collecting) until end() ends them in the order they began, each
+// with its message as printCopies gives it; every job is ended, even after one
+// failed, and the first failure is thrown once all are. When a report failed
+// the destructor ends them: what the reports before it printed still goes
+// where it was sent, and the report's failure goes on.
+class CollectedJobs {
+  public:
+    explicit CollectedJobs(PrintFrame& frame);
+    ~CollectedJobs();
+    CollectedJobs(const CollectedJobs&) = delete;
+    CollectedJobs& operator=(const CollectedJobs&) = delete;
+    void keep(std::unique_ptr<platform::print::PrintJob> job, const std::string& reportName);
+    void end();
+
+  private:
+    struct OpenJob {
+        std::unique_ptr<platform::print::PrintJob> job;
+        std::string reportName;
+    };
+    PrintFrame& frame_;
+    CollectedJobs* outer_;
+    std::vector<OpenJob> jobs_;
+};
 
 // When a Cancel in the printing window takes effect: at the next page, or
 // only after the copy being printed (the postage statement finishes the form

@@ -140,12 +140,16 @@ void printAfterSort(Session& session) {
                                    " yet, so nothing was printed for them.");
         }
     }
+    // Each report's file is written out while the next is laid out.
+    PrintFrame frame = session.printFrame();
+    CollectedJobs jobs(frame);
     if (ticked(session, 6) && services.printStatement) services.printStatement(session);
     if (ticked(session, 7) && mayBeginPage(run) && services.printInstructions)
         services.printInstructions(session, 1);
     if (ticked(session, 8) && mayBeginPage(run) && services.printQualReport)
         services.printQualReport(session);
     if (ticked(session, 9) && mayBeginPage(run) && services.printTags) services.printTags(session);
+    jobs.end();
 }
 
 }  // namespace zalvort::output

@@ -305,3 +305,79 @@ TEST(PrintRun, PrintPressedForReportsNotBuiltSaysNothingWasPrintedForThem) {
         "cannot print the mail preparation instructions and the tray/sack tags yet"));
     EXPECT_FALSE(f.ui.sawMessageContaining("qualification"));
 }
+
+// After a sort the reports that go to files are written out while the next
+// report is laid out: each job is ended after the last report, in order, with
+// its message; a failing report still leaves the files of those before it.
+TEST(PrintRun, AfterSortFilesAreEndedAfterTheLastReportInOrder) {
+    struct Case {
+        const char* name;
+        const char* failingEnd;  // the report whose file cannot be written
+        bool instructionsThrow;  // the second report fails once its copies are done
+        std::vector<std::string> told;
+        const char* failure;  // what the run throws, "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {"all written",
+         "",
+         false,
+         {"The Statement went to the file Statement.pdf.", "The sort went to the file sort.pdf."},
+         ""},
+        {"the first file fails",
+         "Statement",
+         false,
+         {"The sort went to the file sort.pdf."},
+         "The Statement.pdf could not be written."},
+        {"the second report fails after its job",
+         "",
+         true,
+         {"The Statement went to the file Statement.pdf.", "The sort went to the file sort.pdf."},
+         "the instructions failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionFixture f({"list.txt", "NOWARN"});
+        f.printer.printToFiles(c.failingEnd);
+        f.session.services.printStatement = [](zalvort::Session& s) {
+            printReport(s, "Statement", 2);
+        };
+        bool statementOpenMeanwhile = false;
+        f.session.services.printInstructions = [&](zalvort::Session& s, int) {
+            statementOpenMeanwhile = !f.printer.jobs().at(0).ended;
+            s.printout.instructionsKind = true;
+            printReport(s, "sort", 3, s.printRun.dialog.SortReport);
+            if (c.instructionsThrow) throw platform::UserError("the instructions failed");
+        };
+        f.setPrefs(8, "f");
+        f.setPrefs(9, "f");
+        f.session.printRun.printingAfterSort = true;
+        std::string thrown;
+        try {
+            zalvort::output::printAfterSort(f.session);
+        } catch (const platform::UserError& e) {
+            thrown = e.what();
+        }
+        EXPECT_EQ(thrown, c.failure);
+        EXPECT_TRUE(statementOpenMeanwhile);
+        ASSERT_EQ(f.printer.jobs().size(), 2u);
+        EXPECT_TRUE(f.printer.jobs()[0].ended && f.printer.jobs()[1].ended);
+        EXPECT_EQ(f.printer.jobs()[0].sheets.size(), 2u);
+        std::vector<std::string> told;
+        for (const auto& shown : f.ui.shown())
+            if (shown.text.find(" went to the file ") != std::string::npos)
+                told.push_back(shown.text);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(f.session.printRun.collecting, nullptr);
+    }
+}
+
+// Reports printed alone, and every report on a printer, end their job at once.
+TEST(PrintRun, AReportPrintedAloneEndsItsFileAtOnce) {
+    SessionFixture f;
+    f.printer.printToFiles();
+    f.ui.expectForm("TPrintSelectDlog", answer("", ""));
+    printReport(f.session, "Verification", 2);
+    ASSERT_EQ(f.printer.jobs().size(), 1u);
+    EXPECT_TRUE(f.printer.jobs()[0].ended);
+    EXPECT_TRUE(f.ui.sawMessageContaining("The Verification went to the file Verification.pdf."));
+}
