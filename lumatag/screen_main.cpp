@@ -8,6 +8,7 @@
 
 #include "lumatag/app/barcode_road.h"
 #include "lumatag/app/help_menu.h"
+#include "lumatag/app/single_reply.h"
 #include "lumatag/app/start_up.h"
 #include "lumatag/app/tag_printing.h"
 #include "lumatag/gui/main_window.h"
@@ -15,7 +16,6 @@
 #include "lumatag/gui/single_reply_view.h"
 #include "lumatag/gui/tag_views.h"
 #include "lumatag/gui/welcome_dlog.h"
-#include "lumatag/imb/single_reply.h"
 #include "lumatag/qt_parts.h"
 #include "platform/print/qt_printer.h"
 #include "platform/shell/shell.h"

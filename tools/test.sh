@@ -8,6 +8,9 @@ bash tools/setup.sh
 echo "== format check"
 git ls-files -- '*.cpp' '*.h' | xargs -r clang-format --dry-run --Werror
 
+echo "== folder layers"
+python3 tools/check_layers.py
+
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 

@@ -9,8 +9,8 @@
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
 #include "zalvort/frame/commands.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/qt_parts.h"
+#include "zalvort/session/session.h"
 #include "zalvort/wiring.h"
 
 namespace {

@@ -6,23 +6,23 @@
 
 #include "platform/shell/shell.h"
 #include "platform/ui/setting_lines.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/open_mailing_list.h"
 #include "zalvort/input/workbook_opener.h"
-#include "zalvort/output/services.h"
+#include "zalvort/output/output_services.h"
 #include "zalvort/output/write_back.h"
 #include "zalvort/presort/postal_list_editor.h"
 #include "zalvort/presort/presort.h"
 #include "zalvort/presort/zip_range_editor.h"
-#include "zalvort/prices/statement.h"
-#include "zalvort/setup/price_pages.h"
+#include "zalvort/session/session.h"
+#include "zalvort/setup/rate_dlog.h"
 #include "zalvort/setup/setup_mail_categories.h"
 #include "zalvort/setup/setup_mailer_info.h"
 #include "zalvort/setup/setup_periodicals.h"
 #include "zalvort/setup/setup_preferences.h"
 #include "zalvort/setup/setup_statement_info.h"
 #include "zalvort/setup/setup_tag_fonts.h"
+#include "zalvort/statement/statement.h"
 
 namespace zalvort {
 

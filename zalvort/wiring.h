@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ui/ui.h"
-#include "zalvort/frame/services.h"
+#include "zalvort/session/services.h"
 #include "zalvort/settings/start_up.h"
 #include "zalvort/settings/table_registry.h"
 #include "zalvort/setup/version_check.h"

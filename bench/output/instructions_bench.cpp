@@ -10,11 +10,11 @@
 #include "platform/print/recording.h"
 #include "platform/ui/scripted_ui.h"
 #include "tools/listgen/list_generator.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/input/open_mailing_list.h"
 #include "zalvort/output/instructions.h"
 #include "zalvort/output/report_summary.h"
 #include "zalvort/presort/presort.h"
+#include "zalvort/session/session.h"
 
 namespace fs = std::filesystem;
 using namespace zalvort;

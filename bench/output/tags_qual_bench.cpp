@@ -7,11 +7,11 @@
 #include "platform/print/recording.h"
 #include "platform/ui/scripted_ui.h"
 #include "tools/listgen/list_generator.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/output/qual_report.h"
 #include "zalvort/output/session_rates.h"
 #include "zalvort/output/tags.h"
 #include "zalvort/presort/presort.h"
+#include "zalvort/session/session.h"
 
 namespace fs = std::filesystem;
 using namespace zalvort;

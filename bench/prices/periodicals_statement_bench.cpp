@@ -2,8 +2,8 @@
 
 #include "bench/prices/periodicals_mailing.h"
 #include "bench/prices/statement_session.h"
-#include "zalvort/prices/periodicals_statement.h"
-#include "zalvort/prices/statement.h"
+#include "zalvort/statement/periodicals_statement.h"
+#include "zalvort/statement/statement.h"
 
 namespace {
 

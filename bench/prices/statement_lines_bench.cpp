@@ -2,7 +2,7 @@
 
 #include "bench/prices/periodicals_mailing.h"
 #include "zalvort/prices/rate_methods.h"
-#include "zalvort/prices/statement_lines.h"
+#include "zalvort/statement/statement_lines.h"
 
 namespace {
 

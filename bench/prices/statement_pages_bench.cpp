@@ -3,7 +3,7 @@
 #include <random>
 
 #include "bench/prices/statement_session.h"
-#include "zalvort/prices/statement.h"
+#include "zalvort/statement/statement.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/print/recording.h"
 #include "platform/ui/scripted_ui.h"
-#include "zalvort/frame/session.h"
+#include "zalvort/session/session.h"
 
 namespace zvbench {
 

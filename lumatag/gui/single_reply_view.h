@@ -1,5 +1,5 @@
 #pragma once
-#include "lumatag/imb/single_reply.h"
+#include "lumatag/app/single_reply.h"
 #include "platform/print/print_job.h"
 #include "zalvort/gui/qt_ui.h"
 

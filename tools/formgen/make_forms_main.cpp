@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "platform/print/font_metrics.h"
-#include "zalvort/prices/form_layout.h"
-#include "zalvort/prices/periodicals_form.h"
-#include "zalvort/prices/statement_page_one.h"
-#include "zalvort/prices/statement_printing.h"
-#include "zalvort/prices/statement_run.h"
+#include "zalvort/statement/form_layout.h"
+#include "zalvort/statement/periodicals_form.h"
+#include "zalvort/statement/statement_page_one.h"
+#include "zalvort/statement/statement_printing.h"
+#include "zalvort/statement/statement_run.h"
 
 namespace fs = std::filesystem;
 using zalvort::prices::FormFamily;

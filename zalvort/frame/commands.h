@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/text/text_list.h"
-#include "zalvort/frame/session.h"
+#include "zalvort/session/session.h"
 
 namespace zalvort {
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "zalvort/setup/price_pages.h"
+#include "zalvort/setup/rate_dlog.h"
 
 namespace zalvort::gui {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <QDialog>
 
-#include "zalvort/frame/print_run.h"
 #include "zalvort/gui/qt_ui.h"
+#include "zalvort/session/print_run.h"
 
 class QLabel;
 class QPushButton;

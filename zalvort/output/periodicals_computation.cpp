@@ -6,9 +6,9 @@
 
 #include "platform/text/numbers.h"
 #include "zalvort/output/postage_computation.h"
-#include "zalvort/prices/periodicals_form.h"
-#include "zalvort/prices/periodicals_statement.h"
 #include "zalvort/prices/price_table.h"
+#include "zalvort/statement/periodicals_form.h"
+#include "zalvort/statement/periodicals_statement.h"
 
 namespace zalvort::output {
 

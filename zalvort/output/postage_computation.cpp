@@ -8,7 +8,7 @@
 #include "zalvort/output/periodicals_computation.h"
 #include "zalvort/presort/sort_result.h"
 #include "zalvort/prices/price_table.h"
-#include "zalvort/prices/statement_pages.h"
+#include "zalvort/statement/statement_pages.h"
 
 namespace zalvort::output {
 

@@ -7,10 +7,10 @@
 
 #include "platform/print/print_job.h"
 #include "platform/text/numbers.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/output/printout.h"
 #include "zalvort/presort/postal_charts.h"
 #include "zalvort/presort/postal_list_editor.h"
+#include "zalvort/session/session.h"
 
 namespace zalvort::output {
 

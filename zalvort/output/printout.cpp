@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "platform/print/print_job.h"
-#include "zalvort/frame/session.h"
+#include "zalvort/session/session.h"
 
 namespace zalvort::output {
 

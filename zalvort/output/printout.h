@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "zalvort/frame/print_run.h"
+#include "zalvort/session/print_run.h"
 
 namespace platform::print {
 class Canvas;

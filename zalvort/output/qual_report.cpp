@@ -9,11 +9,11 @@
 #include "platform/print/font_metrics.h"
 #include "platform/print/print_job.h"
 #include "platform/text/numbers.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/output/printout.h"
 #include "zalvort/presort/sort_result_index.h"
 #include "zalvort/prices/rate_methods.h"
 #include "zalvort/prices/version_line.h"
+#include "zalvort/session/session.h"
 
 namespace zalvort::output {
 

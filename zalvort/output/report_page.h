@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "platform/print/print_job.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/output/printout.h"
+#include "zalvort/session/session.h"
 
 namespace zalvort::output {
 

@@ -7,11 +7,11 @@
 #include <span>
 
 #include "platform/text/numbers.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/output/postage_computation.h"
 #include "zalvort/output/printout.h"
 #include "zalvort/output/report_page.h"
 #include "zalvort/prices/version_line.h"
+#include "zalvort/session/session.h"
 #include "zalvort/settings/table_registry.h"
 
 namespace zalvort::output {

@@ -1,7 +1,7 @@
 #include "zalvort/output/session_rates.h"
 
-#include "zalvort/frame/session.h"
 #include "zalvort/output/report_summary.h"
+#include "zalvort/session/session.h"
 
 namespace zalvort::output {
 

@@ -4,8 +4,8 @@
 
 #include "platform/print/print_job.h"
 #include "platform/text/numbers.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/output/printout.h"
+#include "zalvort/session/session.h"
 
 namespace zalvort::output {
 

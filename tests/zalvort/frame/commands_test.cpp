@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "session_fixture.h"
+#include "tests/zalvort/session/session_fixture.h"
 #include "zalvort/frame/commands.h"
 
 namespace {

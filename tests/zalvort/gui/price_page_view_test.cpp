@@ -18,9 +18,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/gui/qt_app.h"
 #include "zalvort/frame/commands.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/gui/main_window.h"
-#include "zalvort/setup/price_pages.h"
+#include "zalvort/session/session.h"
+#include "zalvort/setup/rate_dlog.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "platform/text/numbers.h"
 #include "tests/zalvort/output/report_fixture.h"
-#include "tests/zalvort/prices/statement_fixture.h"
-#include "zalvort/prices/form_layout.h"
-#include "zalvort/prices/statement.h"
+#include "tests/zalvort/statement/statement_fixture.h"
+#include "zalvort/statement/form_layout.h"
+#include "zalvort/statement/statement.h"
 
 namespace table = zalvort::table;
 using zvtest::Placed;

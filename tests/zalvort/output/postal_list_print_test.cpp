@@ -8,7 +8,7 @@
 
 #include "platform/print/recording.h"
 #include "platform/text/text_list.h"
-#include "tests/zalvort/frame/session_fixture.h"
+#include "tests/zalvort/session/session_fixture.h"
 #include "zalvort/presort/postal_charts.h"
 
 namespace table = zalvort::table;

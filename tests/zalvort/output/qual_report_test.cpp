@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "platform/print/recording.h"
-#include "tests/zalvort/frame/session_fixture.h"
 #include "tests/zalvort/output/fake_rates.h"
+#include "tests/zalvort/session/session_fixture.h"
 
 namespace table = zalvort::table;
 using platform::print::DrawCall;

@@ -7,8 +7,8 @@
 
 #include "platform/print/recording.h"
 #include "platform/text/text_list.h"
-#include "tests/zalvort/frame/session_fixture.h"
-#include "zalvort/output/services.h"
+#include "tests/zalvort/session/session_fixture.h"
+#include "zalvort/output/output_services.h"
 #include "zalvort/presort/sort_result_index.h"
 
 namespace zvtest {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/zalvort/frame/session_fixture.h"
 #include "tests/zalvort/output/report_fixture.h"
+#include "tests/zalvort/session/session_fixture.h"
 #include "zalvort/settings/start_up.h"
 
 namespace table = zalvort::table;

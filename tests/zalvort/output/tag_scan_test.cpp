@@ -18,9 +18,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/gui/qt_app.h"
 #include "tests/zalvort/output/fake_rates.h"
-#include "zalvort/frame/session.h"
 #include "zalvort/output/tags.h"
 #include "zalvort/presort/presort.h"
+#include "zalvort/session/session.h"
 
 namespace table = zalvort::table;
 using namespace zalvort::output;

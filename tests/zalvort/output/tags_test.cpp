@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "platform/print/recording.h"
-#include "tests/zalvort/frame/session_fixture.h"
 #include "tests/zalvort/output/fake_rates.h"
+#include "tests/zalvort/session/session_fixture.h"
 
 namespace table = zalvort::table;
 using platform::print::DrawCall;

@@ -1,4 +1,0 @@
-# The Periodicals page section of the postage statement: its computation and
-# its pages after page 1.
-target_sources(zalvort_prices PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/periodicals_statement.cpp ${CMAKE_CURRENT_LIST_DIR}/periodicals_pages.cpp)
