@@ -32,8 +32,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/print/new_file.h"
 #include "platform/text/errors.h"
-#include "platform/text/text_list.h"
 
 namespace platform::print {
 
@@ -751,11 +751,13 @@ class PrinterJob : public PrintJob {
 };
 
 // A job that becomes a PDF file in the printouts folder. The document is made
-// in memory and written only when it holds a sheet, and then atomically.
+// in memory, and only one that holds a sheet becomes a file: a new one, named
+// when it is written (see writeNewFile), so that the copies of one report begun
+// in one second, or the jobs of another run, never write one file.
 class FolderJob : public PrintJob {
   public:
-    FolderJob(std::filesystem::path file, const std::string& title)
-        : file_(std::move(file)), writer_(&buffer_) {
+    FolderJob(std::filesystem::path folder, std::string stem, const std::string& title)
+        : folder_(std::move(folder)), stem_(std::move(stem)), writer_(&buffer_) {
         buffer_.open(QIODevice::WriteOnly);
         writer_.setTitle(QString::fromStdString(title));
         writer_.setCreator(QStringLiteral("Zalvort"));
@@ -771,16 +773,16 @@ class FolderJob : public PrintJob {
     void newPage() override { canvas_->newPage(); }
     std::string end() override {
         if (!canvas_->finish()) return {};
-        std::error_code ec;
-        std::filesystem::create_directories(file_.parent_path(), ec);
         const QByteArray& bytes = buffer_.data();
-        platform::text::writeFileAtomically(
-            file_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        return file_.string();
+        return writeNewFile(
+                   folder_, stem_, ".pdf",
+                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+            .string();
     }
 
   private:
-    std::filesystem::path file_;
+    std::filesystem::path folder_;
+    std::string stem_;
     QBuffer buffer_;
     QPdfWriter writer_;
     std::unique_ptr<PipedCanvas> canvas_;
@@ -830,11 +832,7 @@ std::unique_ptr<PrintJob> QtPrinter::beginJob(const std::string& title,
     if (toPrinter_) return std::make_unique<PrinterJob>(*printer_, title);
     std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
-    std::string stem = fileStem(reportName) + "-" + stamp;
-    std::filesystem::path file = folder_ / (stem + ".pdf");
-    for (int n = 2; std::filesystem::exists(file); ++n)
-        file = folder_ / (stem + "-" + std::to_string(n) + ".pdf");
-    return std::make_unique<FolderJob>(file, title);
+    return std::make_unique<FolderJob>(folder_, fileStem(reportName) + "-" + stamp, title);
 }
 
 }  // namespace platform::print

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPrinter>
 #include <cstdio>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -223,6 +225,66 @@ TEST(QtPrinter, APictureThatCannotBeReadStopsTheReportWithoutAFile) {
         EXPECT_NE(std::string(error.what()).find("missing.png"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+}
+
+// Every name in a folder.
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// After a sort the copies of a report are all laid out before the first is
+// written: both are begun in one second, and each must be a file of its own.
+TEST(QtPrinter, TwoCopiesOfAReportBegunInOneSecondAreTwoFilesEachToldByItsOwnName) {
+    zvtest::qtGuiApp();
+    zvtest::TempDir dir;
+    platform::print::QtPrinter printer(dir.path(), false);
+    // Two jobs begun together fall in one second but for a rare tick of the
+    // clock between them; that pair is tried again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        auto first = printer.beginJob("Tags", "Tag Printout");
+        auto second = printer.beginJob("Tags", "Tag Printout");
+        first->canvas().textOut(36, 36, "first copy");
+        second->canvas().textOut(36, 36, "second copy");
+        const std::string firstFile = first->end(), secondFile = second->end();
+        ASSERT_TRUE(firstFile.ends_with(".pdf")) << firstFile;
+        if (secondFile != firstFile.substr(0, firstFile.size() - 4) + "-2.pdf") continue;
+        EXPECT_NE(commandOutput("pdftotext '" + firstFile + "' -").find("first copy"),
+                  std::string::npos);
+        EXPECT_NE(commandOutput("pdftotext '" + secondFile + "' -").find("second copy"),
+                  std::string::npos);
+        return;
+    }
+    FAIL() << "no two jobs were begun in one second";
+}
+
+TEST(QtPrinter, APdfThatCannotBeWrittenSaysNoFileWasMadeAndAJobGivenUpLeavesNone) {
+    zvtest::qtGuiApp();
+    zvtest::TempDir dir;
+    {
+        platform::print::QtPrinter printer(dir.path(), false);
+        auto givenUp = printer.beginJob("Tags", "Tags");
+        givenUp->canvas().textOut(36, 36, "never written");
+        givenUp->newPage();
+    }
+    EXPECT_TRUE(namesIn(dir.path()).empty());
+
+    // The printouts folder cannot be made where a file has its name.
+    std::ofstream(dir / "printouts") << "a file";
+    platform::print::QtPrinter printer(dir / "printouts", false);
+    auto job = printer.beginJob("Tags", "Tags");
+    job->canvas().textOut(36, 36, "Tray 1");
+    try {
+        job->end();
+        FAIL() << "the job said it was written";
+    } catch (const platform::UserError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("No file was made."), std::string::npos) << message;
+        EXPECT_EQ(message.find("left as it was"), std::string::npos) << message;
+    }
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"printouts"});
 }
 
 }  // namespace
