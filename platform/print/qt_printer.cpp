@@ -209,6 +209,38 @@ class Faces {
     std::vector<std::pair<Font, Face*>> fontFaces_;
 };
 
+// What the fonts of a device drawn on by another thread ask of it: its
+// resolution, read once before that thread began. Text is measured and shaped
+// on this stand-in, so the device itself is touched by the drawing thread only.
+class Resolution : public QPaintDevice {
+  public:
+    explicit Resolution(const QPaintDevice& device)
+        : dpiX_(device.logicalDpiX()),
+          dpiY_(device.logicalDpiY()),
+          physicalDpiX_(device.physicalDpiX()),
+          physicalDpiY_(device.physicalDpiY()) {}
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmDpiX:
+                return dpiX_;
+            case PdmDpiY:
+                return dpiY_;
+            case PdmPhysicalDpiX:
+                return physicalDpiX_;
+            case PdmPhysicalDpiY:
+                return physicalDpiY_;
+            default:
+                return QPaintDevice::metric(metric);
+        }
+    }
+
+  private:
+    int dpiX_, dpiY_, physicalDpiX_, physicalDpiY_;
+};
+
 // Whether a text is drawn from glyphs laid out once (see Face).
 bool laidOutOnce(const Font& font, std::string_view text) {
     // Qt places the underline of laid-out glyphs a shade apart from that of
@@ -487,20 +519,22 @@ class QtCanvas : public PageCanvas {
 // A canvas whose drawing is done on a thread of its own, in the order it was
 // asked for: writing the document (compressing each page) costs as much as
 // working out the reports, and goes on while the next lines are worked out.
-// Texts are measured and shaped here, on faces of this thread, and handed
-// over as glyphs. A picture is read from its file on a further thread as soon
-// as it is asked for. A failure of the drawing is thrown from the next call
-// that hands drawing over, or from finish().
+// Texts are measured and shaped here, on faces of this thread made for the
+// device's resolution (never on the device, which only the drawing thread
+// touches), and handed over as glyphs. A picture is read from its file on a
+// further thread as soon as it is asked for. A failure of the drawing is
+// thrown from the next call that hands drawing over, or from finish().
 class PipedCanvas : public PageCanvas {
   public:
     PipedCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
                 double offsetY, std::function<bool()> turn)
         : PageCanvas(pageWidth, pageHeight, offsetX, offsetY),
           device_(device),
-          faces_(device),
+          resolution_(device),
+          faces_(resolution_),
           turn_(std::move(turn)),
-          scaleX_(device.logicalDpiX() / 72.0),
-          scaleY_(device.logicalDpiY() / 72.0) {
+          scaleX_(resolution_.logicalDpiX() / 72.0),
+          scaleY_(resolution_.logicalDpiY() / 72.0) {
         setFont(font_);
     }
     ~PipedCanvas() override {
@@ -524,7 +558,7 @@ class PipedCanvas : public PageCanvas {
     const Font& font() const override { return font_; }
     void textOut(double x, double y, std::string_view text) override {
         std::shared_ptr<const Glyphs> glyphs;
-        if (laidOutOnce(font_, text)) glyphs = face_->glyphsOf(text, device_);
+        if (laidOutOnce(font_, text)) glyphs = face_->glyphsOf(text, resolution_);
         if (glyphs) {
             add<GlyphsOut>(x, y, std::move(glyphs));
         } else {
@@ -705,7 +739,8 @@ class PipedCanvas : public PageCanvas {
     }
     void take(QtCanvas& c, NewPage&) { c.newPage(turn_); }
 
-    QPaintDevice& device_;
+    QPaintDevice& device_;  // the drawing thread's alone
+    Resolution resolution_;
     Faces faces_;
     Face* face_ = nullptr;
     Font font_;
