@@ -32,8 +32,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/print/new_file.h"
 #include "platform/text/errors.h"
-#include "platform/text/text_list.h"
 
 namespace platform::print {
 
@@ -207,6 +207,38 @@ class Faces {
     QPaintDevice& device_;
     std::map<QString, Face> faces_;
     std::vector<std::pair<Font, Face*>> fontFaces_;
+};
+
+// What the fonts of a device drawn on by another thread ask of it: its
+// resolution, read once before that thread began. Text is measured and shaped
+// on this stand-in, so the device itself is touched by the drawing thread only.
+class Resolution : public QPaintDevice {
+  public:
+    explicit Resolution(const QPaintDevice& device)
+        : dpiX_(device.logicalDpiX()),
+          dpiY_(device.logicalDpiY()),
+          physicalDpiX_(device.physicalDpiX()),
+          physicalDpiY_(device.physicalDpiY()) {}
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmDpiX:
+                return dpiX_;
+            case PdmDpiY:
+                return dpiY_;
+            case PdmPhysicalDpiX:
+                return physicalDpiX_;
+            case PdmPhysicalDpiY:
+                return physicalDpiY_;
+            default:
+                return QPaintDevice::metric(metric);
+        }
+    }
+
+  private:
+    int dpiX_, dpiY_, physicalDpiX_, physicalDpiY_;
 };
 
 // Whether a text is drawn from glyphs laid out once (see Face).
@@ -487,20 +519,22 @@ class QtCanvas : public PageCanvas {
 // A canvas whose drawing is done on a thread of its own, in the order it was
 // asked for: writing the document (compressing each page) costs as much as
 // working out the reports, and goes on while the next lines are worked out.
-// Texts are measured and shaped here, on faces of this thread, and handed
-// over as glyphs. A picture is read from its file on a further thread as soon
-// as it is asked for. A failure of the drawing is thrown from the next call
-// that hands drawing over, or from finish().
+// Texts are measured and shaped here, on faces of this thread made for the
+// device's resolution (never on the device, which only the drawing thread
+// touches), and handed over as glyphs. A picture is read from its file on a
+// further thread as soon as it is asked for. A failure of the drawing is
+// thrown from the next call that hands drawing over, or from finish().
 class PipedCanvas : public PageCanvas {
   public:
     PipedCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
                 double offsetY, std::function<bool()> turn)
         : PageCanvas(pageWidth, pageHeight, offsetX, offsetY),
           device_(device),
-          faces_(device),
+          resolution_(device),
+          faces_(resolution_),
           turn_(std::move(turn)),
-          scaleX_(device.logicalDpiX() / 72.0),
-          scaleY_(device.logicalDpiY() / 72.0) {
+          scaleX_(resolution_.logicalDpiX() / 72.0),
+          scaleY_(resolution_.logicalDpiY() / 72.0) {
         setFont(font_);
     }
     ~PipedCanvas() override {
@@ -524,7 +558,7 @@ class PipedCanvas : public PageCanvas {
     const Font& font() const override { return font_; }
     void textOut(double x, double y, std::string_view text) override {
         std::shared_ptr<const Glyphs> glyphs;
-        if (laidOutOnce(font_, text)) glyphs = face_->glyphsOf(text, device_);
+        if (laidOutOnce(font_, text)) glyphs = face_->glyphsOf(text, resolution_);
         if (glyphs) {
             add<GlyphsOut>(x, y, std::move(glyphs));
         } else {
@@ -705,7 +739,8 @@ class PipedCanvas : public PageCanvas {
     }
     void take(QtCanvas& c, NewPage&) { c.newPage(turn_); }
 
-    QPaintDevice& device_;
+    QPaintDevice& device_;  // the drawing thread's alone
+    Resolution resolution_;
     Faces faces_;
     Face* face_ = nullptr;
     Font font_;
@@ -751,11 +786,13 @@ class PrinterJob : public PrintJob {
 };
 
 // A job that becomes a PDF file in the printouts folder. The document is made
-// in memory and written only when it holds a sheet, and then atomically.
+// in memory, and only one that holds a sheet becomes a file: a new one, named
+// when it is written (see writeNewFile), so that the copies of one report begun
+// in one second, or the jobs of another run, never write one file.
 class FolderJob : public PrintJob {
   public:
-    FolderJob(std::filesystem::path file, const std::string& title)
-        : file_(std::move(file)), writer_(&buffer_) {
+    FolderJob(std::filesystem::path folder, std::string stem, const std::string& title)
+        : folder_(std::move(folder)), stem_(std::move(stem)), writer_(&buffer_) {
         buffer_.open(QIODevice::WriteOnly);
         writer_.setTitle(QString::fromStdString(title));
         writer_.setCreator(QStringLiteral("Zalvort"));
@@ -771,16 +808,16 @@ class FolderJob : public PrintJob {
     void newPage() override { canvas_->newPage(); }
     std::string end() override {
         if (!canvas_->finish()) return {};
-        std::error_code ec;
-        std::filesystem::create_directories(file_.parent_path(), ec);
         const QByteArray& bytes = buffer_.data();
-        platform::text::writeFileAtomically(
-            file_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        return file_.string();
+        return writeNewFile(
+                   folder_, stem_, ".pdf",
+                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+            .string();
     }
 
   private:
-    std::filesystem::path file_;
+    std::filesystem::path folder_;
+    std::string stem_;
     QBuffer buffer_;
     QPdfWriter writer_;
     std::unique_ptr<PipedCanvas> canvas_;
@@ -830,11 +867,7 @@ std::unique_ptr<PrintJob> QtPrinter::beginJob(const std::string& title,
     if (toPrinter_) return std::make_unique<PrinterJob>(*printer_, title);
     std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
-    std::string stem = fileStem(reportName) + "-" + stamp;
-    std::filesystem::path file = folder_ / (stem + ".pdf");
-    for (int n = 2; std::filesystem::exists(file); ++n)
-        file = folder_ / (stem + "-" + std::to_string(n) + ".pdf");
-    return std::make_unique<FolderJob>(file, title);
+    return std::make_unique<FolderJob>(folder_, fileStem(reportName) + "-" + stamp, title);
 }
 
 }  // namespace platform::print

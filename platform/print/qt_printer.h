@@ -16,7 +16,8 @@ QString fromWindows1252(std::string_view bytes);
 // The program's printer on Qt. With a printer (chosen in Page Setup, or the
 // system's default when there is a screen) jobs go to it. With no printer, or
 // with no screen, every report becomes a PDF in the printouts folder, named by
-// report, date and time; "print to a PDF file" chosen in Page Setup is no
+// report, date and time, and numbered where that name is taken (a copy of the
+// same second); "print to a PDF file" chosen in Page Setup is no
 // printer either: the reports go the same way into the folder of the file
 // named there.
 class QtPrinter : public Printer {

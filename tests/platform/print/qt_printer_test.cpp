@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <QFontInfo>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "platform/print/qt_printer.h"
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
+#include "tests/support/pdf_printer.h"
 #include "tests/support/qt_gui_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -223,6 +231,192 @@ TEST(QtPrinter, APictureThatCannotBeReadStopsTheReportWithoutAFile) {
         EXPECT_NE(std::string(error.what()).find("missing.png"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+}
+
+// Every name in a folder.
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// After a sort the copies of a report are all laid out before the first is
+// written: both are begun in one second, and each must be a file of its own.
+TEST(QtPrinter, TwoCopiesOfAReportBegunInOneSecondAreTwoFilesEachToldByItsOwnName) {
+    zvtest::qtGuiApp();
+    zvtest::TempDir dir;
+    platform::print::QtPrinter printer(dir.path(), false);
+    // Two jobs begun together fall in one second but for a rare tick of the
+    // clock between them; that pair is tried again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        auto first = printer.beginJob("Tags", "Tag Printout");
+        auto second = printer.beginJob("Tags", "Tag Printout");
+        first->canvas().textOut(36, 36, "first copy");
+        second->canvas().textOut(36, 36, "second copy");
+        const std::string firstFile = first->end(), secondFile = second->end();
+        ASSERT_TRUE(firstFile.ends_with(".pdf")) << firstFile;
+        if (secondFile != firstFile.substr(0, firstFile.size() - 4) + "-2.pdf") continue;
+        EXPECT_NE(commandOutput("pdftotext '" + firstFile + "' -").find("first copy"),
+                  std::string::npos);
+        EXPECT_NE(commandOutput("pdftotext '" + secondFile + "' -").find("second copy"),
+                  std::string::npos);
+        return;
+    }
+    FAIL() << "no two jobs were begun in one second";
+}
+
+TEST(QtPrinter, APdfThatCannotBeWrittenSaysNoFileWasMadeAndAJobGivenUpLeavesNone) {
+    zvtest::qtGuiApp();
+    zvtest::TempDir dir;
+    {
+        platform::print::QtPrinter printer(dir.path(), false);
+        auto givenUp = printer.beginJob("Tags", "Tags");
+        givenUp->canvas().textOut(36, 36, "never written");
+        givenUp->newPage();
+    }
+    EXPECT_TRUE(namesIn(dir.path()).empty());
+
+    // The printouts folder cannot be made where a file has its name.
+    std::ofstream(dir / "printouts") << "a file";
+    platform::print::QtPrinter printer(dir / "printouts", false);
+    auto job = printer.beginJob("Tags", "Tags");
+    job->canvas().textOut(36, 36, "Tray 1");
+    try {
+        job->end();
+        FAIL() << "the job said it was written";
+    } catch (const platform::UserError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("No file was made."), std::string::npos) << message;
+        EXPECT_EQ(message.find("left as it was"), std::string::npos) << message;
+    }
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"printouts"});
+}
+
+// Zlib's inflation of a stream; "" when it is not deflated.
+std::string inflated(std::string_view deflated) {
+    for (uLongf room = deflated.size() * 8 + 1024;; room *= 2) {
+        std::string out(room, '\0');
+        uLongf size = room;
+        const int result =
+            uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(deflated.data()), deflated.size());
+        if (result == Z_OK) return out.substr(0, size);
+        if (result != Z_BUF_ERROR) return {};
+    }
+}
+
+// The drawing of every page of a PDF file that Qt wrote: each page's content
+// stream, inflated, in the order of the pages.
+std::vector<std::string> pageDrawings(const std::string& pdf) {
+    std::vector<std::string> pages;
+    for (std::size_t page = pdf.find("/Type /Page\n"); page != std::string::npos;
+         page = pdf.find("/Type /Page\n", page + 1)) {
+        const std::size_t contents = pdf.find("/Contents ", page);
+        if (contents == std::string::npos) break;
+        const std::string object =
+            "\n" + std::to_string(std::atoi(pdf.c_str() + contents + 10)) + " 0 obj\n";
+        const std::size_t start = pdf.find("stream\n", pdf.find(object));
+        const std::size_t end = pdf.find("\nendstream", start);
+        if (start == std::string::npos || end == std::string::npos) break;
+        pages.push_back(inflated(std::string_view(pdf).substr(start + 7, end - start - 7)));
+    }
+    return pages;
+}
+
+// A page as the reports draw them: texts in several faces, some drawn again
+// (laid out once then), an underlined one and one beyond ASCII, the pen
+// following a text, lines plain and dotted, boxes, a bar, a form picture.
+void drawReportPage(platform::print::Canvas& canvas, int job, int page,
+                    const std::string& picture) {
+    platform::print::Font regular, bold, underlined, condensed;
+    regular.size = 10;
+    bold.size = 12;
+    bold.bold = true;
+    underlined.underline = true;
+    condensed.size = 9;
+    condensed.stretch = 80;
+    if (page % 2 == 0) canvas.drawImage(300, 500, 560, 700, picture);
+    canvas.setFont(bold);
+    canvas.textOut(36, 36, "Report " + std::to_string(job) + " - Page " + std::to_string(page));
+    canvas.setFont(regular);
+    for (int line = 0; line < 40; ++line) {
+        const double y = 60 + line * 11;
+        canvas.textOut(36, y, "ZIP 7870" + std::to_string(line % 5));
+        canvas.textOut(120, y, "Piece " + std::to_string(job * 10000 + page * 100 + line));
+        canvas.lineTo(canvas.penX() + 24, y + 8);
+        canvas.textOut(260, y, "$" + std::to_string(line % 7) + ".295");
+    }
+    canvas.setFont(underlined);
+    canvas.textOut(400, 36, "Total postage");
+    canvas.setFont(condensed);
+    canvas.textOut(400, 60, "Caf\xe9 \x93Grande\x94 \xbd oz");
+    canvas.setPenWidth(1.5);
+    canvas.rectangle(30, 30, 380, 510);
+    canvas.setPenDotted(true);
+    canvas.moveTo(30, 520);
+    canvas.lineTo(580, 520);
+    canvas.setPenDotted(false);
+    canvas.roundRect(400, 80, 560, 160, 12, 12);
+    canvas.fillRect(400, 170, 560, 180);
+}
+
+// The jobs of a PDF folder are drawn each on a thread of its own while the
+// next is laid out; the text is measured and shaped away from the device. The
+// pages must come out as one thread drawing straight on the device makes them,
+// byte for byte, with a job given up midway among them.
+TEST(QtPrinter, OverlappingPdfJobsDrawThePagesOneThreadDraws) {
+    zvtest::qtGuiApp();
+    zvtest::TempDir dir;
+    const std::string picture = (dir / "form.png").string();
+    QImage grey(120, 90, QImage::Format_Grayscale8);
+    grey.fill(170);
+    ASSERT_TRUE(grey.save(QString::fromStdString(picture)));
+
+    constexpr int jobCount = 3, pages = 5, givenUpJob = 1, givenUpAtPage = 2;
+    platform::print::QtPrinter piped(dir / "piped", false);
+    std::vector<std::unique_ptr<platform::print::PrintJob>> jobs;
+    for (int job = 0; job < jobCount; ++job)
+        jobs.push_back(piped.beginJob("Report", "Report " + std::to_string(job)));
+    for (int page = 0; page < pages; ++page) {
+        for (int job = 0; job < jobCount; ++job) {
+            if (job == givenUpJob && page == givenUpAtPage) jobs[job].reset();
+            if (!jobs[job]) continue;
+            if (page > 0) jobs[job]->newPage();
+            drawReportPage(jobs[job]->canvas(), job, page, picture);
+        }
+    }
+    std::vector<std::string> files;
+    for (auto& job : jobs)
+        if (job) files.push_back(job->end());
+    ASSERT_EQ(files.size(), std::size_t{jobCount - 1});
+    EXPECT_EQ(namesIn(dir / "piped").size(), files.size());
+
+    for (std::size_t done = 0; done < files.size(); ++done) {
+        const int job = done < givenUpJob ? static_cast<int>(done) : static_cast<int>(done) + 1;
+        SCOPED_TRACE("job " + std::to_string(job));
+        platform::print::QtPrinter direct(dir.path(), false);
+        const std::filesystem::path file = dir / ("direct-" + std::to_string(job) + ".pdf");
+        zvtest::printToPdf(direct, file, 600);
+        direct.qprinter().setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+                                                    QPageLayout::Portrait,
+                                                    QMarginsF(18, 18, 18, 18), QPageLayout::Point));
+        auto one = direct.beginJob("Report", "Report");
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0) one->newPage();
+            drawReportPage(one->canvas(), job, page, picture);
+        }
+        one->end();
+        const std::vector<std::string> expected = pageDrawings(platform::text::readFileBytes(file));
+        const std::vector<std::string> drawn =
+            pageDrawings(platform::text::readFileBytes(files[done]));
+        ASSERT_EQ(expected.size(), std::size_t{pages});
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (int page = 0; page < pages; ++page) {
+            EXPECT_FALSE(expected[page].empty());
+            EXPECT_TRUE(drawn[page] == expected[page]) << "page " << page << " differs";
+        }
+    }
 }
 
 }  // namespace

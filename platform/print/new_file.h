@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::print {
+
+// Writes `bytes` as a new file in `folder` (made when missing) and returns its
+// name: `stem` + `extension`, or, where a file of that name is there already,
+// `stem`-2, -3 ... A name is taken only by making its file, never after a look
+// at the folder, so no two writers, of this program or another, ever write one
+// file, however their work overlaps.
+//
+// The file is written nameless and given its name only once it is whole; where
+// the file system has no nameless files (or `namelessFirst` is false, for
+// tests) its name is taken by creating it, and it is written there. Throws
+// UserError, saying that no file was made, when anything fails; what it made is
+// then removed.
+std::filesystem::path writeNewFile(const std::filesystem::path& folder, const std::string& stem,
+                                   std::string_view extension, std::string_view bytes,
+                                   bool namelessFirst = true);
+
+}  // namespace platform::print
