@@ -26,21 +26,22 @@ void tellSeeding(const app::SeedReport& seeded, const fs::path& dataDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
     platform::shell::prepareHeapForLargeLists();
-    std::vector<std::string> args(argv + 1, argv + argc);
     platform::ui::ConsoleUi console(std::cerr, "lumatag");
     try {
+        // A module that is not of this build is refused before anything is
+        // made in the data folder.
+        const auto* parts =
+            platform::ui::screenAvailable()
+                ? static_cast<const QtParts*>(platform::shell::openProgramModule(qtModule))
+                : nullptr;
         const app::CommandLine commandLine = app::parseCommandLine(args, fs::current_path());
         const fs::path dataDir = app::findDataDir();
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
         tellSeeding(app::initDataDir(programDir, dataDir), dataDir);
 
-        if (platform::ui::screenAvailable()) {
-            using Entry = const QtParts* (*)();
-            const QtParts* parts = reinterpret_cast<Entry>(
-                platform::shell::programModuleEntry("lumatag", qtModuleFile, qtPartsEntry))();
-            return parts->screenMain(argc, argv, commandLine, dataDir, programDir);
-        }
+        if (parts) return parts->screenMain(argc, argv, commandLine, dataDir, programDir);
 
         // Nobody can agree to an installed value here: a damaged line stops the run.
         app::Settings settings = app::loadSettingsAndTables(

@@ -16,16 +16,15 @@
 namespace {
 
 const zalvort::QtParts& qtParts() {
-    using Entry = const zalvort::QtParts* (*)();
-    static const zalvort::QtParts* parts =
-        reinterpret_cast<Entry>(platform::shell::programModuleEntry(
-            "zalvort", zalvort::qtModuleFile, zalvort::qtPartsEntry))();
+    static const auto* parts =
+        static_cast<const zalvort::QtParts*>(platform::shell::openProgramModule(zalvort::qtModule));
     return *parts;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
     platform::shell::prepareHeapForLargeLists();
     platform::ui::ConsoleUi console(std::cerr);
     try {
@@ -34,8 +33,7 @@ int main(int argc, char** argv) {
         // Without a screen the sort runs without Qt; the printer, which lays out
         // the printed pages on Qt's offscreen platform, comes with the first
         // report printed.
-        auto start =
-            zalvort::startProgram(std::vector<std::string>(argv + 1, argv + argc), console);
+        auto start = zalvort::startProgram(args, console);
         if (!start) return 1;
         platform::print::DeferredPrinter printer(
             [&start] { return qtParts().offscreenPrinter(start->folders.printoutsDir); });
