@@ -363,3 +363,86 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
         }
     }
 }
+
+// Neither program takes options, with a screen or without: --help and -h print
+// how to run it and end with 0; any other argument that begins with '-' is
+// refused with that text and 2, and never opened as a list. Neither makes its
+// home folder. The sheet name after a keyword is a name, whatever it begins
+// with.
+TEST(TwoPrograms, AnOptionIsAnsweredBeforeAnythingElse) {
+    struct Case {
+        std::vector<std::string> args;
+        bool screen;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, false, 0},
+        {{"-h"}, false, 0},
+        {{"--help"}, true, 0},
+        {{"--nonsense"}, false, 2},
+        {{"--nonsense"}, true, 2},
+        {{"-list.txt", "NOWARN"}, false, 2},
+        {{"-list.txt", "NOWARN"}, true, 2},
+        {{"./-list.txt", "-h"}, false, 0},
+        {{"./-list.txt", "--nonsense", "Sheet1"}, false, 2},
+    };
+    zvtest::TempDir dir;
+    const std::string original = mergeList(40, crlf);
+    writeFileAtomically(dir / "-list.txt", original);
+    int run = 0;
+    for (const Program* p : {&zalvort, &lumatag}) {
+        for (const Case& c : cases) {
+            std::string line = p->name;
+            for (const std::string& a : c.args) line += " " + a;
+            SCOPED_TRACE(line + (c.screen ? " with a screen" : ""));
+            zvtest::ProgramStart start;
+            start.argv = {p->binary};
+            start.argv.insert(start.argv.end(), c.args.begin(), c.args.end());
+            const fs::path home = dir / ("home" + std::to_string(++run));
+            start.environment = {{p->homeVariable, home.string()},
+                                 {"DISPLAY", std::nullopt},
+                                 {"WAYLAND_DISPLAY", std::nullopt}};
+            if (c.screen) {
+                start.environment.push_back({"QT_QPA_PLATFORM", std::nullopt});
+                start.environment.push_back({"DISPLAY", ":zv-no-such-display"});
+            }
+            start.errors = home.string() + ".err";
+            start.output = home.string() + ".out";
+            start.folder = dir.path();
+            const zvtest::ProgramRun done = zvtest::runProgram(start);
+            EXPECT_EQ(done.status, c.status) << done.messages;
+            const std::string usage =
+                "Usage: " + std::string(p->name) + " [LIST [KEYWORD [SHEET]]]";
+            const std::string& text = c.status == 0 ? done.output : done.messages;
+            EXPECT_NE(text.find(usage), std::string::npos) << text;
+            for (const char* told : {"NOWARN", "NOSTOP", "IDATA", "SHEET", p->homeVariable,
+                                     "XDG_DATA_HOME", "Exit status"})
+                EXPECT_NE(text.find(told), std::string::npos) << told;
+            if (c.status == 2) {
+                EXPECT_EQ(done.messages.find(std::string(p->name) + ": unknown option -"), 0u);
+                EXPECT_EQ(done.output, "");
+            } else {
+                EXPECT_EQ(done.output.find(usage), 0u);
+                EXPECT_EQ(done.messages, "");
+            }
+            EXPECT_FALSE(fs::exists(home));
+            EXPECT_EQ(readFileBytes(dir / "-list.txt"), original);
+        }
+        // After a keyword, the sheet or table name is taken as it stands: the
+        // text list is sorted or barcoded.
+        SCOPED_TRACE(std::string(p->name) + " ./-list.txt NOWARN -Sheet");
+        const fs::path home = dir / ("home" + std::to_string(++run));
+        const zvtest::ProgramRun done =
+            zvtest::runProgram({{p->binary, "./-list.txt", "NOWARN", "-Sheet"},
+                                {{p->homeVariable, home.string()},
+                                 {"DISPLAY", std::nullopt},
+                                 {"WAYLAND_DISPLAY", std::nullopt}},
+                                home.string() + ".err",
+                                "",
+                                dir.path(),
+                                std::nullopt});
+        EXPECT_EQ(done.status, 0) << done.messages;
+        EXPECT_NE(readFileBytes(dir / "-list.txt"), original);
+        writeFileAtomically(dir / "-list.txt", original);
+    }
+}
