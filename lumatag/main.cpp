@@ -18,7 +18,7 @@ using namespace lumatag;
 namespace {
 
 constexpr const char* usage = R"(Usage: lumatag [LIST [KEYWORD [SHEET]]]
-       lumatag --help
+       lumatag --help (or -h)
 
 lumatag adds an Intelligent Mail or Postnet barcode to every address of a
 mailing list, makes single reply-mail barcodes and prints tray and sack tags.
@@ -44,7 +44,8 @@ else ~/.local/share/lumatag.
 Exit status:
   0  the barcodes were added, or no list was given
   1  they were not: a list that could not be read or written, a busy list,
-     a cancelled step, a missing Qt module; the messages say which
+     a cancelled step, a Qt module missing or of another build; the messages
+     say which
   2  an unknown option
 )";
 

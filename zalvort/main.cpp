@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* usage = R"(Usage: zalvort [LIST [KEYWORD [SHEET]]]
-       zalvort --help
+       zalvort --help (or -h)
 
 zalvort presorts and prices a mailing list, prints its postage statement,
 reports and tags, and writes the presort results back into the list.
@@ -44,8 +44,8 @@ Exit status:
   0  the run did what it was asked
   1  it did not: a list that could not be read or written back, a busy or
      read-only list, a workbook of several sheets without SHEET, a cancelled
-     step, a missing Qt module, a list without a keyword and no screen; the
-     messages say which
+     step, a Qt module missing or of another build, a list without a keyword
+     and no screen; the messages say which
   2  an unknown option
 )";
 
