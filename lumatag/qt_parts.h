@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "lumatag/app/start_up.h"
+#include "platform/shell/program_module.h"
 
 namespace lumatag {
 
@@ -15,8 +16,11 @@ struct QtParts {
                       const std::filesystem::path& programDir);
 };
 
-inline constexpr const char* qtModuleFile = "lumatag_qt.so";
-// The module's `extern "C" const QtParts* lumatagQtParts()`.
-inline constexpr const char* qtPartsEntry = "lumatagQtParts";
+// The module's `extern "C" const platform::shell::ModuleEntry lumatagQtModule`,
+// whose parts are a QtParts. The build's token keeps out a module of another
+// build folder; the interface version keeps out one made in this folder before
+// QtParts, or a type it passes, changed: raise it with such a change.
+inline constexpr platform::shell::ProgramModule qtModule{"lumatag", "lumatag_qt.so",
+                                                         "lumatagQtModule", 1};
 
 }  // namespace lumatag

@@ -135,6 +135,6 @@ const QtParts parts{screenMain};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const lumatag::QtParts* lumatagQtParts() {
-    return &parts;
-}
+extern "C" __attribute__((visibility("default")))
+const platform::shell::ModuleEntry lumatagQtModule{ZV_BUILD_IDENTITY,
+                                                   lumatag::qtModule.interfaceVersion, &parts};

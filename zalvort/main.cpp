@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/print/deferred_printer.h"
+#include "platform/shell/folders.h"
 #include "platform/shell/large_heap.h"
 #include "platform/shell/program_module.h"
 #include "platform/shell/shell.h"
@@ -15,17 +16,51 @@
 
 namespace {
 
+constexpr const char* usage = R"(Usage: zalvort [LIST [KEYWORD [SHEET]]]
+       zalvort --help (or -h)
+
+zalvort presorts and prices a mailing list, prints its postage statement,
+reports and tags, and writes the presort results back into the list.
+
+With a screen, zalvort opens its main window; given a LIST alone, it starts
+the sort wizard on it after the splash. A KEYWORD (any letter case) runs on
+LIST and ends the program when the run is done:
+  NOWARN  sort without any setup step, print the reports the preferences
+          ask for and write the results back; no beeps, questions or
+          messages
+  NOSTOP  as NOWARN, with the sort's questions and messages
+  IDATA   run the sort wizard without its Preferences step (needs a screen)
+SHEET, after a keyword, names the Excel sheet or Access table to read; a
+workbook or database of several needs it.
+
+Without a screen, give NOSTOP or NOWARN: the messages go to standard error
+and the printouts to PDF files in the home folder's printouts folder. A list
+whose name begins with '-' is given as ./-NAME.
+
+Home folder (working tables, printouts, the saved sort): $ZALVORT_HOME, else
+$XDG_DATA_HOME/zalvort, else ~/.local/share/zalvort.
+
+Exit status:
+  0  the run did what it was asked
+  1  it did not: a list that could not be read or written back, a busy or
+     read-only list, a workbook of several sheets without SHEET, a cancelled
+     step, a Qt module missing or of another build, a list without a keyword
+     and no screen; the messages say which
+  2  an unknown option
+)";
+
 const zalvort::QtParts& qtParts() {
-    using Entry = const zalvort::QtParts* (*)();
-    static const zalvort::QtParts* parts =
-        reinterpret_cast<Entry>(platform::shell::programModuleEntry(
-            "zalvort", zalvort::qtModuleFile, zalvort::qtPartsEntry))();
+    static const auto* parts =
+        static_cast<const zalvort::QtParts*>(platform::shell::openProgramModule(zalvort::qtModule));
     return *parts;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto status = platform::shell::answerOptions(args, "zalvort", usage, std::cout, std::cerr))
+        return *status;
     platform::shell::prepareHeapForLargeLists();
     platform::ui::ConsoleUi console(std::cerr);
     try {
@@ -34,8 +69,7 @@ int main(int argc, char** argv) {
         // Without a screen the sort runs without Qt; the printer, which lays out
         // the printed pages on Qt's offscreen platform, comes with the first
         // report printed.
-        auto start =
-            zalvort::startProgram(std::vector<std::string>(argv + 1, argv + argc), console);
+        auto start = zalvort::startProgram(args, console);
         if (!start) return 1;
         platform::print::DeferredPrinter printer(
             [&start] { return qtParts().offscreenPrinter(start->folders.printoutsDir); });
@@ -55,7 +89,8 @@ int main(int argc, char** argv) {
         }
         std::cerr << "zalvort: no screen to show the main window on; give a list and the "
                      "keyword NOSTOP or NOWARN to sort without one.\n";
-        return 0;
+        // A list given is a sort asked for, and it did not happen.
+        return start->commandLine.hasArguments() ? 1 : 0;
     } catch (const platform::UserError& e) {
         console.show(e);
         return 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/print/print_job.h"
+#include "platform/shell/program_module.h"
 
 namespace zalvort {
 
@@ -22,8 +23,11 @@ struct QtParts {
     std::vector<std::string> (*printerFonts)(const std::string& stored);
 };
 
-inline constexpr const char* qtModuleFile = "zalvort_qt.so";
-// The module's `extern "C" const QtParts* zalvortQtParts()`.
-inline constexpr const char* qtPartsEntry = "zalvortQtParts";
+// The module's `extern "C" const platform::shell::ModuleEntry zalvortQtModule`,
+// whose parts are a QtParts. The build's token keeps out a module of another
+// build folder; the interface version keeps out one made in this folder before
+// QtParts, or a type it passes, changed: raise it with such a change.
+inline constexpr platform::shell::ProgramModule qtModule{"zalvort", "zalvort_qt.so",
+                                                         "zalvortQtModule", 1};
 
 }  // namespace zalvort

@@ -147,6 +147,6 @@ const zalvort::QtParts parts{screenMain, offscreenPrinter, offscreenPrinterFonts
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const zalvort::QtParts* zalvortQtParts() {
-    return &parts;
-}
+extern "C" __attribute__((visibility("default")))
+const platform::shell::ModuleEntry zalvortQtModule{ZV_BUILD_IDENTITY,
+                                                   zalvort::qtModule.interfaceVersion, &parts};

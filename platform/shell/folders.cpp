@@ -1,10 +1,23 @@
 #include "platform/shell/folders.h"
 
 #include <cstdlib>
+#include <ostream>
 
 namespace platform::shell {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Argument 2 upper-cased when it is a keyword (any letter case), else "".
+std::string keyword(const std::string& arg) {
+    std::string word = arg;
+    for (char& c : word)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return word == "IDATA" || word == "NOSTOP" || word == "NOWARN" ? word : "";
+}
+
+}  // namespace
 
 fs::path installedDataDir(const fs::path& executable, std::string_view program,
                           std::string_view marker, const fs::path& sourceData) {
@@ -33,15 +46,29 @@ Arguments parseArguments(const std::vector<std::string>& args,
         line.args[0] = line.listPath;
     }
     if (args.size() >= 2) {
-        std::string word = args[1];
-        for (char& c : word)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (word == "IDATA" || word == "NOSTOP" || word == "NOWARN") {
+        if (std::string word = keyword(args[1]); !word.empty()) {
             line.keyword = word;
             if (args.size() >= 3) line.third = args[2];
         }
     }
     return line;
+}
+
+std::optional<int> answerOptions(const std::vector<std::string>& args, std::string_view program,
+                                 std::string_view usage, std::ostream& out, std::ostream& err) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool sheetName = i == 2 && !keyword(args[1]).empty();
+        if (sheetName || !arg.starts_with('-')) continue;
+        if (arg == "--help" || arg == "-h") {
+            out << usage;
+            return out.flush() ? 0 : 1;
+        }
+        err << program << ": unknown option " << arg << "\n\n" << usage;
+        err.flush();
+        return 2;
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform::shell

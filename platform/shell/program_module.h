@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include "platform/shell/build_identity.h"
 
 namespace platform::shell {
 
@@ -7,11 +7,28 @@ namespace platform::shell {
 // in a module beside it, opened only when a run needs them: a run without a
 // screen that prints nothing starts without the 50-odd libraries Qt brings.
 //
-// Opens `moduleFile` from the folder of the running program (once; later calls
-// find it open) and returns the address of its function `entry`. Throws
-// UserError naming `program`, the file and the loader's reason when the module
-// is missing or has no such function.
-void* programModuleEntry(const std::string& program, const std::string& moduleFile,
-                         const char* entry);
+// Program and module hand each other C++ objects, laid out by the compiler of
+// the build that made them, so a program calls into no module but the one of
+// its own build. The module exports one object, laid out alike in every build,
+// that says which build made it; the program reads it before any call.
+struct ModuleEntry {
+    const char* build;     // ZV_BUILD_IDENTITY of the module's build
+    int interfaceVersion;  // of the table `parts` points to
+    const void* parts;     // the program's own table of functions
+};
+
+// What a program looks for beside itself.
+struct ProgramModule {
+    const char* program;   // the program's name, for its messages
+    const char* file;      // "zalvort_qt.so"
+    const char* entry;     // the name of the module's ModuleEntry
+    int interfaceVersion;  // of the table the program was built with
+};
+
+// Opens the module from the folder of the running program (once; later calls
+// find it open) and returns its table of functions. Throws UserError naming
+// the program and the module's path when the module is missing, is no module,
+// has no entry of that name, or comes from another build or interface version.
+const void* openProgramModule(const ProgramModule& module);
 
 }  // namespace platform::shell

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include "platform/text/list_lock.h"
 
@@ -15,44 +17,14 @@ extern char** environ;
 
 namespace platform::shell {
 
-bool startDetached(const std::vector<std::string>& argv) {
-    if (argv.empty() || argv[0].empty()) return false;
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    // A go-between child spawns the program and leaves at once, so the program
-    // is adopted by init and never lingers as our zombie.
-    int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0) return false;
-    pid_t middle = fork();
-    if (middle < 0) {
-        close(ready[0]);
-        close(ready[1]);
-        return false;
-    }
-    if (middle == 0) {
-        close(ready[0]);
-        setsid();
-        pid_t child = 0;
-        char ok = posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) == 0;
-        if (write(ready[1], &ok, 1) != 1) _exit(1);
-        _exit(0);
-    }
-    close(ready[1]);
-    char ok = 0;
-    ssize_t got = read(ready[0], &ok, 1);
-    close(ready[0]);
-    int status = 0;
-    waitpid(middle, &status, 0);
-    return got == 1 && ok;
-}
+namespace {
 
-bool openDocument(const std::string& target, std::chrono::milliseconds verdictWait) {
-    // xdg-open says by its exit status whether the desktop had a program for
-    // the document, but it may also stay as long as the browser it started.
-    // A watcher, adopted by init, waits for it and reports the status; what is
-    // still running after `verdictWait` counts as opened.
-    char* args[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+// Runs `work` in a watcher of its own session, adopted by init at once: a
+// go-between child starts the session, forks the watcher and leaves, so
+// nothing the watcher starts lingers as our zombie. The watcher's yes or no
+// comes back through a pipe; we listen for it at most `wait` (without end when
+// none), and a watcher still busy then counts as a yes.
+bool askDetached(const std::function<bool()>& work, std::optional<std::chrono::milliseconds> wait) {
     int verdict[2];
     if (pipe2(verdict, O_CLOEXEC) != 0) return false;
     pid_t middle = fork();
@@ -64,34 +36,58 @@ bool openDocument(const std::string& target, std::chrono::milliseconds verdictWa
     if (middle == 0) {
         close(verdict[0]);
         setsid();
-        pid_t watcher = fork();
-        if (watcher != 0) _exit(0);
-        pid_t child = 0;
-        char ok = 0;
-        if (posix_spawnp(&child, args[0], nullptr, nullptr, args, environ) == 0) {
-            int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-            ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
+        if (fork() != 0) _exit(0);
+        const char ok = work();
         if (write(verdict[1], &ok, 1) != 1) _exit(1);
         _exit(0);
     }
     close(verdict[1]);
     int status = 0;
-    waitpid(middle, &status, 0);
-    pollfd ready{verdict[0], POLLIN, 0};
-    int polled = 0;
-    while ((polled = poll(&ready, 1, static_cast<int>(verdictWait.count()))) < 0 &&
-           errno == EINTR) {
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
-    bool opened = true;
+    pollfd ready{verdict[0], POLLIN, 0};
+    const int timeout = wait ? static_cast<int>(wait->count()) : -1;
+    int polled = 0;
+    while ((polled = poll(&ready, 1, timeout)) < 0 && errno == EINTR) {
+    }
+    bool yes = true;
     if (polled > 0) {
         char ok = 0;
-        opened = read(verdict[0], &ok, 1) == 1 && ok;
+        yes = read(verdict[0], &ok, 1) == 1 && ok;
     }
     close(verdict[0]);
-    return opened;
+    return yes;
+}
+
+}  // namespace
+
+bool startDetached(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv[0].empty()) return false;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    return askDetached(
+        [&args] {
+            pid_t child = 0;
+            return posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) == 0;
+        },
+        std::nullopt);
+}
+
+bool openDocument(const std::string& target, std::chrono::milliseconds verdictWait) {
+    // xdg-open says by its exit status whether the desktop had a program for
+    // the document, but it may also stay as long as the browser it started.
+    char* args[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+    return askDetached(
+        [&args] {
+            pid_t child = 0;
+            if (posix_spawnp(&child, args[0], nullptr, nullptr, args, environ) != 0) return false;
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        },
+        verdictWait);
 }
 
 }  // namespace platform::shell

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
@@ -19,6 +20,10 @@ namespace zalvort::output {
 namespace fs = std::filesystem;
 
 namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 // A text in a fixed column: cut or blank-padded to its width, so that the
 // columns after it stay where the reader of the file looks for them.
@@ -260,13 +265,16 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
     platform::text::replaceWithCheckedCopy(
         result,
         [&](const fs::path& copy) {
-            std::FILE* file = std::fopen(copy.c_str(), "wb");
+            // Closed on exec, as every descriptor of ours: a program started
+            // meanwhile holds nothing of the copy.
+            std::unique_ptr<std::FILE, FileCloser> file(std::fopen(copy.c_str(), "wbe"));
             if (!file) throw platform::UserError("the result file cannot be made.");
             bool failed = false;
             makePaveLines(job, today, [&](const std::string& piece) {
-                failed = failed || std::fwrite(piece.data(), 1, piece.size(), file) != piece.size();
+                failed = failed ||
+                         std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size();
             });
-            failed = std::fclose(file) != 0 || failed;
+            failed = std::fclose(file.release()) != 0 || failed;
             if (failed) throw platform::UserError("the result file could not be written whole.");
         },
         [](const fs::path&) {}, hold.beforeReplace());

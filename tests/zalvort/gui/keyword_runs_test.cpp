@@ -162,6 +162,14 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          {"IDATA"},
          1,
          "needs a screen"},
+        {"a list without a keyword, and no screen for the window",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "list.txt", tabList(250));
+             return (d / "list.txt").string();
+         },
+         {},
+         1,
+         "no screen to show the main window on"},
     };
     for (const auto& c : cases) {
         zvtest::TempDir dir;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/text/text_list.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -33,12 +34,17 @@ const Program zalvort{"zalvort", ZALVORT_BIN, "ZALVORT_HOME"};
 const Program lumatag{"lumatag", LUMATAG_BIN, "LUMATAG_HOME"};
 
 // A keyword run started without a screen, not waited for; its messages go to
-// `errors`.
-pid_t start(const Program& p, const fs::path& home, const fs::path& list, const fs::path& errors) {
+// `errors`. `screen`: with a screen that the program never gets to open.
+pid_t start(const Program& p, const fs::path& home, const fs::path& list, const fs::path& errors,
+            bool screen = false) {
     pid_t child = ::fork();
     if (child == 0) {
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
+        if (screen) {
+            ::unsetenv("QT_QPA_PLATFORM");
+            ::setenv("DISPLAY", ":zv-no-such-display", 1);
+        }
         ::setenv(p.homeVariable, home.c_str(), 1);
         if (!std::freopen(errors.c_str(), "w", stderr)) ::_exit(97);
         const std::string path = list.string();
@@ -57,8 +63,8 @@ int finish(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-int runToEnd(const Program& p, const fs::path& home, const fs::path& list) {
-    return finish(start(p, home, list, home.string() + ".err"));
+int runToEnd(const Program& p, const fs::path& home, const fs::path& list, bool screen = false) {
+    return finish(start(p, home, list, home.string() + ".err", screen));
 }
 
 // A merge list of `count` records with ZIP+4 in one city, enough for presort
@@ -278,10 +284,8 @@ TEST(TwoPrograms, ARewrittenListKeepsItsLineEnds) {
 }
 
 // A run without a screen starts without Qt and without the HTTP library: the
-// loader lists neither among what the programs need. The printing comes with
-// the Qt module beside the program: a zalvort without it names the module,
-// exits with 1 and leaves the list as it was.
-TEST(TwoPrograms, StartWithoutQtAndPrintThroughTheModule) {
+// loader lists neither among what the programs need.
+TEST(TwoPrograms, StartWithoutQt) {
     for (const Program* p : {&zalvort, &lumatag}) {
         SCOPED_TRACE(p->name);
         const std::string command = std::string("LD_TRACE_LOADED_OBJECTS=1 ") + p->binary;
@@ -298,19 +302,147 @@ TEST(TwoPrograms, StartWithoutQtAndPrintThroughTheModule) {
         EXPECT_TRUE(
             fs::exists(fs::path(p->binary).parent_path() / (p->name + std::string("_qt.so"))));
     }
+}
 
+// The windows and the printing come with the Qt module beside the program,
+// and only the module of the program's own build: a program beside none,
+// beside a file that is no module, or beside a module of another build or
+// interface version names the module, calls nothing in it, exits with 1 and
+// leaves the list as it was. zalvort meets the module at its first report
+// without a screen, both programs at once with one.
+TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
+    struct Case {
+        const char* what;
+        const char* fake;  // the module put beside the program: none, text, or a fake's file
+        const char* saying;
+    };
+    const std::vector<Case> cases = {
+        {"no module", nullptr, "cannot be opened"},
+        {"a file that is no module", "", "cannot be opened"},
+        {"a module of another interface version", FAKE_MODULE_other_interface,
+         "does not match this"},
+        {"a module of another build", FAKE_MODULE_other_build, "does not match this"},
+        {"a module from before the entry said its build", FAKE_MODULE_old_entry, "has no "},
+    };
+    struct Road {
+        const Program* program;
+        bool screen;
+    };
+    const std::vector<Road> roads = {{&zalvort, false}, {&zalvort, true}, {&lumatag, true}};
     zvtest::TempDir dir;
-    const fs::path alone = dir / "alone";
-    fs::create_directories(alone);
-    fs::copy_file(zalvort.binary, alone / "zalvort");
-    const std::string binary = (alone / "zalvort").string();
-    const Program withoutModule{"zalvort", binary.c_str(), "ZALVORT_HOME"};
-    const fs::path list = dir / "list.txt";
     const std::string original = mergeList(40, crlf);
-    writeFileAtomically(list, original);
-    // A fresh home prints every report.
-    const fs::path home = dir / "home";
-    EXPECT_EQ(runToEnd(withoutModule, home, list), 1);
-    EXPECT_EQ(readFileBytes(list), original);
-    EXPECT_NE(readFileBytes(home.string() + ".err").find("zalvort_qt.so"), std::string::npos);
+    int run = 0;
+    for (const Case& c : cases) {
+        for (const Road& road : roads) {
+            const Program& p = *road.program;
+            SCOPED_TRACE(std::string(c.what) + ", " + p.name +
+                         (road.screen ? " with a screen" : " without a screen"));
+            const fs::path alone = dir / ("alone" + std::to_string(++run));
+            fs::create_directories(alone);
+            fs::copy_file(p.binary, alone / p.name);
+            const fs::path module = alone / (p.name + std::string("_qt.so"));
+            if (c.fake && *c.fake)
+                fs::copy_file(c.fake, module);
+            else if (c.fake)
+                writeFileAtomically(module, "not a module\n");
+            const std::string binary = (alone / p.name).string();
+            const Program besideIt{p.name, binary.c_str(), p.homeVariable};
+            const fs::path list = alone / "list.txt";
+            writeFileAtomically(list, original);
+            // A fresh home prints every report.
+            const fs::path home = alone / "home";
+            EXPECT_EQ(runToEnd(besideIt, home, list, road.screen), 1);
+            EXPECT_EQ(readFileBytes(list), original);
+            const std::string said = readFileBytes(home.string() + ".err");
+            EXPECT_NE(said.find(module.string() + " " + c.saying), std::string::npos) << said;
+            EXPECT_EQ(said.find("fake Qt module was called"), std::string::npos) << said;
+            // With a screen the module is the first thing the program opens.
+            if (road.screen) {
+                EXPECT_FALSE(fs::exists(home));
+            }
+        }
+    }
+}
+
+// Neither program takes options, with a screen or without: --help and -h print
+// how to run it and end with 0; any other argument that begins with '-' is
+// refused with that text and 2, and never opened as a list. Neither makes its
+// home folder. The sheet name after a keyword is a name, whatever it begins
+// with.
+TEST(TwoPrograms, AnOptionIsAnsweredBeforeAnythingElse) {
+    struct Case {
+        std::vector<std::string> args;
+        bool screen;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, false, 0},
+        {{"-h"}, false, 0},
+        {{"--help"}, true, 0},
+        {{"--nonsense"}, false, 2},
+        {{"--nonsense"}, true, 2},
+        {{"-list.txt", "NOWARN"}, false, 2},
+        {{"-list.txt", "NOWARN"}, true, 2},
+        {{"./-list.txt", "-h"}, false, 0},
+        {{"./-list.txt", "--nonsense", "Sheet1"}, false, 2},
+    };
+    zvtest::TempDir dir;
+    const std::string original = mergeList(40, crlf);
+    writeFileAtomically(dir / "-list.txt", original);
+    int run = 0;
+    for (const Program* p : {&zalvort, &lumatag}) {
+        for (const Case& c : cases) {
+            std::string line = p->name;
+            for (const std::string& a : c.args) line += " " + a;
+            SCOPED_TRACE(line + (c.screen ? " with a screen" : ""));
+            zvtest::ProgramStart start;
+            start.argv = {p->binary};
+            start.argv.insert(start.argv.end(), c.args.begin(), c.args.end());
+            const fs::path home = dir / ("home" + std::to_string(++run));
+            start.environment = {{p->homeVariable, home.string()},
+                                 {"DISPLAY", std::nullopt},
+                                 {"WAYLAND_DISPLAY", std::nullopt}};
+            if (c.screen) {
+                start.environment.push_back({"QT_QPA_PLATFORM", std::nullopt});
+                start.environment.push_back({"DISPLAY", ":zv-no-such-display"});
+            }
+            start.errors = home.string() + ".err";
+            start.output = home.string() + ".out";
+            start.folder = dir.path();
+            const zvtest::ProgramRun done = zvtest::runProgram(start);
+            EXPECT_EQ(done.status, c.status) << done.messages;
+            const std::string usage =
+                "Usage: " + std::string(p->name) + " [LIST [KEYWORD [SHEET]]]";
+            const std::string& text = c.status == 0 ? done.output : done.messages;
+            EXPECT_NE(text.find(usage), std::string::npos) << text;
+            for (const char* told : {"NOWARN", "NOSTOP", "IDATA", "SHEET", p->homeVariable,
+                                     "XDG_DATA_HOME", "Exit status"})
+                EXPECT_NE(text.find(told), std::string::npos) << told;
+            if (c.status == 2) {
+                EXPECT_EQ(done.messages.find(std::string(p->name) + ": unknown option -"), 0u);
+                EXPECT_EQ(done.output, "");
+            } else {
+                EXPECT_EQ(done.output.find(usage), 0u);
+                EXPECT_EQ(done.messages, "");
+            }
+            EXPECT_FALSE(fs::exists(home));
+            EXPECT_EQ(readFileBytes(dir / "-list.txt"), original);
+        }
+        // After a keyword, the sheet or table name is taken as it stands: the
+        // text list is sorted or barcoded.
+        SCOPED_TRACE(std::string(p->name) + " ./-list.txt NOWARN -Sheet");
+        const fs::path home = dir / ("home" + std::to_string(++run));
+        const zvtest::ProgramRun done =
+            zvtest::runProgram({{p->binary, "./-list.txt", "NOWARN", "-Sheet"},
+                                {{p->homeVariable, home.string()},
+                                 {"DISPLAY", std::nullopt},
+                                 {"WAYLAND_DISPLAY", std::nullopt}},
+                                home.string() + ".err",
+                                "",
+                                dir.path(),
+                                std::nullopt});
+        EXPECT_EQ(done.status, 0) << done.messages;
+        EXPECT_NE(readFileBytes(dir / "-list.txt"), original);
+        writeFileAtomically(dir / "-list.txt", original);
+    }
 }

@@ -1,7 +1,13 @@
 #include "zalvort/output/pave_result.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "platform/text/errors.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
@@ -212,4 +218,54 @@ TEST(PaveResult, ThreeRecordListWrittenBesideTheList) {
     EXPECT_EQ(rejected.substr(kBlock + 124, 2), "XX");
     EXPECT_EQ(rejected.substr(kBlock + 126, 94), std::string(94, ' '));
     EXPECT_EQ(rejected.substr(kBlock + 220), "0000003");
+}
+
+namespace {
+
+// The descriptors of this process, each with the file it is open on.
+std::map<int, fs::path> openDescriptors() {
+    std::map<int, fs::path> open;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        const int fd = std::stoi(entry.path().filename().string());
+        open[fd] = fs::read_symlink(entry.path(), ec);
+    }
+    return open;
+}
+
+}  // namespace
+
+// The copy being written is closed on exec, so a program started meanwhile
+// holds nothing of it; a run that fails while it makes the lines closes the
+// copy, removes it and leaves the older result as it was.
+TEST(PaveResult, AFailedResultLeavesNoDescriptorAndTheOlderResult) {
+    PaveJob p;
+    int ct = p.b.container();
+    p.b.zipGroup(12203, 3, 0, p.b.bundle(ct, ""));
+    p.list = {{12203, rawRecord(12203)}, {12203, rawRecord(12203)}, {12203, rawRecord(12203)}};
+    p.make("SAF");
+    platform::text::writeFileAtomically(p.info.listFileName, "the PAVE list\r\n");
+    const fs::path older = p.dir / "JOB1.tst";
+    platform::text::writeFileAtomically(older, "an older result\r\n");
+    std::optional<bool> copyClosedOnExec;
+    p.job->pave.cinCode = [&](const std::string&) -> std::string {
+        for (const auto& [fd, file] : openDescriptors()) {
+            if (file.parent_path() == p.dir.path() &&
+                file.filename().string().starts_with(".JOB1.tst"))
+                copyClosedOnExec = (::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0;
+        }
+        throw platform::UserError("The CIN table is damaged.");
+    };
+    const auto before = openDescriptors();
+    platform::ui::ScriptedUi ui;
+    EXPECT_ANY_THROW(writePaveResult(*p.job, ui));
+    ASSERT_TRUE(copyClosedOnExec.has_value()) << "no open copy seen while writing";
+    EXPECT_TRUE(*copyClosedOnExec);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(platform::text::readFileBytes(older), "an older result\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(p.dir.path()))
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"JOB1.SET", "JOB1.tst"}));
 }
