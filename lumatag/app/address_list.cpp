@@ -465,6 +465,7 @@ std::optional<FieldRoles> confirmRoles(AddressList& list, FieldRoles roles, Road
             if (shown == FormResult::Cancel) return std::nullopt;
         }
         roles = readTransferRoles(dialog->Memo1, intelligent);
+        dialog->markClearedRoles(roles);
         const std::vector<RoleFault> faults = checkRoles(roles, list, prefs);
         for (const RoleFault& fault : faults)
             road.ui.message(fault.kind, Beep::None, fault.message);

@@ -167,20 +167,43 @@ RecordBarcode BarcodeMaker::make(const std::vector<std::string>& fields, long lo
     return r;
 }
 
+bool isBarcodeText(std::string_view value) {
+    // Intelligent Mail: the 65 bar letters.
+    if (value.size() == 65) return value.find_first_not_of("ADFT") == std::string_view::npos;
+    // Postnet: ZIP+4, delivery point and check digit between two frame bars,
+    // whatever frame bar the run that wrote it had.
+    if (value.size() < 12 || (value.size() - 12) % 2 != 0) return false;
+    const std::size_t bar = (value.size() - 12) / 2;
+    const std::string_view digits = value.substr(bar, 12);
+    return value.substr(0, bar) == value.substr(bar + 12) && isDigits(digits) &&
+           postnetCheckDigit(digits.substr(0, 11)) == digits[11];
+}
+
 FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
                           bool serials) {
     FieldRoles found = roles;
     auto playsARole = [&](int field) {
         return std::find(found.columns.begin(), found.columns.end(), field) != found.columns.end();
     };
+    // A column holding a value no run writes there is the person's own.
+    auto holdsOnly = [&](int field, bool (*ours)(std::string_view)) {
+        for (std::size_t r = 0; r < list.recordCount(); ++r) {
+            const std::string value = list.field(r, static_cast<std::size_t>(field));
+            const std::string_view text = trimmed(value);
+            if (!text.empty() && !ours(text)) return false;
+        }
+        return true;
+    };
     const std::size_t fieldCount = list.fieldCount();
     const std::vector<std::string> names = list.fieldNames();
-    if (found[Role::barcode] == -1)
-        found[Role::barcode] =
-            platform::tables::namedColumn(names, fieldCount, "barcode", playsARole);
-    if (serials && found[Role::serial] == -1)
-        found[Role::serial] =
-            platform::tables::namedColumn(names, fieldCount, "serial", playsARole);
+    auto take = [&](Role role, std::string_view name, bool (*ours)(std::string_view)) {
+        if (found[role] != -1 || found.cleared(role)) return;
+        found[role] = platform::tables::namedColumn(names, fieldCount, name, [&](int field) {
+            return playsARole(field) || !holdsOnly(field, ours);
+        });
+    };
+    take(Role::barcode, "barcode", isBarcodeText);
+    if (serials) take(Role::serial, "serial", isDigits);
     return found;
 }
 

@@ -76,10 +76,17 @@ std::string recordZipText(const std::vector<std::string>& fields, const FieldRol
 // digit must be the Postnet check digit.
 std::string recordDeliveryPoint(std::string_view field, const std::string& zipText);
 
+// A barcode as a run writes it into a list: the 65 Intelligent Mail bar
+// letters, or the Postnet text between its frame bars.
+bool isBarcodeText(std::string_view value);
+
 // The roles with the columns an earlier run added to the list, found by the
 // names it gave them ("barcode", and "serial" when this run numbers the pieces)
 // where the roles name no field: a run after a run rewrites them rather than
-// adding them again. A field that plays another role is never taken.
+// adding them again. A column is the person's own, and never taken, when the
+// person cleared its role in this run or when it holds a value no run writes
+// there (a barcode; a serial number of digits). A field that plays another
+// role is never taken.
 FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
                           bool serials);
 

@@ -150,12 +150,20 @@ void FieldIdentification::clear(Role role) {
     if (!hasRole(role) || (role == Role::OEL && oelOff())) return;
     columns_[role] = -1;
     box(role).selected = -1;
+    clearedByPerson_[static_cast<int>(role)] = true;
+}
+
+void FieldIdentification::markClearedRoles(FieldRoles& roles) const {
+    for (Role role : lineRoles_)
+        roles.clearedByPerson[static_cast<int>(role)] =
+            clearedByPerson_[static_cast<int>(role)] && roles[role] == -1;
 }
 
 void FieldIdentification::roleChange(Role role, int position) {
     if (!hasRole(role) || (role == Role::OEL && oelOff())) return;
     columns_[role] = position;
     box(role).selected = position;
+    clearedByPerson_[static_cast<int>(role)] = position < 0;
     if (position >= 0) {
         for (Role other : lineRoles_)
             if (other != role && columns_[other] == position) clear(other);

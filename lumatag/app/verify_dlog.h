@@ -73,6 +73,9 @@ class FieldIdentification : public platform::ui::Form {
     void ClearBtnClick();
 
     int column(Role role) const { return columns_[role]; }
+    // Marks in `roles` (read back from `Memo1`) the roles the person cleared
+    // in this run's showings and that still have no field.
+    void markClearedRoles(FieldRoles& roles) const;
     int shownRecord() const { return pager_ ? pager_->shown() : 0; }
 
     // The fixed texts of the window.
@@ -115,6 +118,10 @@ class FieldIdentification : public platform::ui::Form {
     bool intelligent_;
     std::string type_;
     FieldRoles columns_;
+    // Roles the person took the field from (a label double-clicked, "Clear
+    // Selections", the field given to another role) and gave none since; kept
+    // from one showing to the next, as the choices are.
+    std::array<bool, roleCount> clearedByPerson_{};
     std::optional<zalvort::input::RecordPager> pager_;
 };
 

@@ -54,7 +54,18 @@ TVerifyDlog::TVerifyDlog(const platform::tables::RecordSource& source,
 RoleColumns TVerifyDlog::roleColumns() const {
     RoleColumns c;
     for (int r = 0; r < roleCount; ++r) c.*roleMembers[r] = columns_[r];
+    markClearedRoles(c);
     return c;
+}
+
+void TVerifyDlog::markClearedRoles(RoleColumns& columns) const {
+    static constexpr std::pair<Role, bool RoleColumns::*> fillIn[] = {
+        {sort, &RoleColumns::sortOrderCleared},
+        {tray, &RoleColumns::trayCleared},
+        {pkg, &RoleColumns::groupCleared},
+        {oel, &RoleColumns::endorsementCleared}};
+    for (const auto& [role, cleared] : fillIn)
+        columns.*cleared = clearedByPerson_[role] && columns.*roleMembers[role] == -1;
 }
 
 void TVerifyDlog::fill(RoleBox& box) {
@@ -70,6 +81,7 @@ void TVerifyDlog::disable(Role role) {
     box.selected = 0;
     box.enabled = false;
     columns_[role] = -1;
+    clearedByPerson_[role] = false;
 }
 
 void TVerifyDlog::enable(Role role) {
@@ -81,6 +93,7 @@ void TVerifyDlog::clear(Role role) {
     if (boxes[role].disabled()) return;
     boxes[role].selected = -1;
     columns_[role] = -1;
+    clearedByPerson_[role] = true;
 }
 
 void TVerifyDlog::FormActivate() {
@@ -166,6 +179,7 @@ void TVerifyDlog::roleChange(Role role, int position) {
     if (boxes[role].disabled()) return;
     boxes[role].selected = position;
     columns_[role] = position;
+    clearedByPerson_[role] = position < 0;
     switch (role) {
         case zip:
             clear(zip5);

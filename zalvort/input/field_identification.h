@@ -103,6 +103,9 @@ class TVerifyDlog : public platform::ui::Form {
     int shownNumber() const { return pager_ ? pager_->shown() : 0; }
     int column(Role role) const { return columns_[role]; }
     RoleColumns roleColumns() const;
+    // Marks in `columns` (read back from `Memo1`) the fill-in roles the person
+    // cleared in this run's showings and that still have no field.
+    void markClearedRoles(RoleColumns& columns) const;
     // The caption of a role box, as the dialog labels it.
     static std::string_view roleCaption(Role role);
 
@@ -123,6 +126,10 @@ class TVerifyDlog : public platform::ui::Form {
     std::string type_, path_, mode_;
     int records_ = 0, fields_ = 0;
     std::array<int, roleCount> columns_{};
+    // Roles the person took the field from (a caption double-clicked, "Clear
+    // Selections", the field given to another role) and gave none since; kept
+    // from one showing to the next, as the choices are.
+    std::array<bool, roleCount> clearedByPerson_{};
     std::optional<RecordPager> pager_;
 };
 

@@ -286,6 +286,7 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
             if (result == platform::ui::FormResult::Cancel) return "";
         }
         columns = readFieldMapColumns(dialog.Memo1);
+        dialog.markClearedRoles(columns);
         auto messages = confirmationMessages(columns, opening, opened.records, mode, tables, idata);
         for (const auto& m : messages) ui.message(MessageKind::Error, Beep::Hand, m);
         if (messages.empty()) break;

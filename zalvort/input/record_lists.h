@@ -50,6 +50,13 @@ struct RoleColumns {
     int zipColumn = -1, zip5Column = -1, zip4Column = -1, cityColumn = -1, stateColumn = -1,
         cityStateColumn = -1, countyColumn = -1, sortOrderColumn = -1, trayColumn = -1,
         groupColumn = -1, endorsementColumn = -1;
+    // The fill-in roles the person cleared in the Field Identification step of
+    // this run, and left without a field. A role the mail category or the
+    // preferences leave out ("** not needed **") is not cleared by the person:
+    // the write-back may still find an earlier sort's column for it by name,
+    // while a column under a cleared role's name stays the person's own.
+    bool sortOrderCleared = false, trayCleared = false, groupCleared = false,
+         endorsementCleared = false;
 
     // The highest column of any role, -1 when none has one.
     int highest() const {

@@ -233,11 +233,16 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
                         std::string::npos;
         }
     }
+    auto holdsOnly = [&](int column, const std::function<bool(std::string_view)>& ours) {
+        for (std::size_t r = headerRow ? 1 : 0; r < opened.rowOf.size(); ++r)
+            if (!ours(list.field(opened.rowOf[r], static_cast<std::size_t>(column)))) return false;
+        return true;
+    };
     // A sheet without a header row has no names: its first row is a record.
     input::RoleColumns columns =
         kind == FieldListKind::Excel && !headerRow
             ? job.columns
-            : withOwnColumns(job.columns, list.fieldNames(), list.fieldCount());
+            : withOwnColumns(job.columns, list.fieldNames(), list.fieldCount(), holdsOnly);
     std::string prefix;
     if (headerRow && columns.sortOrderColumn >= 0)
         prefix = trimmed(list.field(0, static_cast<std::size_t>(columns.sortOrderColumn)));

@@ -121,28 +121,80 @@ std::vector<platform::tables::ColumnValue> columnValues(const input::RoleColumns
             {columns.endorsementColumn, values.endorsement}};
 }
 
+// The beginnings of the endorsement lines the presort gives bundles.
+constexpr std::string_view labelLineBeginnings[] = {
+    "5-DIGIT ",     "SCH 5-DIGIT ", "3-DIGIT ",         "SCH 3-DIGIT ",
+    "ALL FOR ADC ", "MIXED ADC ",   "ORIGIN MIXED ADC "};
+
+// A bundle's line as paddedEndorsement writes it: "*" in front up to 25
+// characters, or a longer line whole.
+bool isEndorsementText(std::string_view value) {
+    const std::size_t stars = value.find_first_not_of('*');
+    if (stars == std::string_view::npos) return false;
+    if (stars > 0 ? value.size() != 25 : value.size() < 25) return false;
+    const std::string_view line = value.substr(stars);
+    return std::any_of(
+        std::begin(labelLineBeginnings), std::end(labelLineBeginnings),
+        [&](std::string_view b) { return line.size() > b.size() && line.starts_with(b); });
+}
+
+// What the write-back writes into a role's field. Lists pad a field with
+// blanks (dBase) or blank a cleared one (Excel), so blanks around a value and
+// a blank value count for nothing.
+bool writtenForRole(int input::RoleColumns::*role, std::string_view value,
+                    std::string_view heading) {
+    value = platform::text::trimmed(value);
+    if (value.empty()) return true;
+    if (role == &input::RoleColumns::endorsementColumn) return isEndorsementText(value);
+    if (role != &input::RoleColumns::sortOrderColumn)
+        return value.size() >= 5 && platform::text::isDigits(value);
+    // A sheet's sort order values follow the column's heading.
+    heading = platform::text::trimmed(heading);
+    if (!heading.empty() && value.starts_with(heading)) value.remove_prefix(heading.size());
+    return value.size() >= 6 && platform::text::isDigits(value);
+}
+
 }  // namespace
 
 input::RoleColumns withOwnColumns(const input::RoleColumns& columns,
                                   const std::vector<std::string>& fieldNames,
-                                  std::size_t fieldCount) {
-    input::RoleColumns found = columns;
+                                  std::size_t fieldCount, const ColumnScan& holdsOnly) {
+    using input::RoleColumns;
+    RoleColumns found = columns;
     auto playsARole = [&](int field) {
-        const input::RoleColumns& c = found;
+        const RoleColumns& c = found;
         for (int column : {c.zipColumn, c.zip5Column, c.zip4Column, c.cityColumn, c.stateColumn,
                            c.cityStateColumn, c.countyColumn, c.sortOrderColumn, c.trayColumn,
                            c.groupColumn, c.endorsementColumn})
             if (column == field) return true;
         return false;
     };
-    const std::pair<int input::RoleColumns::*, std::string_view> own[] = {
-        {&input::RoleColumns::sortOrderColumn, "sort"},
-        {&input::RoleColumns::trayColumn, "tray"},
-        {&input::RoleColumns::groupColumn, "group"},
-        {&input::RoleColumns::endorsementColumn, "endorsement"}};
-    for (const auto& [role, name] : own)
-        if (found.*role == -1)
-            found.*role = platform::tables::namedColumn(fieldNames, fieldCount, name, playsARole);
+    struct Own {
+        int RoleColumns::*role;
+        bool RoleColumns::*cleared;
+        std::string_view name;
+    };
+    static constexpr Own own[] = {
+        {&RoleColumns::sortOrderColumn, &RoleColumns::sortOrderCleared, "sort"},
+        {&RoleColumns::trayColumn, &RoleColumns::trayCleared, "tray"},
+        {&RoleColumns::groupColumn, &RoleColumns::groupCleared, "group"},
+        {&RoleColumns::endorsementColumn, &RoleColumns::endorsementCleared, "endorsement"}};
+    for (const Own& o : own) {
+        if (found.*o.role != -1 || found.*o.cleared) continue;
+        // Only a field under the name is scanned, and only until a value
+        // tells it is not the program's.
+        auto notOurs = [&](int field) {
+            const auto at = static_cast<std::size_t>(field);
+            std::string_view heading;
+            if (at < fieldNames.size()) heading = fieldNames[at];
+            return !holdsOnly(field, [&](std::string_view value) {
+                return writtenForRole(o.role, value, heading);
+            });
+        };
+        found.*o.role = platform::tables::namedColumn(
+            fieldNames, fieldCount, o.name,
+            [&](int field) { return playsARole(field) || notOurs(field); });
+    }
     return found;
 }
 
@@ -176,10 +228,22 @@ input::RoleColumns textListColumns(const WriteBackJob& job) {
     const std::string& type = job.list.listFileType;
     if (type != "Ascii Merge" && type != "Ascii Bar-Delimited") return job.columns;
     const auto fieldCount = static_cast<std::size_t>(std::max(job.fieldCount, 0));
+    const platform::tables::SplitWay way = platform::tables::splitWayOf(type);
     std::vector<std::string> names;
-    platform::tables::splitRecord(platform::tables::splitWayOf(type), fieldCount,
-                                  job.list.listHeaderLine, names);
-    return withOwnColumns(job.columns, names, fieldCount);
+    platform::tables::splitRecord(way, fieldCount, job.list.listHeaderLine, names);
+    const std::vector<std::string>& lines = job.records.rawLineList;
+    std::vector<platform::tables::FieldSpan> spans;
+    auto holdsOnly = [&](int column, const std::function<bool(std::string_view)>& ours) {
+        const auto at = static_cast<std::size_t>(column);
+        for (std::size_t r = 1; r < lines.size(); ++r) {
+            if (lines[r].empty()) continue;
+            platform::tables::fieldSpans(way, fieldCount, lines[r], spans);
+            if (at < spans.size() && !ours(platform::tables::fieldValue(lines[r], spans[at])))
+                return false;
+        }
+        return true;
+    };
+    return withOwnColumns(job.columns, names, fieldCount, holdsOnly);
 }
 
 }  // namespace

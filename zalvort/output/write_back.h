@@ -54,15 +54,24 @@ std::string paddedEndorsement(const std::string& labelLine);
 // byte stays as it was.
 std::string rewriteLine(std::string_view line, std::string_view listFileType, int fieldCount,
                         const input::RoleColumns& columns, const SortValues& values);
+// Whether every value of the list's `column` passes `ours`, looked at in one
+// pass over the records (a header line or row is no record).
+using ColumnScan =
+    std::function<bool(int column, const std::function<bool(std::string_view value)>& ours)>;
+
 // The columns an earlier write-back of this program added, found by the names
 // it gives them ("sort", "tray", "group", "endorsement", in any case, blanks
 // around them aside), for the roles `columns` leaves without a field: so a
 // sort after a sort rewrites them rather than adding them again, also when the
-// Field Identification step had no use for the role this time. Only the first
-// `fieldCount` fields count, and a field that plays another role is never taken.
+// Field Identification step had no use for the role this time. A column is
+// the person's own, and never taken, when the person cleared its role in this
+// run, or when it holds a value the write-back does not write for the role
+// (sort order numbers, after the column's heading in a sheet; tray and group
+// numbers; endorsement lines; blanks). Only the first `fieldCount` fields
+// count, and a field that plays another role is never taken.
 input::RoleColumns withOwnColumns(const input::RoleColumns& columns,
                                   const std::vector<std::string>& fieldNames,
-                                  std::size_t fieldCount);
+                                  std::size_t fieldCount, const ColumnScan& holdsOnly);
 
 // The header line of a Merge or Bar list with the names of the values that have
 // no column of their own added.

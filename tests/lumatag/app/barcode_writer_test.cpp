@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "lumatag/app/postnet.h"
+#include "lumatag/app/verify_dlog.h"
 #include "lumatag/imb/tracking_code.h"
 #include "platform/tables/access_database.h"
 #include "platform/tables/dbase_record_source.h"
@@ -294,6 +295,113 @@ TEST(BarcodesIntoTextLists, ASecondRunRewritesTheColumnsTheFirstAdded) {
             EXPECT_EQ(line.find(first.at(r).substr(bars, 65)), std::string::npos) << line;
         }
         EXPECT_EQ(f.line10(), "11");
+    }
+}
+
+TEST(BarcodesIntoTextLists, OnlyAColumnAnEarlierRunFilledIsFoundByItsName) {
+    const std::string imb = std::string(30, 'A') + std::string(20, 'D') + std::string(15, 'T');
+    const std::string postnet = postnetOf("021341234", "12");
+    std::string badCheck = postnetText("", "021341234", "12");
+    badCheck.back() = badCheck.back() == '9' ? '0' : static_cast<char>(badCheck.back() + 1);
+    struct Case {
+        const char* name;
+        std::string barcode, serial;  // the two records' values, "|" between
+        bool barcodeCleared;
+        int barcodeFound, serialFound;
+    };
+    const std::vector<Case> cases = {
+        {"an earlier run's bar letters and serials", imb + "|", "000017|000018", false, 3, 4},
+        {"Postnet texts of two frame bars, empty serials",
+         postnet + "|" + postnetText("", "021341235", "05"), "|", false, 3, 4},
+        {"the person's own texts", "gift card 17|", "C-17|000018", false, -1, -1},
+        {"twelve digits that are no Postnet text", badCheck + "|", "|", false, -1, 4},
+        {"bar letters of the wrong length", imb.substr(1) + "|", "|", false, -1, 4},
+        {"the barcode role cleared by the person", imb + "|" + imb, "|", true, -1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f;
+        auto cut = [](const std::string& pair, int n) {
+            const std::size_t bar = pair.find('|');
+            return n == 0 ? pair.substr(0, bar) : pair.substr(bar + 1);
+        };
+        std::string bytes = "NAME,ADDRESS,ZIP,barcode,serial\r\n";
+        for (int n = 0; n < 2; ++n)
+            bytes +=
+                "Ann,12 Oak St,02134-1234," + cut(c.barcode, n) + "," + cut(c.serial, n) + "\r\n";
+        AddressList list = f.textList("list.txt", bytes, listType::merge);
+        FieldRoles roles = rolesOf({.zip9 = 2, .address = 1});
+        roles.clearedByPerson[static_cast<int>(Role::barcode)] = c.barcodeCleared;
+        const FieldRoles found = withOwnColumns(roles, *list.source, true);
+        EXPECT_EQ(found[Role::barcode], c.barcodeFound);
+        EXPECT_EQ(found[Role::serial], c.serialFound);
+        // A run that numbers no pieces leaves a serial column alone.
+        EXPECT_EQ(withOwnColumns(roles, *list.source, false)[Role::serial], -1);
+    }
+}
+
+// Through the field identification dialog: the guess gives the role the
+// person's column by its name, the person clears the role, and the column
+// keeps every value while the barcodes (and serials) go to new columns.
+TEST(BarcodesIntoTextLists, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
+    struct Case {
+        const char* name;
+        std::map<std::size_t, std::string> prefs;
+        const char* dialog;
+        std::string header;  // the list's, before
+        Role role;
+        std::vector<std::string> own;  // the column's values
+        std::string headerAfter;
+    };
+    const std::vector<Case> cases = {
+        {"Postnet, a BARCODE column of gift card numbers",
+         {{1, "1"}},
+         "TVerifyDlog",
+         "NAME,ADDRESS,ZIP,BARCODE",
+         Role::barcode,
+         {"gift card 17", "", "gift card 19"},
+         "NAME,ADDRESS,ZIP,BARCODE,barcode"},
+        {"Intelligent Mail, a Serial column of customer numbers",
+         {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
+         "TVerifyIMBDlog",
+         "NAME,ADDRESS,ZIP,Serial",
+         Role::serial,
+         {"C-17", "C-18", ""},
+         "NAME,ADDRESS,ZIP,Serial,barcode,serial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f(c.prefs);
+        std::string bytes = c.header + "\r\n";
+        for (std::size_t n = 0; n < c.own.size(); ++n)
+            bytes += "P" + std::to_string(n) + "," + std::to_string(12 + 2 * n) +
+                     " Oak St,02134-123" + std::to_string(n) + "," + c.own[n] + "\r\n";
+        const fs::path path = f.write("own.txt", bytes);
+        f.arguments({path.string()});
+        RoadContext road = f.context();
+        road.addBarcodes = [&f](AddressList& list, const FieldRoles& roles) {
+            return addBarcodesToList(list, roles,
+                                     BarcodeRun{f.ui, f.settings, f.commandLine, f.progress, {}});
+        };
+        f.ui.expectForm(c.dialog, [&c](Form& form) {
+            auto& d = static_cast<FieldIdentification&>(form);
+            EXPECT_EQ(d.column(c.role), 3);
+            d.labelDblClick(c.role);
+            return FormResult::Ok;
+        });
+        ASSERT_TRUE(openAddressList(road));
+        EXPECT_TRUE(f.ui.allAnswered());
+
+        const TextList out = TextList::load(path);
+        ASSERT_EQ(out.count(), c.own.size() + 1);
+        EXPECT_EQ(out.at(0), c.headerAfter);
+        for (std::size_t n = 0; n < c.own.size(); ++n) {
+            std::vector<std::string> fields;
+            platform::tables::splitRecord(listType::merge, 6, out.at(n + 1), fields);
+            EXPECT_EQ(fields[3], c.own[n]) << out.at(n + 1);
+            EXPECT_TRUE(isBarcodeText(fields[4])) << out.at(n + 1);
+            if (c.role == Role::serial) EXPECT_EQ(fields[5], "00000" + std::to_string(7 + n));
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/split_record.h"
 #include "platform/tables/text_record_source.h"
@@ -234,6 +237,63 @@ TEST(FieldIdentificationDialog, SerialReadFromTheFileGivesWayToAnotherRole) {
     d.FormClose();
     EXPECT_EQ(d.Memo1.at(11), "-1");
     EXPECT_EQ(d.Memo1.at(8), "1");
+}
+
+// The barcode writer leaves a column alone when the person cleared its role;
+// the endorsement line the option leaves out was not cleared by them.
+TEST(FieldIdentificationDialog, TheRolesThePersonClearedAreToldApartFromThoseLeftOut) {
+    struct Case {
+        const char* what;
+        std::function<void(TVerifyIMBDlog&)> person;
+        std::vector<Role> cleared;
+    };
+    const std::vector<Case> cases = {
+        {"nothing done", [](TVerifyIMBDlog&) {}, {}},
+        {"the barcode's label double-clicked",
+         [](TVerifyIMBDlog& d) { d.labelDblClick(Role::barcode); },
+         {Role::barcode}},
+        {"Clear Selections",
+         [](TVerifyIMBDlog& d) { d.ClearBtnClick(); },
+         {Role::zip5, Role::zip4, Role::zip9, Role::dp, Role::address, Role::barcode,
+          Role::serial}},
+        // The address excludes the delivery point whatever field it held.
+        {"the serial's field given to the address",
+         [](TVerifyIMBDlog& d) { d.roleChange(Role::address, 3); },
+         {Role::serial, Role::dp}},
+        {"cleared, then given a field again",
+         [](TVerifyIMBDlog& d) {
+             d.labelDblClick(Role::barcode);
+             d.roleChange(Role::barcode, 2);
+         },
+         {}},
+        {"cleared in one showing, still so in the next",
+         [](TVerifyIMBDlog& d) {
+             d.labelDblClick(Role::serial);
+             d.FormClose();
+             d.FormActivate();
+         },
+         {Role::serial}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoadFixture f({{1, "0"}, {15, "f"}, {19, "0"}});
+        auto source = textSource("Ascii Tab-Delimited", "a\tb\tc\td\r\n", 4);
+        TVerifyIMBDlog d(*source, {}, f.settings.prefsList);
+        // zip9 0, address 1, barcode 2, serial 3
+        d.Memo1 = transfer("Ascii Tab-Delimited", 1, 4, {-1, -1, 0, -1, 1, -1, 2, 3});
+        d.FormActivate();
+        c.person(d);
+        d.labelDblClick(Role::OEL);
+        d.FormClose();
+        // As the opener takes the roles back.
+        FieldRoles back = readTransferRoles(d.Memo1, true);
+        d.markClearedRoles(back);
+        for (Role role : allRoles) {
+            const bool expected =
+                std::find(c.cleared.begin(), c.cleared.end(), role) != c.cleared.end();
+            EXPECT_EQ(back.cleared(role), expected) << roleName(role);
+        }
+    }
 }
 
 }  // namespace

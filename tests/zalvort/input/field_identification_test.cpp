@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/text_record_source.h"
 #include "platform/ui/scripted_ui.h"
@@ -306,4 +308,63 @@ TEST(FieldIdentification, ClosingWritesTheChosenColumnsBack) {
     EXPECT_EQ(back.stateColumn, 2);
     EXPECT_EQ(back.trayColumn, -1);
     EXPECT_EQ(d.dlog->Memo1.at(15), "sort");
+}
+
+// The write-back leaves a column alone when the person cleared its role; a
+// role the list type or the mail category leaves out was not cleared by them.
+TEST(FieldIdentification, TheRolesThePersonClearedAreToldApartFromThoseLeftOut) {
+    struct Cleared {
+        bool sortOrder, tray, group, endorsement;
+        bool operator==(const Cleared&) const = default;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(D&)> person;
+        Cleared cleared;
+    };
+    const std::vector<Case> cases = {
+        {"nothing done", [](D&) {}, {false, false, false, false}},
+        {"the group's caption double-clicked",
+         [](D& d) { d.captionDblClick(D::pkg); },
+         {false, false, true, false}},
+        // The sort order of a text list and the endorsement of letters show
+        // "** not needed **": clearing leaves them as the category set them.
+        {"Clear Selections", [](D& d) { d.ClearBtnClick(); }, {false, true, true, false}},
+        {"the endorsement's caption, not needed",
+         [](D& d) { d.captionDblClick(D::oel); },
+         {false, false, false, false}},
+        {"the tray's field given to the group",
+         [](D& d) { d.pkgChange(4); },
+         {false, true, false, false}},
+        {"cleared, then given a field again",
+         [](D& d) {
+             d.captionDblClick(D::tray);
+             d.trayChange(1);
+         },
+         {false, false, false, false}},
+        {"cleared in one showing, still so in the next",
+         [](D& d) {
+             d.captionDblClick(D::pkg);
+             d.FormClose();
+             d.FormActivate();
+         },
+         {false, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialog d;
+        RoleColumns given;
+        given.zipColumn = 3;
+        given.trayColumn = 4;
+        given.groupColumn = 0;
+        d.openComma(given);
+        c.person(*d.dlog);
+        d.dlog->FormClose();
+        // As the opener takes the roles back.
+        RoleColumns back = readFieldMapColumns(d.dlog->Memo1);
+        d.dlog->markClearedRoles(back);
+        EXPECT_EQ((Cleared{back.sortOrderCleared, back.trayCleared, back.groupCleared,
+                           back.endorsementCleared}),
+                  c.cleared);
+    }
 }

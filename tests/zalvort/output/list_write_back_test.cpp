@@ -194,41 +194,60 @@ TEST(DbaseWriteBack, WritesWhatTheTextWriteBackWritesIntoTheLiveRecords) {
     }
 }
 
-TEST(DbaseWriteBack, FieldsNamedLikeTheSortValuesAreWrittenWhenTheyHoldThem) {
-    // The Field Identification step named only the sort order: TRAY is found
-    // by its name and written; GROUP, 3 characters wide, cannot hold a group
-    // number and is left as it was, and the list is still written.
-    zvtest::TempDir dir;
-    TableLists tables = settings(dir / "tables", "0");
-    SevenRecords seven(false);
-    std::vector<zvtest::DbaseRecord> rows;
-    for (std::size_t i = 0; i < seven.list.size(); ++i)
-        rows.push_back({{"R" + std::to_string(i + 1), "old", "stale", "abc"}});
-    fs::path path = dir / "LIST.DBF";
-    platform::text::writeFileAtomically(
-        path, zvtest::dbaseBytes({{"NAME", 10}, {"SORT", 6}, {"TRAY", 5}, {"GROUP", 3}}, rows));
-    auto records = recordsOf(seven.list);
-    input::RoleColumns columns;
-    columns.sortOrderColumn = 1;
-    input::ListInfo info{"dBase", path.string(), "", 0, "", {10, 6, 5, 3}, ""};
-    input::ReadCounters counters;
-    WriteBackJob job{seven.b.sr, records, columns, info,       counters, "SAF",
-                     tables,     0,       true,    dir.path(), {}};
-    platform::ui::ScriptedUi ui;
-    ui.setStrict(true);
-    WriteBackOutcome written = writeBackSortResults(job, ui);
-    ASSERT_TRUE(written.file);
-    EXPECT_TRUE(written.asked);
+TEST(DbaseWriteBack, FieldsNamedLikeTheSortValuesAreWrittenOnlyWhenAnEarlierSortFilledThem) {
+    // The Field Identification step named only the sort order. TRAY is found
+    // by its name and written when it holds what a sort writes there, unless
+    // the person cleared the tray role; GROUP, 3 characters wide, cannot hold
+    // a group number and is left as it was, and the list is still written.
+    struct Case {
+        const char* name;
+        std::string tray;  // every record's TRAY before the sort
+        bool trayCleared;
+        bool trayWritten;
+    };
+    const std::vector<Case> cases = {
+        {"an earlier sort's tray numbers", "00007", false, true},
+        {"empty", "", false, true},
+        {"the person's own values", "stale", false, false},
+        {"an earlier sort's numbers, the role cleared by the person", "00007", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zvtest::TempDir dir;
+        TableLists tables = settings(dir / "tables", "0");
+        SevenRecords seven(false);
+        std::vector<zvtest::DbaseRecord> rows;
+        for (std::size_t i = 0; i < seven.list.size(); ++i)
+            rows.push_back({{"R" + std::to_string(i + 1), "old", c.tray, ""}});
+        fs::path path = dir / "LIST.DBF";
+        platform::text::writeFileAtomically(
+            path, zvtest::dbaseBytes({{"NAME", 10}, {"SORT", 6}, {"TRAY", 5}, {"GROUP", 3}}, rows));
+        auto records = recordsOf(seven.list);
+        input::RoleColumns columns;
+        columns.sortOrderColumn = 1;
+        columns.trayCleared = c.trayCleared;
+        input::ListInfo info{"dBase", path.string(), "", 0, "", {10, 6, 5, 3}, ""};
+        input::ReadCounters counters;
+        WriteBackJob job{seven.b.sr, records, columns, info,       counters, "SAF",
+                         tables,     0,       true,    dir.path(), {}};
+        platform::ui::ScriptedUi ui;
+        ui.setStrict(true);
+        WriteBackOutcome written = writeBackSortResults(job, ui);
+        ASSERT_TRUE(written.file);
+        EXPECT_TRUE(written.asked);
 
-    TextResult expected = textWriteBack(seven.b.sr, seven.list, "SAF", tables, dir.path());
-    pt::DbaseRecordSource back(path);
-    back.checkLayout();
-    for (std::size_t file = 0; file < seven.list.size(); ++file) {
-        const int record = static_cast<int>(file + 1);
-        SCOPED_TRACE("record " + std::to_string(record));
-        EXPECT_EQ(back.field(file, 1), zeroPadded(expected.sequence[record], 6));
-        EXPECT_EQ(back.field(file, 2), expected.values[record].tray);
-        EXPECT_EQ(back.field(file, 3), "abc");
+        TextResult expected = textWriteBack(seven.b.sr, seven.list, "SAF", tables, dir.path());
+        pt::DbaseRecordSource back(path);
+        back.checkLayout();
+        for (std::size_t file = 0; file < seven.list.size(); ++file) {
+            const int record = static_cast<int>(file + 1);
+            SCOPED_TRACE("record " + std::to_string(record));
+            EXPECT_EQ(back.field(file, 1), zeroPadded(expected.sequence[record], 6));
+            EXPECT_EQ(back.field(file, 2), c.trayWritten
+                                               ? expected.values[record].tray
+                                               : c.tray + std::string(5 - c.tray.size(), ' '));
+            EXPECT_EQ(back.field(file, 3), "   ");
+        }
     }
 }
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
+#include "platform/tables/split_record.h"
 #include "platform/text/atomic_file.h"
+#include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/zalvort/setup/setup_fixture.h"
@@ -40,13 +44,17 @@ class SortedAgain : public zvtest::SetupFixture {
     }
 
     // One sort of the list: opened as the screen opens it (the Field
-    // Identification step confirmed as shown) or as a keyword run does,
-    // presorted and written back.
-    void sort(const fs::path& list, bool screen) {
+    // Identification step confirmed after what `person` does in it) or as a
+    // keyword run does, presorted and written back.
+    void sort(const fs::path& list, bool screen,
+              const std::function<void(input::TVerifyDlog&)>& person = {}) {
         platform::ui::ScriptedUi ui;
         if (screen) {
             ui.expectForm(std::string(input::TVerifyDlog::formTypeName),
-                          [](platform::ui::Form&) { return FormResult::Ok; });
+                          [&](platform::ui::Form& form) {
+                              if (person) person(static_cast<input::TVerifyDlog&>(form));
+                              return FormResult::Ok;
+                          });
         }
         std::vector<std::string> args{list.string()};
         if (!screen) args.push_back("NOWARN");
@@ -75,18 +83,28 @@ class SortedAgain : public zvtest::SetupFixture {
 };
 
 // A Merge list of 40 pieces in four 5-digit areas and one record without a
-// ZIP code.
-std::string mergeList() {
-    std::string text = "Name,Address,City,State,Zip\r\n";
+// ZIP code; with a column of the person's own named `own`, whose value for
+// record i is ownValue(i).
+std::string mergeList(const std::string& own = "",
+                      const std::function<std::string(int)>& ownValue = {}) {
+    std::string text = "Name,Address,City,State,Zip" + (own.empty() ? "" : "," + own) + "\r\n";
     const std::pair<const char*, const char*> places[] = {
         {"ALBANY", "12203"}, {"TROY", "12180"}, {"COOPERSTOWN", "13326"}, {"NEW YORK", "10001"}};
+    auto ownField = [&](int i) { return own.empty() ? "" : "," + ownValue(i); };
     for (int i = 0; i < 40; ++i) {
         const auto& [city, zip] = places[i % 4];
         text += "Person " + std::to_string(i) + "," + std::to_string(i) + " Main St," + city +
-                ",NY," + zip + "\r\n";
+                ",NY," + zip + ownField(i) + "\r\n";
     }
-    text += "Nobody,1 Nowhere,NOWHERE,NY,ABCDE\r\n";
+    text += "Nobody,1 Nowhere,NOWHERE,NY,ABCDE" + ownField(40) + "\r\n";
     return text;
+}
+
+// The fields of a Merge list's line, unquoted.
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    platform::tables::splitRecord("Ascii Merge", 9, line, fields);
+    return fields;
 }
 
 }  // namespace
@@ -130,4 +148,97 @@ TEST_F(SortedAgain, AColumnNoLongerGivenAValueIsEmptied) {
     EXPECT_EQ(lines.at(0), "Name,Address,City,State,Zip,tray,group,endorsement");
     for (std::size_t n = 1; n < lines.size(); ++n)
         EXPECT_EQ(lines[n].substr(lines[n].rfind(',')), ",\"\"") << lines[n];
+}
+
+// The person's own Group or Tray column, its role cleared in Field
+// Identification, keeps every value; the results go to a new column, and
+// later sorts that give the role the column the first one added fill it
+// again, also when letters need no endorsement: one column of each kind.
+TEST_F(SortedAgain, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
+    struct Case {
+        const char* own;
+        input::TVerifyDlog::Role role;
+        std::string header;  // after the first sort
+        std::size_t added;   // the column the results went to
+    };
+    const std::vector<Case> cases = {
+        {"Group", input::TVerifyDlog::pkg,
+         "Name,Address,City,State,Zip,Group,tray,group,endorsement", 7},
+        {"Tray", input::TVerifyDlog::tray,
+         "Name,Address,City,State,Zip,Tray,tray,group,endorsement", 6},
+    };
+    // VIP values, and some records without one.
+    auto vip = [](int i) { return i % 5 == 3 ? std::string() : "VIP" + std::to_string(i % 3); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        const fs::path list = home / (std::string(c.own) + ".txt");
+        const fs::path once = home / (std::string(c.own) + "-once.txt");
+        std::map<std::string, std::string> ownOf;  // by the record's name
+        for (const fs::path& path : {list, once}) {
+            const std::string text = mergeList(c.own, vip);
+            platform::text::writeFileAtomically(path, text);
+            const auto lines = platform::text::splitLines(text);
+            for (std::size_t n = 1; n < lines.size(); ++n)
+                ownOf[fieldsOf(lines[n])[0]] = fieldsOf(lines[n])[5];
+        }
+        auto clearsTheRole = [&](input::TVerifyDlog& d) {
+            // The guess gave the role the person's column, by its name.
+            EXPECT_EQ(d.column(c.role), 5);
+            d.captionDblClick(c.role);
+        };
+        mailing(true);
+        sort(list, true, clearsTheRole);
+        sort(once, true, clearsTheRole);
+
+        auto lines = platform::text::splitLines(readFileBytes(list));
+        ASSERT_EQ(lines.size(), 42u);
+        EXPECT_EQ(lines[0], c.header);
+        for (std::size_t n = 1; n < lines.size(); ++n) {
+            const std::vector<std::string> fields = fieldsOf(lines[n]);
+            EXPECT_EQ(fields[5], ownOf.at(fields[0])) << lines[n];
+            const std::string& result = fields[c.added];
+            EXPECT_TRUE(result.size() == 5 && platform::text::isDigits(result)) << lines[n];
+            EXPECT_EQ(result == "00000", fields[0] == "Nobody") << lines[n];
+        }
+
+        // The next sorts: the guess again names the person's column, and the
+        // person gives the role the column the first sort added.
+        auto takesTheAddedColumn = [&](input::TVerifyDlog& d) {
+            EXPECT_EQ(d.column(c.role), 5);
+            d.roleChange(c.role, static_cast<int>(c.added));
+        };
+        for (bool flats : {false, true}) {
+            mailing(flats);
+            sort(list, true, takesTheAddedColumn);
+        }
+        EXPECT_EQ(readFileBytes(list), readFileBytes(once));
+    }
+}
+
+// Letters need no endorsement: the role is left out by the mail category, not
+// by the person. A column of the person's own named "Endorsement" is still
+// never taken for it while it holds lines no sort wrote.
+TEST_F(SortedAgain, AnEndorsementColumnOfThePersonsOwnIsNotTakenByItsName) {
+    const fs::path list = home / "oel.txt";
+    auto oel = [](int i) {
+        return i % 2 ? std::string("****AUTO**C00" + std::to_string(i % 7)) : "";
+    };
+    platform::text::writeFileAtomically(list, mergeList("Endorsement", oel));
+    mailing(false);
+    for (int twice = 0; twice < 2; ++twice) {
+        sort(list, true, [](input::TVerifyDlog& d) {
+            EXPECT_EQ(d.boxes[input::TVerifyDlog::oel].items.at(0), input::TVerifyDlog::notNeeded);
+        });
+    }
+    const auto lines = platform::text::splitLines(readFileBytes(list));
+    ASSERT_EQ(lines.size(), 42u);
+    // The first sort added its columns, the second found them; the person's
+    // lines are all there.
+    EXPECT_EQ(lines[0], "Name,Address,City,State,Zip,Endorsement,tray,group,endorsement");
+    std::vector<std::string> before, after;
+    for (int i = 0; i <= 40; ++i) before.push_back(oel(i));
+    for (std::size_t n = 1; n < lines.size(); ++n) after.push_back(fieldsOf(lines[n])[5]);
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/tables/split_record.h"
+#include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
@@ -88,11 +89,14 @@ TEST(RewriteHeader, NamesOfTheValuesWithoutAColumnAreAdded) {
               "name|zip|tray|group|endorsement|");
 }
 
-TEST(OwnColumns, AColumnAnEarlierWriteBackAddedIsFoundByItsName) {
+TEST(OwnColumns, OnlyAColumnAnEarlierWriteBackFilledIsFoundByItsName) {
+    // Each field's values, as the records hold them.
+    using Values = std::vector<std::vector<std::string>>;
     struct Case {
         const char* name;
         std::vector<std::string> names;
         std::size_t fieldCount;
+        Values values;
         input::RoleColumns given;
         input::RoleColumns found;
     };
@@ -105,41 +109,131 @@ TEST(OwnColumns, AColumnAnEarlierWriteBackAddedIsFoundByItsName) {
         c.endorsementColumn = endorsement;
         return c;
     };
+    auto cleared = [](input::RoleColumns c, bool input::RoleColumns::*role) {
+        c.*role = true;
+        return c;
+    };
+    const std::string fiveDigit = std::string(12, '*') + "5-DIGIT 12203";
+    const std::string padded = std::string(10, '*') + "SCH 3-DIGIT 120";
+    const std::string longLine = "ALL FOR ADC SPRINGFIELD MA 010";
+    const Values afterAWriteBack = {
+        {"Ann", "Bob"}, {"12203", "12180"}, {"00001", "00002"}, {"00001", "00003"}, {padded, ""}};
     const std::vector<Case> cases = {
         {"every name after a write-back",
          {"Name", "Zip", "tray", "group", "endorsement"},
          5,
+         afterAWriteBack,
          roles(1, -1, -1, -1, -1),
          roles(1, -1, 2, 3, 4)},
         {"a role the user gave keeps its field",
          {"Name", "Zip", "TRAY", "tray", "group", "endorsement"},
          6,
+         {{"Ann"}, {"12203"}, {"x"}, {"00001"}, {"00001"}, {fiveDigit}},
          roles(1, -1, 2, -1, -1),
          roles(1, -1, 2, 4, 5)},
-        {"any case, blanks around it",
+        {"any case, blanks around it; sort order numbers after a sheet's heading",
          {"Zip", " Endorsement ", "SORT"},
          3,
+         {{"12203", "12180"}, {longLine, fiveDigit}, {"SORT000001", "SORT000002"}},
          roles(0, -1, -1, -1, -1),
          roles(0, 2, -1, -1, 1)},
         {"a field playing another role is not taken",
          {"group", "Name"},
          2,
+         {{"00001"}, {"Ann"}},
          roles(0, -1, -1, -1, -1),
          roles(0, -1, -1, -1, -1)},
         {"only names of the fields the lines have count",
          {"Name", "Zip", "tray"},
          2,
+         {{"Ann"}, {"12203"}, {"00001"}},
          roles(1, -1, -1, -1, -1),
          roles(1, -1, -1, -1, -1)},
         {"a name inside another does not count",
          {"Zip", "traynumber", "endorsements"},
          3,
+         {{"12203"}, {"00001"}, {fiveDigit}},
          roles(0, -1, -1, -1, -1),
          roles(0, -1, -1, -1, -1)},
+        // The person's own columns under the names: their data is no sort's.
+        {"the person's group and tray values",
+         {"Name", "Zip", "Group", "Tray"},
+         4,
+         {{"Ann", "Bob", "Cy"}, {"12203", "12180", "13326"}, {"VIP0", "", "VIP2"}, {"", "", "7"}},
+         roles(1, -1, -1, -1, -1),
+         roles(1, -1, -1, -1, -1)},
+        {"the person's endorsement lines and sort keys",
+         {"Zip", "Endorsement", "Sort"},
+         3,
+         {{"12203", "12180"}, {"****AUTO**SCH 5-DIGIT 12203", ""}, {"A-17", "000002"}},
+         roles(0, -1, -1, -1, -1),
+         roles(0, -1, -1, -1, -1)},
+        {"of two columns under a name the one a write-back filled",
+         {"Name", "Zip", "Group", "tray", "group", "endorsement"},
+         6,
+         {{"Ann"}, {"12203"}, {"VIP0"}, {"00001"}, {"00001"}, {fiveDigit}},
+         roles(1, -1, -1, -1, -1),
+         roles(1, -1, 3, 4, 5)},
+        {"padded by dBase, blanked by a sheet, empty",
+         {"Zip", "SORT", "TRAY", "GROUP", "ENDORSEMENT"},
+         5,
+         {{"12203", "12180"},
+          {"000001  ", "000002  "},
+          {"00001 ", "      "},
+          {"", ""},
+          {" ", fiveDigit + "   "}},
+         roles(0, -1, -1, -1, -1),
+         roles(0, 1, 2, 3, 4)},
+        {"a write-back writes no shorter numbers and pads endorsements to 25",
+         {"Zip", "sort", "tray", "endorsement"},
+         4,
+         {{"12203"}, {"00001"}, {"0001"}, {"**5-DIGIT 12203"}},
+         roles(0, -1, -1, -1, -1),
+         roles(0, -1, -1, -1, -1)},
+        // A role the person cleared this run keeps its hands off the column,
+        // whatever it holds; a role the category left out does not.
+        {"the group role cleared by the person",
+         {"Name", "Zip", "tray", "group", "endorsement"},
+         5,
+         afterAWriteBack,
+         cleared(roles(1, -1, -1, -1, -1), &input::RoleColumns::groupCleared),
+         cleared(roles(1, -1, 2, -1, 4), &input::RoleColumns::groupCleared)},
+        {"tray and endorsement cleared by the person",
+         {"Name", "Zip", "tray", "group", "endorsement"},
+         5,
+         afterAWriteBack,
+         cleared(cleared(roles(1, -1, -1, -1, -1), &input::RoleColumns::trayCleared),
+                 &input::RoleColumns::endorsementCleared),
+         cleared(cleared(roles(1, -1, -1, 3, -1), &input::RoleColumns::trayCleared),
+                 &input::RoleColumns::endorsementCleared)},
+        {"the sort order cleared by the person",
+         {"Zip", "SORT"},
+         2,
+         {{"12203"}, {"000001"}},
+         cleared(roles(0, -1, -1, -1, -1), &input::RoleColumns::sortOrderCleared),
+         cleared(roles(0, -1, -1, -1, -1), &input::RoleColumns::sortOrderCleared)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(withOwnColumns(c.given, c.names, c.fieldCount), c.found);
+        std::vector<int> scanned;
+        auto holdsOnly = [&](int column, const std::function<bool(std::string_view)>& ours) {
+            scanned.push_back(column);
+            const auto& values = c.values.at(static_cast<std::size_t>(column));
+            return std::all_of(values.begin(), values.end(), ours);
+        };
+        EXPECT_EQ(withOwnColumns(c.given, c.names, c.fieldCount, holdsOnly), c.found);
+        // Each column under a name is scanned once at most, and no other.
+        std::vector<int> once = scanned;
+        std::sort(once.begin(), once.end());
+        EXPECT_EQ(std::unique(once.begin(), once.end()), once.end());
+        for (int column : scanned) {
+            std::string name(platform::text::trimmed(c.names.at(static_cast<std::size_t>(column))));
+            for (char& ch : name)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            EXPECT_TRUE(name == "sort" || name == "tray" || name == "group" ||
+                        name == "endorsement")
+                << name;
+        }
     }
 }
 
@@ -149,11 +243,11 @@ TEST(RewrittenList, ASecondWriteBackRewritesTheColumnsTheFirstAdded) {
     ResultBuilder b;
     const int c1 = b.container();
     b.zipGroup(12203, 2, 0, b.bundle(c1, "5-DIGIT 12203"));
-    // Sorted before into tray 7, group 9 under an old endorsement: every record
+    // Sorted before into tray 7, group 9 under another endorsement: every record
     // gets the new values, the rejected one an empty endorsement.
-    auto records = recordsOf({{12203, "Ann,12203,00007,00009,\"****OLD ENDORSEMENT\""},
-                              {-212345, "Bob,ABCDE,00007,00009,\"****OLD ENDORSEMENT\""},
-                              {12203, "Cy,12203,00007,00009,\"****OLD ENDORSEMENT\""}});
+    auto records = recordsOf({{12203, "Ann,12203,00007,00009,\"**************3-DIGIT 122\""},
+                              {-212345, "Bob,ABCDE,00007,00009,\"**************3-DIGIT 122\""},
+                              {12203, "Cy,12203,00007,00009,\"**************3-DIGIT 122\""}});
     input::RoleColumns columns;
     columns.zipColumn = 1;
     input::ListInfo info{"Ascii Merge", "unused", "", 0, "Name,Zip,tray,group,endorsement", {}, ""};
