@@ -14,6 +14,7 @@
 #include "zalvort/prices/form_layout.h"
 #include "zalvort/prices/rate_methods.h"
 #include "zalvort/prices/statement_lines.h"
+#include "zalvort/prices/unpriced_pieces.h"
 
 namespace zalvort {
 struct Session;
@@ -99,6 +100,9 @@ struct StatementRun {
     std::optional<FullServiceDiscount> fullService;
     // Whatever else the page section works out once for its pages to draw.
     std::any sectionFigures;
+    // The pieces no line prices, by rate cell and entry. Page 1 names them
+    // where the postage would be and prints no total as if it were complete.
+    std::vector<UnpricedPair> unpriced;
 
     explicit StatementRun(Session& s) : session(s) {}
 };
