@@ -81,8 +81,9 @@ struct PrintRun {
     // empty sheet, even when a report of the after-sort run begins with a page
     // break.
     bool sheetInUse = false;
-    // A statement of the run left postage off its lines and said so before its
-    // first sheet: a keyword run prints the rest and then reports a failure.
+    // A statement of the run (or, without one, the instructions' postage
+    // computation) left postage off its lines and said so: a keyword run
+    // prints the rest and then reports a failure.
     bool statementIncomplete = false;
     TPrintSelectDlog dialog;
     // While set, a job the printer lets overlap the next (a PDF file) is not
