@@ -85,6 +85,9 @@ struct PrintRun {
     // computation) left postage off its lines and said so: a keyword run
     // prints the rest and then reports a failure.
     bool statementIncomplete = false;
+    // Tags of the run were printed without their barcode, and the warning
+    // named them: a keyword run prints and writes back the rest, then fails.
+    bool tagsWithoutBarcode = false;
     TPrintSelectDlog dialog;
     // While set, a job the printer lets overlap the next (a PDF file) is not
     // ended when its report is laid out but kept here, so that it is written
