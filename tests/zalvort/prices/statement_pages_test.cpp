@@ -768,29 +768,38 @@ TEST_F(StatementPages, PageOneGivesThePricedPartApartFromTheTotal) {
 TEST_F(StatementPages, ALongListOfUnpricedPiecesStaysInItsRoom) {
     f.printer.setMetrics(platform::print::Metrics::Face);
     f.ui.setStrict(false);
-    pricing("SML", "0", "2", 4.0, false);
-    statement(8, "1");
-    std::vector<Bundle> bundles;
-    for (int i = 0; i < 25; ++i)
-        bundles.push_back({"C" + std::to_string(i), i % 2 ? "DNDC" : "None", 1000 + i});
-    mailing(bundles);
-    printStatement(s);
-    const auto& calls = jobs().at(0).sheets.at(0);
-    std::vector<std::string> texts;
-    for (const DrawCall& c : calls)
-        if (c.op == DrawCall::Op::Text) texts.push_back(c.text);
-    auto has = [&](const std::string& t) {
-        return std::find(texts.begin(), texts.end(), t) != texts.end();
-    };
-    EXPECT_TRUE(has("rate cell C17, entered at DNDC: 1017 pieces"));
-    EXPECT_FALSE(has("rate cell C18, entered at None: 1018 pieces"));
-    // 7 pairs of 1018 to 1024 pieces.
-    EXPECT_TRUE(has("and 7 more rate cells and entries: 7147 pieces"));
-    std::vector<DrawCall> checked = drawCallsOf(
-        loadPageDrawing(installedBitmaps / "bitmaps", "3602r_p1"), -pageMargin, -pageMargin);
-    checked.insert(checked.end(), calls.begin(), calls.end());
-    for (const std::string& fault : platform::print::layoutFaults(checked, 576, 756))
-        ADD_FAILURE() << fault;
+    // Standard Mail with no page at its weight, and First-Class whose page
+    // has no line for these cells; each by the lowest price, which leaves the
+    // most boxes to fill by hand.
+    const std::pair<std::string, std::string> forms[] = {{"SML", "3602r_p1"},
+                                                         {"FAL", "3600fcm_p1"}};
+    for (const auto& [code, image] : forms) {
+        SCOPED_TRACE(code);
+        const std::size_t job = jobs().size();
+        pricing(code, "0", "2", code == "SML" ? 4.0 : 0, false);
+        statement(8, "1");
+        std::vector<Bundle> bundles;
+        for (int i = 0; i < 25; ++i)
+            bundles.push_back({"C" + std::to_string(i), i % 2 ? "DNDC" : "None", 1000 + i});
+        mailing(bundles);
+        printStatement(s);
+        const auto& calls = jobs().at(job).sheets.at(0);
+        std::vector<std::string> texts;
+        for (const DrawCall& c : calls)
+            if (c.op == DrawCall::Op::Text) texts.push_back(c.text);
+        auto has = [&](const std::string& t) {
+            return std::find(texts.begin(), texts.end(), t) != texts.end();
+        };
+        EXPECT_TRUE(has("rate cell C17, entered at DNDC: 1017 pieces"));
+        EXPECT_FALSE(has("rate cell C18, entered at None: 1018 pieces"));
+        // 7 pairs of 1018 to 1024 pieces.
+        EXPECT_TRUE(has("and 7 more rate cells and entries: 7147 pieces"));
+        std::vector<DrawCall> checked = drawCallsOf(
+            loadPageDrawing(installedBitmaps / "bitmaps", image), -pageMargin, -pageMargin);
+        checked.insert(checked.end(), calls.begin(), calls.end());
+        for (const std::string& fault : platform::print::layoutFaults(checked, 576, 756))
+            ADD_FAILURE() << fault;
+    }
 }
 
 TEST_F(StatementPages, ABadPriceStopsTheRunBeforeTheWarningAndAnySheet) {
