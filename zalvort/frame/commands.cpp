@@ -223,6 +223,7 @@ void MainCommands::sortOneFile() {
     s_.records.lineEndList.assign(1, platform::tables::LineEnd::None);
     s_.counters = {};
     s_.printRun.statementIncomplete = false;
+    s_.printRun.tagsWithoutBarcode = false;
     if (s_.services.resetReadProgress) s_.services.resetReadProgress(s_);
     if (!s_.services.openMailingList) {
         notBuilt("Open a mailing list");
@@ -252,7 +253,8 @@ void MainCommands::sortOneFile() {
             bool writtenAsAsked = true;
             if (s_.tables.value(table::prefs, 2) != "2" && s_.services.writeBackSortResults)
                 writtenAsAsked = s_.services.writeBackSortResults(s_);
-            done = writtenAsAsked && !s_.printRun.statementIncomplete;
+            done = writtenAsAsked && !s_.printRun.statementIncomplete &&
+                   !s_.printRun.tagsWithoutBarcode;
         } else {
             notBuilt("Presort");
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/text/numbers.h"
@@ -9,6 +10,7 @@
 #include "zalvort/presort/sort_result.h"
 #include "zalvort/prices/price_table.h"
 #include "zalvort/statement/statement_pages.h"
+#include "zalvort/statement/unpriced_pieces.h"
 
 namespace zalvort::output {
 
@@ -286,6 +288,29 @@ bool isParcels(std::string_view code) {
     return code == "SMKP" || code == "SIP" || code == "SMP";
 }
 
+// First-Class letters and cards: one automation line per level at the price
+// base of the piece weight.
+std::vector<PriceRow> firstClassRows(const TableLists& t, bool weightEntered, double ounces) {
+    int f = 156;
+    if (t.value(table::mailtype, 3) != "1") {
+        f = !weightEntered ? 140 : ounces <= 1 ? 140 : ounces <= 2 ? 144 : ounces <= 3 ? 148 : 152;
+    }
+    return {{"None", "5-Digit", "5B", f + 4, 0, true},
+            {"None", "3-Digit", "3B", f + 3, 0, true},
+            {"None", "AADC", "AB", f + 2, 0, true},
+            {"None", "Mixed AADC", "MB", f + 1, 0, true}};
+}
+
+// The instructions' warning when no statement of the run named the pieces.
+std::string unpricedWarning(int mailingPieces, const std::vector<prices::UnpricedPair>& pairs) {
+    const int left = prices::unpricedPieceCount(pairs);
+    return prices::unpricedPiecesText(
+        "The postage computation of the mail preparation instructions prices " +
+            std::to_string(mailingPieces - left) + " of the " + std::to_string(mailingPieces) +
+            " pieces of this mailing. It has no price line for these pieces:",
+        pairs);
+}
+
 // The computation of one Standard Mail or First-Class mailing on the
 // summary page: its settings, the pieces by cell and entry and the running
 // total, which adds every amount as it was printed.
@@ -294,23 +319,52 @@ struct Computation : PoundLines {
     double total = 0;
     // The statement's discount, so that the two documents agree.
     std::optional<prices::FullServiceDiscount> discount;
+    int mailingPieces;
+    // The pieces no line prices: listed after the lines, and no total of the
+    // computation is printed as if it held them.
+    std::vector<prices::UnpricedPair> unpriced;
 
     explicit Computation(ReportPage& p)
         : PoundLines(p),
           poundRated(heavy && standard),
-          commercial(t.value(table::mailtype, 2) == "0") {
+          commercial(t.value(table::mailtype, 2) == "0"),
+          mailingPieces(p.session.counters.recordCount - p.session.counters.rejectedCount) {
+        std::set<std::pair<std::string, std::string>> priced;
+        for (const PriceRow& r : rows()) priced.emplace(r.cell, r.entry);
+        unpriced = prices::unpricedPairs(p.session.sortResult,
+                                         [&](const std::string& cell, const std::string& entry) {
+                                             return priced.contains({cell, entry});
+                                         });
         const prices::CategoryPages* pages =
             prices::categoryPages(code, poundRated, t.value(table::mailtype, 3) == "1");
         if (!pages) return;
-        const int mailingPieces =
-            page.session.counters.recordCount - page.session.counters.rejectedCount;
         discount = prices::fullServiceDiscount(
             t, *pages, mailingPieces,
             [&](const prices::RateRow& row) { return counts.pieces(row.rateCell, row.entryCode); },
             d);
     }
+    bool complete() const { return unpriced.empty(); }
+
+    // Every price line of the mailing, Part D's before Part E's.
+    std::vector<PriceRow> rows() const {
+        if (code == "FAL") return firstClassRows(t, weightEntered, ounces);
+        if (isParcels(code)) return parcelRows(code, poundRated, commercial);
+        if (code != "SCOF") return letterFlatRows(code, poundRated, commercial);
+        std::vector<PriceRow> both = letterFlatRows("SAF", poundRated, commercial);
+        const std::vector<PriceRow> partE = letterFlatRows("SNAF", poundRated, commercial);
+        both.insert(both.end(), partE.begin(), partE.end());
+        return both;
+    }
     double y() const { return page.canvas.penY(); }
     void moveTo(double x, double y) { page.canvas.moveTo(x, y); }
+
+    // A total of the computation at y: its amount, or where pieces are left
+    // unpriced, the word to add it by hand. Gives the amount as printed.
+    double totalAmount(double y, double value) {
+        if (complete()) return amount(513, y, value, d);
+        page.rightText(540, y, prices::byHandText);
+        return value;
+    }
 
     void printRows(const std::vector<PriceRow>& rows) {
         for (const PriceRow& r : rows) {
@@ -382,7 +436,7 @@ struct Computation : PoundLines {
     // total less the discount.
     void fullServiceDiscount(std::string_view part, double penDown) {
         double lineY = y();
-        amount(513, lineY, total, d);
+        totalAmount(lineY, total);
         page.text(72, lineY, "Part " + std::string(part) + " Subtotal");
         lineY += 14;
         page.text(90, lineY, "Less: Discount for Full Service Intelligent Mail Option");
@@ -407,7 +461,7 @@ struct Computation : PoundLines {
         if (discount) fullServiceDiscount("D", 2);
         const double totalY = y();
         page.text(72, totalY, "Total - Part D");
-        const double partD = amount(513, totalY, total, d);
+        const double partD = totalAmount(totalY, total);
         page.setFont(14, true);
         page.text(36, totalY + 14, "E");
         page.setFont(10);
@@ -430,22 +484,10 @@ struct Computation : PoundLines {
                 partD = printCoSacked();
             }
         } else if (code == "FAL") {
-            int f = 156;
-            if (t.value(table::mailtype, 3) != "1") {
-                f = !weightEntered ? 140
-                    : ounces <= 1  ? 140
-                    : ounces <= 2  ? 144
-                    : ounces <= 3  ? 148
-                                   : 152;
-            }
             const double rowY = y() + 14;
             page.text(72, rowY, "Automation");
             moveTo(54, rowY);
-            const PriceRow rows[] = {{"None", "5-Digit", "5B", f + 4, 0, true},
-                                     {"None", "3-Digit", "3B", f + 3, 0, true},
-                                     {"None", "AADC", "AB", f + 2, 0, true},
-                                     {"None", "Mixed AADC", "MB", f + 1, 0, true}};
-            for (const PriceRow& r : rows) {
+            for (const PriceRow& r : rows()) {
                 printRows({r});
                 moveTo(54, y() + 14);
             }
@@ -460,7 +502,43 @@ struct Computation : PoundLines {
                 page.setFont(12);
             }
         }
+        if (part == "OFF") {
+            // The statement alone prices these pieces.
+            unpriced.clear();
+        } else {
+            unpricedRows();
+        }
         closing(partD);
+    }
+
+    // The pieces left unpriced, a line each like a price line: entry, rate
+    // cell, pieces, and the postage to add by hand. Lines that would crowd
+    // the closing off the page are summed up in one.
+    void unpricedRows() {
+        if (unpriced.empty()) return;
+        if (page.session.printRun.printingAfterSort && !page.session.printRun.statementIncomplete)
+            prices::warnLeftOff(page.session, unpricedWarning(mailingPieces, unpriced));
+        const double step = page.canvas.font().size == 10 ? 11 : 14;
+        const bool poundColumns = heavy && code != "FAL";
+        double lineY = y() + 8;
+        page.text(72, lineY, "Not priced here - add their postage by hand:");
+        // The closing: its rule, the priced sum, the discount and the total.
+        const double closingHeight = 16 + 14 * 4 + 8;
+        const auto fit = static_cast<std::size_t>(std::max(
+            1.0, std::floor((page.canvas.pageHeight() - closingHeight - lineY) / step) - 1));
+        const prices::ListedPairs listed = prices::listedPairs(unpriced, fit);
+        auto row = [&](const std::string& entry, const std::string& label, int pieces) {
+            lineY += step;
+            page.text(72, lineY, entry);
+            page.text(162, lineY, label);
+            page.rightText(poundColumns ? 360 : 441, lineY, std::to_string(pieces));
+            page.rightText(540, lineY, prices::byHandText);
+        };
+        for (const prices::UnpricedPair& p : listed.named)
+            row(prices::entryName(p), prices::rateCellName(p), p.pieces);
+        if (listed.more > 0)
+            row("", std::to_string(listed.more) + " more rate cells", listed.morePieces);
+        moveTo(54, lineY + step);
     }
 
     void closing(double partD) {
@@ -475,6 +553,13 @@ struct Computation : PoundLines {
             return;
         }
         const std::string letter = part.substr(0, 1);
+        // What the priced lines come to stays on the paper, named as a part.
+        if (!complete() && !coSacked && prices::unpricedPieceCount(unpriced) < mailingPieces) {
+            page.text(72, lineY, "Sum of the priced lines");
+            amount(513, lineY, total, d);
+            lineY += 14;
+            moveTo(54, lineY);
+        }
         if (discount && !coSacked) {
             fullServiceDiscount(letter, 8);
             lineY = y();
@@ -482,16 +567,20 @@ struct Computation : PoundLines {
         if (coSacked) page.setFont(10);
         if (coSacked && part == "E.") {
             page.text(72, lineY, "Total - Part E");
-            amount(513, lineY, total - partD, d);
+            totalAmount(lineY, total - partD);
             lineY += 14;
             page.text(72, lineY, "Total Postage - Enter on front of form.");
-            const std::string totalText = formatCurrency(total, 2) + "**";
-            page.decimalText(513, lineY, totalText);
+            if (complete()) {
+                const std::string totalText = formatCurrency(total, 2) + "**";
+                page.decimalText(513, lineY, totalText);
+            } else {
+                totalAmount(lineY, total);
+            }
         } else {
             page.text(72, lineY,
                       "Total - Part " + letter +
                           " (Carry to front. Round to whole \xA2 on Total Postage line.)");
-            amount(513, lineY, total, d);
+            totalAmount(lineY, total);
         }
         moveTo(54, lineY + 14);
     }

@@ -393,8 +393,10 @@ void printTags(Session& session, ReportRates& rates) {
         }
     });
     const std::string report = printer.problemReport();
-    if (!report.empty())
+    if (!report.empty()) {
+        run.tagsWithoutBarcode = true;
         session.ui.message(MessageKind::Warning, platform::Beep::Exclamation, report);
+    }
 }
 
 }  // namespace zalvort::output

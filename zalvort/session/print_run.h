@@ -81,9 +81,13 @@ struct PrintRun {
     // empty sheet, even when a report of the after-sort run begins with a page
     // break.
     bool sheetInUse = false;
-    // A statement of the run left postage off its lines and said so before its
-    // first sheet: a keyword run prints the rest and then reports a failure.
+    // A statement of the run (or, without one, the instructions' postage
+    // computation) left postage off its lines and said so: a keyword run
+    // prints the rest and then reports a failure.
     bool statementIncomplete = false;
+    // Tags of the run were printed without their barcode, and the warning
+    // named them: a keyword run prints and writes back the rest, then fails.
+    bool tagsWithoutBarcode = false;
     TPrintSelectDlog dialog;
     // While set, a job the printer lets overlap the next (a PDF file) is not
     // ended when its report is laid out but kept here, so that it is written

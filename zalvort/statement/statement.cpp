@@ -230,8 +230,8 @@ void prepareStatement(StatementRun& run, const StatementSections& sections) {
         // No page of the form prices these pieces (pound-rated machinable
         // letters, say): page 1 declares them, so each is named rather than
         // priced by a guess.
-        warnUnpricedPieces(session, 0,
-                           [](const std::string&, const std::string&) { return false; });
+        run.unpriced = warnUnpricedPieces(
+            session, 0, [](const std::string&, const std::string&) { return false; });
     }
     // A page's drawing that does not read stops the run here, not half printed.
     for (const std::string& name : run.pageNames) {
@@ -412,8 +412,12 @@ void printStatement(Session& session, const StatementSections& sections) {
                     if (copy.pageStep(1, run.page1Name)) printPageOne(copy);
                     copy.setSize(10);
                     for (int dx : part.markOffsets) copy.left(copy.layout[27], "x", dx);
-                    if (section != sections.end() && section->second.print)
+                    if (section != sections.end() && section->second.print) {
                         section->second.print(copy);
+                    } else if (!run.unpriced.empty()) {
+                        // Without a page, page 1 still tells what its total lacks.
+                        printPostageTotals(copy, 0);
+                    }
                 });
 }
 

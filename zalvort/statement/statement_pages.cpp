@@ -157,10 +157,10 @@ void computeCategoryPages(StatementRun& run) {
     run.discount = run.fullService ? run.fullService->amount : 0;
     for (std::size_t g = 1; g < c.groups.size(); ++g)
         run.pageNames.push_back(pageName(run, c.groups[g]));
-    warnUnpricedPieces(run.session, pricedPieces,
-                       [&](const std::string& cell, const std::string& entry) {
-                           return pricedPairs.contains({cell, entry});
-                       });
+    run.unpriced = warnUnpricedPieces(run.session, pricedPieces,
+                                      [&](const std::string& cell, const std::string& entry) {
+                                          return pricedPairs.contains({cell, entry});
+                                      });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/text/numbers.h"
+#include "zalvort/statement/unpriced_pieces.h"
 
 namespace zalvort::prices {
 
@@ -183,17 +184,30 @@ void printPostageTotals(StatementCopy& copy, double total) {
     const double a = total + 0.000001;
     const std::string totalText = formatCurrency(a, 2);
     const double totalValue = roundedTo(a, 2);
+    // Pieces no line prices leave every amount made from the total unknown:
+    // such a box asks for its amount by hand rather than show a part as the
+    // whole, and page 1 names the pieces.
+    const bool complete = copy.run.unpriced.empty();
+    auto amount = [&](const LayoutPoint& at, const std::string& text) {
+        if (complete) {
+            copy.cents(at.x, at.y, text);
+        } else {
+            // Clear of the cents mark of the box.
+            copy.right(at.x - 4, at.y, byHandText);
+        }
+    };
+    if (!complete) printUnpricedNote(copy, totalText);
     copy.setSize(10);
 
-    copy.cents(p[17].x, p[17].y, totalText);
+    amount(p[17], totalText);
     if (s.permitImprint) {
-        copy.cents(p[22].x, p[22].y, totalText);
+        amount(p[22], totalText);
         return;
     }
     const std::string pieces = std::to_string(s.pieces);
     if (s.affixed == "0") {
         copy.left(p[18], "x");
-        copy.cents(p[21].x, p[21].y, totalText);
+        amount(p[21], totalText);
         copy.cents(p[22].x, p[22].y, "$0.00");
         return;
     }
@@ -204,8 +218,9 @@ void printPostageTotals(StatementCopy& copy, double total) {
         perPiece = copy.run.lines.lowestPriceSet ? copy.run.lines.lowestPrice : 0;
         copy.left(p[18], "x", 46);
         copy.left(p[19], pieces);
-        copy.left(p[20], formatFixed(perPiece, 3));
-        copy.cents(p[21].x, p[21].y, formatCurrency(s.pieces * perPiece, 2));
+        // An unpriced piece may cost less than the lowest priced one.
+        copy.left(p[20], complete ? formatFixed(perPiece, 3) : std::string(byHandText));
+        amount(p[21], formatCurrency(s.pieces * perPiece, 2));
     } else {
         perPiece = s.centsPerPiece / 100;
         copy.left(p[18], "x", s.firstClass ? 89 : 92);
@@ -214,8 +229,9 @@ void printPostageTotals(StatementCopy& copy, double total) {
         copy.cents(p[21].x, p[21].y, formatCurrency(s.pieces * perPiece + 0.000001, 2));
     }
     const double additional = totalValue - (s.pieces * perPiece + 0.000001);
-    copy.cents(p[22].x, p[22].y, formatCurrency(additional, 2));
-    if (additional > 0) copy.left(p[29], s.permitNumber);
+    amount(p[22], formatCurrency(additional, 2));
+    // Whatever the unpriced pieces cost, the permit may have to pay for it.
+    if (additional > 0 || !complete) copy.left(p[29], s.permitNumber);
 }
 
 }  // namespace zalvort::prices

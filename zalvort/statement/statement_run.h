@@ -14,6 +14,7 @@
 #include "zalvort/session/print_run.h"
 #include "zalvort/statement/form_layout.h"
 #include "zalvort/statement/statement_lines.h"
+#include "zalvort/statement/unpriced_pieces.h"
 
 namespace zalvort {
 struct Session;
@@ -99,6 +100,9 @@ struct StatementRun {
     std::optional<FullServiceDiscount> fullService;
     // Whatever else the page section works out once for its pages to draw.
     std::any sectionFigures;
+    // The pieces no line prices, by rate cell and entry. Page 1 names them
+    // where the postage would be and prints no total as if it were complete.
+    std::vector<UnpricedPair> unpriced;
 
     explicit StatementRun(Session& s) : session(s) {}
 };

@@ -3,7 +3,9 @@
 #include <iostream>
 #include <map>
 
+#include "platform/print/canvas.h"
 #include "zalvort/session/session.h"
+#include "zalvort/statement/statement_run.h"
 
 namespace zalvort::prices {
 
@@ -27,19 +29,48 @@ std::vector<UnpricedPair> unpricedPairs(const presort::SortResult& sr, const Pri
     return pairs;
 }
 
-std::string unpricedPiecesText(int pricedPieces, int mailingPieces,
-                               const std::vector<UnpricedPair>& pairs) {
-    std::string text = "The postage statement prices " + std::to_string(pricedPieces) + " of the " +
-                       std::to_string(mailingPieces) +
-                       " pieces of this mailing. Its form has no line for these pieces, so they "
-                       "are left off its lines and totals:";
-    for (const UnpricedPair& p : pairs) {
-        text += "\n  rate cell " + (p.rateCell.empty() ? std::string("(none)") : p.rateCell) +
-                ", entered at " + (p.entry.empty() ? std::string("(no container)") : p.entry) +
-                ": " + std::to_string(p.pieces) + (p.pieces == 1 ? " piece" : " pieces");
-    }
+std::string rateCellName(const UnpricedPair& p) {
+    return "rate cell " + (p.rateCell.empty() ? std::string("(none)") : p.rateCell);
+}
+
+std::string entryName(const UnpricedPair& p) {
+    return p.entry.empty() ? std::string("(no container)") : p.entry;
+}
+
+std::string unpricedPairText(const UnpricedPair& p) {
+    return rateCellName(p) + ", entered at " + entryName(p) + ": " + std::to_string(p.pieces) +
+           (p.pieces == 1 ? " piece" : " pieces");
+}
+
+int unpricedPieceCount(const std::vector<UnpricedPair>& pairs) {
+    int pieces = 0;
+    for (const UnpricedPair& p : pairs) pieces += p.pieces;
+    return pieces;
+}
+
+std::string unpricedPiecesText(const std::string& lead, const std::vector<UnpricedPair>& pairs) {
+    std::string text = lead;
+    for (const UnpricedPair& p : pairs) text += "\n  " + unpricedPairText(p);
     text += "\nAdd their postage to the statement by hand.";
     return text;
+}
+
+std::string unpricedPiecesText(int pricedPieces, int mailingPieces,
+                               const std::vector<UnpricedPair>& pairs) {
+    return unpricedPiecesText("The postage statement prices " + std::to_string(pricedPieces) +
+                                  " of the " + std::to_string(mailingPieces) +
+                                  " pieces of this mailing. Its form has no line for these "
+                                  "pieces, so they are left off its lines and totals:",
+                              pairs);
+}
+
+ListedPairs listedPairs(const std::vector<UnpricedPair>& pairs, std::size_t rows) {
+    ListedPairs listed;
+    const std::size_t named = pairs.size() <= rows ? pairs.size() : rows > 0 ? rows - 1 : 0;
+    listed.named.assign(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(named));
+    listed.more = pairs.size() - named;
+    for (std::size_t i = named; i < pairs.size(); ++i) listed.morePieces += pairs[i].pieces;
+    return listed;
 }
 
 std::vector<UnpricedPair> warnUnpricedPieces(Session& session, int pricedPieces,
@@ -58,6 +89,62 @@ void warnLeftOff(Session& session, const std::string& text) {
     } else {
         session.ui.message(platform::ui::MessageKind::Warning, platform::Beep::Exclamation, text);
     }
+}
+
+namespace {
+
+// Room on page 1 of the Standard Mail and First-Class forms, in form points:
+// left of the total postage's caption, and between the certification text
+// and the signature.
+constexpr double noteLeft = 37, noteTop = 299, noteWidth = 236;
+constexpr double listTop = 472, listBottom = 676, listWidth = 540;
+constexpr double noteLineHeight = 10;
+
+}  // namespace
+
+void printUnpricedNote(StatementCopy& copy, const std::string& pricedTotal) {
+    if (!copy.drawing()) return;
+    const std::vector<UnpricedPair>& pairs = copy.run.unpriced;
+    const int left = unpricedPieceCount(pairs);
+    const int mailing = copy.run.settings.pieces;
+    platform::print::Canvas& canvas = copy.canvas();
+    const platform::print::Font font = canvas.font();
+    auto line = [&](double y, const std::string& text, double width) {
+        platform::print::leftFitted(canvas, noteLeft - pageMargin, y - pageMargin, text, width);
+    };
+    platform::print::Font small = font;
+    small.size = 8;
+    small.bold = false;
+    canvas.setFont(small);
+    line(noteTop,
+         "Not priced on this form: " + std::to_string(left) + " of the " + std::to_string(mailing) +
+             " pieces,",
+         noteWidth);
+    line(noteTop + noteLineHeight, "listed below. Add their postage by hand.", noteWidth);
+    if (left < mailing)
+        line(noteTop + 2 * noteLineHeight, "The pieces it prices come to " + pricedTotal + ".",
+             noteWidth);
+
+    platform::print::Font heading = small;
+    heading.size = 9;
+    heading.bold = true;
+    canvas.setFont(heading);
+    line(listTop, "Pieces not priced on this form: add their postage by hand", listWidth);
+    canvas.setFont(small);
+    const ListedPairs listed =
+        listedPairs(pairs, static_cast<std::size_t>((listBottom - listTop) / noteLineHeight) - 1);
+    double y = listTop + 12;
+    for (const UnpricedPair& p : listed.named) {
+        line(y, unpricedPairText(p), listWidth);
+        y += noteLineHeight;
+    }
+    if (listed.more > 0) {
+        line(y,
+             "and " + std::to_string(listed.more) +
+                 " more rate cells and entries: " + std::to_string(listed.morePieces) + " pieces",
+             listWidth);
+    }
+    canvas.setFont(font);
 }
 
 }  // namespace zalvort::prices

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zalvort/presort/sort_result.h"
@@ -10,6 +11,8 @@ struct Session;
 }
 
 namespace zalvort::prices {
+
+class StatementCopy;
 
 // The pieces of one (rateCell, entry) pair that no line of a statement prices.
 struct UnpricedPair {
@@ -26,10 +29,32 @@ using PricedPair = std::function<bool(const std::string& rateCell, const std::st
 std::vector<UnpricedPair> unpricedPairs(const presort::SortResult& sortResult,
                                         const PricedPair& priced);
 
-// The warning's text: how many of the mailing's pieces the lines price and the
-// pairs left off with their pieces.
+// A pair's rate cell and entry as the warning and the paper name them.
+std::string rateCellName(const UnpricedPair& pair);
+std::string entryName(const UnpricedPair& pair);
+// One pair as the warning and the paper name it: its rate cell, its entry and
+// its pieces.
+std::string unpricedPairText(const UnpricedPair& pair);
+
+// The sum of the pairs' pieces.
+int unpricedPieceCount(const std::vector<UnpricedPair>& pairs);
+
+// A warning's text: `lead`, a line for each pair and what to do about them.
+std::string unpricedPiecesText(const std::string& lead, const std::vector<UnpricedPair>& pairs);
+
+// The statement's warning: how many of the mailing's pieces the lines price
+// and the pairs left off with their pieces.
 std::string unpricedPiecesText(int pricedPieces, int mailingPieces,
                                const std::vector<UnpricedPair>& pairs);
+
+// The pairs as at most `rows` lines of paper list them: every pair when they
+// fit, else the first `rows` - 1, the last line summing up the others.
+struct ListedPairs {
+    std::vector<UnpricedPair> named;
+    std::size_t more = 0;  // the pairs summed up
+    int morePieces = 0;
+};
+ListedPairs listedPairs(const std::vector<UnpricedPair>& pairs, std::size_t rows);
 
 // A statement whose piece lines price fewer pieces than the mailing holds
 // (recordCount - rejectedCount) would under-declare the postage without a word,
@@ -43,5 +68,14 @@ std::vector<UnpricedPair> warnUnpricedPieces(Session& session, int pricedPieces,
 // sheet; a NOWARN run writes it to standard error. The run is marked
 // incomplete, so a keyword run ends with a failure once everything is printed.
 void warnLeftOff(Session& session, const std::string& text);
+
+// What the paper shows where the postage of unpriced pieces would stand.
+inline constexpr std::string_view byHandText = "add by hand";
+
+// Page 1's account of the pieces its run leaves unpriced, drawn while page 1
+// is: beside the total postage, how many pieces are left and what the priced
+// ones come to (`pricedTotal`); under the certification, each rate cell and
+// entry with its pieces.
+void printUnpricedNote(StatementCopy& copy, const std::string& pricedTotal);
 
 }  // namespace zalvort::prices

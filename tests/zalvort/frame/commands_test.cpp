@@ -187,23 +187,31 @@ struct Road {
     }
 };
 
-// A statement that left pieces off its lines (it named them before its first
-// sheet) does not stop the road: the reports print and the list is written
-// back, and then the keyword run reports that it did not do its whole job.
-TEST(SortCommand, AStatementWithUnpricedPiecesFailsTheKeywordRunAtTheEnd) {
-    for (const bool unpriced : {false, true}) {
+// A statement that left pieces off its lines, or tags printed without their
+// barcode (each named when printed), do not stop the road: the reports print
+// and the list is written back, and then the keyword run reports that it did
+// not do its whole job.
+TEST(SortCommand, PaperShortOfWhatWasAskedFailsTheKeywordRunAtTheEnd) {
+    struct Case {
+        bool unpriced, withoutBarcode;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(std::to_string(c.unpriced) + std::to_string(c.withoutBarcode));
         SessionFixture f({"list.txt", "NOWARN"});
         Road road;
         road.install(f.session, 600, 0);
-        f.session.printRun.statementIncomplete = true;  // left from an earlier run
+        // Left from an earlier run.
+        f.session.printRun.statementIncomplete = true;
+        f.session.printRun.tagsWithoutBarcode = true;
         f.session.services.printAfterSort = [&](Session& session) {
             road.steps.push_back("print");
-            session.printRun.statementIncomplete = unpriced;
+            if (c.unpriced) session.printRun.statementIncomplete = true;
+            if (c.withoutBarcode) session.printRun.tagsWithoutBarcode = true;
         };
         MainCommands commands(f.session);
         commands.SortOneFileClick();
         EXPECT_EQ(road.steps, (std::vector<std::string>{"read", "presort", "print", "write back"}));
-        EXPECT_EQ(commands.exitStatus(), unpriced ? 1 : 0) << unpriced;
+        EXPECT_EQ(commands.exitStatus(), c.unpriced || c.withoutBarcode ? 1 : 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -54,6 +55,35 @@ void setTableLine(const fs::path& home, const std::string& file, std::size_t lin
     auto list = platform::text::TextList::load(home / "tables" / file);
     list.set(line, value);
     list.save(home / "tables" / file);
+}
+
+// The PDF a report of the run went to, by the name it is given in the
+// printouts folder ("postage-statement", say); empty when there is none.
+fs::path printout(const fs::path& home, const std::string& report) {
+    if (!fs::exists(home / "printouts")) return {};
+    for (const auto& entry : fs::directory_iterator(home / "printouts"))
+        if (entry.path().filename().string().starts_with(report + "-")) return entry.path();
+    return {};
+}
+
+bool havePdftotext() {
+    return std::system("command -v pdftotext >/dev/null 2>&1") == 0;
+}
+
+// A PDF's text as pdftotext lays it out.
+std::string pdfText(const fs::path& pdf) {
+    const fs::path text = pdf.string() + ".txt";
+    const std::string command = "pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'";
+    if (std::system(command.c_str()) != 0) return {};
+    return readFileBytes(text);
+}
+
+// The lines of `text` that hold `part`.
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> out;
+    for (const std::string& line : platform::text::splitLines(text))
+        if (line.find(part) != std::string::npos) out.push_back(line);
+    return out;
 }
 
 }  // namespace
@@ -362,5 +392,88 @@ TEST(KeywordRuns, ADamagedSettingsLineStopsTheRunBeforeAnythingIsWritten) {
         EXPECT_EQ(readFileBytes(home / "tables" / "fonts.dat"), fonts);
         EXPECT_FALSE(fs::exists(home / "ZvPrint"));
         EXPECT_FALSE(fs::exists(home / "printouts"));
+    }
+}
+
+// Pieces the statement cannot price: the run prints and writes back, says so
+// on standard error and fails; the paper names the pieces where their postage
+// would be, and no total on it reads as complete.
+TEST(KeywordRuns, UnpricedPiecesAreNamedOnThePaperAndFailTheRun) {
+    if (!havePdftotext()) GTEST_SKIP() << "needs pdftotext (poppler-utils)";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::size_t, std::string>> mailtype;
+        const char* part;  // of the form
+    };
+    const std::vector<Case> cases = {
+        {"machinable letters at 4.0 oz", {{11, "1"}, {4, "1"}, {5, "4.0"}}, "B"},
+        {"machinable parcels without a pound price", {{3, "4"}, {10, "0"}}, "I"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const fs::path home = dir / "home";
+        for (const auto& [line, value] : c.mailtype)
+            setTableLine(home, "mailtype.dat", line, value);
+        const std::string records = tabList(250);
+        writeFileAtomically(dir / "list.txt", records);
+        const ProgramRun run = runZalvort(home, {(dir / "list.txt").string(), "NOWARN"});
+        EXPECT_EQ(run.status, 1) << run.messages;
+        EXPECT_NE(run.messages.find("prices 0 of the 250 pieces"), std::string::npos)
+            << run.messages;
+        EXPECT_NE(run.messages.find("written into"), std::string::npos) << run.messages;
+        EXPECT_NE(readFileBytes(dir / "list.txt"), records);
+
+        const std::string statement = pdfText(printout(home, "postage-statement"));
+        EXPECT_NE(statement.find("Not priced on this form: 250 of the 250 pieces"),
+                  std::string::npos)
+            << statement;
+        EXPECT_NE(statement.find("Add their postage by hand"), std::string::npos) << statement;
+        EXPECT_NE(statement.find("entered at None: 250 pieces"), std::string::npos) << statement;
+        EXPECT_NE(statement.find("add by hand"), std::string::npos) << statement;
+        EXPECT_EQ(statement.find("$"), std::string::npos) << statement;
+
+        const std::string instructions = pdfText(printout(home, "mail-preparation-instructions"));
+        EXPECT_NE(instructions.find("Not priced here - add their postage by hand:"),
+                  std::string::npos)
+            << instructions;
+        const std::vector<std::string> rows = linesWith(instructions, "rate cell ");
+        ASSERT_EQ(rows.size(), 1u) << instructions;
+        EXPECT_NE(rows[0].find("None"), std::string::npos) << rows[0];
+        EXPECT_NE(rows[0].find(" 250 "), std::string::npos) << rows[0];
+        EXPECT_NE(rows[0].find("add by hand"), std::string::npos) << rows[0];
+        const std::vector<std::string> totals =
+            linesWith(instructions, std::string("Total - Part ") + c.part);
+        ASSERT_EQ(totals.size(), 1u) << instructions;
+        EXPECT_NE(totals[0].find("add by hand"), std::string::npos) << totals[0];
+        EXPECT_EQ(totals[0].find("$"), std::string::npos) << totals[0];
+    }
+}
+
+// Full-service tags need the mailer ID for their barcode: without it every tag
+// prints without one, and the run prints, writes back, names the tags and the
+// ID and fails. With the ID the same run succeeds.
+TEST(KeywordRuns, TagsPrintedWithoutTheirBarcodeFailTheRun) {
+    struct Case {
+        std::string mailerId;
+        int status;
+    };
+    for (const Case& c : std::vector<Case>{{"", 1}, {"123456", 0}}) {
+        SCOPED_TRACE("mailer ID \"" + c.mailerId + "\"");
+        zvtest::TempDir dir;
+        const fs::path home = dir / "home";
+        setTableLine(home, "mailtype.dat", 12, "1");
+        setTableLine(home, "mailer.dat", 7, c.mailerId);
+        const std::string records = tabList(250);
+        writeFileAtomically(dir / "list.txt", records);
+        const ProgramRun run = runZalvort(home, {(dir / "list.txt").string(), "NOWARN"});
+        EXPECT_EQ(run.status, c.status) << run.messages;
+        const bool warned = run.messages.find(
+                                "These tags were printed without a barcode:\nTray # 1: the USPS "
+                                "mailer ID \"\" is not 6 or 9 digits") != std::string::npos;
+        EXPECT_EQ(warned, c.status == 1) << run.messages;
+        EXPECT_NE(run.messages.find("written into"), std::string::npos) << run.messages;
+        EXPECT_NE(readFileBytes(dir / "list.txt"), records);
+        EXPECT_FALSE(printout(home, "tag-printout").empty());
     }
 }

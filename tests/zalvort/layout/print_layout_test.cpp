@@ -50,6 +50,8 @@ const std::vector<Category>& categories() {
         {"SAL", {{4, "1"}, {5, "3.4"}}},
         {"SIP", {{3, "4"}, {10, "1"}, {4, "1"}, {5, "4.0"}}},
         {"SMP", {{3, "4"}, {4, "1"}, {5, "4.0"}}},
+        // No page prices these: page 1 and the computation name them instead.
+        {"SML", {{11, "1"}, {4, "1"}, {5, "4.0"}}},
         {"SCOF", {{3, "2"}, {11, "2"}, {4, "1"}, {5, "4.0"}}},
         {"SAF", {{3, "2"}}},
         {"PAF", {{1, "2"}, {3, "2"}}},

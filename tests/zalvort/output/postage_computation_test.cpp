@@ -52,16 +52,31 @@ double amountOnRow(const std::vector<Placed>& texts, const std::string& label,
     throw std::runtime_error("no amount on " + label);
 }
 
-// A mailing with pieces in every cell of `cells` at every entry.
-void fill(ReportFixture& f, const std::vector<std::string>& cells, int pieces,
-          std::string type = "2") {
-    for (std::string entry : {"None", "DNDC", "DSCF"}) {
+// A mailing with pieces in the cells of each entry, a container an entry.
+void fillEntries(ReportFixture& f,
+                 const std::vector<std::pair<std::string, std::vector<std::string>>>& entries,
+                 int pieces, const std::string& type) {
+    for (const auto& [entry, cells] : entries) {
         int c = f.container(pieces * static_cast<int>(cells.size()), "3DG", type, "606", entry);
         for (const std::string& cell : cells) {
             int b = f.bundle(c, pieces, "3DG", cell);
             f.group(b, 60601, pieces);
         }
     }
+}
+
+// A mailing with pieces in every cell of `cells` at every entry the presort
+// gives it: a mixed-level cell never enters at an SCF (the forms have no line
+// for one).
+void fill(ReportFixture& f, const std::vector<std::string>& cells, int pieces,
+          std::string type = "2") {
+    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+    for (std::string entry : {"None", "DNDC", "DSCF"}) {
+        entries.push_back({entry, {}});
+        for (const std::string& cell : cells)
+            if (entry != "DSCF" || !cell.starts_with("M")) entries.back().second.push_back(cell);
+    }
+    fillEntries(f, entries, pieces, type);
 }
 
 std::vector<Placed> summary(ReportFixture& f, const std::string& code) {
@@ -251,7 +266,10 @@ TEST(PostageComputation, TotalsAddThePrintedAmounts) {
         f.set(table::mailtype, 11, "1");
         f.set(table::statement, 6, "1");
         for (int line = 255; line <= 267; ++line) f.rate(line) = "0.12345";
-        fill(f, {"NDC", "MNDC", "5D", "SCF"}, 3, "S");
+        // Every line of the parcel table.
+        fillEntries(
+            f, {{"None", {"NDC", "MNDC"}}, {"DNDC", {"5D", "SCF", "NDC"}}, {"DSCF", {"5D", "SCF"}}},
+            3, "S");
         auto texts = summary(f, "SMKP");
         const double totalRow = textAt(texts, "Total - Part G").y;
         double sum = 0;
@@ -280,4 +298,190 @@ TEST(PostageComputation, LargeAmountsKeepEveryDigit) {
         }
     }
     EXPECT_TRUE(shown);
+}
+
+namespace {
+
+// The word to add by hand on the row of `label`, ending at the rule's end.
+bool byHandOnRow(const std::vector<Placed>& texts, const std::string& label) {
+    const double y = textAt(texts, label).y;
+    for (const Placed& p : texts) {
+        const double right = p.x + 0.5 * p.size * static_cast<double>(p.text.size());
+        if (p.y == y && p.text == "add by hand" && std::abs(right - 540) < 1e-6) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Pieces no price line takes are listed after the lines with their entry,
+// rate cell and count, to be added by hand; every total that would leave them
+// out asks for its amount by hand, and the priced lines' sum is given as a
+// part.
+TEST(PostageComputation, PiecesWithoutAPriceLineAreListedAndNoTotalIsPrinted) {
+    struct Row {
+        std::string entry, label, pieces;
+    };
+    struct Case {
+        std::string name, code;
+        std::vector<std::pair<std::size_t, std::string>> mailtype;
+        std::string payment;                                   // statement.dat line 6
+        std::vector<std::pair<std::string, int>> pricedCells;  // at every entry
+        std::vector<Row> unpriced;                             // each a bundle of its own container
+        double countRight;                                     // where a row's pieces end
+        std::vector<std::string> byHand, amounts;  // rows with the word, rows with an amount
+    };
+    const std::vector<Case> cases = {
+        {"pound-rated machinable letters by permit",
+         "SML",
+         {{4, "1"}, {5, "4.0"}, {11, "1"}},
+         "0",
+         {},
+         {{"None", "AB", "5"}, {"DNDC", "MB", "3"}},
+         360,
+         {"Total - Part B"},
+         {}},
+        {"machinable parcels without a piece-rated table",
+         "SMP",
+         {},
+         "1",
+         {},
+         {{"None", "NDC", "4"}},
+         441,
+         {"Total - Part I"},
+         {"Nonbarcoded Surcharge"}},
+        {"automation letters with a cell of no line, full service",
+         "SAL",
+         {{11, "0"}, {12, "1"}},
+         "0",
+         {{"5B", 2}},
+         {{"DSCF", "MB", "6"}},
+         441,
+         {"Part A Subtotal", "Total - Part A"},
+         {"Sum of the priced lines", "Less: Discount for Full Service"}},
+        {"co-sacked flats with a cell of no line",
+         "SCOF",
+         {},
+         "1",
+         {{"5B", 3}, {"5D", 3}},
+         {{"None", "ZZ", "7"}},
+         441,
+         {"Total - Part D", "Total - Part E", "Total Postage - Enter on front of form."},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportFixture f;
+        for (const auto& [line, value] : c.mailtype) f.set(table::mailtype, line, value);
+        f.set(table::statement, 6, c.payment);
+        for (const auto& [cell, pieces] : c.pricedCells) fill(f, {cell}, pieces, "S");
+        for (const Row& r : c.unpriced) {
+            const int pieces = std::stoi(r.pieces);
+            f.group(
+                f.bundle(f.container(pieces, "3DG", "S", "606", r.entry), pieces, "3DG", r.label),
+                60601, pieces);
+        }
+        auto texts = summary(f, c.code);
+        const Placed& heading = textAt(texts, "Not priced here - add their postage by hand:");
+        for (const Row& r : c.unpriced) {
+            const Placed& label = textAt(texts, "rate cell " + r.label);
+            EXPECT_GT(label.y, heading.y);
+            EXPECT_EQ(label.x, 162);
+            EXPECT_TRUE(byHandOnRow(texts, "rate cell " + r.label)) << r.label;
+            bool entry = false, count = false;
+            for (const Placed& p : texts) {
+                if (p.y != label.y) continue;
+                entry = entry || (p.x == 72 && p.text == r.entry);
+                const double right = p.x + 0.5 * p.size * static_cast<double>(p.text.size());
+                count = count || (p.text == r.pieces && std::abs(right - c.countRight) < 1e-6);
+            }
+            EXPECT_TRUE(entry) << r.label;
+            EXPECT_TRUE(count) << r.label;
+        }
+        for (const std::string& row : c.byHand) EXPECT_TRUE(byHandOnRow(texts, row)) << row;
+        // Money is printed on price lines and the rows named; never on a total.
+        std::vector<double> moneyRows;
+        for (const std::string& row : c.amounts) moneyRows.push_back(textAt(texts, row).y);
+        for (const Amount& a : amounts(texts)) {
+            if (a.y <= heading.y) continue;
+            EXPECT_NE(std::find(moneyRows.begin(), moneyRows.end(), a.y), moneyRows.end())
+                << a.text;
+        }
+        for (const std::string& row : c.amounts) amountOnRow(texts, row);
+        if (c.code == "SAL") {
+            double lines = 0;
+            for (const Amount& a : amounts(texts))
+                if (a.y < heading.y) lines += a.value;
+            EXPECT_DOUBLE_EQ(amountOnRow(texts, "Sum of the priced lines"), round(lines, 4));
+        } else {
+            EXPECT_EQ(ReportFixture::find(texts, "Sum of the priced lines"), nullptr);
+        }
+    }
+}
+
+// However many cells are left unpriced, the closing stays on the summary page:
+// the rows that would crowd it off are summed up in one.
+TEST(PostageComputation, AManyCelledUnpricedListKeepsTheClosingOnThePage) {
+    ReportFixture f;
+    f.set(table::statement, 6, "0");
+    fill(f, {"5B", "3B", "AB", "MB"}, 2);
+    int total = 0;
+    for (int i = 0; i < 60; ++i) {
+        const int c = f.container(1 + i, "3DG", "2", "606", "None");
+        f.group(f.bundle(c, 1 + i, "3DG", "X" + std::to_string(i)), 60601, 1 + i);
+        total += 1 + i;
+    }
+    auto texts = summary(f, "SAL");
+    // The summary page of the recording printer is 756 points high.
+    EXPECT_LE(textAt(texts, "Total - Part A").y + 14, 756);
+    EXPECT_TRUE(byHandOnRow(texts, "Total - Part A"));
+    const Placed* rest = nullptr;
+    int named = 0, summed = 0;
+    for (const Placed& p : texts) {
+        if (p.text.starts_with("rate cell X")) {
+            ++named;
+            summed += std::stoi(p.text.substr(11)) + 1;
+        }
+        if (p.text.ends_with(" more rate cells")) rest = &p;
+    }
+    ASSERT_NE(rest, nullptr);
+    EXPECT_GT(named, 0);
+    EXPECT_EQ(std::stoi(rest->text), 60 - named);
+    bool restPieces = false;
+    for (const Placed& p : texts)
+        restPieces = restPieces || (p.y == rest->y && p.text == std::to_string(total - summed));
+    EXPECT_TRUE(restPieces);
+}
+
+// In the after-sort run without a statement to say so, the instructions tell
+// of the pieces they leave unpriced, once, and the run is marked incomplete;
+// after the statement has told, they print without a word.
+TEST(PostageComputation, TheAfterSortRunIsToldOfUnpricedPiecesOnce) {
+    for (const bool statementTold : {false, true}) {
+        SCOPED_TRACE(statementTold ? "after the statement" : "without a statement");
+        ReportFixture f;
+        f.set(table::mailtype, 4, "1");
+        f.set(table::mailtype, 5, "4.0");
+        const int c = f.container(8, "3DG", "2", "606", "None");
+        f.group(f.bundle(c, 8, "3DG", "AB"), 60601, 8);
+        f.records(8);
+        f.finishSort("SML");
+        zalvort::PrintRun& run = f.session.printRun;
+        run.printingAfterSort = true;
+        run.dialog.SortReport = true;
+        run.dialog.Copies = 1;
+        run.statementIncomplete = statementTold;
+        if (!statementTold) f.ui.expectMessage("prices 0 of the 8 pieces");
+        f.session.services.printInstructions(f.session, 1);
+        EXPECT_TRUE(f.ui.allAnswered());
+        EXPECT_TRUE(run.statementIncomplete);
+        ASSERT_EQ(f.ui.shown().size(), statementTold ? 0u : 1u);
+        if (!statementTold) {
+            const std::string& text = f.ui.shown()[0].text;
+            EXPECT_NE(text.find("rate cell AB, entered at None: 8 pieces"), std::string::npos)
+                << text;
+            EXPECT_EQ(f.ui.shown()[0].kind, platform::ui::MessageKind::Warning);
+        }
+        EXPECT_EQ(f.printer.jobs().size(), 2u);
+    }
 }

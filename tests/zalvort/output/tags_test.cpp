@@ -174,6 +174,7 @@ TEST_F(Tags, TwoInchTagsOfEachProcessingCode) {
         printTags(g.session, g.rates);
         EXPECT_TRUE(g.hasText(c.expected)) << c.code << " style " << c.style;
         EXPECT_TRUE(g.ui.shown().empty()) << c.code;
+        EXPECT_FALSE(g.session.printRun.tagsWithoutBarcode) << c.code;
     }
 }
 
@@ -344,6 +345,8 @@ TEST_F(Tags, TagsWithoutEncodableDigitsPrintTheirTextsAndAreNamedOnce) {
               "Tray # 3: its destination \"6O6O7\" is not all digits\n"
               "Tray # 4: level 5DGS has no 3-digit content identifier number");
     EXPECT_TRUE(f.hasText("Tray # 4   150 pc"));
+    // The run did less than it was asked: a keyword run fails at its end.
+    EXPECT_TRUE(f.session.printRun.tagsWithoutBarcode);
     // One symbol per copy: Start C, 12 pairs, check and Stop make 15 symbols
     // of 3 bars and one more bar.
     EXPECT_EQ(f.drawn(DrawCall::Op::Fill).size(), 2u * (15 * 3 + 1));
@@ -355,6 +358,7 @@ TEST_F(Tags, TagsWithoutEncodableDigitsPrintTheirTextsAndAreNamedOnce) {
     printTags(g.session, g.rates);
     ASSERT_EQ(g.ui.shown().size(), 1u);
     EXPECT_NE(g.ui.shown()[0].text.find("\"1234567\" is not 6 or 9 digits"), std::string::npos);
+    EXPECT_TRUE(g.session.printRun.tagsWithoutBarcode);
     EXPECT_TRUE(g.drawn(DrawCall::Op::Fill).empty());
     EXPECT_TRUE(g.hasText("6060720111234567010008"));  // 22 digits, printed
 }

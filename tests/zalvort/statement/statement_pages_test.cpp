@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/print/layout_check.h"
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
+#include "tests/zalvort/statement/form_shapes.h"
 #include "tests/zalvort/statement/statement_fixture.h"
 #include "zalvort/statement/statement.h"
 #include "zalvort/statement/unpriced_pieces.h"
@@ -666,6 +668,138 @@ TEST_F(StatementPages, CategoriesWithNoPageAtTheirWeightAreNamedBeforePrinting) 
     printStatement(s);
     EXPECT_EQ(f.ui.shown().size(), shown);
     EXPECT_FALSE(s.printRun.statementIncomplete);
+}
+
+// Page 1 of a statement that leaves pieces unpriced: the total postage and
+// every box made from it ask for the amount by hand instead of showing an
+// amount or a blank; what is known (pieces, an entered price per piece, no
+// additional postage over correct postage) is printed as always. Beside the
+// total and under the certification the page names the pieces.
+TEST_F(StatementPages, PageOneNamesTheUnpricedPiecesWhereThePostageWouldBe) {
+    struct Case {
+        const char* payment;
+        std::string imprint, affixed;
+        std::vector<std::pair<double, double>> byHand;  // right ends of "add by hand"
+        std::vector<Expect> shown;
+    };
+    // Point 17 is (500, 310), 18 (40, 340), 19 (40, 372), 20 (150, 372),
+    // 21 (330, 372), 22 (500, 372), 29 (500, 390).
+    const std::vector<Case> cases = {
+        {"permit imprint", "0", "0", {{496, 310}, {496, 372}}, {}},
+        {"correct postage on each piece",
+         "1",
+         "0",
+         {{496, 310}, {326, 372}},
+         {{0, 'l', 40, 340, "x"}, {0, 'l', 500 - 5, 372, "$0.00"}}},
+        {"the lowest price",
+         "2",
+         "1",
+         {{496, 310}, {326, 372}, {496, 372}},
+         {{0, 'l', 86, 340, "x"},
+          {0, 'l', 40, 372, "19960"},
+          {0, 'l', 150, 372, "add by hand"},
+          {0, 'l', 500, 390, "77"}}},
+        {"an entered amount",
+         "1",
+         "2",
+         {{496, 310}, {496, 372}},
+         {{0, 'l', 132, 340, "x"},
+          {0, 'l', 40, 372, "19960"},
+          {0, 'l', 150, 372, "0.210"},
+          {0, 'l', 330 - 5, 372, "$4,191.60"},
+          {0, 'l', 500, 390, "77"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payment);
+        const std::size_t job = jobs().size();
+        f.ui.setStrict(false);
+        pricing("SML", "0", c.imprint, 4.0, false);
+        statement(8, c.affixed);
+        statement(15, "21");
+        mailing({{"AB", "None", 9960}, {"MB", "DNDC", 10000}});
+        printStatement(s);
+        ASSERT_EQ(jobs().size(), job + 1);
+        const std::vector<Drawn> page = sheet(job, 0);
+        for (const auto& [x, y] : c.byHand) EXPECT_EQ(rightAt(page, x, y), "add by hand") << x;
+        // A money text is placed by its cents.
+        std::vector<std::string> amounts;
+        for (const Expect& e : c.shown) {
+            const bool money = e.text.starts_with("$");
+            if (money) amounts.push_back(e.text);
+            const std::string text = money ? centsAt(page, e.x + 5, e.y) : leftAt(page, e.x, e.y);
+            EXPECT_EQ(text, e.text) << e.x << ", " << e.y;
+        }
+        // No amount stands for the postage of pieces it does not hold.
+        for (const Drawn& d : page) {
+            if (!d.text.starts_with("$")) continue;
+            EXPECT_NE(std::find(amounts.begin(), amounts.end(), d.text), amounts.end()) << d.text;
+        }
+        EXPECT_EQ(leftAt(page, 37, 299), "Not priced on this form: 19960 of the 19960 pieces,");
+        EXPECT_EQ(leftAt(page, 37, 309), "listed below. Add their postage by hand.");
+        EXPECT_EQ(leftAt(page, 37, 319), "");
+        EXPECT_EQ(leftAt(page, 37, 472),
+                  "Pieces not priced on this form: add their postage by hand");
+        EXPECT_EQ(leftAt(page, 37, 484), "rate cell AB, entered at None: 9960 pieces");
+        EXPECT_EQ(leftAt(page, 37, 494), "rate cell MB, entered at DNDC: 10000 pieces");
+    }
+}
+
+// With some pieces priced, page 1 gives what they come to as a part, never in
+// the total's box.
+TEST_F(StatementPages, PageOneGivesThePricedPartApartFromTheTotal) {
+    pricing("SNML", "0", "1", 0, false);
+    mailing({{"AD", "DSCF", 10}, {"MD", "DSCF", 7}, {"5B", "None", 2}});
+    f.ui.setStrict(false);
+    printStatement(s);
+    const std::vector<Drawn> page = sheet(0, 0);
+    EXPECT_EQ(rightAt(page, 496, 310), "add by hand");
+    EXPECT_EQ(centsAt(page, 500, 310), "");
+    EXPECT_EQ(leftAt(page, 37, 299), "Not priced on this form: 9 of the 19 pieces,");
+    EXPECT_EQ(leftAt(page, 37, 319), "The pieces it prices come to $2.28.");
+    EXPECT_EQ(leftAt(page, 37, 484), "rate cell MD, entered at DSCF: 7 pieces");
+    EXPECT_EQ(leftAt(page, 37, 494), "rate cell 5B, entered at None: 2 pieces");
+    // The form's own lines keep their subtotal.
+    EXPECT_EQ(rightAt(sheet(0, 1), 540, 633), "$2.280");
+}
+
+// Many rate cells left unpriced fill the room under the certification and sum
+// up the rest in its last row; nothing is drawn over the form's boxes and
+// captions, as the face measures it.
+TEST_F(StatementPages, ALongListOfUnpricedPiecesStaysInItsRoom) {
+    f.printer.setMetrics(platform::print::Metrics::Face);
+    f.ui.setStrict(false);
+    // Standard Mail with no page at its weight, and First-Class whose page
+    // has no line for these cells; each by the lowest price, which leaves the
+    // most boxes to fill by hand.
+    const std::pair<std::string, std::string> forms[] = {{"SML", "3602r_p1"},
+                                                         {"FAL", "3600fcm_p1"}};
+    for (const auto& [code, image] : forms) {
+        SCOPED_TRACE(code);
+        const std::size_t job = jobs().size();
+        pricing(code, "0", "2", code == "SML" ? 4.0 : 0, false);
+        statement(8, "1");
+        std::vector<Bundle> bundles;
+        for (int i = 0; i < 25; ++i)
+            bundles.push_back({"C" + std::to_string(i), i % 2 ? "DNDC" : "None", 1000 + i});
+        mailing(bundles);
+        printStatement(s);
+        const auto& calls = jobs().at(job).sheets.at(0);
+        std::vector<std::string> texts;
+        for (const DrawCall& c : calls)
+            if (c.op == DrawCall::Op::Text) texts.push_back(c.text);
+        auto has = [&](const std::string& t) {
+            return std::find(texts.begin(), texts.end(), t) != texts.end();
+        };
+        EXPECT_TRUE(has("rate cell C17, entered at DNDC: 1017 pieces"));
+        EXPECT_FALSE(has("rate cell C18, entered at None: 1018 pieces"));
+        // 7 pairs of 1018 to 1024 pieces.
+        EXPECT_TRUE(has("and 7 more rate cells and entries: 7147 pieces"));
+        std::vector<DrawCall> checked = drawCallsOf(
+            loadPageDrawing(installedBitmaps / "bitmaps", image), -pageMargin, -pageMargin);
+        checked.insert(checked.end(), calls.begin(), calls.end());
+        for (const std::string& fault : platform::print::layoutFaults(checked, 576, 756))
+            ADD_FAILURE() << fault;
+    }
 }
 
 TEST_F(StatementPages, ABadPriceStopsTheRunBeforeTheWarningAndAnySheet) {
