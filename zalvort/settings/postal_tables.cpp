@@ -255,8 +255,12 @@ LineRule chartRule(int chart, int list, long long labels) {
     if (chart == table::zonechrt) {
         // The zone is also read as one digit: 3 to 8 name zones, 1 and 2 the
         // zone "1-2", anything else a missing zone.
+        const long long zones = std::min(labels, 9LL);
         return platform::ui::customLine(
-                   1, "a zone: one digit, " + labelNumbersWords(list, std::min(labels, 9LL)),
+                   1,
+                   zones == 0 ? "a zone: \"0\" (" + fileName(list) + " names no zones)"
+                              : "a zone: one digit, \"0\" for none or the number of a zone of " +
+                                    fileName(list) + ", 1 to " + std::to_string(zones),
                    [labels](std::string_view text) {
                        return text.size() == 1 && namesLabel(text, labels, false);
                    })
