@@ -130,15 +130,15 @@ bool decimalWithin(std::string_view text, double low, double high) {
 
 std::string LineFault::message() const {
     if (!holds) {
-        return "The settings file " + file + " ends before line " + std::to_string(line) +
+        return "The " + fileKind + " " + file + " ends before line " + std::to_string(line) +
                "; it must reach line " + std::to_string(through) + ".";
     }
-    return "The settings file " + file + ", line " + std::to_string(line) + ", holds \"" +
+    return "The " + fileKind + " " + file + ", line " + std::to_string(line) + ", holds \"" +
            shown(*holds) + "\"; it may hold " + mayHold + ".";
 }
 
 std::vector<LineFault> checkLines(const text::TextList& list, const std::string& file,
-                                  std::span<const LineRule> rules) {
+                                  std::span<const LineRule> rules, std::string_view fileKind) {
     std::vector<LineFault> faults;
     std::size_t firstLine = rules.empty() ? 0 : rules.front().first, lastLine = 0;
     for (const LineRule& r : rules) {
@@ -146,12 +146,14 @@ std::vector<LineFault> checkLines(const text::TextList& list, const std::string&
         lastLine = std::max(lastLine, r.last);
         for (std::size_t line = r.first; line <= r.last && line < list.count(); ++line)
             if (r.allows && !r.allows(list.at(line)))
-                faults.push_back({file, line, list.at(line), r.mayHold, line});
+                faults.push_back(
+                    {file, line, list.at(line), r.mayHold, line, std::string(fileKind)});
     }
     std::sort(faults.begin(), faults.end(),
               [](const LineFault& a, const LineFault& b) { return a.line < b.line; });
     if (!rules.empty() && list.count() <= lastLine)
-        faults.push_back({file, std::max(list.count(), firstLine), std::nullopt, "", lastLine});
+        faults.push_back({file, std::max(list.count(), firstLine), std::nullopt, "", lastLine,
+                          std::string(fileKind)});
     return faults;
 }
 

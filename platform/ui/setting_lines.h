@@ -57,7 +57,8 @@ struct LineFault {
     std::size_t line = 0;              // counted from 0, as the files are numbered
     std::optional<std::string> holds;  // nothing when the file ends before the line
     std::string mayHold;
-    std::size_t through = 0;  // a file that ends early: the last line it must reach
+    std::size_t through = 0;                 // a file that ends early: the last line it must reach
+    std::string fileKind = "settings file";  // how the messages call the file
 
     // "The settings file F, line 3, holds "zz"; it may hold "0" or "1"."
     std::string message() const;
@@ -65,9 +66,10 @@ struct LineFault {
 
 // Every line of `list` that breaks one of `rules`, in line order, and one fault
 // for the lines a short file does not reach. `file` names the file in the
-// messages.
+// messages, `fileKind` says what it is ("postal chart").
 std::vector<LineFault> checkLines(const text::TextList& list, const std::string& file,
-                                  std::span<const LineRule> rules);
+                                  std::span<const LineRule> rules,
+                                  std::string_view fileKind = "settings file");
 
 // Who answers for a damaged settings line.
 enum class DamagedLines {

@@ -85,6 +85,19 @@ std::string mixedContainerLabel(PresortRun& run, int& list) {
     return "MXD " + text;
 }
 
+namespace {
+
+// The destinations of OMX label `omx`; a label added to the OMX list after
+// the destinations file was made has no line there yet, and so none.
+const std::string& omxDestinations(const PresortRun& run, int omx) {
+    static const std::string none;
+    const auto& file = run.tables.list(table::omxdchrt);
+    const auto line = static_cast<std::size_t>(omx);
+    return line < file.count() ? file.at(line) : none;
+}
+
+}  // namespace
+
 void checkEntryLabels(PresortRun& run) {
     int list = 0;
     if (mixedContainerLabel(run, list).empty()) {
@@ -97,9 +110,8 @@ void checkEntryLabels(PresortRun& run) {
     if (run.codeIs({"PNAF", "PAF", "PCOF"})) {
         const int omx = run.charts.absValue(table::omxechrt, run.entryPrefix());
         if (omx == 0) return;
-        const std::string& text = run.tables.value(table::omxdchrt, static_cast<std::size_t>(omx));
         try {
-            readZipRangeText(text);
+            readZipRangeText(omxDestinations(run, omx));
         } catch (const platform::UserError& e) {
             throw platform::UserError("The origin mixed ADC destinations of label " +
                                       std::to_string(omx) + " in omxdchrt.dat cannot be read: " +
@@ -116,7 +128,7 @@ void sortOriginMixedADC(PresortRun& run) {
     const std::string& text = run.tables.value(table::omxelist, static_cast<std::size_t>(omx));
     const std::string key = labelTargetWord(text);
     std::array<bool, 1000> destination{};
-    for (int p : readZipRangeText(run.tables.value(table::omxdchrt, static_cast<std::size_t>(omx))))
+    for (int p : readZipRangeText(omxDestinations(run, omx)))
         destination[static_cast<std::size_t>(p)] = true;
     auto isDestination = [&](int prefix) {
         return prefix >= 0 && prefix <= 999 && destination[static_cast<std::size_t>(prefix)];

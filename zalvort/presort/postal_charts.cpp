@@ -7,11 +7,6 @@
 
 namespace zalvort::presort {
 
-std::string_view firstPrintLine(std::string_view label) {
-    auto star = label.find('*');
-    return star == std::string_view::npos ? label : label.substr(0, star);
-}
-
 std::string labelCode(std::string_view label) {
     std::string_view t = firstPrintLine(label);
     if (t.size() >= 4 && t[t.size() - 4] == ' ') return std::string(t.substr(t.size() - 3));
@@ -65,55 +60,6 @@ std::string labelZipText(const platform::text::TextList& chart, int label, bool 
     }
     flush();
     return text;
-}
-
-std::vector<int> readZipRangeText(std::string_view text) {
-    std::vector<int> prefixes;
-    int lastCounted = 0, countedBefore = 0, counted = 0;
-    bool rangeOpen = false;
-    auto closeRange = [&] {
-        if (rangeOpen && counted >= 2 && lastCounted - countedBefore > 1) {
-            for (int p = countedBefore + 1; p < lastCounted; ++p) prefixes.push_back(p);
-        }
-        rangeOpen = false;
-    };
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of(",-", start);
-        const bool atEnd = end == std::string_view::npos;
-        std::string_view piece = text.substr(start, atEnd ? std::string_view::npos : end - start);
-        if (atEnd && piece.empty()) {
-            closeRange();
-            break;
-        }
-        std::size_t digits = piece.find_first_not_of(' ');
-        if (digits == std::string_view::npos || !platform::text::isDigits(piece.substr(digits)) ||
-            piece.size() - digits > 9) {
-            // The blanks after a comma are allowed, so the message shows the
-            // piece from its first character that counts.
-            const std::string_view shown =
-                digits == std::string_view::npos ? std::string_view() : piece.substr(digits);
-            throw platform::UserError("'" + std::string(shown) + "' is not a valid integer value");
-        }
-        const int n = static_cast<int>(*platform::text::parseInt(piece.substr(digits)));
-        if (n >= 1 && n <= 999) {
-            prefixes.push_back(n);
-            countedBefore = lastCounted;
-            lastCounted = n;
-            ++counted;
-        }
-        if (atEnd) {
-            closeRange();
-            break;
-        }
-        if (text[end] == '-') {
-            rangeOpen = true;
-        } else {
-            closeRange();
-        }
-        start = end + 1;
-    }
-    return prefixes;
 }
 
 int ChartCache::value(int chart, int prefix) {

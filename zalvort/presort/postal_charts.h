@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "platform/text/text_list.h"
+#include "zalvort/settings/postal_tables.h"
 #include "zalvort/settings/table_registry.h"
 
 namespace zalvort::presort {
 
-// The first print line of a label (labels of two lines are joined by "*").
-std::string_view firstPrintLine(std::string_view label);
+using zalvort::firstPrintLine;
+using zalvort::readZipRangeText;
+
 // The facility code a label ends in: the last three characters when the fourth
 // from the end is a blank, else the last five.
 std::string labelCode(std::string_view label);
@@ -25,15 +27,11 @@ std::string comparableLabelCode(std::string_view code);
 // run of one, "117-119" for a longer one.
 void appendZipRun(std::string& text, int first, int last);
 std::string labelZipText(const platform::text::TextList& chart, int label, bool omxDestinations);
-// The prefixes of a ZIP-range text in the order the text gives them, a range's
-// inner prefixes after its closing one. A piece that is not a whole number is a
-// UserError "'piece' is not a valid integer value"; nothing is returned then.
-std::vector<int> readZipRangeText(std::string_view text);
 
 // Signed values of the postal charts by prefix, read once: the levels look
 // charts up for every zip group and bundle, and the text lists would be parsed
-// again on every look-up. Line 0 and lines that are not whole numbers read 0,
-// as the chart readers have always taken them.
+// again on every look-up. Line 0 reads 0, and so would a line that is not a
+// whole number, which loading does not let through.
 class ChartCache {
   public:
     explicit ChartCache(const TableLists& tables) : tables_(tables) {}

@@ -6,33 +6,17 @@
 
 #include "platform/ui/ui.h"
 #include "zalvort/presort/zip_range_editor.h"
+#include "zalvort/settings/postal_tables.h"
 #include "zalvort/settings/table_registry.h"
 
 namespace zalvort::presort {
 
-// One chart and list pair of the Postal Lists menu. The key names the pair in
-// both editors and in the printout.
-struct PostalListPair {
-    int key;
-    int list;   // table number of the postal list
-    int chart;  // table number of the postal chart
-    std::string_view menuItem;
-    std::string_view editCaption;
-    std::string_view printTitle;
-};
-
-// The pairs in the order of the menu items (keys 1-8, 10-19).
-const std::array<PostalListPair, 18>& postalListPairs();
-// The pair of a key; std::out_of_range for 9 or a key outside 1-19.
-const PostalListPair& postalListPair(int key);
-
-inline constexpr int zonesKey = 15;
-inline constexpr int omxDestinationsKey = 17;
-
-// Why the readers of postal list `list` cannot use `label`, or "" when they
-// can: each list's readers take a label apart in their own way (a trailing
-// code, a scheme key, a target word).
-std::string labelRuleProblem(int list, std::string_view label);
+using zalvort::labelRuleProblem;
+using zalvort::omxDestinationsKey;
+using zalvort::PostalListPair;
+using zalvort::postalListPair;
+using zalvort::postalListPairs;
+using zalvort::zonesKey;
 
 // The postal list editor: steps through the labels of one list, changes or
 // adds them, and opens the ZIP-range editor for the label shown.

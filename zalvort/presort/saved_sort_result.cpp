@@ -117,9 +117,12 @@ class SavedReader {
         if (lines > static_cast<long long>(file_.count() - next_))
             fail("is shorter than its counts say");
     }
-    [[noreturn]] void fail(const std::string& what) const {
+    // The index of the line read next, counted from 0.
+    std::size_t next() const { return next_; }
+    [[noreturn]] void fail(const std::string& what) const { failAt(next_, what); }
+    [[noreturn]] void failAt(std::size_t line, const std::string& what) const {
         throw platform::UserError("The saved sort result " + path_ + " " + what + " (line " +
-                                  std::to_string(next_ + 1) + ").");
+                                  std::to_string(line + 1) + ").");
     }
 
   private:
@@ -164,6 +167,7 @@ bool loadSortResult(const std::string& mode, const std::filesystem::path& homeDi
             in.fail("has no tray number in its first line");
         loaded.firstTrayNumber = static_cast<int>(*n);
     }
+    const std::size_t recordCountLine = in.next();
     const int recordCount = static_cast<int>(in.number(0, kMaxCount));
     const int rejectedCount = static_cast<int>(in.number(0, recordCount));
     const std::string category = in.text();
@@ -175,6 +179,7 @@ bool loadSortResult(const std::string& mode, const std::filesystem::path& homeDi
                    static_cast<long long>(loaded.bundleCount - 1) * kLinesPerBundle +
                    static_cast<long long>(loaded.zipGroupCount) * kLinesPerZipGroup + 1);
 
+    const std::size_t firstContainerLine = in.next();
     long long placed = 0;
     for (int c = 1; c < loaded.containerCount; ++c) {
         loaded.containerLevel.push_back(in.text());
@@ -185,51 +190,81 @@ bool loadSortResult(const std::string& mode, const std::filesystem::path& homeDi
         loaded.containerEntry.push_back(in.text());
     }
     loaded.placedPieces = static_cast<int>(placed);
+    // The tags need the containers only, but they are printed from a file
+    // read whole, so a result whose counts disagree is refused in both modes.
+    const std::size_t firstBundleLine = in.next();
+    long long bundled = 0;
+    for (int b = 1; b < loaded.bundleCount; ++b) {
+        loaded.bundleLevel.push_back(in.text());
+        loaded.bundleTarget.push_back(in.text());
+        loaded.bundlePieces.push_back(in.pieces(bundled, recordCount));
+        loaded.bundleContainer.push_back(
+            static_cast<std::int32_t>(in.number(-1, loaded.containerCount - 1)));
+        loaded.bundleLabelLine.push_back(in.text());
+        loaded.bundleRateCell.push_back(in.text());
+        loaded.bundleNonbarcoded.push_back(in.number(0, 1) == 1);
+    }
+    long long grouped = 0;
+    for (int z = 1; z <= loaded.zipGroupCount; ++z) {
+        loaded.zipGroupZip.push_back(static_cast<std::int32_t>(in.number(-99999, 99999)));
+        const std::int32_t pieces = in.pieces(grouped, recordCount);
+        loaded.zipGroupPieces.push_back(pieces);
+        loaded.zipGroupInCounty.push_back(static_cast<std::int32_t>(in.number(0, pieces)));
+        loaded.zipGroupBundle.push_back(
+            static_cast<std::int32_t>(in.number(-1, loaded.bundleCount - 1)));
+    }
+    const std::size_t rejectedLine = in.next();
+    const long long rejected = in.number(0, recordCount);
+    in.expectLines(rejected * kLinesPerRejected);
+    struct Rejected {
+        std::size_t record;
+        std::int32_t zip;
+        std::string cityState;
+    };
+    std::vector<Rejected> rows;
+    rows.reserve(static_cast<std::size_t>(rejected));
+    std::size_t lastRow = 0;
+    for (long long i = 0; i < rejected; ++i) {
+        const auto record = static_cast<std::size_t>(in.number(1, recordCount));
+        const auto zip = static_cast<std::int32_t>(in.number(-2147483647LL, 2147483647LL));
+        rows.push_back({record, zip, in.text()});
+        lastRow = std::max(lastRow, record);
+    }
+
+    // Counts that disagree with each other: the reports, the statement and
+    // the tags would each tell a different mailing.
+    if (rejected != rejectedCount)
+        in.failAt(rejectedLine, "lists " + std::to_string(rejected) +
+                                    " rejected records, but counts " +
+                                    std::to_string(rejectedCount) + " in line " +
+                                    std::to_string(recordCountLine + 2));
+    if (const auto fault = pieceSumFault(loaded)) {
+        const std::size_t line =
+            fault->container
+                ? firstContainerLine +
+                      static_cast<std::size_t>(fault->row - 1) * kLinesPerContainer + 4
+                : firstBundleLine + static_cast<std::size_t>(fault->row - 1) * kLinesPerBundle + 2;
+        in.failAt(line, "counts " + std::to_string(fault->pieces) + " pieces in " +
+                            (fault->container ? "container " : "bundle ") +
+                            std::to_string(fault->row) + ", but its " +
+                            (fault->container ? "bundles" : "zip groups") + " hold " +
+                            std::to_string(fault->rowsHold));
+    }
+    if (grouped + rejectedCount != recordCount)
+        in.failAt(recordCountLine, "counts " + std::to_string(recordCount) +
+                                       " records, but its zip groups hold " +
+                                       std::to_string(grouped) + " pieces and " +
+                                       std::to_string(rejectedCount) + " records were rejected");
+
     // The per-record lists hold rows up to the last rejected record only: every
     // row after it is a placeholder, and the readers stop at the end of the
-    // list, so a record count the file cannot vouch for sizes nothing.
+    // list.
     input::RecordLists restored;
     restored.zipList.assign(1, 0);
     restored.cityStateList.assign(1, "0");
     restored.rawLineList.assign(1, "");
     restored.inCountyList.assign(1, false);
     if (mode == "complete") {
-        long long bundled = 0;
-        for (int b = 1; b < loaded.bundleCount; ++b) {
-            loaded.bundleLevel.push_back(in.text());
-            loaded.bundleTarget.push_back(in.text());
-            loaded.bundlePieces.push_back(in.pieces(bundled, recordCount));
-            loaded.bundleContainer.push_back(
-                static_cast<std::int32_t>(in.number(-1, loaded.containerCount - 1)));
-            loaded.bundleLabelLine.push_back(in.text());
-            loaded.bundleRateCell.push_back(in.text());
-            loaded.bundleNonbarcoded.push_back(in.number(0, 1) == 1);
-        }
-        long long grouped = 0;
-        for (int z = 1; z <= loaded.zipGroupCount; ++z) {
-            loaded.zipGroupZip.push_back(static_cast<std::int32_t>(in.number(-99999, 99999)));
-            const std::int32_t pieces = in.pieces(grouped, recordCount);
-            loaded.zipGroupPieces.push_back(pieces);
-            loaded.zipGroupInCounty.push_back(static_cast<std::int32_t>(in.number(0, pieces)));
-            loaded.zipGroupBundle.push_back(
-                static_cast<std::int32_t>(in.number(-1, loaded.bundleCount - 1)));
-        }
-        const long long rejected = in.number(0, recordCount);
-        in.expectLines(rejected * kLinesPerRejected);
-        struct Rejected {
-            std::size_t record;
-            std::int32_t zip;
-            std::string cityState;
-        };
-        std::vector<Rejected> rows;
-        rows.reserve(static_cast<std::size_t>(rejected));
-        std::size_t lastRow = 0;
-        for (long long i = 0; i < rejected; ++i) {
-            const auto record = static_cast<std::size_t>(in.number(1, recordCount));
-            const auto zip = static_cast<std::int32_t>(in.number(-2147483647LL, 2147483647LL));
-            rows.push_back({record, zip, in.text()});
-            lastRow = std::max(lastRow, record);
-        }
         restored.zipList.assign(lastRow + 1, 0);
         restored.cityStateList.assign(lastRow + 1, "0");
         restored.rawLineList.assign(lastRow + 1, "");
@@ -238,6 +273,10 @@ bool loadSortResult(const std::string& mode, const std::filesystem::path& homeDi
             restored.zipList[row.record] = row.zip;
             restored.cityStateList[row.record] = std::move(row.cityState);
         }
+    } else {
+        // "labels" keeps the counts of the bundles and zip groups, not their rows.
+        loaded.forEachBundleColumn([](auto& column) { column.resize(1); });
+        loaded.forEachZipGroupColumn([](auto& column) { column.resize(1); });
     }
 
     r = std::move(loaded);

@@ -1,5 +1,6 @@
 #include "zalvort/presort/sort_result.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <unordered_map>
 
@@ -261,6 +262,30 @@ void compactBundles(SortResult& r) {
     r.bundleCount = w;
 }
 
+std::optional<PieceSumFault> pieceSumFault(const SortResult& r) {
+    const auto bundles = static_cast<std::size_t>(std::max(r.bundleCount, 1));
+    const auto containers = static_cast<std::size_t>(std::max(r.containerCount, 1));
+    std::vector<long long> bundleSum(bundles, 0), containerSum(containers, 0);
+    for (int z = 1; z <= r.zipGroupCount && z < static_cast<int>(r.zipGroupBundle.size()); ++z) {
+        const int b = r.zipGroupBundle[z];
+        if (b >= 1 && static_cast<std::size_t>(b) < bundles)
+            bundleSum[static_cast<std::size_t>(b)] += r.zipGroupPieces[z];
+    }
+    for (int b = 1; b < r.bundleCount && b < static_cast<int>(r.bundlePieces.size()); ++b) {
+        if (bundleSum[static_cast<std::size_t>(b)] != r.bundlePieces[b])
+            return PieceSumFault{false, b, r.bundlePieces[b],
+                                 bundleSum[static_cast<std::size_t>(b)]};
+        const int c = r.bundleContainer[b];
+        if (c >= 1 && static_cast<std::size_t>(c) < containers)
+            containerSum[static_cast<std::size_t>(c)] += r.bundlePieces[b];
+    }
+    for (int c = 1; c < r.containerCount && c < static_cast<int>(r.containerPieces.size()); ++c)
+        if (containerSum[static_cast<std::size_t>(c)] != r.containerPieces[c])
+            return PieceSumFault{true, c, r.containerPieces[c],
+                                 containerSum[static_cast<std::size_t>(c)]};
+    return std::nullopt;
+}
+
 std::string checkSortInvariants(const SortResult& r, int acceptedPieces) {
     const auto zips = static_cast<std::size_t>(r.zipGroupCount) + 1;
     const auto bundles = static_cast<std::size_t>(r.bundleCount);
@@ -273,8 +298,7 @@ std::string checkSortInvariants(const SortResult& r, int acceptedPieces) {
     r.forEachContainerColumn([&](auto& c) { same = same && c.size() == containers; });
     if (!same) return "container columns disagree with containerCount";
 
-    std::vector<long long> bundleSum(bundles, 0), containerSum(containers, 0);
-    long long inBundles = 0, notBundled = 0;
+    long long grouped = 0;
     for (int z = 1; z <= r.zipGroupCount; ++z) {
         const int b = r.zipGroupBundle[z];
         const std::string row = "zip group " + std::to_string(z);
@@ -282,36 +306,24 @@ std::string checkSortInvariants(const SortResult& r, int acceptedPieces) {
         if (r.zipGroupInCounty[z] < 0 || r.zipGroupInCounty[z] > r.zipGroupPieces[z])
             return row + " has more in-county pieces than pieces";
         if (b < -1 || b >= r.bundleCount) return row + " names bundle " + std::to_string(b);
-        if (b >= 1) {
-            bundleSum[static_cast<std::size_t>(b)] += r.zipGroupPieces[z];
-            inBundles += r.zipGroupPieces[z];
-        } else {
-            notBundled += r.zipGroupPieces[z];
-        }
+        grouped += r.zipGroupPieces[z];
     }
     for (int b = 1; b < r.bundleCount; ++b) {
         const int c = r.bundleContainer[b];
-        const std::string row = "bundle " + std::to_string(b);
-        if (c < 0 || c >= r.containerCount) return row + " names container " + std::to_string(c);
-        if (bundleSum[static_cast<std::size_t>(b)] != r.bundlePieces[b])
-            return row + " holds " + std::to_string(r.bundlePieces[b]) +
-                   " pieces but its zip groups " +
-                   std::to_string(bundleSum[static_cast<std::size_t>(b)]);
-        containerSum[static_cast<std::size_t>(c)] += r.bundlePieces[b];
+        if (c < 0 || c >= r.containerCount)
+            return "bundle " + std::to_string(b) + " names container " + std::to_string(c);
     }
+    if (const auto fault = pieceSumFault(r))
+        return (fault->container ? "container " : "bundle ") + std::to_string(fault->row) +
+               " holds " + std::to_string(fault->pieces) + " pieces but its " +
+               (fault->container ? "bundles " : "zip groups ") + std::to_string(fault->rowsHold);
     long long placed = 0;
-    for (int c = 1; c < r.containerCount; ++c) {
-        if (containerSum[static_cast<std::size_t>(c)] != r.containerPieces[c])
-            return "container " + std::to_string(c) + " holds " +
-                   std::to_string(r.containerPieces[c]) + " pieces but its bundles " +
-                   std::to_string(containerSum[static_cast<std::size_t>(c)]);
-        placed += r.containerPieces[c];
-    }
+    for (int c = 1; c < r.containerCount; ++c) placed += r.containerPieces[c];
     if (placed != r.placedPieces)
         return "placedPieces is " + std::to_string(r.placedPieces) + " but the containers hold " +
                std::to_string(placed);
-    if (inBundles + notBundled != acceptedPieces)
-        return "the zip groups hold " + std::to_string(inBundles + notBundled) + " pieces for " +
+    if (grouped != acceptedPieces)
+        return "the zip groups hold " + std::to_string(grouped) + " pieces for " +
                std::to_string(acceptedPieces) + " accepted records";
     return "";
 }

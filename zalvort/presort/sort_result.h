@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,18 @@ void splitBundleChains(SortResult& result, const std::vector<std::vector<int>>& 
 void insertContainer(SortResult& result, int container);
 // Drops the bundles that no container took; their zip groups go back to "0".
 void compactBundles(SortResult& result);
+
+// A bundle or container whose piece count is not the sum of the rows it holds.
+struct PieceSumFault {
+    bool container = false;  // false: a bundle and its zip groups
+    int row = 0;
+    long long pieces = 0;    // what the row's count says
+    long long rowsHold = 0;  // what its zip groups or bundles hold
+};
+// The first bundle whose pieces are not those of its zip groups, else the
+// first container whose pieces are not those of its bundles. Rows that name a
+// bundle or container outside the tables count for none.
+std::optional<PieceSumFault> pieceSumFault(const SortResult& result);
 
 // The faults of a sort result that every level must leave out: indexes outside
 // their tables, counts that disagree with the rows, pieces that do not add up.

@@ -56,7 +56,7 @@ void saveLabelZips(TableLists& tables, int key, int label, const std::string& zi
         const long long m = absValue(copy.at(line));
         if (m == label) continue;  // listed twice
         copy.set(line, std::to_string(label));
-        if (key != 3) continue;
+        if (key != schemeBundlesKey) continue;
         // Scheme bundles mark a label that has a single prefix.
         if (prefixes.size() == 1) copy.set(line, std::to_string(-label));
         if (m != 0) {

@@ -5,6 +5,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/setting_lines.h"
+#include "zalvort/settings/postal_tables.h"
 
 namespace zalvort {
 
@@ -316,8 +317,25 @@ std::span<const LineRule> settingRules(int n) {
 }
 
 std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n) {
-    return platform::ui::checkLines(
-        tables.list(n), (tables.dataTablesDir() / tableFileName(n)).string(), settingRules(n));
+    const TextList& list = tables.list(n);
+    std::span<const LineRule> rules = settingRules(n);
+    std::vector<LineRule> entered;
+    if (n == table::mailtype && list.count() > 5 && list.at(4) == "1") {
+        // Line 4 says the weight of line 5 applies: the readers take an
+        // empty or zero weight there as a piece of no weight at all.
+        entered.assign(rules.begin(), rules.end());
+        for (LineRule& rule : entered)
+            if (rule.first == 5)
+                rule = platform::ui::customLine(
+                    5, "a piece weight in ounces above 0, up to 1,120, as line 4 is \"1\"",
+                    [](std::string_view text) {
+                        return platform::ui::decimalWithin(text, 0, 1120) &&
+                               !platform::ui::decimalWithin(text, 0, 0);
+                    });
+        rules = entered;
+    }
+    return platform::ui::checkLines(list, (tables.dataTablesDir() / tableFileName(n)).string(),
+                                    rules);
 }
 
 std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
@@ -353,6 +371,10 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
     upgradeStatement(tables.list(table::statement));
     tables.load(table::rates);
 
+    auto installed = [&programTablesDir](int n) {
+        const std::filesystem::path file = programTablesDir / tableFileName(n);
+        return std::filesystem::exists(file) ? TextList::load(file) : TextList();
+    };
     bool damaged = false;
     for (int n : {table::mailtype, table::mailer, table::per, table::prefs, table::fonts,
                   table::statement, table::rates}) {
@@ -360,10 +382,27 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
         if (faults.empty()) continue;
         platform::ui::settleLineFaults(faults, ui, who);
         damaged = true;
-        const std::filesystem::path installed = programTablesDir / tableFileName(n);
-        platform::ui::useInstalledLines(
-            tables.list(n),
-            std::filesystem::exists(installed) ? TextList::load(installed) : TextList(), faults);
+        platform::ui::useInstalledLines(tables.list(n), installed(n), faults);
+    }
+    // Lists come before the charts that name their labels, so a chart is
+    // checked against the list this run will use.
+    for (int n : postalTables()) {
+        const auto faults = checkPostalTable(tables, n);
+        if (faults.empty()) continue;
+        platform::ui::settleLineFaults(faults, ui, who);
+        damaged = true;
+        platform::ui::useInstalledLines(tables.list(n), installed(n), faults);
+        if (checkPostalTable(tables, n).empty()) continue;
+        // The installed chart values name labels of the installed list, which
+        // a list cut short lacks: it takes the installed labels past its end.
+        if (const int list = listOfChart(n)) {
+            const TextList from = installed(list);
+            TextList& to = tables.list(list);
+            for (std::size_t line = to.count(); line < from.count(); ++line) to.add(from.at(line));
+        }
+        // Damage the installed copies cannot mend ends the run as in a keyword run.
+        platform::ui::settleLineFaults(checkPostalTable(tables, n), ui,
+                                       platform::ui::DamagedLines::Stop);
     }
     // Installed values taken for one run stay out of the files: with damage,
     // the next start upgrades the same old files again.

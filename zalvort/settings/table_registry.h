@@ -100,17 +100,20 @@ bool isPriceText(std::string_view text);
 // statement) and of rates.dat may hold; every line up to the count the readers
 // rely on has a rule. Empty for the other tables.
 std::span<const platform::ui::LineRule> settingRules(int n);
-// The lines of table n that break their rules, named by their file.
+// The lines of table n that break their rules, named by their file. The
+// piece weight of mailtype.dat must be above 0 when line 4 says it is entered.
 std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n);
 
 // Loads every table file of `dataTablesDir` in the program's order and brings
-// old settings layouts up to date, in memory. Then every settings line and
-// price is checked: a damaged or missing line is named, and with `who` Stop
-// (a keyword run) loading ends there with a UserError; with Ask the person may
-// go on with the installed value of each such line for this run. The upgraded
-// files are written only when no line was damaged. When the installation lacks tdchrt.dat, says
-// so and gives nothing (the program must end). A table file that is missing or
-// unreadable is a UserError naming it.
+// old settings layouts up to date, in memory. Then every settings line, price
+// and line of the postal charts, lists and scheme files is checked: a damaged
+// or missing line is named, and with `who` Stop (a keyword run) loading ends
+// there with a UserError; with Ask the person may go on with the installed
+// value of each such line for this run (a postal list cut short then also
+// takes the installed labels its chart's installed values name). The upgraded
+// files are written only when no line was damaged. When the installation
+// lacks tdchrt.dat, says so and gives nothing (the program must end). A table
+// file that is missing or unreadable is a UserError naming it.
 std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
                                      const std::filesystem::path& dataTablesDir,
                                      platform::ui::Ui& ui, platform::ui::DamagedLines who);

@@ -357,6 +357,22 @@ TEST(NdcLevels, AnAsfEntryMakesAnAsfSackOfItsOwnArea) {
     f.expectSound();
 }
 
+// An OMX label added to the list after the destinations file was made has no
+// line there: no destinations, as an empty line, and no fault.
+TEST(OriginMixedAdc, ALabelWithoutADestinationLineMakesNothing) {
+    PresortFixture f;
+    f.buildNetwork();
+    f.chart(table::omxechrt, 123, f.label(table::omxelist, "OMX NEW NY 123"));
+    ASSERT_EQ(f.tables.list(table::omxdchrt).count(), 2u);
+    looseBundles(f, {{2101, 5}});
+    auto run = f.run("PAF");
+    checkEntryLabels(run);
+    sortOriginMixedADC(run);
+    EXPECT_EQ(f.result.bundleCount, 2);
+    EXPECT_EQ(f.result.containerCount, 1);
+    f.expectSound();
+}
+
 TEST(OriginMixedAdc, AnEmptyDestinationTextMakesNothing) {
     PresortFixture f;
     f.buildNetwork();

@@ -405,6 +405,10 @@ TEST(LabelRules, EachListIsCheckedAsItsReadersReadIt) {
         {table::madclist, "ALBANY ", false},
         {table::omxelist, "OMX ALBANY NY 120", true},
         {table::omxelist, "OMX*ALBANY NY 120", false},
+        // Every label is printed: a control character is damage, not text.
+        {table::nndclist, "ALBANY\x01 NY", false},
+        {table::zonelist, "ZONE\t1", false},
+        {table::zonelist, "ZONE 1", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(labelRuleProblem(c.list, c.label).empty(), c.usable)

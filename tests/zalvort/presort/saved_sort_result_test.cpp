@@ -144,6 +144,10 @@ Loaded load(PresortFixture& f, const std::string& mode) {
     return l;
 }
 
+// Where the lines of that file begin, counted from 0.
+constexpr std::size_t firstBundle = 7 + 12 * 6, firstGroup = firstBundle + 12 * 7,
+                      rejectedLine = firstGroup + 12 * 4;
+
 // Twelve containers and one rejected record (record 25), saved.
 TextList savedWithARejectedRecord(PresortFixture& f) {
     twelveContainers(f);
@@ -160,8 +164,6 @@ TEST(SavedSortResult, DamagedCountsAndNumbersAreNamed) {
     PresortFixture f;
     const TextList saved = savedWithARejectedRecord(f);
     const auto path = sortResultPath(f.dir.path());
-    const std::size_t firstBundle = 7 + 12 * 6, firstGroup = firstBundle + 12 * 7,
-                      rejectedLine = firstGroup + 12 * 4;
 
     struct Case {
         std::size_t line;  // counted from 0
@@ -222,15 +224,79 @@ TEST(SavedSortResult, DamagedCountsAndNumbersAreNamed) {
     }
 }
 
-TEST(SavedSortResult, ARecordCountSizesNothing) {
+// The rows of the per-record lists reach the last rejected record only: the
+// record count sizes nothing.
+TEST(SavedSortResult, RowsReachTheLastRejectedRecordOnly) {
     PresortFixture f;
-    TextList file = savedWithARejectedRecord(f);
-    file.set(1, "100000000");
-    file.save(sortResultPath(f.dir.path()));
+    f.addRecords(-612399, 1, "ALBANY NY");
+    twelveContainers(f);
+    saveSortResult(f.tables, f.records, f.counters, f.result, "SAF", f.dir.path());
     const Loaded l = load(f, "complete");
-    EXPECT_EQ(l.counters.recordCount, 100000000);
-    // Rows reach the last rejected record only; the rest are placeholders.
-    EXPECT_EQ(l.records.zipList.size(), 26u);
-    EXPECT_EQ(l.records.zipList[25], -612399);
-    EXPECT_EQ(l.records.cityStateList[25], "ALBANY NY");
+    EXPECT_EQ(l.counters.recordCount, 25);
+    EXPECT_EQ(l.records.zipList.size(), 2u);
+    EXPECT_EQ(l.records.zipList[1], -612399);
+    EXPECT_EQ(l.records.cityStateList[1], "ALBANY NY");
+}
+
+// Counts that disagree with each other (a bundle and its zip groups, a
+// container and its bundles, the records and the pieces, the rejected records
+// counted and listed) refuse the file in both modes, with the line named.
+TEST(SavedSortResult, CountsThatDisagreeAreRefusedWithTheLineNamed) {
+    PresortFixture f;
+    const TextList saved = savedWithARejectedRecord(f);
+    const auto path = sortResultPath(f.dir.path());
+
+    struct Case {
+        std::vector<std::pair<std::size_t, const char*>> lines;  // counted from 0
+        std::size_t namedLine;                                   // counted from 1
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {{{firstGroup + 1, "3"}},
+         firstBundle + 3,
+         "counts 2 pieces in bundle 1, but its zip groups hold 3"},
+        {{{firstBundle + 7 * 11 + 2, "1"}},
+         firstBundle + 7 * 11 + 3,
+         "counts 1 pieces in bundle 12, but its zip groups hold 2"},
+        // Bundle 1 and its zip group agree, container 1 does not.
+        {{{firstGroup + 1, "3"}, {firstBundle + 2, "3"}},
+         7 + 5,
+         "counts 2 pieces in container 1, but its bundles hold 3"},
+        {{{7 + 6 * 11 + 4, "1"}},
+         7 + 6 * 11 + 5,
+         "counts 1 pieces in container 12, but its bundles hold 2"},
+        // Zip group 12 moved to bundle 11: bundle 11 holds 2, its zip groups 4.
+        {{{firstGroup + 4 * 11 + 3, "11"}},
+         firstBundle + 7 * 10 + 3,
+         "counts 2 pieces in bundle 11, but its zip groups hold 4"},
+        {{{1, "100000000"}},
+         2,
+         "counts 100000000 records, but its zip groups hold 24 pieces and 1 records were "
+         "rejected"},
+        {{{1, "26"}}, 2, "counts 26 records"},
+        {{{2, "0"}}, rejectedLine + 1, "lists 1 rejected records, but counts 0 in line 3"},
+        {{{2, "2"}}, rejectedLine + 1, "lists 1 rejected records, but counts 2 in line 3"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        TextList damaged = saved;
+        for (const auto& [line, value] : c.lines) damaged.set(line, value);
+        damaged.save(path);
+        for (const char* mode : {"complete", "labels"}) {
+            SCOPED_TRACE("row " + std::to_string(i) + " " + mode);
+            try {
+                load(f, mode);
+                ADD_FAILURE() << "loaded";
+            } catch (const platform::UserError& e) {
+                const std::string message = e.what();
+                EXPECT_NE(message.find(path.string() + " " + c.said), std::string::npos) << message;
+                EXPECT_NE(message.find("(line " + std::to_string(c.namedLine) + ")"),
+                          std::string::npos)
+                    << message;
+            }
+        }
+    }
+    // The file as saved is sound.
+    saved.save(path);
+    EXPECT_EQ(checkSortInvariants(load(f, "complete").result, 24), "");
 }

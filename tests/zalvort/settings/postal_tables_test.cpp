@@ -1,0 +1,310 @@
+#include "zalvort/settings/postal_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text/errors.h"
+#include "platform/ui/scripted_ui.h"
+#include "platform/ui/setting_lines.h"
+#include "tests/support/temp_dir.h"
+#include "zalvort/settings/start_up.h"
+
+namespace fs = std::filesystem;
+namespace table = zalvort::table;
+using platform::text::TextList;
+
+namespace {
+
+const fs::path installedDir = fs::path(ZV_SOURCE_DIR) / "data" / "tables";
+
+// Every table of the installation, in memory, named as in a home folder.
+zalvort::TableLists installedTables() {
+    zalvort::TableLists tables(installedDir);
+    for (std::string_view file : zalvort::loadOrder()) tables.load(zalvort::tableNumber(file));
+    return tables;
+}
+
+zalvort::Folders seededHome(const zvtest::TempDir& dir) {
+    auto folders = zalvort::makeFolders(fs::path(ZV_SOURCE_DIR) / "data", dir / "home");
+    zalvort::seedDataFolder(folders);
+    return folders;
+}
+
+// The bytes of every table file of a home folder.
+std::map<std::string, std::string> tableBytes(const zalvort::Folders& f) {
+    std::map<std::string, std::string> bytes;
+    for (std::string_view name : zalvort::seedOrder())
+        bytes[std::string(name)] = platform::text::readFileBytes(f.dataTablesDir / name);
+    return bytes;
+}
+
+}  // namespace
+
+// Each kind of postal table and each way a line of it is damaged: the fault
+// names the line and says what it holds and what it may hold. `keep`: the file
+// is cut to that many lines instead of a line being set.
+TEST(PostalTableRules, DamagedLinesAreNamedWithWhatTheyMayHold) {
+    struct Case {
+        int table;
+        std::size_t line;
+        std::optional<std::string> value;
+        const char* said;  // a part of the first fault's message
+        std::optional<std::size_t> keep = std::nullopt;
+    };
+    const std::vector<Case> cases = {
+        {table::zonechrt, 5, "A", "postal chart", std::nullopt},
+        {table::zonechrt, 5, "A", "line 5, holds \"A\"; it may hold a zone: one digit"},
+        {table::zonechrt, 5, "10", "holds \"10\""},
+        {table::zonechrt, 5, "-3", "holds \"-3\""},
+        {table::zonechrt, 5, "", "holds \"\""},
+        {table::scfchrt, 122, "abc",
+         "line 122, holds \"abc\"; it may hold \"0\" or the number "
+         "of a label of scflist.dat, 1 to 195"},
+        {table::scfchrt, 122, "196", "holds \"196\""},  // names no label
+        {table::scfchrt, 122, "99999999999", "holds \"99999999999\""},
+        {table::scfchrt, 122, "-5", "holds \"-5\""},  // only scheme bundles are marked
+        {table::scfchrt, 122, " 5", "holds \" 5\""},
+        {table::scfchrt, 122,
+         std::string("\x7f"
+                     "ELF\x01\x00",
+                     6),
+         "holds \"\\x7FELF\\x01\\x00\""},
+        {table::tdchrt, 999, "1.5", "line 999, holds \"1.5\""},
+        {table::tdbndlchrt, 123, "-0",
+         "holds \"-0\"; it may hold \"0\" or the number of a label "
+         "of tdbndllist.dat, 1 to 67, or such a number marked"},
+        {table::tdbndlchrt, 123, "-68", "holds \"-68\""},
+        {table::aadfchrt, 0, std::nullopt,
+         "aadfchrt.dat ends before line 0; it must reach line 999", 0},  // an empty file
+        {table::aadfchrt, 0, std::nullopt, "ends before line 500; it must reach line 999", 500},
+        {table::scflist, 3, "HARTFORD CT", "postal list"},
+        {table::scflist, 3, "HARTFORD CT",
+         "line 3, holds \"HARTFORD CT\"; it may hold a label "
+         "ending in the 3-digit ZIP code of the SCF"},
+        {table::scflist, 3, std::string("HARTFORD CT 06\0", 15), "holds \"HARTFORD CT 06\\x00\""},
+        {table::tdlist, 3, "HARTFORD CT 060", "it may hold a label that holds no \"*\""},
+        {table::adclist, 3, "ADC HARTFORD", "it may hold a label ending in the facility's code"},
+        {table::omxelist, 3, "OMX", "it may hold a label ending in a word after a blank"},
+        {table::zonelist, 2, "ZONE\t2", "holds \"ZONE\\x092\"; it may hold a label of printable"},
+        {table::omxdchrt, 1, "120-1x", "line 1, holds \"120-1x\"; it may hold ZIP-range text"},
+        {table::schemeL606, 0, "0060 ADJUNTAS PR 00601", "scheme file"},
+        {table::schemeL606, 0, "00601 ADJUNTAS PR", "line 0, holds \"00601 ADJUNTAS PR\""},
+    };
+    const zalvort::TableLists installed = installedTables();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " +
+                     std::string(zalvort::tableFileName(c.table)) + " line " +
+                     std::to_string(c.line));
+        zalvort::TableLists tables = installed;
+        TextList& list = tables.list(c.table);
+        if (c.keep)
+            list.lines().resize(*c.keep);
+        else
+            list.set(c.line, *c.value);
+        const auto faults = zalvort::checkPostalTable(tables, c.table);
+        ASSERT_EQ(faults.size(), 1u);
+        const std::string message = faults[0].message();
+        EXPECT_NE(message.find((installedDir / zalvort::tableFileName(c.table)).string()),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    }
+}
+
+TEST(PostalTableRules, LinesTheEditorsAndTheDownloadWritePass) {
+    struct Case {
+        int table;
+        std::size_t line;
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {table::zonechrt, 5, "0"},
+        {table::zonechrt, 5, "9"},
+        {table::zonechrt, 0, ""},  // blanked by a change by hand
+        {table::zonechrt, 1000, ""},
+        {table::scfchrt, 122, "0"},
+        {table::scfchrt, 122, "195"},
+        {table::scfchrt, 122, "007"},
+        {table::tdchrt, 0, "any text"},  // the data version
+        {table::tdbndlchrt, 123, "-67"},
+        {table::tdbndlchrt, 123, "67"},
+        {table::scflist, 3, "HARTFORD CT 060!"},
+        {table::scflist, 0, std::string("\x01", 1)},  // line 0 is no label
+        {table::tdsclist, 2, "SAN JUAN PR 006*CARIBBEAN"},
+        {table::zonelist, 2, "ZONE TWO"},
+        {table::omxdchrt, 1, " 120-125,130"},
+        {table::omxdchrt, 1, ""},
+        {table::schemeL606, 0, "00601 ADJUNTAS PR 00601"},
+    };
+    const zalvort::TableLists installed = installedTables();
+    for (const Case& c : cases) {
+        zalvort::TableLists tables = installed;
+        tables.setValue(c.table, c.line, c.value);
+        EXPECT_TRUE(zalvort::checkPostalTable(tables, c.table).empty())
+            << zalvort::tableFileName(c.table) << " line " << c.line << " \"" << c.value << "\"";
+    }
+    // An empty list names no label, and charts of nothing but "0" pass with it.
+    zalvort::TableLists tables = installed;
+    EXPECT_EQ(tables.list(table::asflist).count(), 1u);
+    tables.list(table::asflist) = TextList("asflist.dat", {});
+    EXPECT_TRUE(zalvort::checkPostalTable(tables, table::asflist).empty());
+    EXPECT_TRUE(zalvort::checkPostalTable(tables, table::asfchrt).empty());
+    tables.setValue(table::asfchrt, 140, "1");
+    EXPECT_NE(zalvort::checkPostalTable(tables, table::asfchrt)[0].message().find(
+                  "it may hold \"0\" (asflist.dat has no labels)"),
+              std::string::npos);
+    // A label added to the OMX list has no destination line yet.
+    tables.list(table::omxelist).add("OMX NEW NY 140");
+    EXPECT_TRUE(zalvort::checkPostalTable(tables, table::omxdchrt).empty());
+    // The settings are no postal table.
+    EXPECT_TRUE(zalvort::checkPostalTable(tables, table::mailtype).empty());
+}
+
+// A list cut in half leaves its charts naming labels it no longer has: the
+// chart lines are named, with the labels the list still holds.
+TEST(PostalTableRules, AListCutShortLeavesItsChartsNamingMissingLabels) {
+    zalvort::TableLists tables = installedTables();
+    tables.list(table::scflist).lines().resize(98);
+    EXPECT_TRUE(zalvort::checkPostalTable(tables, table::scflist).empty());
+    const auto faults = zalvort::checkPostalTable(tables, table::scfchrt);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_NE(faults[0].message().find("a label of scflist.dat, 1 to 97"), std::string::npos)
+        << faults[0].message();
+    for (const auto& fault : faults) EXPECT_GT(std::stoi(*fault.holds), 97);
+}
+
+TEST(PostalTableRules, EveryInstalledPostalTablePassesAndListsComeBeforeTheirCharts) {
+    const zalvort::TableLists tables = installedTables();
+    const auto& order = zalvort::postalTables();
+    EXPECT_EQ(order.size(), 13u + 18u + 3u);
+    for (int n : order) EXPECT_TRUE(zalvort::checkPostalTable(tables, n).empty()) << n;
+    auto at = [&order](int n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
+    for (const auto& pair : zalvort::postalListPairs())
+        EXPECT_LT(at(pair.list), at(pair.chart)) << pair.key;
+}
+
+// The piece weight of mailtype.dat is read when line 4 says it is entered:
+// there it must be a weight, not nothing.
+TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
+    struct Case {
+        std::string given, weight;
+        bool sound;
+    };
+    const std::vector<Case> cases = {
+        {"1", "", false},    {"1", "0", false},    {"1", " ", false},  {"1", "abc", false},
+        {"1", "0.0", false}, {"1", "2000", false}, {"1", "2.5", true}, {"1", " 3 ", true},
+        {"0", "", true},     {"0", "0", true},
+    };
+    zalvort::TableLists tables = installedTables();
+    for (const Case& c : cases) {
+        tables.setValue(table::mailtype, 4, c.given);
+        tables.setValue(table::mailtype, 5, c.weight);
+        const auto faults = zalvort::checkSettings(tables, table::mailtype);
+        EXPECT_EQ(faults.empty(), c.sound) << c.given << " \"" << c.weight << "\"";
+        if (!faults.empty())
+            EXPECT_NE(faults[0].message().find("line 5, holds \"" + c.weight +
+                                               "\"; it may hold a piece weight in ounces above 0"),
+                      std::string::npos)
+                << faults[0].message();
+    }
+}
+
+// Loading: a keyword run stops with the line named and nothing written; a
+// person may go on with the installed lines for this run (a list cut short
+// then takes the installed labels its charts name), or stop.
+TEST(LoadTables, DamagedPostalLinesAreSettledAsSettingsLinesAre) {
+    struct Case {
+        const char* file;
+        std::function<void(TextList&)> damage;
+        const char* named;  // part of the message
+    };
+    const std::vector<Case> cases = {
+        {"zonechrt.dat", [](TextList& l) { l.set(122, "X"); }, "line 122, holds \"X\""},
+        {"aadfchrt.dat", [](TextList& l) { l.lines().clear(); }, "ends before line 0"},
+        {"scflist.dat", [](TextList& l) { l.set(5, "ALBANY"); }, "line 5, holds \"ALBANY\""},
+        {"scflist.dat", [](TextList& l) { l.lines().resize(98); },
+         "scfchrt.dat, line 515, holds \"98\""},
+        {"adcschrt.dat", [](TextList& l) { l.set(7, "-12"); }, "line 7, holds \"-12\""},
+        {"omxdchrt.dat", [](TextList& l) { l.set(3, "O10"); }, "line 3, holds \"O10\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.named);
+        zvtest::TempDir dir;
+        const auto f = seededHome(dir);
+        TextList file = TextList::load(f.dataTablesDir / c.file);
+        c.damage(file);
+        file.save(f.dataTablesDir / c.file);
+        // An old prefs.dat the loader would bring up to date and write.
+        TextList("prefs.dat", {"h", "1", "1"}).save(f.dataTablesDir / "prefs.dat");
+        const auto before = tableBytes(f);
+
+        platform::ui::ScriptedUi keyword;
+        keyword.setStrict(true);
+        try {
+            zalvort::loadTables(f.programTablesDir, f.dataTablesDir, keyword,
+                                platform::ui::DamagedLines::Stop);
+            ADD_FAILURE() << "loaded";
+        } catch (const platform::UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(f.dataTablesDir.string()), std::string::npos);
+        }
+        EXPECT_EQ(tableBytes(f), before);
+
+        platform::ui::ScriptedUi person;
+        person.setStrict(true);
+        person.expectMessage(c.named, platform::ui::Answer::Yes);
+        auto tables = zalvort::loadTables(f.programTablesDir, f.dataTablesDir, person);
+        ASSERT_TRUE(tables);
+        for (int n : zalvort::postalTables())
+            EXPECT_TRUE(zalvort::checkPostalTable(*tables, n).empty()) << n;
+        // What the installed files hold stands in for the damage.
+        for (const auto& pair : zalvort::postalListPairs())
+            EXPECT_EQ(
+                tables->list(pair.chart).lines(),
+                TextList::load(f.programTablesDir / zalvort::tableFileName(pair.chart)).lines())
+                << pair.key;
+        EXPECT_EQ(tables->list(table::scflist).lines(),
+                  TextList::load(f.programTablesDir / "scflist.dat").lines());
+        EXPECT_EQ(tableBytes(f), before);
+
+        platform::ui::ScriptedUi declines;
+        declines.expectMessage(c.named, platform::ui::Answer::No);
+        EXPECT_THROW(zalvort::loadTables(f.programTablesDir, f.dataTablesDir, declines),
+                     platform::UserError);
+        EXPECT_EQ(tableBytes(f), before);
+    }
+}
+
+// When even the installed copy cannot mend a file, the run cannot go on,
+// whatever the person answered.
+TEST(LoadTables, DamageTheInstalledCopyCannotMendStops) {
+    zvtest::TempDir dir;
+    const auto f = seededHome(dir);
+    TextList chart = TextList::load(f.dataTablesDir / "scfchrt.dat");
+    chart.set(122, "X");
+    chart.save(f.dataTablesDir / "scfchrt.dat");
+    // An installation damaged at the same line.
+    const fs::path installation = dir / "installed";
+    fs::copy(f.programTablesDir, installation);
+    chart = TextList::load(installation / "scfchrt.dat");
+    chart.set(122, "Y");
+    chart.save(installation / "scfchrt.dat");
+    platform::ui::ScriptedUi person;
+    person.expectMessage("line 122, holds \"X\"", platform::ui::Answer::Yes);
+    try {
+        zalvort::loadTables(installation, f.dataTablesDir, person);
+        ADD_FAILURE() << "loaded";
+    } catch (const platform::UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("scfchrt.dat, line 122, holds \"Y\""),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(person.allAnswered());
+}
