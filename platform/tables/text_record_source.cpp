@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
@@ -35,7 +36,9 @@ TextLines TextLines::load(const std::filesystem::path& path) {
 }
 
 std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::size_t count) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"),
+                                                         &std::fclose);
+    std::FILE* f = file.get();
     if (!f) {
         throw UserError("Cannot open the file " + path.string() + ": " + std::strerror(errno) +
                         ".");
@@ -65,9 +68,7 @@ std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::
             }
         }
     }
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) throw UserError("Cannot read the file " + path.string() + ".");
+    if (std::ferror(f) != 0) throw UserError("Cannot read the file " + path.string() + ".");
     if (inLine && lines.size() < count) lines.push_back(std::move(current));
     if (!lines.empty()) lines[0].erase(0, utf8MarkLength(lines[0]));
     return lines;

@@ -108,9 +108,14 @@ class NewFile {
     int error_ = 0;
 };
 
-[[noreturn]] void fail(const fs::path& path, int error) {
-    throw UserError("Cannot write the file " + path.string() + ": " + std::strerror(error) +
-                    ". The file was left as it was.");
+// What a failed write left: the file it was to replace, or nothing at all.
+std::string whatWasLeft(bool replacing) {
+    return replacing ? "The file was left as it was." : "No file was made.";
+}
+
+[[noreturn]] void fail(const fs::path& path, int error, bool replacing) {
+    throw UserError("Cannot write the file " + path.string() + ": " + std::strerror(error) + ". " +
+                    whatWasLeft(replacing));
 }
 
 }  // namespace
@@ -175,15 +180,16 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
         const fs::path folder =
             path.parent_path().empty() ? fs::current_path(ec) : path.parent_path();
         throw UserError("No new file can be made in the folder " + folder.string() + ": " +
-                        std::strerror(file.error()) + ". The file " + path.filename().string() +
-                        " was left as it was.");
+                        std::strerror(file.error()) + ". " +
+                        (replacing ? "The file " + path.filename().string() + " was left as it was."
+                                   : std::string("No file was made.")));
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t w = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
         if (w < 0) {
             if (errno == EINTR) continue;
-            fail(path, errno);
+            fail(path, errno, replacing);
         }
         done += static_cast<std::size_t>(w);
     }
@@ -194,12 +200,12 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
         if (::fchown(file.fd(), existing.st_uid, existing.st_gid) != 0)
             (void)::fchown(file.fd(), static_cast<uid_t>(-1), existing.st_gid);
     }
-    if (::fchmod(file.fd(), mode) != 0) fail(path, errno);
+    if (::fchmod(file.fd(), mode) != 0) fail(path, errno, replacing);
     if (readBack && !readsBackAs(file.fd(), bytes)) {
         throw UserError("The new " + path.filename().string() +
-                        " did not read back as it was written. The file was left as it was.");
+                        " did not read back as it was written. " + whatWasLeft(replacing));
     }
-    if (int error = file.replaceTarget(beforeReplace)) fail(path, error);
+    if (int error = file.replaceTarget(beforeReplace)) fail(path, error, replacing);
 }
 
 }  // namespace

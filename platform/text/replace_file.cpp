@@ -54,6 +54,8 @@ void replaceWithCheckedCopy(const fs::path& given, const CopyStep& make, const C
     const fs::path path = linkTarget(given);
     removeDeadWorkingCopies(path);
     const fs::path copy = folderOf(path) / workingCopyName(path, ".tmp").filename();
+    std::error_code exists;
+    const bool replacing = fs::exists(path, exists);
     auto removeCopy = [&] {
         std::error_code ignored;
         fs::remove(copy, ignored);
@@ -61,7 +63,7 @@ void replaceWithCheckedCopy(const fs::path& given, const CopyStep& make, const C
     auto refuse = [&](const std::string& why) {
         removeCopy();
         throw UserError("Cannot save " + path.filename().string() + ": " + why +
-                            " The file was left as it was.",
+                            (replacing ? " The file was left as it was." : " No file was made."),
                         Beep::Exclamation);
     };
     try {
@@ -75,7 +77,7 @@ void replaceWithCheckedCopy(const fs::path& given, const CopyStep& make, const C
     if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
     if (::chmod(copy.c_str(), mode) != 0) refuse(std::strerror(errno));
     // The copy is on the disk before it takes the original's place.
-    if (FILE* f = std::fopen(copy.c_str(), "rb")) {
+    if (FILE* f = std::fopen(copy.c_str(), "rbe")) {
         int failed = ::fsync(fileno(f));
         int error = errno;
         std::fclose(f);

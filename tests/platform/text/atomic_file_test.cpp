@@ -65,23 +65,33 @@ TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNothingBeside) {
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"list.txt"});
 }
 
-TEST(WriteFileAtomically, AFailedWriteLeavesTheOldFileAndNoStrayFile) {
-    zvtest::TempDir dir;
-    writeFileAtomically(dir / "list.txt", "old\r\n");
-    // A file-size limit makes the write itself fail part-way.
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    std::string message =
-        messageOf([&] { writeFileAtomically(dir / "list.txt", std::string(100000, 'x')); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_NE(message.find("left as it was"), std::string::npos) << message;
-    EXPECT_EQ(readFileBytes(dir / "list.txt"), "old\r\n");
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"list.txt"});
+TEST(WriteFileAtomically, AFailedWriteLeavesTheOldFileOrNoneAndNoStrayFile) {
+    // Replacing a file keeps the old one; a new file is not made at all, and
+    // the message says which.
+    for (bool replacing : {true, false}) {
+        zvtest::TempDir dir;
+        if (replacing) writeFileAtomically(dir / "list.txt", "old\r\n");
+        // A file-size limit makes the write itself fail part-way.
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::string message =
+            messageOf([&] { writeFileAtomically(dir / "list.txt", std::string(100000, 'x')); });
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        if (replacing) {
+            EXPECT_NE(message.find("The file was left as it was."), std::string::npos) << message;
+            EXPECT_EQ(readFileBytes(dir / "list.txt"), "old\r\n");
+            EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"list.txt"});
+        } else {
+            EXPECT_NE(message.find("No file was made."), std::string::npos) << message;
+            EXPECT_EQ(message.find("left as it was"), std::string::npos) << message;
+            EXPECT_TRUE(namesIn(dir.path()).empty());
+        }
+    }
 }
 
 TEST(WriteFileAtomically, AFolderThatTakesNoNewFileIsNamed) {
