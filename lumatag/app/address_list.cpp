@@ -65,13 +65,7 @@ std::string addressListMessage::couldNotRead(const std::string& path) {
 }
 
 std::string detectListFormat(const fs::path& path, platform::ui::Ui& ui) {
-    auto lines = platform::tables::readFirstLines(path, 1);
-    const std::string first = lines.empty() ? std::string() : lines[0];
-    if (first.empty()) {
-        ui.message(MessageKind::Warning, Beep::Hand, zalvort::input::blankFirstLineMessage);
-        return "";
-    }
-    return zalvort::input::listTypeOfFirstLine(first);
+    return zalvort::input::detectAsciiFormat(path, ui, "Lumatag");
 }
 
 int checkFieldCount(const fs::path& path, std::string_view type, platform::ui::Ui& ui) {

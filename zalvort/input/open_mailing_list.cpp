@@ -198,7 +198,8 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         list.utf8Mark = lines.utf8Mark();
     }
     if (list.listFileType.empty()) {
-        list.listFileType = asciiFormatOfFirstLine(lines.lineOrEmpty(0), ui);
+        list.listFileType = asciiFormatOfFirstLine(
+            lines.count() > 0 ? std::optional(lines.line(0)) : std::nullopt, path, ui);
         if (list.listFileType.empty()) return "";
     }
     const std::string type = list.listFileType;

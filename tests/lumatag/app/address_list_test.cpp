@@ -104,8 +104,12 @@ TEST(AddressListOpening, FilesThatCannotBeUsedEndTheRoadWithTheirMessage) {
     const std::vector<OpenCase> cases = {
         {"a blank first line", "blank.txt", "\r\nJohn,02134\r\n",
          std::string(zalvort::input::blankFirstLineMessage), platform::Beep::Hand},
-        {"a first line that tells no type", "odd.txt", "John Smith\r\nAnn\r\n", "",
-         platform::Beep::None},
+        {"a first line that tells no type", "odd.txt", "John Smith\r\nAnn\r\n",
+         zalvort::input::unknownFormatMessage("Lumatag"), platform::Beep::Hand},
+        {"a file of NUL bytes", "nul.txt", std::string(512, '\0'),
+         zalvort::input::unknownFormatMessage("Lumatag"), platform::Beep::Hand},
+        {"an empty file", "empty.txt", "", zalvort::input::emptyListMessage("empty.txt"),
+         platform::Beep::Hand},
         {"lines that disagree", "d.csv", "a,b\r\na,b,c\r\n",
          zalvort::input::cannotReadKindMessage("Lumatag"), platform::Beep::Hand},
         {"an Access 2007 file this machine cannot read", "new.accdb", accdb,
@@ -283,11 +287,12 @@ TEST(AddressListChecks, TheDialogIsShownAgainUntilTheChecksPass) {
 
 TEST(AddressListChecks, CancelInTheDialogEndsTheRoad) {
     RoadFixture f({{1, "1"}});
-    const fs::path list = f.write("l.txt", "12 Main St\t021341234\r\n");
+    const fs::path list = f.write("l.txt", "12 Main St\t021341234\r\n14 Main St\t021341235\r\n");
     f.arguments({list.string()});
     RoadContext road = f.context();
     f.ui.expectForm("TVerifyDlog", [](Form&) { return FormResult::Cancel; });
     EXPECT_FALSE(openAddressList(road));
+    EXPECT_TRUE(f.ui.allAnswered());
     EXPECT_FALSE(f.written);
 }
 

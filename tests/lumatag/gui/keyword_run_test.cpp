@@ -169,6 +169,26 @@ TEST(LumatagKeywordRun, AFailedCheckEndsTheRunAfterOneMessage) {
     EXPECT_EQ(run.messages.find(zip, first + 1), std::string::npos) << run.messages;
 }
 
+// A list with nothing lumatag can read is refused with the reason, and the run
+// exits 1.
+TEST(LumatagKeywordRun, AListWithoutARecordItCanReadSaysWhy) {
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {"", "The file list.txt is empty: there is no mailing list in it."},
+        {std::string(4096, '\0'), "Lumatag cannot figure out the format"},
+    };
+    for (const auto& [bytes, saying] : cases) {
+        SCOPED_TRACE(saying);
+        zvtest::TempDir dir;
+        const fs::path home = homeWithPrefs(dir, {{1, "1"}});
+        const fs::path list = dir / "list.txt";
+        platform::text::writeFileAtomically(list, bytes);
+        const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.messages.find(saying), std::string::npos) << run.messages;
+        EXPECT_EQ(platform::text::readFileBytes(list), bytes);
+    }
+}
+
 // A damaged prefs.dat stops a keyword run with the line named, before the list
 // or the settings change; an empty, short or binary file is no oldest layout.
 TEST(LumatagKeywordRun, ADamagedSettingsLineStopsTheRunWithItsName) {

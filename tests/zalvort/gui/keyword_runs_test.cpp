@@ -95,7 +95,15 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          },
          {"NOWARN"},
          1,
-         ""},
+         "The file empty.txt is empty"},
+        {"a list of NUL bytes",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "nul.txt", std::string(4096, '\0'));
+             return (d / "nul.txt").string();
+         },
+         {"NOWARN"},
+         1,
+         "cannot figure out the format"},
         {"more than 100,000 records",
          [](const fs::path& d) {
              writeFileAtomically(d / "big.txt", tabList(100001));
