@@ -16,6 +16,7 @@
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/program_run.h"
+#include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -179,6 +180,23 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
         EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.messages;
         EXPECT_NE(run.messages.find(c.saying), std::string::npos) << c.what << "\n" << run.messages;
     }
+}
+
+// A list on a file system that refuses locks is sorted all the same, and the
+// run says once what the lock could not do.
+TEST(KeywordRuns, AListThatCannotBeLockedIsSortedWithOneWarning) {
+    zvtest::TempDir dir;
+    const std::string list = tabList(250);
+    writeFileAtomically(dir / "list.txt", list);
+    const zvtest::RefusedFlock refused(REFUSED_FLOCK_MODULE);
+    ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
+    EXPECT_EQ(run.status, 0) << run.messages;
+    const std::string warning = "list.txt cannot be locked on its file system (";
+    const auto first = run.messages.find(warning);
+    ASSERT_NE(first, std::string::npos) << run.messages;
+    EXPECT_EQ(run.messages.find(warning, first + 1), std::string::npos) << run.messages;
+    EXPECT_NE(run.messages.find("written into"), std::string::npos) << run.messages;
+    EXPECT_NE(readFileBytes(dir / "list.txt"), list);
 }
 
 TEST(KeywordRuns, TheSeparateFileInsteadOfTheListIsACompletedRoad) {
