@@ -10,6 +10,7 @@
 #include "platform/tables/text_record_source.h"
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/list_hold.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/list_types.h"
 #include "zalvort/input/majority_of_three.h"
@@ -65,13 +66,7 @@ std::string addressListMessage::couldNotRead(const std::string& path) {
 }
 
 std::string detectListFormat(const fs::path& path, platform::ui::Ui& ui) {
-    auto lines = platform::tables::readFirstLines(path, 1);
-    const std::string first = lines.empty() ? std::string() : lines[0];
-    if (first.empty()) {
-        ui.message(MessageKind::Warning, Beep::Hand, zalvort::input::blankFirstLineMessage);
-        return "";
-    }
-    return zalvort::input::listTypeOfFirstLine(first);
+    return zalvort::input::detectAsciiFormat(path, ui, "Lumatag");
 }
 
 int checkFieldCount(const fs::path& path, std::string_view type, platform::ui::Ui& ui) {
@@ -392,17 +387,12 @@ void openWorkbook(AddressList& list, RoadContext& road) {
 bool openList(AddressList& list, RoadContext& road) {
     platform::ui::CursorScope wait(road.ui, platform::ui::Cursor::Wait);
     // From here until the barcodes are in place no other program writes the
-    // list, and what is read is what another program left there.
-    try {
-        list.lock = std::make_shared<platform::text::ListLock>(
-            platform::text::ListLock::hold(list.listFileName, barcodingHolder()));
-    } catch (const platform::text::ListBusy& e) {
-        road.ui.setCursor(platform::ui::Cursor::Arrow);
-        road.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
-        return false;
-    } catch (const platform::UserError&) {
-        // A file that cannot be opened is told by the reader below.
-    }
+    // list (where its file system can lock), and what is read is what another
+    // program left there.
+    platform::ui::HeldList held =
+        platform::ui::holdList(road.ui, list.listFileName, barcodingHolder());
+    if (held.stop) return false;
+    list.lock = std::move(held.lock);
     list.listFileType = listTypeByExtension(list.listFileName);
     try {
         if (list.listFileType.empty())

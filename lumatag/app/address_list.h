@@ -82,8 +82,9 @@ inline platform::text::ListHolder barcodingHolder() {
     return {"lumatag", "barcoding", "Barcode it again."};
 }
 
-// The type of a text list from its first line; a blank first line is refused
-// with its warning, a line that tells no type gives "" silently.
+// The type of a text list from its first line, as zalvort tells it: an empty
+// file, a blank first line and a line that tells no type are refused, each
+// with its warning.
 std::string detectListFormat(const std::filesystem::path& path, platform::ui::Ui& ui);
 // The fields of a text list from its first two lines, or 0 after the error.
 int checkFieldCount(const std::filesystem::path& path, std::string_view listType,

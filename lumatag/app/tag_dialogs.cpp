@@ -286,7 +286,7 @@ void TtagsDlog::ClearClick() {
     Print.enabled = false;
 }
 
-bool TtagsDlog::FormCloseQuery(platform::ui::Ui& ui) {
+bool TtagsDlog::CloseClick(platform::ui::Ui& ui) {
     const bool typed =
         std::any_of(rows.begin(), rows.end(), [this](const TagRow& row) { return !rowEmpty(row); });
     if (typed && ui.message(platform::ui::MessageKind::Confirmation, platform::Beep::None,

@@ -63,9 +63,9 @@ std::string noZip(int row);
 std::string trayDigits(int row);
 std::string trayTooLong(int row, std::size_t serialLength);
 std::string zipDigits(int row);
-// Closing the tag window by its close box with tags typed.
+// Close with tags typed: Close empties the rows for the next time.
 inline constexpr std::string_view closeQuestion =
-    "Close the tag window? The tags typed here will be cleared, as Close does.";
+    "Close clears the tags typed here. Clear them and close the tag window?";
 }  // namespace tagMessage
 
 // The Mail Type dialog: one selected button of the table, the Periodicals
@@ -128,9 +128,13 @@ class TtagsDlog : public platform::ui::Form {
     void printon();
     void second(int row);  // 1-10
     void ClearClick();
-    // The close box or Esc: closes as "Close" does (the rows are cleared),
-    // asking first when a row holds something. True when the dialog may close.
-    bool FormCloseQuery(platform::ui::Ui& ui);
+    // The Close button: clears the rows and closes, asking first when a row
+    // holds something (No keeps the dialog open with its rows). True when the
+    // dialog closes.
+    bool CloseClick(platform::ui::Ui& ui);
+    // The close box or Esc: closes at once and keeps the rows for the next
+    // showing, so nothing typed is lost without a question.
+    bool FormCloseQuery() const { return true; }
     void destChange(int) { printon(); }
     void trayChange(int) { printon(); }
     void contentsChange(int row) {

@@ -101,7 +101,7 @@ FormResult showMailType(app::TmailclassDlog& f, QWidget* parent) {
 FormResult showTags(app::TtagsDlog& f, const std::function<void(app::TtagsDlog&)>& print,
                     platform::ui::Ui& ui, QWidget* parent) {
     zalvort::gui::AskingDialog dialog(parent);
-    dialog.mayClose = [&f, &ui] { return f.FormCloseQuery(ui); };
+    dialog.mayClose = [&f] { return f.FormCloseQuery(); };
     dialog.setWindowTitle(displayText(f.caption));
     auto* body = new QVBoxLayout(&dialog);
     body->addWidget(StepView::fixedText(f.heading, true));
@@ -174,8 +174,7 @@ FormResult showTags(app::TtagsDlog& f, const std::function<void(app::TtagsDlog&)
     });
     QObject::connect(print_, &QPushButton::clicked, &dialog, [&] { print(f); });
     QObject::connect(close, &QPushButton::clicked, &dialog, [&] {
-        f.ClearClick();
-        dialog.accept();
+        if (f.CloseClick(ui)) dialog.accept();
     });
     refresh();
     dialog.exec();

@@ -5,10 +5,13 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace platform::text {
 
@@ -40,62 +43,104 @@ void endWithParent(pid_t parent) {
     if (::getppid() != parent) ::_exit(127);
 }
 
-bool waitForFlock(int fd, std::chrono::milliseconds patience, const std::string& what) {
-    using namespace std::chrono;
-    const auto giveUp = steady_clock::now() + patience;
+namespace {
+
+// What one try for the lock found.
+enum class Flock { held, busy, refused };
+
+Flock tryFlock(int fd, int& refusal) {
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Flock::held;
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) {
-            throw UserError("Cannot lock " + what + ": " + std::strerror(errno) + ".");
-        }
-        if (steady_clock::now() >= giveUp) return false;
-        // The other holder is a whole run of a program: a short nap between
-        // tries costs nothing it would notice.
-        std::this_thread::sleep_for(milliseconds(20));
+        if (errno == EWOULDBLOCK) return Flock::busy;
+        refusal = errno;
+        return Flock::refused;
     }
 }
 
+// The wait of a caller with no one to show it to.
+bool napBetweenTries(const std::string&) {
+    // The other holder is a whole run of a program: a short nap between tries
+    // costs nothing it would notice.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
+}
+
+// A descriptor closed on every way out of the hold but the one that keeps it.
+class OpenFile {
+  public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int fd() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string waitInWords(std::chrono::milliseconds wait) {
+    static constexpr std::array<const char*, 11> smallNumbers = {
+        "no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+    auto count = [](long long n, const char* unit) {
+        const std::string number = n >= 0 && n < static_cast<long long>(smallNumbers.size())
+                                       ? smallNumbers[static_cast<std::size_t>(n)]
+                                       : std::to_string(n);
+        return number + " " + unit + (n == 1 ? "" : "s");
+    };
+    const long long ms = wait.count();
+    if (ms >= 60'000 && ms % 60'000 == 0) return count(ms / 60'000, "minute");
+    if (ms >= 1'000 && ms % 1'000 == 0) return count(ms / 1'000, "second");
+    return count(ms, "millisecond");
+}
+
 ListLock ListLock::hold(const fs::path& path, ListHolder holder, bool mayBeMissing,
-                        std::chrono::milliseconds patience) {
+                        std::chrono::milliseconds patience, const ListWait& wait) {
     using namespace std::chrono;
     const std::string name = path.filename().string();
     const auto giveUp = steady_clock::now() + patience;
+    const std::string waiting = name + " is in use by another program. " + holder.program +
+                                " waits for it to finish, at most " + waitInWords(patience) + ".";
     for (;;) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) {
-            if (errno == ENOENT && mayBeMissing) return ListLock(path, std::move(holder), -1, {});
-            throw UserError("Cannot open the file " + path.string() + ": " + std::strerror(errno) +
+        OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        if (file.fd() < 0) {
+            const int error = errno;
+            if (error == ENOENT && mayBeMissing) return ListLock(path, std::move(holder), -1, {});
+            throw UserError("Cannot open the file " + path.string() + ": " + std::strerror(error) +
                             ".");
         }
-        const auto left = duration_cast<milliseconds>(giveUp - steady_clock::now());
-        bool held = false;
-        try {
-            held = waitForFlock(fd, std::max(left, milliseconds(0)), path.string());
-        } catch (...) {
-            ::close(fd);
-            throw;
+        int refusal = 0;
+        Flock got;
+        while ((got = tryFlock(file.fd(), refusal)) == Flock::busy) {
+            if (steady_clock::now() >= giveUp) {
+                throw ListBusy(name + " is busy: another program has been writing it for " +
+                                   waitInWords(patience) + ". Try again when it has finished.",
+                               false);
+            }
+            if (!(wait ? wait(waiting) : napBetweenTries(waiting)))
+                throw ListBusy("Waiting for " + name + " was given up; nothing was read.", true);
         }
-        if (!held) {
-            ::close(fd);
-            throw ListBusy(name +
-                               " is busy: another program has been writing it for two "
-                               "minutes. Try again when it has finished.",
-                           Beep::Exclamation);
-        }
-        // The file held must be the one the name leads to now: the run that
-        // held it before may have put a new file in its place.
         struct stat opened;
-        if (::fstat(fd, &opened) != 0) {
+        if (::fstat(file.fd(), &opened) != 0) {
             const int error = errno;
-            ::close(fd);
             throw UserError("Cannot read the file " + path.string() + ": " + std::strerror(error) +
                             ".");
         }
+        // Without a lock there was no wait, so the file opened is the one the
+        // name leads to; only its identity guards it from here.
+        if (got == Flock::refused)
+            return ListLock(path, std::move(holder), -1, identityFrom(opened),
+                            std::strerror(refusal));
+        // The file held must be the one the name leads to now: the run that
+        // held it before may have put a new file in its place.
         const FileIdentity now = identityOf(path);
         if (now.exists && now.device == opened.st_dev && now.inode == opened.st_ino)
-            return ListLock(path, std::move(holder), fd, identityFrom(opened));
-        ::close(fd);
+            return ListLock(path, std::move(holder), file.release(), identityFrom(opened));
         if (!now.exists && mayBeMissing) return ListLock(path, std::move(holder), -1, {});
     }
 }
@@ -103,25 +148,32 @@ ListLock ListLock::hold(const fs::path& path, ListHolder holder, bool mayBeMissi
 ListLock::ListLock(ListLock&& other) noexcept
     : path_(std::move(other.path_)),
       holder_(std::move(other.holder_)),
-      fd_(other.fd_),
-      identity_(other.identity_) {
-    other.fd_ = -1;
-}
+      fd_(std::exchange(other.fd_, -1)),
+      identity_(other.identity_),
+      refusal_(std::move(other.refusal_)) {}
 
 ListLock& ListLock::operator=(ListLock&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         path_ = std::move(other.path_);
         holder_ = std::move(other.holder_);
-        fd_ = other.fd_;
+        fd_ = std::exchange(other.fd_, -1);
         identity_ = other.identity_;
-        other.fd_ = -1;
+        refusal_ = std::move(other.refusal_);
     }
     return *this;
 }
 
 ListLock::~ListLock() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+std::string ListLock::refusalWarning() const {
+    if (refusal_.empty()) return "";
+    return path_.filename().string() + " cannot be locked on its file system (" + refusal_ +
+           "), so nothing keeps other programs from changing it while " + holder_.program + " is " +
+           holder_.doing + " it. " + holder_.program +
+           " still writes nothing into it if it changed after it was read.";
 }
 
 void ListLock::checkUnchanged() const {

@@ -30,10 +30,16 @@ class ListChanged : public UserError {
     using UserError::UserError;
 };
 
-// Another program held the list longer than this run would wait.
+// Another program held the list longer than this run would wait, or the person
+// gave up waiting for it (`givenUp`: nothing more to tell them).
 class ListBusy : public UserError {
   public:
-    using UserError::UserError;
+    ListBusy(const std::string& message, bool givenUp)
+        : UserError(message, Beep::Exclamation), givenUp_(givenUp) {}
+    bool givenUp() const { return givenUp_; }
+
+  private:
+    bool givenUp_;
 };
 
 // Who holds a list and what it does with it, for the messages: "zalvort",
@@ -44,21 +50,32 @@ struct ListHolder {
     std::string again;
 };
 
+// Between two tries for a list another program holds: shows `waiting` (what
+// the run waits for, and how long at most), lets a little time pass and says
+// whether to try again; false gives the list up.
+using ListWait = std::function<bool(const std::string& waiting)>;
+
 // An exclusive advisory hold on a list file, from reading it to putting the new
 // one in place, so that two programs never undo each other's work. The hold is
 // on the file the name leads to when the hold is taken: a file replaced while
 // this run waited is opened again by its name and held anew, so the run reads
 // what the other one wrote. The descriptor is closed on exec: no child keeps
 // the hold. The hold ends with the object or with the process.
+//
+// Where the file system refuses locks (some network file systems), the list is
+// held by its identity alone: nothing keeps another program out meanwhile, but
+// checkUnchanged still refuses to replace a list that changed.
 class ListLock {
   public:
-    // Waits for the hold, at most `patience`; then throws ListBusy. A file that
+    // Waits for the hold, at most `patience`, calling `wait` between tries (a
+    // short pause when none is given); then throws ListBusy. A file that
     // cannot be opened is a UserError naming it.
     // `mayBeMissing`: a file that does not exist yet (a separate result file)
     // is held as missing, and must still be missing before it is written.
     static ListLock hold(const std::filesystem::path& path, ListHolder holder,
                          bool mayBeMissing = false,
-                         std::chrono::milliseconds patience = std::chrono::minutes(2));
+                         std::chrono::milliseconds patience = std::chrono::minutes(2),
+                         const ListWait& wait = {});
 
     ListLock(ListLock&& other) noexcept;
     ListLock& operator=(ListLock&& other) noexcept;
@@ -68,6 +85,12 @@ class ListLock {
 
     const std::filesystem::path& path() const { return path_; }
     const FileIdentity& identity() const { return identity_; }
+    // Why the file system refused the lock ("No locks available"); "" when the
+    // list is locked (or missing).
+    const std::string& refusal() const { return refusal_; }
+    // What the person is told once when the lock was refused: what is not
+    // kept out, and what is still checked; "" when the list is locked.
+    std::string refusalWarning() const;
     // Throws ListChanged when the file the name leads to is no longer the one
     // held, with the size and time it had when the hold was taken.
     void checkUnchanged() const;
@@ -77,22 +100,26 @@ class ListLock {
     }
 
   private:
-    ListLock(std::filesystem::path path, ListHolder holder, int fd, FileIdentity identity)
-        : path_(std::move(path)), holder_(std::move(holder)), fd_(fd), identity_(identity) {}
+    ListLock(std::filesystem::path path, ListHolder holder, int fd, FileIdentity identity,
+             std::string refusal = {})
+        : path_(std::move(path)),
+          holder_(std::move(holder)),
+          fd_(fd),
+          identity_(identity),
+          refusal_(std::move(refusal)) {}
     std::filesystem::path path_;
     ListHolder holder_;
     int fd_ = -1;
     FileIdentity identity_;
+    std::string refusal_;
 };
+
+// A span of waiting in words, for the messages: "two minutes", "90 seconds".
+std::string waitInWords(std::chrono::milliseconds wait);
 
 // In a child just forked from `parent`: the child is killed when the parent
 // ends, however it ends, so that no child goes on working on the parent's
 // files or keeps the holds it shares with it.
 void endWithParent(pid_t parent);
-
-// Waits for an exclusive flock on an open descriptor, at most `patience`;
-// false when the time ran out. Throws UserError on any other failure, naming
-// `what`.
-bool waitForFlock(int fd, std::chrono::milliseconds patience, const std::string& what);
 
 }  // namespace platform::text

@@ -1,7 +1,9 @@
 #include "platform/ui/console_ui.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
+#include <thread>
 
 namespace platform::ui {
 
@@ -102,6 +104,23 @@ std::optional<std::string> ConsoleUi::chooseOpenFile(const FileChoice& choice) {
 std::optional<std::string> ConsoleUi::chooseSaveFile(const FileChoice& choice) {
     out_ << program_ << ": no screen to choose a file (" << choice.title << "); cancelled.\n";
     return std::nullopt;
+}
+
+bool Ui::waitWhileBusy(const std::string&) {
+    // The other program is a whole run: a pause of this length between tries
+    // costs nothing it would notice.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
+}
+
+bool ConsoleUi::waitWhileBusy(const std::string& waiting) {
+    if (!toldWaiting_) {
+        out_ << program_ << ": " << waiting << '\n';
+        out_.flush();
+        toldWaiting_ = true;
+    }
+    // A terminal has no Cancel: the run waits as long as the caller allows.
+    return Ui::waitWhileBusy(waiting);
 }
 
 void ConsoleUi::showProgress(const ProgressState& state) {

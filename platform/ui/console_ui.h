@@ -10,7 +10,8 @@ namespace platform::ui {
 // its kind, after the program's name; every question takes the answer that
 // changes nothing and says which it took; a form takes its default button
 // (Cancel unless it names another) and prints what it took; a file chooser
-// counts as cancelled, so the caller's default applies. Nothing waits.
+// counts as cancelled, so the caller's default applies. Nothing waits but a
+// run that finds its list held by another program, which says so once.
 class ConsoleUi : public Ui {
   public:
     explicit ConsoleUi(std::ostream& out, std::string program = "zalvort");
@@ -24,11 +25,14 @@ class ConsoleUi : public Ui {
     void showProgress(const ProgressState& state) override;
     void waitTick() override {}
     bool interactive() const override { return false; }
+    bool waitWhileBusy(const std::string& waiting) override;
+    void endBusyWait() override { toldWaiting_ = false; }
 
   private:
     std::ostream& out_;
     std::string program_;
     std::string lastActivity_;
+    bool toldWaiting_ = false;
 };
 
 // True when there is a screen to show windows on: DISPLAY or WAYLAND_DISPLAY is

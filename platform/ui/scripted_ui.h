@@ -32,6 +32,12 @@ class ScriptedUi : public Ui {
     void expectSaveFile(std::optional<std::string> path);
     // Every message box must be expected, OK-only ones too.
     void setStrict(bool strict) { strict_ = strict; }
+    // Each pause of a wait for a busy list runs `act` with the text shown,
+    // which answers whether to go on waiting (the test may let the list go
+    // there). Without it the wait goes on, pause after pause, at once.
+    void onBusyWait(std::function<bool(const std::string& waiting)> act) {
+        onBusyWait_ = std::move(act);
+    }
 
     const std::vector<Shown>& shown() const { return shown_; }
     // Every file chooser shown, as the program set it up.
@@ -41,6 +47,9 @@ class ScriptedUi : public Ui {
     bool allAnswered() const { return expected_.empty(); }
     int ticks() const { return ticks_; }
     const std::vector<ProgressState>& progress() const { return progress_; }
+    // Every pause of a busy wait, with its text; the waits that ended.
+    const std::vector<std::string>& busyWaits() const { return busyWaits_; }
+    int busyWaitsEnded() const { return busyWaitsEnded_; }
 
     Answer message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
                    Answer safe) override;
@@ -52,6 +61,11 @@ class ScriptedUi : public Ui {
     void showProgress(const ProgressState& state) override { progress_.push_back(state); }
     void waitTick() override { ++ticks_; }
     bool interactive() const override { return true; }
+    bool waitWhileBusy(const std::string& waiting) override {
+        busyWaits_.push_back(waiting);
+        return !onBusyWait_ || onBusyWait_(waiting);
+    }
+    void endBusyWait() override { ++busyWaitsEnded_; }
 
   private:
     enum class Kind { Message, Form, OpenFile, SaveFile };
@@ -68,6 +82,9 @@ class ScriptedUi : public Ui {
     std::vector<Shown> shown_;
     std::vector<FileChoice> fileChoices_;
     std::vector<ProgressState> progress_;
+    std::function<bool(const std::string&)> onBusyWait_;
+    std::vector<std::string> busyWaits_;
+    int busyWaitsEnded_ = 0;
     Cursor cursor_ = Cursor::Arrow;
     int ticks_ = 0;
     bool strict_ = false;

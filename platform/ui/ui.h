@@ -77,6 +77,14 @@ class Ui {
     virtual void waitTick() = 0;
     // True when a person can see and answer the program's windows.
     virtual bool interactive() const = 0;
+    // The pacer of a wait for something another program holds (a list it is
+    // writing): `waiting` says what the run waits for. A window shows it with
+    // a Cancel and keeps painting; a run without a window tells it once. Each
+    // call lets a short while pass; false when the person gave up waiting.
+    // A Ui with nobody to tell just lets the while pass.
+    virtual bool waitWhileBusy(const std::string& waiting);
+    // The wait is over, however it ended: a window puts its line away.
+    virtual void endBusyWait() {}
 
     // Shorthands with the icon the program uses for each kind of box.
     void error(std::string_view text, Beep beep = Beep::Hand) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <iostream>
+#include <utility>
 
 #include "platform/print/qt_printer.h"
 
@@ -190,6 +191,36 @@ void QtUi::waitTick() {
         }
     }
     if (abandoned_) throw platform::ui::Abandoned{};
+}
+
+bool QtUi::waitWhileBusy(const std::string& waiting) {
+    if (abandoned_) throw platform::ui::Abandoned{};
+    if (!busyWait_) {
+        busyWait_ = std::make_unique<QProgressDialog>(displayText(waiting),
+                                                      QStringLiteral("Cancel"), 0, 0, parent_);
+        busyWait_->setWindowTitle(title_);
+        // Only the Cancel takes input while the run waits; the windows under
+        // it keep painting.
+        busyWait_->setWindowModality(Qt::ApplicationModal);
+        busyWait_->setMinimumDuration(0);
+        busyWait_->setAutoClose(false);
+        busyWait_->setAutoReset(false);
+        busyWait_->show();
+        busyArrow_ = overridden_;
+        if (busyArrow_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    QObject::connect(busyWait_.get(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (abandoned_) throw platform::ui::Abandoned{};
+    return !busyWait_->wasCanceled();
+}
+
+void QtUi::endBusyWait() {
+    if (!busyWait_) return;
+    busyWait_.reset();
+    if (std::exchange(busyArrow_, false)) QApplication::restoreOverrideCursor();
 }
 
 }  // namespace zalvort::gui

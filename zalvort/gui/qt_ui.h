@@ -1,7 +1,9 @@
 #pragma once
+#include <QProgressDialog>
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/ui/ui.h"
@@ -45,6 +47,10 @@ class QtUi : public platform::ui::Ui {
     void showProgress(const platform::ui::ProgressState& state) override;
     void waitTick() override;
     bool interactive() const override { return true; }
+    // A small window over the program's own says what the run waits for, with
+    // a Cancel; the program's windows keep painting meanwhile.
+    bool waitWhileBusy(const std::string& waiting) override;
+    void endBusyWait() override;
 
     // The person closed the program's window while a command ran: nothing is
     // shown any more (a message takes its safe answer, a form is cancelled, a
@@ -59,6 +65,8 @@ class QtUi : public platform::ui::Ui {
     QString title_ = QStringLiteral("Zalvort");
     std::function<void(const platform::ui::ProgressState&)> progressView_;
     std::function<void()> pacer_;
+    std::unique_ptr<QProgressDialog> busyWait_;
+    bool busyArrow_ = false;  // the wait pushed an arrow over the wait cursor
     bool overridden_ = false;
     bool abandoned_ = false;
 };

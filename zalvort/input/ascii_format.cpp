@@ -9,10 +9,17 @@ namespace zalvort::input {
 using platform::Beep;
 using platform::ui::MessageKind;
 
-std::string unknownFormatMessage() {
-    return "Zalvort cannot figure out the format of the of the file you are trying to sort.  "
-           "Please make sure it is a type that Zalvort can read, or send a copy of the file to " +
-           std::string(supportAddress) + " for help.";
+std::string unknownFormatMessage(std::string_view program) {
+    const std::string name(program);
+    return name +
+           " cannot figure out the format of the of the file you are trying to sort.  "
+           "Please make sure it is a type that " +
+           name + " can read, or send a copy of the file to the " + name +
+           " support team for help.";
+}
+
+std::string emptyListMessage(const std::filesystem::path& path) {
+    return "The file " + path.filename().string() + " is empty: there is no mailing list in it.";
 }
 
 std::string cannotReadKindMessage(std::string_view program) {
@@ -41,20 +48,28 @@ std::string listTypeOfFirstLine(std::string_view line) {
     return "";
 }
 
-std::string asciiFormatOfFirstLine(std::string_view line, platform::ui::Ui& ui) {
-    if (line.empty()) {
+std::string asciiFormatOfFirstLine(std::optional<std::string_view> line,
+                                   const std::filesystem::path& path, platform::ui::Ui& ui,
+                                   std::string_view program) {
+    if (!line) {
+        ui.message(MessageKind::Warning, Beep::Hand, emptyListMessage(path));
+        return "";
+    }
+    if (line->empty()) {
         ui.message(MessageKind::Warning, Beep::Hand, blankFirstLineMessage);
         return "";
     }
-    std::string type = listTypeOfFirstLine(line);
-    if (type.empty()) ui.message(MessageKind::Warning, Beep::Hand, unknownFormatMessage());
+    std::string type = listTypeOfFirstLine(*line);
+    if (type.empty()) ui.message(MessageKind::Warning, Beep::Hand, unknownFormatMessage(program));
     return type;
 }
 
-std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::Ui& ui) {
+std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::Ui& ui,
+                              std::string_view program) {
     auto lines = platform::tables::readFirstLines(path, 1);
-    return asciiFormatOfFirstLine(lines.empty() ? std::string_view() : std::string_view(lines[0]),
-                                  ui);
+    return asciiFormatOfFirstLine(
+        lines.empty() ? std::nullopt : std::optional<std::string_view>(lines[0]), path, ui,
+        program);
 }
 
 int fieldsInLine(std::string_view listType, std::string_view line) {

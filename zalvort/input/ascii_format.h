@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,12 @@ namespace zalvort::input {
 inline constexpr std::string_view blankFirstLineMessage =
     "It looks like there are one or more blank lines at the beginning of the file you are trying "
     "to sort.  Please remove any blank lines and try again.";
-// The maker's address for lists the program cannot read. No address ships with
-// this build, so the message names the team instead.
-inline constexpr std::string_view supportAddress = "the Zalvort support team";
-std::string unknownFormatMessage();
+// The refusal of a list whose first line tells no type. It would end with the
+// maker's address; no address ships with this build, so it names the
+// program's support team instead.
+std::string unknownFormatMessage(std::string_view program = "Zalvort");
+// A list file with nothing in it: no blank line to remove, no format to tell.
+std::string emptyListMessage(const std::filesystem::path& path);
 // The refusal of a list whose first lines disagree, naming the program.
 std::string cannotReadKindMessage(std::string_view program = "Zalvort");
 
@@ -23,11 +26,15 @@ std::string cannotReadKindMessage(std::string_view program = "Zalvort");
 // other line, an empty one too.
 std::string listTypeOfFirstLine(std::string_view firstLine);
 // The type of a text list from its first line: one of the four ASCII type texts,
-// or "" after a warning. A blank first line is refused with its own warning: the
-// lines after it cannot tell the type.
-std::string asciiFormatOfFirstLine(std::string_view firstLine, platform::ui::Ui& ui);
+// or "" after a warning, in the words of `program`. A blank first line is
+// refused with its own warning: the lines after it cannot tell the type. A file
+// without a line (`firstLine` empty) is called empty.
+std::string asciiFormatOfFirstLine(std::optional<std::string_view> firstLine,
+                                   const std::filesystem::path& path, platform::ui::Ui& ui,
+                                   std::string_view program = "Zalvort");
 // Reads the file's first line; throws UserError when the file cannot be read.
-std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::Ui& ui);
+std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::Ui& ui,
+                              std::string_view program = "Zalvort");
 
 // The number of fields of one line of a list of type `listType`.
 int fieldsInLine(std::string_view listType, std::string_view line);

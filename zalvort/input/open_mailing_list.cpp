@@ -5,6 +5,7 @@
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/text_record_source.h"
 #include "platform/text/errors.h"
+#include "platform/ui/list_hold.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/field_guess.h"
 #include "zalvort/input/field_identification.h"
@@ -170,19 +171,12 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
 
     ListInfo& list = state.list;
     platform::ui::CursorScope hourglass(ui, Cursor::Wait);
-    // From here to the write-back no other program writes the list, and what
-    // is read is what another program left there.
-    try {
-        list.lock = std::make_shared<platform::text::ListLock>(
-            platform::text::ListLock::hold(path, sortingHolder()));
-    } catch (const platform::text::ListBusy& e) {
-        ui.show(e);
-        return "";
-    } catch (const UserError&) {
-        // A file that cannot be opened is told by the reader below, in its
-        // own words.
-        list.lock.reset();
-    }
+    // From here to the write-back no other program writes the list (where its
+    // file system can lock), and what is read is what another program left
+    // there.
+    platform::ui::HeldList held = platform::ui::holdList(ui, path, sortingHolder());
+    if (held.stop) return "";
+    list.lock = std::move(held.lock);
     list.listFileType = typeByExtension(path);
 
     OpenedList opened;
@@ -198,7 +192,8 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         list.utf8Mark = lines.utf8Mark();
     }
     if (list.listFileType.empty()) {
-        list.listFileType = asciiFormatOfFirstLine(lines.lineOrEmpty(0), ui);
+        list.listFileType = asciiFormatOfFirstLine(
+            lines.count() > 0 ? std::optional(lines.line(0)) : std::nullopt, path, ui);
         if (list.listFileType.empty()) return "";
     }
     const std::string type = list.listFileType;

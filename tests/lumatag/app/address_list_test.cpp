@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/verify_dlog.h"
 #include "platform/tables/access_database.h"
+#include "platform/text/list_lock.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/refused_flock.h"
 #include "zalvort/input/ascii_format.h"
 
 namespace lumatag::app::test {
@@ -104,8 +107,12 @@ TEST(AddressListOpening, FilesThatCannotBeUsedEndTheRoadWithTheirMessage) {
     const std::vector<OpenCase> cases = {
         {"a blank first line", "blank.txt", "\r\nJohn,02134\r\n",
          std::string(zalvort::input::blankFirstLineMessage), platform::Beep::Hand},
-        {"a first line that tells no type", "odd.txt", "John Smith\r\nAnn\r\n", "",
-         platform::Beep::None},
+        {"a first line that tells no type", "odd.txt", "John Smith\r\nAnn\r\n",
+         zalvort::input::unknownFormatMessage("Lumatag"), platform::Beep::Hand},
+        {"a file of NUL bytes", "nul.txt", std::string(512, '\0'),
+         zalvort::input::unknownFormatMessage("Lumatag"), platform::Beep::Hand},
+        {"an empty file", "empty.txt", "", zalvort::input::emptyListMessage("empty.txt"),
+         platform::Beep::Hand},
         {"lines that disagree", "d.csv", "a,b\r\na,b,c\r\n",
          zalvort::input::cannotReadKindMessage("Lumatag"), platform::Beep::Hand},
         {"an Access 2007 file this machine cannot read", "new.accdb", accdb,
@@ -283,11 +290,12 @@ TEST(AddressListChecks, TheDialogIsShownAgainUntilTheChecksPass) {
 
 TEST(AddressListChecks, CancelInTheDialogEndsTheRoad) {
     RoadFixture f({{1, "1"}});
-    const fs::path list = f.write("l.txt", "12 Main St\t021341234\r\n");
+    const fs::path list = f.write("l.txt", "12 Main St\t021341234\r\n14 Main St\t021341235\r\n");
     f.arguments({list.string()});
     RoadContext road = f.context();
     f.ui.expectForm("TVerifyDlog", [](Form&) { return FormResult::Cancel; });
     EXPECT_FALSE(openAddressList(road));
+    EXPECT_TRUE(f.ui.allAnswered());
     EXPECT_FALSE(f.written);
 }
 
@@ -314,6 +322,78 @@ TEST(AddressListOpening, NowarnDoesNotPickASheet) {
         RoadContext road = f.context();
         openAddressList(road);
         EXPECT_TRUE(f.ui.allAnswered());
+    }
+}
+
+// A list another program holds is waited for through the Ui, which may give
+// it up; given up, the road ends without a word more.
+TEST(AddressListOpening, ABusyListIsWaitedForThroughTheUi) {
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "let go");
+        RoadFixture f({{1, "1"}});
+        const fs::path list =
+            f.write("l.txt", "12 Main St\t021341234\r\n14 Main St\t021341235\r\n");
+        f.arguments({list.string()});
+        RoadContext road = f.context();
+        auto other = std::make_unique<platform::text::ListLock>(
+            platform::text::ListLock::hold(list, {"zalvort", "sorting", "Sort it again."}));
+        f.ui.onBusyWait([&](const std::string&) {
+            if (f.ui.busyWaits().size() < 2) return true;
+            if (givenUp) return false;
+            other.reset();
+            return true;
+        });
+        if (!givenUp) f.ui.expectForm("TVerifyDlog", [](Form&) { return FormResult::Ok; });
+        EXPECT_EQ(openAddressList(road), !givenUp);
+        EXPECT_TRUE(f.ui.allAnswered());
+        ASSERT_EQ(f.ui.busyWaits().size(), 2u);
+        EXPECT_EQ(f.ui.busyWaits()[0],
+                  "l.txt is in use by another program. lumatag waits for it to finish, at most "
+                  "two minutes.");
+        EXPECT_EQ(f.ui.busyWaitsEnded(), 1);
+        EXPECT_TRUE(f.ui.shown().empty());
+        EXPECT_EQ(f.written.has_value(), !givenUp);
+    }
+}
+
+// A list on a file system that refuses locks: the person is told once, the
+// barcodes are written, and a list changed while its fields were confirmed is
+// still not replaced.
+TEST(AddressListOpening, ARefusedLockIsToldOnceAndAChangedListIsNotReplaced) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed meanwhile" : "left alone");
+        RoadFixture f({{1, "1"}});
+        const std::string original = "12 Main St\t021341234\r\n14 Main St\t021341235\r\n";
+        const std::string other = original + "16 Main St\t021341236\r\n";
+        const fs::path list = f.write("l.txt", original);
+        f.arguments({list.string()});
+        RoadContext road = f.context();
+        road.addBarcodes = [&](AddressList& opened, const FieldRoles& roles) {
+            return addBarcodesToList(opened, roles,
+                                     BarcodeRun{f.ui, f.settings, f.commandLine, f.progress, {}});
+        };
+        zvtest::RefusedFlock refused;
+        f.ui.expectForm("TVerifyDlog", [&](Form&) {
+            if (changed) f.write("l.txt", other);
+            return FormResult::Ok;
+        });
+        EXPECT_EQ(openAddressList(road), !changed);
+        const std::string warning = "l.txt cannot be locked on its file system";
+        ASSERT_FALSE(f.ui.shown().empty());
+        EXPECT_EQ(f.ui.shown()[0].text.find(warning), 0u) << f.ui.shown()[0].text;
+        int warnings = 0;
+        for (const auto& shown : f.ui.shown()) warnings += shown.text.find(warning) == 0;
+        EXPECT_EQ(warnings, 1);
+        const std::string after = platform::text::readFileBytes(list);
+        if (changed) {
+            EXPECT_EQ(after, other);
+            EXPECT_TRUE(f.ui.sawMessageContaining(
+                "l.txt was changed by another program while lumatag was barcoding it; nothing "
+                "was written."));
+        } else {
+            EXPECT_NE(after, original);
+            EXPECT_EQ(after.find("12 Main St\t021341234\t"), 0u) << after;
+        }
     }
 }
 

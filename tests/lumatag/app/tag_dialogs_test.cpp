@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/lumatag/app/road_fixture.h"
 
 namespace lumatag::app::test {
@@ -253,20 +255,80 @@ TEST(TagDialog, RowChecksNameTheLowestFaultyTag) {
     }
 }
 
-TEST(TagDialog, TheCloseBoxAsksBeforeTypedTagsAreCleared) {
-    TagsFixture t(103, "I", "123456789");
-    EXPECT_TRUE(t.tags.FormCloseQuery(t.f.ui));  // nothing typed: no question
-    t.row(1, "AUSTIN TX 78701", 2, "17");
-    t.f.ui.expectMessage("The tags typed here will be cleared", platform::ui::Answer::No);
-    EXPECT_FALSE(t.tags.FormCloseQuery(t.f.ui));
-    // Staying keeps the whole row, its contents choice too.
-    EXPECT_EQ(t.tags.rows[0].dest.text, "AUSTIN TX 78701");
-    EXPECT_EQ(t.tags.rows[0].contents.index, 2);
-    t.f.ui.expectMessage("The tags typed here will be cleared", platform::ui::Answer::Yes);
-    EXPECT_TRUE(t.tags.FormCloseQuery(t.f.ui));
-    EXPECT_TRUE(t.tags.rows[0].dest.text.empty());
-    EXPECT_EQ(t.tags.rows[0].contents.index, -1);
-    EXPECT_TRUE(t.f.ui.allAnswered());
+// The close box keeps the rows and asks nothing; Close clears them and asks
+// first when one is filled, and No keeps the dialog open with its rows. The
+// user's steps are played in the dialog's run, as the window would take them.
+TEST(TagDialog, CloseAsksBeforeClearingTheCloseBoxKeepsTheRows) {
+    using platform::ui::Answer;
+    enum class Press { CloseBox, Close };
+    struct Case {
+        const char* what;
+        int code;
+        const char* mode;
+        Press press;
+        bool filled;                  // row 1 typed before pressing
+        std::optional<Answer> asked;  // the answer to the question, when it comes
+        bool closes;
+        bool kept;  // row 1 still typed afterwards
+    };
+    const Case cases[] = {
+        {"close box, rows empty", 103, "I", Press::CloseBox, false, {}, true, false},
+        {"close box, a row filled", 103, "I", Press::CloseBox, true, {}, true, true},
+        {"Close, rows empty", 103, "I", Press::Close, false, {}, true, false},
+        {"Close, only the preset drop-ship choice", 401, "S", Press::Close, false, {}, true, false},
+        {"Close, a row filled, No", 103, "I", Press::Close, true, Answer::No, false, true},
+        {"Close, a row filled, Yes", 103, "I", Press::Close, true, Answer::Yes, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoadFixture f({{6, std::to_string(c.code)}, {7, "ACME"}, {8, "AUSTIN TX"}, {9, "123456"}});
+        f.ui.setStrict(true);
+        TmailclassDlog mailType(f.settings);
+        TtagsDlog tags(mailType);
+        std::optional<bool> closed;
+        f.ui.expectForm("TmailclassDlog", [](Form&) { return FormResult::Ok; });
+        f.ui.expectForm("TtagsDlog", [&](Form& form) {
+            auto& d = static_cast<TtagsDlog&>(form);
+            if (c.filled) {
+                d.rows[0].dest.assign("austin tx 78701");
+                d.destChange(1);
+                d.rows[0].contents.index = 2;
+                d.contentsChange(1);
+                d.rows[0].tray.assign("17");
+                d.trayChange(1);
+            }
+            closed = c.press == Press::CloseBox ? d.FormCloseQuery() : d.CloseClick(f.ui);
+            return FormResult::Ok;
+        });
+        if (c.asked) f.ui.expectMessage(std::string(tagMessage::closeQuestion), *c.asked);
+        runTagsDialog(f.ui, f.settings, mailType, tags, c.mode);
+        EXPECT_TRUE(f.ui.allAnswered());
+        EXPECT_EQ(f.ui.shown().size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(f.ui.shown()[0].kind, platform::ui::MessageKind::Confirmation);
+            EXPECT_EQ(f.ui.shown()[0].beep, platform::Beep::None);
+        }
+        EXPECT_EQ(closed, c.closes);
+        const TagRow& row = tags.rows[0];
+        EXPECT_EQ(row.dest.text, c.kept ? "AUSTIN TX 78701" : "");
+        EXPECT_EQ(row.tray.text, c.kept ? "17" : "");
+        if (!c.closes) {
+            EXPECT_EQ(row.contents.index, 2);  // still open: the choice stays too
+        }
+        EXPECT_EQ(tags.Print.enabled, c.kept);
+        // A dialog closed by Close is empty when it comes back; one closed by
+        // its close box shows the typed rows again.
+        if (c.closes) {
+            f.ui.expectForm("TmailclassDlog", [](Form&) { return FormResult::Ok; });
+            f.ui.expectForm("TtagsDlog", [&](Form& form) {
+                EXPECT_EQ(static_cast<TtagsDlog&>(form).rows[0].dest.text,
+                          c.kept ? "AUSTIN TX 78701" : "");
+                return FormResult::Ok;
+            });
+            runTagsDialog(f.ui, f.settings, mailType, tags, c.mode);
+            EXPECT_TRUE(f.ui.allAnswered());
+        }
+    }
 }
 
 TEST(TagDialog, ADropShipRowWithOnlyThePresetChoiceCountsAsEmpty) {

@@ -10,6 +10,7 @@
 #include "lumatag/imb/tracking_code.h"
 #include "platform/text/text_list.h"
 #include "tests/support/program_run.h"
+#include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zint_reads.h"
 
@@ -167,6 +168,44 @@ TEST(LumatagKeywordRun, AFailedCheckEndsTheRunAfterOneMessage) {
     const auto first = run.messages.find(zip);
     ASSERT_NE(first, std::string::npos) << run.messages;
     EXPECT_EQ(run.messages.find(zip, first + 1), std::string::npos) << run.messages;
+}
+
+// A list with nothing lumatag can read is refused with the reason, and the run
+// exits 1.
+TEST(LumatagKeywordRun, AListWithoutARecordItCanReadSaysWhy) {
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {"", "The file list.txt is empty: there is no mailing list in it."},
+        {std::string(4096, '\0'), "Lumatag cannot figure out the format"},
+    };
+    for (const auto& [bytes, saying] : cases) {
+        SCOPED_TRACE(saying);
+        zvtest::TempDir dir;
+        const fs::path home = homeWithPrefs(dir, {{1, "1"}});
+        const fs::path list = dir / "list.txt";
+        platform::text::writeFileAtomically(list, bytes);
+        const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.messages.find(saying), std::string::npos) << run.messages;
+        EXPECT_EQ(platform::text::readFileBytes(list), bytes);
+    }
+}
+
+// A list on a file system that refuses locks is barcoded all the same, and the
+// run says once what the lock could not do.
+TEST(LumatagKeywordRun, AListThatCannotBeLockedIsBarcodedWithOneWarning) {
+    zvtest::TempDir dir;
+    const fs::path home = homeWithPrefs(dir, {{1, "1"}});
+    const fs::path list = dir / "list.txt";
+    const std::string original = "12 Main St\t021341234\r\n14 Main St\t021341235\r\n";
+    platform::text::writeFileAtomically(list, original);
+    const zvtest::RefusedFlock refused(REFUSED_FLOCK_MODULE);
+    const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+    EXPECT_EQ(run.status, 0) << run.messages;
+    const std::string warning = "list.txt cannot be locked on its file system (";
+    const auto first = run.messages.find(warning);
+    ASSERT_NE(first, std::string::npos) << run.messages;
+    EXPECT_EQ(run.messages.find(warning, first + 1), std::string::npos) << run.messages;
+    EXPECT_NE(platform::text::readFileBytes(list), original);
 }
 
 // A damaged prefs.dat stops a keyword run with the line named, before the list

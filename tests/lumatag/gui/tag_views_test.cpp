@@ -65,7 +65,16 @@ QStringList labelTexts(QWidget* window) {
     return texts;
 }
 
-TEST(TagViews, IntelligentMailTypeHasNoParcelsHeadingAndTheCloseBoxAsks) {
+QPushButton* buttonCaptioned(QWidget* window, const QString& caption) {
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == caption) return button;
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    return nullptr;
+}
+
+// Close asks before it clears typed tags (No keeps the window open with them);
+// the close box keeps them for the next showing and asks nothing.
+TEST(TagViews, IntelligentMailTypeHasNoParcelsHeadingAndCloseAsksBeforeClearing) {
     zvtest::qtApp();
     RoadFixture f({{6, "101"}, {7, "ACME"}, {8, "AUSTIN TX"}, {9, "123456789"}});
     zalvort::gui::QtUi ui;
@@ -73,6 +82,12 @@ TEST(TagViews, IntelligentMailTypeHasNoParcelsHeadingAndTheCloseBoxAsks) {
     app::TmailclassDlog mailType(f.settings);
     app::TtagsDlog tags(mailType);
     QWidget* tagWindow = nullptr;
+    auto question = [](QWidget* w, QMessageBox::StandardButton answer) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), app::tagMessage::closeQuestion);
+        box->done(answer);
+    };
     Player player({
         [](QWidget* w) {
             keepPicture(w, "tag_mail_type_intelligent");
@@ -91,15 +106,13 @@ TEST(TagViews, IntelligentMailTypeHasNoParcelsHeadingAndTheCloseBoxAsks) {
             contents->setCurrentIndex(2);
             emit contents->activated(2);
             keepPicture(w, "tag_dialog");
-            w->close();
+            buttonCaptioned(w, "Close")->click();
         },
         [&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            ASSERT_NE(box, nullptr);
             keepPicture(w, "tag_dialog_close_question");
-            EXPECT_TRUE(box->text().contains("will be cleared"));
-            box->done(QMessageBox::No);
-            // Kept open with the row and its contents choice.
+            question(w, QMessageBox::No);
+            // Kept open with the row and its contents choice; then the close
+            // box closes it at once.
             QTimer::singleShot(50, tagWindow, [&] {
                 EXPECT_TRUE(tagWindow->isVisible());
                 EXPECT_EQ(tagWindow->findChildren<QComboBox*>().front()->currentIndex(), 2);
@@ -107,12 +120,15 @@ TEST(TagViews, IntelligentMailTypeHasNoParcelsHeadingAndTheCloseBoxAsks) {
                 tagWindow->close();
             });
         },
+        pressForward,
         [&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            ASSERT_NE(box, nullptr);
-            box->done(QMessageBox::Yes);
+            EXPECT_EQ(w->findChildren<QLineEdit*>().front()->text(), "AUSTIN TX 78701");
+            buttonCaptioned(w, "Close")->click();
         },
+        [&](QWidget* w) { question(w, QMessageBox::Yes); },
     });
+    app::runTagsDialog(ui, f.settings, mailType, tags, "I");
+    EXPECT_EQ(tags.rows[0].dest.text, "AUSTIN TX 78701");
     app::runTagsDialog(ui, f.settings, mailType, tags, "I");
     EXPECT_TRUE(player.done());
     EXPECT_TRUE(tags.rows[0].dest.text.empty());

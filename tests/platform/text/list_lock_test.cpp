@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
 #include "platform/text/working_copy.h"
+#include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -102,17 +105,100 @@ TEST(ListLock, AWaitingRunHoldsTheFileTheHolderPutInPlace) {
     EXPECT_NO_THROW(second.checkUnchanged());
 }
 
-TEST(ListLock, ARunThatWaitsTooLongIsToldTheListIsBusy) {
+// The wait between tries is the caller's: it sees what the run waits for and
+// how long at most, and may give the list up; the busy message names the
+// wait the run was given.
+TEST(ListLock, TheWaitForABusyListIsTheCallersAndSaysItsLength) {
     zvtest::TempDir dir;
     const fs::path list = dir / "list.txt";
     writeFileAtomically(list, "a\r\n");
-    ListLock first = ListLock::hold(list, sorting);
+    auto first = std::make_unique<ListLock>(ListLock::hold(list, sorting));
+
+    std::vector<std::string> shown;
     try {
-        ListLock::hold(list, sorting, false, 100ms);
+        ListLock::hold(list, sorting, false, 100ms, [&](const std::string& waiting) {
+            shown.push_back(waiting);
+            return true;
+        });
         ADD_FAILURE() << "held twice";
     } catch (const ListBusy& e) {
-        EXPECT_NE(std::string(e.what()).find("list.txt is busy"), std::string::npos) << e.what();
+        EXPECT_FALSE(e.givenUp());
+        EXPECT_STREQ(e.what(),
+                     "list.txt is busy: another program has been writing it for 100 "
+                     "milliseconds. Try again when it has finished.");
     }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(),
+              "list.txt is in use by another program. zalvort waits for it to finish, at most "
+              "100 milliseconds.");
+
+    // Given up at the third pause, long before the two minutes are out.
+    int pauses = 0;
+    const auto began = std::chrono::steady_clock::now();
+    try {
+        ListLock::hold(list, sorting, false, std::chrono::minutes(2),
+                       [&](const std::string&) { return ++pauses < 3; });
+        ADD_FAILURE() << "held twice";
+    } catch (const ListBusy& e) {
+        EXPECT_TRUE(e.givenUp());
+    }
+    EXPECT_EQ(pauses, 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+
+    // The holder lets go during a pause: the next try holds the list.
+    pauses = 0;
+    ListLock second =
+        ListLock::hold(list, sorting, false, std::chrono::minutes(2), [&](const std::string&) {
+            if (++pauses == 2) first.reset();
+            return true;
+        });
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(second.refusal(), "");
+}
+
+TEST(ListLock, WaitsAreToldInWords) {
+    const std::vector<std::pair<std::chrono::milliseconds, const char*>> cases = {
+        {std::chrono::minutes(2), "two minutes"}, {std::chrono::minutes(1), "one minute"},
+        {std::chrono::seconds(90), "90 seconds"}, {std::chrono::seconds(10), "ten seconds"},
+        {std::chrono::minutes(15), "15 minutes"}, {1500ms, "1500 milliseconds"},
+    };
+    for (const auto& [wait, words] : cases)
+        EXPECT_EQ(platform::text::waitInWords(wait), words) << wait.count();
+}
+
+// Where the file system refuses locks, a run goes on without one, and without
+// waiting: it cannot tell whether another run has the list. The warning says
+// so, and a list changed after it was read is still never replaced.
+TEST(ListLock, ARefusedLockStillRefusesAChangedList) {
+    zvtest::TempDir dir;
+    const fs::path list = dir / "LIST.txt";
+    writeFileAtomically(list, "a\r\n");
+    zvtest::RefusedFlock refused;
+    ListLock other = ListLock::hold(list, sorting);
+    int pauses = 0;
+    ListLock lock = ListLock::hold(list, sorting, false, std::chrono::minutes(2),
+                                   [&](const std::string&) { return ++pauses, true; });
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(lock.refusal(), std::strerror(ENOLCK));
+    EXPECT_EQ(lock.refusalWarning(),
+              "LIST.txt cannot be locked on its file system (" +
+                  std::string(std::strerror(ENOLCK)) +
+                  "), so nothing keeps other programs from changing it while zalvort is sorting "
+                  "it. zalvort still writes nothing into it if it changed after it was read.");
+    EXPECT_EQ(lock.identity(), platform::text::identityOf(list));
+    EXPECT_NO_THROW(lock.checkUnchanged());
+
+    writeFileAtomically(list, "b\r\n", other.beforeReplace());
+    EXPECT_THROW(writeFileAtomically(list, "mine\r\n", lock.beforeReplace()), ListChanged);
+    EXPECT_THROW(platform::text::replaceWithCheckedCopy(
+                     list, [](const fs::path& copy) { writeFileAtomically(copy, "c"); },
+                     [](const fs::path&) {}, lock.beforeReplace()),
+                 ListChanged);
+    EXPECT_EQ(readFileBytes(list), "b\r\n");
+    // A list left as it was read is written as ever.
+    ListLock again = ListLock::hold(list, sorting);
+    writeFileAtomically(list, "mine\r\n", again.beforeReplace());
+    EXPECT_EQ(readFileBytes(list), "mine\r\n");
 }
 
 // A separate result file that is not there yet must still be missing when it

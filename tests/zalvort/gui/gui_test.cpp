@@ -8,13 +8,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/print/qt_printer.h"
 #include "platform/print/recording.h"
+#include "platform/text/atomic_file.h"
+#include "platform/text/list_lock.h"
 #include "platform/ui/console_ui.h"
+#include "platform/ui/list_hold.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/gui/qt_app.h"
 #include "zalvort/gui/main_window.h"
@@ -143,6 +149,51 @@ TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
     });
     EXPECT_EQ(ui.run(form), platform::ui::FormResult::Cancel);
     EXPECT_TRUE(shown.contains("TNotYetDlog")) << shown.toStdString();
+}
+
+// A list another program holds: a box over the windows says what the run waits
+// for and the windows keep painting; the run goes on when the other program
+// lets go, and Cancel gives the list up at once, long before the wait is out.
+TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
+    zvtest::qtApp();
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "let go");
+        zvtest::TempDir dir;
+        const std::filesystem::path list = dir / "list.txt";
+        platform::text::writeFileAtomically(list, "a\r\n");
+        auto other = std::make_unique<platform::text::ListLock>(
+            platform::text::ListLock::hold(list, {"lumatag", "barcoding", ""}));
+        zalvort::gui::QtUi ui;
+        QWidget window;
+        window.show();
+        ui.setParent(&window);
+        int paints = 0;
+        QTimer painter;
+        QObject::connect(&painter, &QTimer::timeout, [&] { ++paints; });
+        painter.start(10);
+        QString shown;
+        QTimer::singleShot(300, [&] {
+            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->labelText();
+            zvtest::keepPicture(box, "busy_list_wait");
+            if (cancel)
+                box->findChild<QPushButton*>()->click();
+            else
+                other.reset();
+        });
+        const auto began = std::chrono::steady_clock::now();
+        platform::ui::HeldList held =
+            platform::ui::holdList(ui, list, {"zalvort", "sorting", "Sort it again."});
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(60));
+        EXPECT_EQ(held.stop, cancel);
+        EXPECT_EQ(held.lock != nullptr, !cancel);
+        EXPECT_GT(paints, 5);
+        EXPECT_EQ(shown.toStdString(),
+                  "list.txt is in use by another program. zalvort waits for it to finish, at "
+                  "most two minutes.");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/program_run.h"
+#include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -125,7 +126,15 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          },
          {"NOWARN"},
          1,
-         ""},
+         "The file empty.txt is empty"},
+        {"a list of NUL bytes",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "nul.txt", std::string(4096, '\0'));
+             return (d / "nul.txt").string();
+         },
+         {"NOWARN"},
+         1,
+         "cannot figure out the format"},
         {"more than 100,000 records",
          [](const fs::path& d) {
              writeFileAtomically(d / "big.txt", tabList(100001));
@@ -209,6 +218,23 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
         EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.messages;
         EXPECT_NE(run.messages.find(c.saying), std::string::npos) << c.what << "\n" << run.messages;
     }
+}
+
+// A list on a file system that refuses locks is sorted all the same, and the
+// run says once what the lock could not do.
+TEST(KeywordRuns, AListThatCannotBeLockedIsSortedWithOneWarning) {
+    zvtest::TempDir dir;
+    const std::string list = tabList(250);
+    writeFileAtomically(dir / "list.txt", list);
+    const zvtest::RefusedFlock refused(REFUSED_FLOCK_MODULE);
+    ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
+    EXPECT_EQ(run.status, 0) << run.messages;
+    const std::string warning = "list.txt cannot be locked on its file system (";
+    const auto first = run.messages.find(warning);
+    ASSERT_NE(first, std::string::npos) << run.messages;
+    EXPECT_EQ(run.messages.find(warning, first + 1), std::string::npos) << run.messages;
+    EXPECT_NE(run.messages.find("written into"), std::string::npos) << run.messages;
+    EXPECT_NE(readFileBytes(dir / "list.txt"), list);
 }
 
 TEST(KeywordRuns, TheSeparateFileInsteadOfTheListIsACompletedRoad) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
@@ -11,7 +13,7 @@ using platform::ui::ScriptedUi;
 
 TEST(DetectAsciiFormat, TheFirstLineTellsTheType) {
     struct Case {
-        std::string line;
+        std::optional<std::string> line;  // none: the file holds no line at all
         std::string type;
         std::string warning;  // part of the warning shown, "" for none
     };
@@ -28,15 +30,20 @@ TEST(DetectAsciiFormat, TheFirstLineTellsTheType) {
         {"12345-6789", "Ascii Tab-Delimited", ""},
         {" 12345 ", "Ascii Tab-Delimited", ""},
         {"JOHN SMITH", "", "cannot figure out the format of the of the file"},
+        {std::string(3, '\0'), "", "cannot figure out the format of the of the file"},
         {"", "", "one or more blank lines at the beginning"},
+        {std::nullopt, "", "The file l.txt is empty: there is no mailing list in it."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.value_or("(no line)"));
         ScriptedUi ui;
-        EXPECT_EQ(asciiFormatOfFirstLine(c.line, ui), c.type) << c.line;
+        const std::optional<std::string_view> line =
+            c.line ? std::optional<std::string_view>(*c.line) : std::nullopt;
+        EXPECT_EQ(asciiFormatOfFirstLine(line, "/x/l.txt", ui), c.type);
         if (c.warning.empty()) {
-            EXPECT_TRUE(ui.shown().empty()) << c.line;
+            EXPECT_TRUE(ui.shown().empty());
         } else {
-            ASSERT_EQ(ui.shown().size(), 1u) << c.line;
+            ASSERT_EQ(ui.shown().size(), 1u);
             EXPECT_NE(ui.shown()[0].text.find(c.warning), std::string::npos);
             EXPECT_EQ(ui.shown()[0].beep, platform::Beep::Hand);
             EXPECT_EQ(ui.shown()[0].kind, platform::ui::MessageKind::Warning);

@@ -4,9 +4,11 @@
 
 #include <sstream>
 
+#include "platform/text/list_lock.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
 #include "zalvort/input/ascii_format.h"
@@ -153,6 +155,53 @@ TEST(OpenMailingList, AHundredThousandRecordsAreReadAndOneMoreIsRefused) {
             EXPECT_EQ(road.ui.shown()[0].beep, platform::Beep::Asterisk);
         }
     }
+}
+
+// A list another program holds is waited for through the Ui, which shows what
+// the run waits for and may give the list up; once the other program lets go,
+// the list is read.
+TEST(OpenMailingList, ABusyListIsWaitedForThroughTheUi) {
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "let go");
+        Road road;
+        road.ui.setStrict(true);
+        const fs::path path = road.file("people.csv", textList(',', false, false));
+        auto other = std::make_unique<platform::text::ListLock>(
+            platform::text::ListLock::hold(path, {"lumatag", "barcoding", ""}));
+        road.ui.onBusyWait([&](const std::string&) {
+            if (road.ui.busyWaits().size() < 3) return true;
+            if (givenUp) return false;
+            other.reset();
+            return true;
+        });
+        EXPECT_EQ(road.open(path), givenUp ? "" : path.string());
+        ASSERT_EQ(road.ui.busyWaits().size(), 3u);
+        EXPECT_EQ(road.ui.busyWaits()[0],
+                  "people.csv is in use by another program. zalvort waits for it to finish, at "
+                  "most two minutes.");
+        EXPECT_EQ(road.ui.busyWaitsEnded(), 1);
+        // Giving up is the person's own choice: nothing more is said.
+        EXPECT_TRUE(road.ui.shown().empty());
+        EXPECT_EQ(road.state.records.records(), givenUp ? 0u : 6u);
+        EXPECT_EQ(road.state.list.lock != nullptr, !givenUp);
+    }
+}
+
+// Where the file system refuses the lock, the person is told once and the
+// list is read; a list changed after that is still not written.
+TEST(OpenMailingList, ARefusedLockIsToldOnceAndTheListIsStillChecked) {
+    Road road;
+    const fs::path path = road.file("people.csv", textList(',', false, false));
+    zvtest::RefusedFlock refused;
+    EXPECT_EQ(road.open(path), path.string());
+    ASSERT_EQ(road.ui.shown().size(), 1u);
+    EXPECT_EQ(road.ui.shown()[0].kind, platform::ui::MessageKind::Warning);
+    EXPECT_EQ(road.ui.shown()[0].text, road.state.list.lock->refusalWarning());
+    EXPECT_NE(road.ui.shown()[0].text.find("people.csv cannot be locked"), std::string::npos);
+    EXPECT_TRUE(road.ui.busyWaits().empty());
+    EXPECT_NO_THROW(road.state.list.lock->checkUnchanged());
+    zvtest::writeBytes(path, textList(',', false, false) + "Zed,ALBANY,NY,12203\r\n");
+    EXPECT_THROW(road.state.list.lock->checkUnchanged(), platform::text::ListChanged);
 }
 
 TEST(ConfirmationChecks, EachFailingCheckSpeaksInItsOrder) {
@@ -397,6 +446,9 @@ TEST(OpenMailingList, FilesThatCannotBeReadSayWhyAndReadNothing) {
          std::string(blankFirstLineMessage), platform::Beep::Hand},
         {"an unknown format", "u.txt", "JOHN SMITH\r\n", unknownFormatMessage(),
          platform::Beep::Hand},
+        {"a file of NUL bytes", "z.txt", std::string(512, '\0'), unknownFormatMessage(),
+         platform::Beep::Hand},
+        {"an empty file", "e.txt", "", emptyListMessage("e.txt"), platform::Beep::Hand},
         {"lines that disagree", "d.csv", "a,b\r\na,b,c\r\n", cannotReadKindMessage(),
          platform::Beep::Hand},
         {"a truncated dBase file", "t.dbf", good.substr(0, good.size() - 40),
