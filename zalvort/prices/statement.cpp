@@ -118,8 +118,9 @@ std::string pageOneVersionLine(const TableLists& tables, bool periodicals) {
     return versionLine(" - Released ", " Facsimile");
 }
 
-std::string laterPageVersionLine(bool periodicals) {
-    return versionLine(" - Released ", periodicals ? " - Facsimile" : " Facsimile");
+std::string laterPageVersionLine() {
+    // Every later page, Periodicals too, ends its footer as page 1 does.
+    return versionLine(" - Released ", " Facsimile");
 }
 
 namespace {
@@ -284,7 +285,11 @@ void printPageOne(StatementCopy& copy) {
         copy.left(p[3], statement(2), 0, 12);
         copy.left(p[3], statement(3), 0, 24);
         copy.setSize(8);
-        copy.left(p[4], statement(4) + " - " + statement(18));
+        // The telephone and the e-mail share a line; a dash stands between
+        // them only when both are given.
+        std::string contact = statement(4);
+        if (!contact.empty() && !statement(18).empty()) contact += " - ";
+        copy.left(p[4], contact + statement(18));
         copy.setSize(10);
     } else {
         copy.left(p[1], statement(2), 0, 12);

@@ -439,6 +439,26 @@ TEST_F(Statement, PeriodicalsPageOneAndTheZoneChartStamp) {
               "Zalvort Version 8.8.5 - Rel. 1/22/12 Facsimile ZAP ZC56781234");
 }
 
+TEST_F(Statement, PeriodicalsTelephoneAndEmailShareALineWithADashOnlyBetweenBoth) {
+    s.mailCategoryCode = "PAL";
+    const FormLayout L = loadFormLayout(installedBitmaps / "bitmaps", "3541_p1");
+    const struct {
+        const char *phone, *email, *line;
+    } cases[] = {
+        {"518-555-0100", "pat@example.com", "518-555-0100 - pat@example.com"},
+        {"518-555-0100", "", "518-555-0100"},
+        {"", "pat@example.com", "pat@example.com"},
+        {"", "", ""},
+    };
+    std::size_t job = 0;
+    for (const auto& c : cases) {
+        statement(4, c.phone);
+        statement(18, c.email);
+        printStatement(s, {});
+        EXPECT_EQ(leftAt(sheet(job++, 0), L[4].x, L[4].y), c.line) << c.phone << "|" << c.email;
+    }
+}
+
 TEST_F(Statement, PageRangeDecidesWhatIsDrawnAndWhatGetsASheet) {
     const StatementSections sections = twoPageSection();
     // From 2: page 1 is neither drawn nor given a sheet, no image is opened.
