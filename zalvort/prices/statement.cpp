@@ -434,15 +434,22 @@ void StatementCopy::setSize(double points) {
 // A value keeps this far from its box's far edge.
 constexpr double boxPadding = 0.75;
 
-double StatementCopy::roomAt(double x, double y, bool endsAtX) const {
+const StatementCopy::FigureBox* StatementCopy::boxAt(double x, double y, bool endsAtX) const {
     // A value is set from the top of its row; its box holds the row's middle.
     const double middle = y + job.canvas().font().size * 0.5;
-    for (const FormShape& b : figureBoxes_) {
+    for (const FigureBox& box : figureBoxes_) {
+        const FormShape& b = box.shape;
         if (middle < b.y1 || middle > b.y2) continue;
-        if (endsAtX && x <= b.x2 && x >= b.x2 - 16 && x > b.x1) return x - b.x1 - boxPadding;
-        if (!endsAtX && x >= b.x1 && x <= b.x1 + 8 && x < b.x2) return b.x2 - boxPadding - x;
+        if (endsAtX && x <= b.x2 && x >= b.x2 - 16 && x > b.x1) return &box;
+        if (!endsAtX && x >= b.x1 && x <= b.x1 + 8 && x < b.x2) return &box;
     }
-    return 0;
+    return nullptr;
+}
+
+double StatementCopy::roomAt(double x, double y, bool endsAtX) const {
+    const FigureBox* box = boxAt(x, y, endsAtX);
+    if (!box) return 0;
+    return endsAtX ? x - box->shape.x1 - boxPadding : box->shape.x2 - boxPadding - x;
 }
 
 void StatementCopy::left(double x, double y, std::string_view text) {
@@ -465,11 +472,19 @@ void StatementCopy::right(double x, double y, std::string_view text) {
     }
 }
 
-void StatementCopy::cents(double x, double y, std::string_view text) {
-    if (!drawing() || text.empty()) return;
-    const std::string_view dollars = text.substr(0, text.size() >= 2 ? text.size() - 2 : 0);
+void StatementCopy::cents(double x, double y, std::string_view value) {
+    if (!drawing() || value.empty()) return;
+    const FigureBox* box = boxAt(x, y, true);
+    // A box that prints its own "$" takes the figure without one, or the
+    // paper would read "$ $714.73".
+    std::string text(value);
+    if (box && box->printsSign) {
+        if (const std::size_t sign = text.find('$'); sign != std::string::npos) text.erase(sign, 1);
+    }
+    const std::string_view dollars =
+        std::string_view(text).substr(0, text.size() >= 2 ? text.size() - 2 : 0);
     // The dollars end at x and keep clear of the box's "$" at its left.
-    const double room = roomAt(x, y, true) - 6;
+    const double room = box ? x - box->shape.x1 - boxPadding - 6 : 0;
     const platform::print::Font font = canvas().font();
     if (room > 0) {
         const platform::print::Font fitted = platform::print::fittedFont(canvas(), dollars, room);
@@ -494,8 +509,11 @@ bool StatementCopy::pageStep(int n, std::string_view imageName) {
 void StatementCopy::drawPageImage(std::string_view imageName) {
     canvas().drawImage(1, 1, 578, 752, pageImagePath(run.bitmapsDir, imageName).string());
     figureBoxes_.clear();
-    for (FormShape& shape : loadPageDrawing(run.bitmapsDir, imageName))
-        if (shape.kind == FormShape::Kind::Figure) figureBoxes_.push_back(std::move(shape));
+    const std::vector<FormShape> shapes = loadPageDrawing(run.bitmapsDir, imageName);
+    for (const FormShape& shape : shapes) {
+        if (shape.kind == FormShape::Kind::Figure)
+            figureBoxes_.push_back({shape, printsCurrencySign(shapes, shape)});
+    }
 }
 
 }  // namespace zalvort::prices

@@ -1,6 +1,8 @@
 #pragma once
 // What a form page image shows, as the recording canvas would have kept it,
 // for the layout checks.
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/print/recording.h"
@@ -29,6 +31,35 @@ inline std::vector<platform::print::DrawCall> drawCallsOf(
         calls.push_back(std::move(c));
     }
     return calls;
+}
+
+// The printed texts of `sheet` that bring a "$" of their own into a figure
+// box where the form page (its shapes moved by (dx, dy) points) already
+// prints one: on paper "$ $714.73". A text belongs to the box that holds its
+// middle.
+inline std::vector<std::string> secondSignFaults(
+    const std::vector<zalvort::prices::FormShape>& shapes, double dx, double dy,
+    const std::vector<platform::print::DrawCall>& sheet) {
+    using platform::print::DrawCall;
+    std::vector<std::string> faults;
+    for (const auto& box : shapes) {
+        if (box.kind != zalvort::prices::FormShape::Kind::Figure ||
+            !zalvort::prices::printsCurrencySign(shapes, box))
+            continue;
+        for (const DrawCall& c : sheet) {
+            if (c.op != DrawCall::Op::Text || c.text.find('$') == std::string::npos) continue;
+            const double middleX = (c.x + c.boxRight) / 2 - dx;
+            const double middleY = (c.boxTop + c.boxBottom) / 2 - dy;
+            if (middleX < box.x1 || middleX > box.x2 || middleY < box.y1 || middleY > box.y2)
+                continue;
+            char where[96];
+            std::snprintf(where, sizeof where, " (%.1f,%.1f)-(%.1f,%.1f)", box.x1 + dx, box.y1 + dy,
+                          box.x2 + dx, box.y2 + dy);
+            faults.push_back("text \"" + c.text + "\" prints a second \"$\" in the box" + where +
+                             " whose form prints one");
+        }
+    }
+    return faults;
 }
 
 }  // namespace zvtest
