@@ -1,8 +1,9 @@
 // Every page the program prints after a sort, for the categories whose pages
 // are fullest, measured with the metrics of the face that is drawn: no two
 // texts over each other, no text struck through by a line or box it does not
-// belong to, no money figure bringing its own "$" into a box where the form
-// prints one, nothing off the printable area.
+// belong to, no mark off the middle of its check box, no money figure
+// bringing its own "$" into a box where the form prints one, nothing off the
+// printable area.
 //
 // The list is 100,000 records from the list generator, the size mailers bring.
 // Under the sanitizers that takes too long for CI, so the sanitizer build
@@ -77,9 +78,9 @@ const std::string& listBytes() {
 using platform::print::DrawCall;
 
 // The faults of one sheet, checked with what its form page images show put
-// in as drawing calls, so the statement's figures are checked against the
-// boxes, rules, captions and printed "$" signs of the form they print over. A
-// form image stands at its top-left corner.
+// in as drawing calls, so the statement's figures and marks are checked
+// against the boxes, rules, captions and printed "$" signs of the form they
+// print over. A form image stands at its top-left corner.
 std::vector<std::string> sheetFaults(const std::vector<DrawCall>& sheet) {
     std::vector<DrawCall> withForms;
     std::vector<std::string> faults;
@@ -93,6 +94,8 @@ std::vector<std::string> sheetFaults(const std::vector<DrawCall>& sheet) {
         const std::vector<DrawCall> calls = zvtest::drawCallsOf(shapes, dx, dy);
         withForms.insert(withForms.end(), calls.begin(), calls.end());
         for (std::string& fault : zvtest::secondSignFaults(shapes, dx, dy, sheet))
+            faults.push_back(std::move(fault));
+        for (std::string& fault : zvtest::markFaults(shapes, dx, dy, sheet))
             faults.push_back(std::move(fault));
     }
     withForms.insert(withForms.end(), sheet.begin(), sheet.end());

@@ -138,3 +138,30 @@ TEST(FormDrawing, ASecondSignInAMoneyBoxIsAFault) {
             << n << " " << cases[n].text;
     }
 }
+
+// The check of the layout tests: a mark whose ink comes within half a point
+// of its check box's edge stands off its box.
+TEST(FormDrawing, AMarkOffItsCheckBoxIsAFault) {
+    // The check box of a 12-point mark at (31, 56).
+    const std::vector<FormShape> shapes = {
+        {FormShape::Kind::Figure, 28.96, 57.68, 39.04, 67.76, {}}};
+    const struct {
+        const char* text;
+        double size, y;
+        std::size_t faults;
+    } cases[] = {
+        {"x", 12, 56, 0}, {"x", 9, 57, 0},
+        {"x", 12, 57, 1},  // its baseline runs over the box's bottom
+        {"X", 12, 55, 1},  // a capital reaches above the box's top
+        {"X", 9, 57, 0},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        DrawCall mark;
+        mark.op = DrawCall::Op::Text;
+        mark.text = cases[n].text;
+        mark.font.size = cases[n].size;
+        mark.x = 31;
+        mark.y = cases[n].y;
+        EXPECT_EQ(zvtest::markFaults(shapes, 0, 0, {mark}).size(), cases[n].faults) << n;
+    }
+}

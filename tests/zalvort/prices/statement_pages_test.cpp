@@ -7,6 +7,7 @@
 
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
+#include "tests/zalvort/prices/form_shapes.h"
 #include "tests/zalvort/prices/statement_fixture.h"
 #include "zalvort/prices/statement.h"
 #include "zalvort/prices/unpriced_pieces.h"
@@ -545,6 +546,17 @@ TEST_F(StatementPages, HandWorkedStatementsOfEveryCategory) {
             for (const Drawn& d : sheet(job, n))
                 footer = footer || d.text.find("Facsimile") != std::string::npos;
             EXPECT_TRUE(footer) << "sheet " << n;
+        }
+        // Every mark stands in the middle of its check box, also where two
+        // categories mark one page image at different places.
+        for (const std::vector<DrawCall>& calls : jobs()[job].sheets) {
+            for (const DrawCall& c : calls) {
+                if (c.op != DrawCall::Op::Image) continue;
+                const std::filesystem::path image = c.text;
+                const auto shapes = loadPageDrawing(image.parent_path(), image.stem().string());
+                for (const std::string& fault : markFaults(shapes, -pageMargin, -pageMargin, calls))
+                    ADD_FAILURE() << image.filename() << ": " << fault;
+            }
         }
         EXPECT_TRUE(f.ui.shown().empty());
     }
