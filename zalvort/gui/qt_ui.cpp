@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <iostream>
@@ -22,6 +25,17 @@ QString displayText(std::string_view bytes) {
     QString utf8 = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
     return platform::print::fromWindows1252(bytes);
+}
+
+int titleBarWidth(const QWidget& window, const QString& title) {
+    QFont bold = window.font();
+    bold.setBold(true);
+    // The icon at the left and three buttons at the right, each about as
+    // wide as the bar is high, and a margin at either end.
+    const int bar =
+        std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window),
+                 QFontMetrics(bold).height() + 8);
+    return QFontMetrics(bold).horizontalAdvance(title) + 5 * bar;
 }
 
 void QtUi::abandon() {
