@@ -173,7 +173,14 @@ std::optional<std::string> QtUi::chooseOpenFile(const platform::ui::FileChoice& 
 
 std::optional<std::string> QtUi::chooseSaveFile(const platform::ui::FileChoice& choice) {
     if (abandoned_) return std::nullopt;
-    return chooseFile(choice, parent_, QFileDialog::AcceptSave);
+    platform::ui::FileChoice start = choice;
+    if (auto saved = savedIn_.find(choice.title); saved != savedIn_.end())
+        start.folder = saved->second;
+    std::optional<std::string> chosen = chooseFile(start, parent_, QFileDialog::AcceptSave);
+    if (chosen)
+        savedIn_[choice.title] =
+            QFileInfo(QString::fromStdString(*chosen)).absolutePath().toStdString();
+    return chosen;
 }
 
 void QtUi::setCursor(platform::ui::Cursor cursor) {

@@ -64,6 +64,9 @@ class QtUi : public platform::ui::Ui {
     QString title_ = QStringLiteral("Zalvort");
     std::function<void(const platform::ui::ProgressState&)> progressView_;
     std::function<void()> pacer_;
+    // The folder each save chooser (by its title) last saved into: the next
+    // one starts there rather than where the program proposes.
+    std::map<std::string, std::string, std::less<>> savedIn_;
     bool overridden_ = false;
     bool abandoned_ = false;
 };
