@@ -52,17 +52,17 @@ struct Category {
 const std::vector<Category>& categories() {
     static const std::vector<Category> list = {
         // Heavy pieces take the pound-rated columns, the narrowest of the forms.
-        {"SAL", {{4, "1"}, {5, "3.4"}}},
-        {"SIP", {{3, "4"}, {10, "1"}, {4, "1"}, {5, "4.0"}}},
-        {"SMP", {{3, "4"}, {4, "1"}, {5, "4.0"}}},
-        {"SCOF", {{3, "2"}, {11, "2"}, {4, "1"}, {5, "4.0"}}},
+        {"SAL", {{4, "1"}, {5, "3.4"}}, {}},
+        {"SIP", {{3, "4"}, {10, "1"}, {4, "1"}, {5, "4.0"}}, {}},
+        {"SMP", {{3, "4"}, {4, "1"}, {5, "4.0"}}, {}},
+        {"SCOF", {{3, "2"}, {11, "2"}, {4, "1"}, {5, "4.0"}}, {}},
         // Postage affixed fills every money box of page 1: by meter at the
         // lowest price, and by stamps of an entered amount.
         {"SAF", {{3, "2"}}, {{6, "1"}, {8, "1"}}},
         {"FAL", {{1, "1"}}, {{6, "2"}, {8, "2"}, {15, "20.5"}}},
-        {"PAF", {{1, "2"}, {3, "2"}}},
-        {"PCOF", {{1, "2"}, {3, "2"}, {11, "2"}}},
-        {"PNAL", {{1, "2"}, {11, "1"}}},
+        {"PAF", {{1, "2"}, {3, "2"}}, {}},
+        {"PCOF", {{1, "2"}, {3, "2"}, {11, "2"}}, {}},
+        {"PNAL", {{1, "2"}, {11, "1"}}, {}},
     };
     return list;
 }
