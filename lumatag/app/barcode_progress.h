@@ -20,10 +20,10 @@ class BarcodeProgress {
     void showDocument(std::string_view listPath);
     // n trays and 5 - n sacks, shown, then one tick of the pacer.
     void showBarcodeProgressStep(int n);
-    // The document image painted over in the button face.
+    // The document taken off the picture.
     void clearPictureArea();
-    // The end of a road: the labels and the trays and sacks hidden, the
-    // document image left as a plain square.
+    // The end of a road: the labels, the document and the trays and sacks
+    // hidden.
     void endRoad();
 
   private:

@@ -380,9 +380,13 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
     if (!intoList) {
         separate = settings.dataDir / barcodeMessage::separateFileName;
         if (prefs.at(3) == "1") {
-            platform::ui::FileChoice choice{std::string(barcodeMessage::chooseFile),
-                                            "text files (*.txt)", settings.dataDir.string(),
-                                            std::string(barcodeMessage::separateFileName), "txt"};
+            // The chooser starts beside the list, where the mailer keeps its
+            // files.
+            const fs::path listFolder = fs::path(list.listFileName).parent_path();
+            platform::ui::FileChoice choice{
+                std::string(barcodeMessage::chooseFile), "text files (*.txt)",
+                (listFolder.empty() ? settings.dataDir : listFolder).string(),
+                std::string(barcodeMessage::separateFileName), "txt"};
             const auto chosen = ui.chooseSaveFile(choice);
             if (!chosen || chosen->empty()) return false;
             separate = *chosen;

@@ -88,14 +88,13 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
     TopLabel->setObjectName(QStringLiteral("TopLabel"));
     BottomLabel = placedLabel(surface_, factor, 213, 192, 196, 16, 13, Qt::white);
     BottomLabel->setObjectName(QStringLiteral("BottomLabel"));
+    // The pictures are drawn straight on the window's teal, as zalvort's are.
     Image1 = new zalvort::gui::ProgressImage(100, 100, 1.0, surface_);
     Image1->resize(scaled(100, factor), scaled(100, factor));
     Image1->move(scaled(261, factor), scaled(74, factor));
-    Image1->setGround(colour::buttonFace);
     Image1->hide();
     Image2 = new zalvort::gui::ProgressImage(200, 200, factor, surface_);
     Image2->move(scaled(6, factor), scaled(43, factor));
-    Image2->setGround(colour::buttonFace);
     Image2->hide();
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -126,14 +125,15 @@ void TMainWindow::showProgress(const platform::ui::ProgressState& state) {
     BottomLabel->setText(zalvort::gui::displayText(state.fileName));
     TopLabel->setVisible(state.visible);
     BottomLabel->setVisible(state.visible);
-    // The document stays as a plain square once a road has shown it.
+    // Nothing of the picture stays on the window once a road is over or has
+    // stopped before its work.
     Image1->setShapes(state.readingSheet
                           ? zalvort::input::readingPictureDrawing(Image1->width(), Image1->height())
                           : std::vector<zalvort::input::ProgressShape>{});
-    if (state.visible && state.readingSheet) Image1->show();
+    Image1->setVisible(state.visible && state.readingSheet);
     if (state.stepShown)
-        Image2->setShapes(zalvort::input::progressStepDrawing(
-            state.step, Image2->imageWidth(), Image2->imageHeight(), colour::buttonFace));
+        Image2->setShapes(zalvort::input::progressStepDrawing(state.step, Image2->imageWidth(),
+                                                              Image2->imageHeight()));
     Image2->setVisible(state.stepShown);
 }
 

@@ -179,9 +179,12 @@ void digitBox(Sheet& s, double x, double y, double size = 10) {
 }
 // A check box around a mark "x" drawn with its top-left corner at (x, y),
 // centred on the ink of a capital of that size so a smaller mark at the same
-// corner falls inside too.
-void checkBox(Sheet& s, double x, double y, double size) {
-    const double cx = x + size * 0.25, cy = y + size * 0.56, half = size * 0.42;
+// corner falls inside too. Where two statements print their mark on one page
+// `drop` points apart, at (x, y) and (x, y + drop), the box grows by the drop
+// and stands midway, so each mark keeps the room it has in a box of its own.
+void checkBox(Sheet& s, double x, double y, double size, double drop = 0) {
+    const double cx = x + size * 0.25, cy = y + drop / 2 + size * 0.56;
+    const double half = size * 0.42 + drop / 2;
     s.figure(cx - half, cy - half, cx + half, cy + half, 0.5);
 }
 void caption(Sheet& s, double x, double y, const std::string& text, double size = 5.5) {
@@ -510,11 +513,16 @@ void partRows(Sheet& s, const Form& f, const PartPage& page) {
 }
 
 // The part mark boxes of a later page: where the page sections print their
-// "x" (12 pt; a 9 pt mark at the same corner falls inside).
-using MarkPlaces = std::vector<std::pair<int, int>>;
+// "x" (12 pt; a 9 pt mark at the same corner falls inside), and how far lower
+// another category prints its mark on the same page.
+struct MarkPlace {
+    int x, y;
+    int drop = 0;
+};
+using MarkPlaces = std::vector<MarkPlace>;
 
 void partMarks(Sheet& s, const MarkPlaces& places) {
-    for (const auto& [x, y] : places) checkBox(s, x, y, 12);
+    for (const MarkPlace& p : places) checkBox(s, p.x, p.y, 12, p.drop);
 }
 
 // A box of a page's totals, where the page sections print a subtotal, the
@@ -884,11 +892,12 @@ int main(int argc, char** argv) {
                        {k, "D", "Part D - Automation Flats, pound-rated", poundColumns, 12, 22}},
                       {{31, 57}}, boxes);
         });
+        // SNAF prints its part mark at (31, 56), SCOF's third page at (31, 57).
         draw(k + "_p7", [&](Sheet& s) {
             laterPage(s, f, 7,
                       {{k, "E", "Part E - Nonautomation Flats", standardColumns, 1, 11},
                        {k, "E", "Part E - Nonautomation Flats, pound-rated", poundColumns, 12, 22}},
-                      {{31, 56}}, {{'r', 559, 525, 80, "Total postage, part E"}});
+                      {{31, 56, 1}}, {{'r', 559, 525, 80, "Total postage, part E"}});
         });
         draw(k + "_p10", [&](Sheet& s) {
             laterPage(s, f, 10,

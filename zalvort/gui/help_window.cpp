@@ -11,6 +11,14 @@
 
 namespace zalvort::gui {
 
+QString helpWindowTitle(const QString& program, const QString& pageTitle) {
+    const QString help = program + QStringLiteral(" Help");
+    const QString page = pageTitle.trimmed();
+    if (page.isEmpty()) return help;
+    if (page.startsWith(program, Qt::CaseInsensitive)) return page;
+    return help + QStringLiteral(" - ") + page;
+}
+
 HelpPages::HelpPages(Desktop desktop) : desktop_(std::move(desktop)) {}
 
 HelpPages::~HelpPages() {
@@ -34,7 +42,7 @@ void HelpPages::show(const std::filesystem::path& page) {
     if (!window_) {
         window_ = new QDialog(owner, Qt::Window);
         window_->setAttribute(Qt::WA_DeleteOnClose);
-        window_->setWindowTitle(QApplication::applicationName() + QStringLiteral(" Help"));
+        window_->setWindowTitle(helpWindowTitle(QApplication::applicationName(), {}));
         window_->resize(720, 560);
         auto* layout = new QVBoxLayout(window_);
         auto* browser = new QTextBrowser;
@@ -53,9 +61,8 @@ void HelpPages::show(const std::filesystem::path& page) {
         QObject::connect(browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
         QObject::connect(close, &QPushButton::clicked, window_, &QDialog::close);
         QObject::connect(browser, &QTextBrowser::sourceChanged, window_, [this, browser] {
-            const QString title = browser->documentTitle();
-            window_->setWindowTitle(QApplication::applicationName() + QStringLiteral(" Help") +
-                                    (title.isEmpty() ? QString() : QStringLiteral(" - ") + title));
+            window_->setWindowTitle(
+                helpWindowTitle(QApplication::applicationName(), browser->documentTitle()));
         });
     }
     auto* browser = window_->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));

@@ -5,8 +5,14 @@
 #include <string>
 
 class QDialog;
+class QString;
 
 namespace zalvort::gui {
+
+// The help window's title for a page titled `pageTitle`: "<program> Help -
+// <page title>", or the page's own title where it already names the program
+// ("Zalvort Help - Table of Contents"), so the name is never said twice.
+QString helpWindowTitle(const QString& program, const QString& pageTitle);
 
 // The help pages of both programs. The desktop's browser shows a page where it
 // can; where it cannot (no xdg-open, or no program for the page) the page is

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zalvort::gui {
 
@@ -106,6 +107,10 @@ FormResult showPrintSelect(TPrintSelectDlog& model, QWidget* parent) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
+    // The callers' captions are long ("Ready to print tags. Be sure tag stock
+    // is in printer."): the dialog is made wide enough to show them whole.
+    dialog.setMinimumWidth(
+        std::max(dialog.minimumSizeHint().width(), titleBarWidth(dialog, dialog.windowTitle())));
     bool accepted = dialog.exec() == QDialog::Accepted;
     model.FromPage = fromPage->text().trimmed().toStdString();
     model.ToPage = toPage->text().trimmed().toStdString();

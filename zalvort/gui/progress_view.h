@@ -35,6 +35,7 @@ class ProgressImage : public QWidget {
         ground_ = ground;
         update();
     }
+    input::Rgb ground() const { return ground_; }
     const std::vector<input::ProgressShape>& shapes() const { return shapes_; }
     // The image's size in its own pixels.
     int imageWidth() const { return width_; }

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <iostream>
@@ -23,6 +26,17 @@ QString displayText(std::string_view bytes) {
     QString utf8 = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
     return platform::print::fromWindows1252(bytes);
+}
+
+int titleBarWidth(const QWidget& window, const QString& title) {
+    QFont bold = window.font();
+    bold.setBold(true);
+    // The icon at the left and three buttons at the right, each about as
+    // wide as the bar is high, and a margin at either end.
+    const int bar =
+        std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window),
+                 QFontMetrics(bold).height() + 8);
+    return QFontMetrics(bold).horizontalAdvance(title) + 5 * bar;
 }
 
 void QtUi::abandon() {
@@ -160,7 +174,14 @@ std::optional<std::string> QtUi::chooseOpenFile(const platform::ui::FileChoice& 
 
 std::optional<std::string> QtUi::chooseSaveFile(const platform::ui::FileChoice& choice) {
     if (abandoned_) return std::nullopt;
-    return chooseFile(choice, parent_, QFileDialog::AcceptSave);
+    platform::ui::FileChoice start = choice;
+    if (auto saved = savedIn_.find(choice.title); saved != savedIn_.end())
+        start.folder = saved->second;
+    std::optional<std::string> chosen = chooseFile(start, parent_, QFileDialog::AcceptSave);
+    if (chosen)
+        savedIn_[choice.title] =
+            QFileInfo(QString::fromStdString(*chosen)).absolutePath().toStdString();
+    return chosen;
 }
 
 void QtUi::setCursor(platform::ui::Cursor cursor) {

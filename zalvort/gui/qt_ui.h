@@ -16,6 +16,11 @@ namespace zalvort::gui {
 // list data is Windows-1252 bytes.
 QString displayText(std::string_view bytes);
 
+// The width a window needs for the desktop's title bar to show `title`
+// whole: the title in the bold face title bars use, and the bar's icon and
+// buttons beside it.
+int titleBarWidth(const QWidget& window, const QString& title);
+
 // The Ui of a run with a screen: message boxes, the dialogs of the forms,
 // file choosers, the wait cursor and the progress picture.
 class QtUi : public platform::ui::Ui {
@@ -67,6 +72,9 @@ class QtUi : public platform::ui::Ui {
     std::function<void()> pacer_;
     std::unique_ptr<QProgressDialog> busyWait_;
     bool busyArrow_ = false;  // the wait pushed an arrow over the wait cursor
+    // The folder each save chooser (by its title) last saved into: the next
+    // one starts there rather than where the program proposes.
+    std::map<std::string, std::string, std::less<>> savedIn_;
     bool overridden_ = false;
     bool abandoned_ = false;
 };

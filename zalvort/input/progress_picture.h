@@ -35,8 +35,8 @@ struct ProgressShape {
 std::vector<ProgressShape> drawProgressTrays(int n);
 // 5 - a sacks, each 9 pixels right of and 9 above the one before; none for a > 4.
 std::vector<ProgressShape> drawProgressSacks(int a);
-// Step a of the trays-and-sacks image: the ground (teal in zalvort, the
-// button face in lumatag), the sacks, then the trays over them.
+// Step a of the trays-and-sacks image: the ground (the window's teal), the
+// sacks, then the trays over them.
 std::vector<ProgressShape> progressStepDrawing(int a, int width = 200, int height = 200,
                                                Rgb ground = colour::teal);
 // The sheet of the reading picture on an image of this size, each point scaled

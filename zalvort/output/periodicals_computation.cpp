@@ -522,7 +522,7 @@ struct Periodicals : PoundLines {
             {"Part C - Outside County Piece Prices", partC, 4, 440},
             {"Part D - Outside County Bundle Prices", partD, 3, 440},
             {"Part E - Outside County Sack/Tray/Pallet Prices", partE, 3, 440},
-            {"Oustide County Postage", outside, 4, 440},
+            {"Outside County Postage", outside, 4, 440},
             {"Preferred Price Discount", discount, 4, 440},
             {"Subtract the Preferred Price Discount from ...", outside - discount, 4, 440},
             {"Part F - Outside County Ride-Along ...", 0, 4, 440},

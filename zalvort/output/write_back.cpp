@@ -395,9 +395,12 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
     ProgressSteps progress(ui, "Sort Order and Endorsements");
     std::filesystem::path path = job.homeDir / "ZvSort1.txt";
     if (job.tables.value(table::prefs, 3) == "1") {
-        platform::ui::FileChoice choice{"Choose or name a file for the sorting information",
-                                        "text files (*.txt)", job.homeDir.string(), "ZvSort1.txt",
-                                        ""};
+        // The chooser starts beside the list, where the mailer keeps its files.
+        const std::filesystem::path listFolder =
+            std::filesystem::path(job.list.listFileName).parent_path();
+        platform::ui::FileChoice choice{
+            "Choose or name a file for the sorting information", "text files (*.txt)",
+            (listFolder.empty() ? job.homeDir : listFolder).string(), "ZvSort1.txt", ""};
         if (auto chosen = ui.chooseSaveFile(choice)) {
             path = *chosen;
             if (!path.has_extension()) path += ".txt";

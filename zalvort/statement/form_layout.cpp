@@ -68,6 +68,15 @@ std::vector<FormShape> loadPageDrawing(const std::filesystem::path& bitmapsDir,
     return shapes;
 }
 
+bool printsCurrencySign(const std::vector<FormShape>& shapes, const FormShape& figure) {
+    for (const FormShape& s : shapes) {
+        if (s.kind == FormShape::Kind::Text && s.text == "$" && s.x1 >= figure.x1 &&
+            s.x2 <= figure.x2 && s.y1 >= figure.y1 && s.y2 <= figure.y2)
+            return true;
+    }
+    return false;
+}
+
 FormLayout loadFormLayout(const std::filesystem::path& bitmapsDir, std::string_view pageName) {
     const std::filesystem::path path = layoutFilePath(bitmapsDir, pageName);
     const platform::text::TextList file = platform::text::TextList::load(path);

@@ -55,6 +55,10 @@ struct FormShape {
     std::string text;
 };
 
+// True when the page prints a currency sign "$" of its own inside the figure
+// box `figure` (one of `shapes`), so a money value printed there needs none.
+bool printsCurrencySign(const std::vector<FormShape>& shapes, const FormShape& figure);
+
 // The drawing file of a form page beside its image.
 std::filesystem::path pageDrawingPath(const std::filesystem::path& bitmapsDir,
                                       std::string_view pageName);

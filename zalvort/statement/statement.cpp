@@ -118,8 +118,9 @@ std::string pageOneVersionLine(const TableLists& tables, bool periodicals) {
     return versionLine(" - Released ", " Facsimile");
 }
 
-std::string laterPageVersionLine(bool periodicals) {
-    return versionLine(" - Released ", periodicals ? " - Facsimile" : " Facsimile");
+std::string laterPageVersionLine() {
+    // Every later page, Periodicals too, ends its footer as page 1 does.
+    return versionLine(" - Released ", " Facsimile");
 }
 
 namespace {
@@ -284,7 +285,11 @@ void printPageOne(StatementCopy& copy) {
         copy.left(p[3], statement(2), 0, 12);
         copy.left(p[3], statement(3), 0, 24);
         copy.setSize(8);
-        copy.left(p[4], statement(4) + " - " + statement(18));
+        // The telephone and the e-mail share a line; a dash stands between
+        // them only when both are given.
+        std::string contact = statement(4);
+        if (!contact.empty() && !statement(18).empty()) contact += " - ";
+        copy.left(p[4], contact + statement(18));
         copy.setSize(10);
     } else {
         copy.left(p[1], statement(2), 0, 12);
@@ -433,15 +438,22 @@ void StatementCopy::setSize(double points) {
 // A value keeps this far from its box's far edge.
 constexpr double boxPadding = 0.75;
 
-double StatementCopy::roomAt(double x, double y, bool endsAtX) const {
+const StatementCopy::FigureBox* StatementCopy::boxAt(double x, double y, bool endsAtX) const {
     // A value is set from the top of its row; its box holds the row's middle.
     const double middle = y + job.canvas().font().size * 0.5;
-    for (const FormShape& b : figureBoxes_) {
+    for (const FigureBox& box : figureBoxes_) {
+        const FormShape& b = box.shape;
         if (middle < b.y1 || middle > b.y2) continue;
-        if (endsAtX && x <= b.x2 && x >= b.x2 - 16 && x > b.x1) return x - b.x1 - boxPadding;
-        if (!endsAtX && x >= b.x1 && x <= b.x1 + 8 && x < b.x2) return b.x2 - boxPadding - x;
+        if (endsAtX && x <= b.x2 && x >= b.x2 - 16 && x > b.x1) return &box;
+        if (!endsAtX && x >= b.x1 && x <= b.x1 + 8 && x < b.x2) return &box;
     }
-    return 0;
+    return nullptr;
+}
+
+double StatementCopy::roomAt(double x, double y, bool endsAtX) const {
+    const FigureBox* box = boxAt(x, y, endsAtX);
+    if (!box) return 0;
+    return endsAtX ? x - box->shape.x1 - boxPadding : box->shape.x2 - boxPadding - x;
 }
 
 void StatementCopy::left(double x, double y, std::string_view text) {
@@ -464,11 +476,19 @@ void StatementCopy::right(double x, double y, std::string_view text) {
     }
 }
 
-void StatementCopy::cents(double x, double y, std::string_view text) {
-    if (!drawing() || text.empty()) return;
-    const std::string_view dollars = text.substr(0, text.size() >= 2 ? text.size() - 2 : 0);
+void StatementCopy::cents(double x, double y, std::string_view value) {
+    if (!drawing() || value.empty()) return;
+    const FigureBox* box = boxAt(x, y, true);
+    // A box that prints its own "$" takes the figure without one, or the
+    // paper would read "$ $714.73".
+    std::string text(value);
+    if (box && box->printsSign) {
+        if (const std::size_t sign = text.find('$'); sign != std::string::npos) text.erase(sign, 1);
+    }
+    const std::string_view dollars =
+        std::string_view(text).substr(0, text.size() >= 2 ? text.size() - 2 : 0);
     // The dollars end at x and keep clear of the box's "$" at its left.
-    const double room = roomAt(x, y, true) - 6;
+    const double room = box ? x - box->shape.x1 - boxPadding - 6 : 0;
     const platform::print::Font font = canvas().font();
     if (room > 0) {
         const platform::print::Font fitted = platform::print::fittedFont(canvas(), dollars, room);
@@ -493,8 +513,11 @@ bool StatementCopy::pageStep(int n, std::string_view imageName) {
 void StatementCopy::drawPageImage(std::string_view imageName) {
     canvas().drawImage(1, 1, 578, 752, pageImagePath(run.bitmapsDir, imageName).string());
     figureBoxes_.clear();
-    for (FormShape& shape : loadPageDrawing(run.bitmapsDir, imageName))
-        if (shape.kind == FormShape::Kind::Figure) figureBoxes_.push_back(std::move(shape));
+    const std::vector<FormShape> shapes = loadPageDrawing(run.bitmapsDir, imageName);
+    for (const FormShape& shape : shapes) {
+        if (shape.kind == FormShape::Kind::Figure)
+            figureBoxes_.push_back({shape, printsCurrencySign(shapes, shape)});
+    }
 }
 
 }  // namespace zalvort::prices

@@ -211,24 +211,31 @@ void printPostageTotals(StatementCopy& copy, double total) {
         copy.cents(p[22].x, p[22].y, "$0.00");
         return;
     }
-    double perPiece = 0;
+    std::string priceText;
     if (s.affixed == "1") {
         // A statement with no piece line holding pieces has no lowest price:
         // nothing was affixed at one.
-        perPiece = copy.run.lines.lowestPriceSet ? copy.run.lines.lowestPrice : 0;
+        priceText = formatFixed(copy.run.lines.lowestPriceSet ? copy.run.lines.lowestPrice : 0, 3);
         copy.left(p[18], "x", 46);
-        copy.left(p[19], pieces);
-        // An unpriced piece may cost less than the lowest priced one.
-        copy.left(p[20], complete ? formatFixed(perPiece, 3) : std::string(byHandText));
-        amount(p[21], formatCurrency(s.pieces * perPiece, 2));
     } else {
-        perPiece = s.centsPerPiece / 100;
+        priceText = formatFixed(s.centsPerPiece / 100 + 0.000001, 3);
         copy.left(p[18], "x", s.firstClass ? 89 : 92);
-        copy.left(p[19], pieces);
-        copy.left(p[20], formatFixed(perPiece + 0.000001, 3));
-        copy.cents(p[21].x, p[21].y, formatCurrency(s.pieces * perPiece + 0.000001, 2));
     }
-    const double additional = totalValue - (s.pieces * perPiece + 0.000001);
+    // The postage affixed is the printed price times the pieces, so the block
+    // multiplies out also where the price had a fourth decimal (0.1137 is
+    // affixed as 0.114).
+    const double affixed = platform::text::multiplyRounded(
+        s.pieces, platform::text::parseDecimal(priceText).value_or(0), 2);
+    copy.left(p[19], pieces);
+    if (s.affixed == "1") {
+        // An unpriced piece may cost less than the lowest priced one.
+        copy.left(p[20], complete ? priceText : std::string(byHandText));
+        amount(p[21], formatCurrency(affixed, 2));
+    } else {
+        copy.left(p[20], priceText);
+        copy.cents(p[21].x, p[21].y, formatCurrency(affixed, 2));
+    }
+    const double additional = roundedTo(totalValue - affixed, 2);
     amount(p[22], formatCurrency(additional, 2));
     // Whatever the unpriced pieces cost, the permit may have to pay for it.
     if (additional > 0 || !complete) copy.left(p[29], s.permitNumber);

@@ -127,7 +127,9 @@ class StatementCopy {
     void setSize(double points);
     // A value for the form position (x, y): left at x, right-aligned to end at
     // x, or with its cents starting at x. Nothing is drawn off the range. A
-    // value wider than the page's box at its position is drawn smaller.
+    // value wider than the page's box at its position is drawn smaller. A
+    // money value put into a box where the form prints its own "$" is drawn
+    // without its "$".
     void left(double x, double y, std::string_view text);
     void right(double x, double y, std::string_view text);
     void cents(double x, double y, std::string_view text);
@@ -143,11 +145,16 @@ class StatementCopy {
     void drawPageImage(std::string_view imageName);
 
   private:
-    // The room a value at form position (x, y) has in the current page's
-    // figure boxes, ending at x (right) or starting there; 0 when it is in no
-    // box.
+    struct FigureBox {
+        FormShape shape;
+        bool printsSign = false;  // the form page prints its own "$" in it
+    };
+    // The current page's figure box a value at form position (x, y) goes
+    // into, ending at x (right) or starting there; none when it is in no box.
+    const FigureBox* boxAt(double x, double y, bool endsAtX) const;
+    // The room the value has in that box; 0 when it is in none.
     double roomAt(double x, double y, bool endsAtX) const;
-    std::vector<FormShape> figureBoxes_;
+    std::vector<FigureBox> figureBoxes_;
 };
 
 // A page section: its lines are computed once before the first job (every

@@ -561,7 +561,9 @@ TEST(BarcodesToASeparateFile, LinesFollowTheListTypeAndTheListIsOnlyRead) {
 
 TEST(BarcodesToASeparateFile, ACancelledSaveDialogWritesNothing) {
     Writer f({{1, "0"}, {2, "1"}, {3, "1"}, {9, "123456789"}, {19, "0"}});
-    AddressList list = f.textList("list.txt", "Ann\t021341234\r\n", listType::tab);
+    // The list in a folder of its own, away from the data folder.
+    fs::create_directories(f.dir / "lists");
+    AddressList list = f.textList("lists/list.txt", "Ann\t021341234\r\n", listType::tab);
     const std::string prefs = f.prefsOnDisk();
     f.ui.expectSaveFile(std::nullopt);
     EXPECT_FALSE(f.run(list, {.zip9 = 1}));
@@ -569,9 +571,11 @@ TEST(BarcodesToASeparateFile, ACancelledSaveDialogWritesNothing) {
     EXPECT_TRUE(f.ui.shown().empty());
     EXPECT_FALSE(fs::exists(f.dir / "Barcode.txt"));
     EXPECT_EQ(f.prefsOnDisk(), prefs);
-    // A name typed without an extension is saved as a text file.
+    // A name typed without an extension is saved as a text file; the
+    // chooser starts beside the list.
     ASSERT_EQ(f.ui.fileChoices().size(), 1u);
     EXPECT_EQ(f.ui.fileChoices()[0].defaultSuffix, "txt");
+    EXPECT_EQ(f.ui.fileChoices()[0].folder, (f.dir / "lists").string());
 }
 
 TEST(BarcodesIntoTextLists, AListTheUserMayNotChangeIsRefusedBeforeAnyWork) {

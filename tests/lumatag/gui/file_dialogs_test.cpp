@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -18,6 +19,8 @@
 #include "zalvort/gui/qt_ui.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Runs `act` on the file dialog once its folder is listed (the listing comes
 // from a thread), at most a few seconds later.
@@ -87,6 +90,44 @@ TEST(FileDialogs, SaveGivesANameWithoutExtensionTheDefaultOne) {
         if (dialog->isVisible()) dialog->reject();
     });
     EXPECT_EQ(ui.chooseSaveFile(choice), (dir / "codes.txt").string());
+}
+
+// A save chooser starts where the program proposes (beside the list), and
+// once the person has saved elsewhere, the next one of its kind starts there.
+TEST(FileDialogs, SaveStartsBesideTheListThenWhereThePersonLastSaved) {
+    zvtest::qtApp();
+    zvtest::TempDir dir;
+    fs::create_directories(dir / "lists");
+    fs::create_directories(dir / "kept");
+    for (const char* folder : {"lists", "kept"}) {
+        std::ofstream(dir / folder / "a.txt") << "x";
+        std::ofstream(dir / folder / "b.txt") << "y";
+    }
+    zalvort::gui::QtUi ui;
+    const platform::ui::FileChoice choice{"Name the barcode file", "text files (*.txt)",
+                                          (dir / "lists").string(), "barcode.txt", "txt"};
+    const platform::ui::FileChoice other{"Name the sorting file", "text files (*.txt)",
+                                         (dir / "lists").string(), "sort.txt", "txt"};
+    auto saveAs = [](const QString& name, QString* startedIn) {
+        whenListed([=](QFileDialog* dialog, QTreeView*) {
+            *startedIn = dialog->directory().absolutePath();
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+            QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible()) dialog->reject();
+        });
+    };
+    QString startedIn;
+    const QString kept = QString::fromStdString((dir / "kept").string());
+    saveAs(kept + "/codes", &startedIn);
+    EXPECT_EQ(ui.chooseSaveFile(choice), (dir / "kept" / "codes.txt").string());
+    EXPECT_EQ(startedIn.toStdString(), (dir / "lists").string());
+    saveAs(QStringLiteral("more"), &startedIn);
+    EXPECT_EQ(ui.chooseSaveFile(choice), (dir / "kept" / "more.txt").string());
+    EXPECT_EQ(startedIn, kept);
+    // Another chooser still starts where the program proposes.
+    saveAs(QStringLiteral("sorted"), &startedIn);
+    EXPECT_EQ(ui.chooseSaveFile(other), (dir / "lists" / "sorted.txt").string());
+    EXPECT_EQ(startedIn.toStdString(), (dir / "lists").string());
 }
 
 }  // namespace

@@ -172,16 +172,24 @@ TEST(RoadViews, MainWindowShowsTheProgressPicture) {
     EXPECT_TRUE(window.TopLabel->isVisible());
     EXPECT_TRUE(window.Image1->isVisible());
     EXPECT_TRUE(window.Image2->isVisible());
+    // The pictures stand on the window's own teal, as zalvort's do.
+    const QColor surface = window.centralWidget()->palette().color(QPalette::Window);
+    for (const zalvort::gui::ProgressImage* image : {window.Image1, window.Image2}) {
+        const auto ground = image->ground();
+        EXPECT_EQ(QColor(ground.r, ground.g, ground.b), surface);
+    }
+    for (const auto& shape : window.Image2->shapes())
+        EXPECT_NE(shape.brush, zalvort::input::colour::buttonFace);
     keepPicture(&window, "main_window_progress");
+    // The end of the road, and a road that stops before its work (its save
+    // chooser cancelled): nothing of the picture stays.
     state.visible = false;
     state.stepShown = false;
     state.readingSheet = false;
     window.showProgress(state);
     EXPECT_FALSE(window.TopLabel->isVisible());
     EXPECT_FALSE(window.Image2->isVisible());
-    // The document's square stays, painted over.
-    EXPECT_TRUE(window.Image1->isVisible());
-    EXPECT_TRUE(window.Image1->shapes().empty());
+    EXPECT_FALSE(window.Image1->isVisible());
     keepPicture(&window, "main_window_after_road");
 }
 

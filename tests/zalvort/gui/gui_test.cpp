@@ -91,6 +91,36 @@ TEST(PrintSelectView, HandsBackWhatTheUserEntered) {
     EXPECT_FALSE(model.TagReport);
 }
 
+// Every caption the callers give the print dialog shows whole in the title
+// bar: the dialog is at least as wide as the caption and the bar's buttons.
+TEST(PrintSelectView, IsWideEnoughForItsWholeCaption) {
+    zvtest::qtApp();
+    for (const char* caption :
+         {"Ready to print mail preparation instructions.", "Ready to print postage statement.",
+          "Ready to print tags. Be sure tag stock is in printer.",
+          "Sorting is complete. Ready to print reports."}) {
+        zalvort::TPrintSelectDlog model;
+        model.FormActivate("Laser");
+        model.caption = caption;
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle().toStdString(), caption);
+            width = dialog->width();
+            QFont bold = dialog->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle());
+            if (const char* folder = std::getenv("ZV_SCREENSHOTS"))
+                dialog->grab().save(QString::fromLocal8Bit(folder) + "/print_select.png");
+            dialog->reject();
+        });
+        zalvort::gui::showPrintSelect(model, nullptr);
+        // Room for the caption and at least the three buttons of the bar.
+        EXPECT_GE(width, needed + 3 * 16) << caption;
+    }
+}
+
 TEST(PrintingWindow, CancelIsSeenAtTheNextMessageRound) {
     zvtest::qtApp();
     zalvort::gui::TCancelPrint window;

@@ -60,6 +60,41 @@ TEST(HelpPages, ThePagesOpenInTheProgramsOwnWindowWhenTheDesktopCannot) {
     EXPECT_TRUE(browser->source().toLocalFile().endsWith("contents.html"));
 }
 
+// The window names the program once, whether or not the page's own title
+// names it too.
+TEST(HelpPages, TheWindowTitleNamesTheProgramOnce) {
+    const struct {
+        const char *program, *page, *title;
+    } cases[] = {
+        {"Zalvort", "Zalvort Help - Table of Contents", "Zalvort Help - Table of Contents"},
+        {"Lumatag", "Lumatag Help", "Lumatag Help"},
+        {"Lumatag", "Field Identification", "Lumatag Help - Field Identification"},
+        {"Zalvort", "", "Zalvort Help"},
+        {"Zalvort", "zalvort help", "zalvort help"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zalvort::gui::helpWindowTitle(c.program, c.page).toStdString(), c.title)
+            << c.page;
+    }
+    // As the window shows the installed contents pages.
+    zvtest::qtApp();
+    const std::filesystem::path installed = std::filesystem::path(ZV_SOURCE_DIR) / "data";
+    const std::pair<const char*, std::filesystem::path> pages[] = {
+        {"Zalvort", installed / "Help" / "contents.html"},
+        {"Lumatag", installed / "lumatag" / "Help" / "contents.html"},
+    };
+    for (const auto& [program, page] : pages) {
+        const QString name = QApplication::applicationName();
+        QApplication::setApplicationName(program);
+        zalvort::gui::HelpPages help([](const std::string&) { return false; });
+        ASSERT_TRUE(help.open(page));
+        const std::string title = help.window()->windowTitle().toStdString();
+        QApplication::setApplicationName(name);
+        EXPECT_EQ(title.find(program), 0u) << title;
+        EXPECT_EQ(title.find(program, 1), std::string::npos) << title;
+    }
+}
+
 TEST(HelpPages, TheDesktopsBrowserIsUsedWhereItWorksAndAMissingPageIsSaid) {
     zvtest::qtApp();
     HelpFolder help;

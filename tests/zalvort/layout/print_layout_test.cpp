@@ -1,7 +1,9 @@
 // Every page the program prints after a sort, for the categories whose pages
 // are fullest, measured with the metrics of the face that is drawn: no two
 // texts over each other, no text struck through by a line or box it does not
-// belong to, nothing off the printable area.
+// belong to, no mark off the middle of its check box, no money figure
+// bringing its own "$" into a box where the form prints one, nothing off the
+// printable area.
 //
 // The list is 100,000 records from the list generator, the size mailers bring.
 // Under the sanitizers that takes too long for CI, so the sanitizer build
@@ -39,24 +41,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Lines = std::vector<std::pair<std::size_t, std::string>>;
+
 struct Category {
     const char* code;
-    std::vector<std::pair<std::size_t, std::string>> mailtype;  // mailtype.dat lines
+    Lines mailtype;   // mailtype.dat lines
+    Lines statement;  // statement.dat lines: by permit imprint unless set
 };
 
 const std::vector<Category>& categories() {
     static const std::vector<Category> list = {
         // Heavy pieces take the pound-rated columns, the narrowest of the forms.
-        {"SAL", {{4, "1"}, {5, "3.4"}}},
-        {"SIP", {{3, "4"}, {10, "1"}, {4, "1"}, {5, "4.0"}}},
-        {"SMP", {{3, "4"}, {4, "1"}, {5, "4.0"}}},
+        {"SAL", {{4, "1"}, {5, "3.4"}}, {}},
+        {"SIP", {{3, "4"}, {10, "1"}, {4, "1"}, {5, "4.0"}}, {}},
+        {"SMP", {{3, "4"}, {4, "1"}, {5, "4.0"}}, {}},
         // No page prices these: page 1 and the computation name them instead.
-        {"SML", {{11, "1"}, {4, "1"}, {5, "4.0"}}},
-        {"SCOF", {{3, "2"}, {11, "2"}, {4, "1"}, {5, "4.0"}}},
-        {"SAF", {{3, "2"}}},
-        {"PAF", {{1, "2"}, {3, "2"}}},
-        {"PCOF", {{1, "2"}, {3, "2"}, {11, "2"}}},
-        {"PNAL", {{1, "2"}, {11, "1"}}},
+        {"SML", {{11, "1"}, {4, "1"}, {5, "4.0"}}, {}},
+        {"SCOF", {{3, "2"}, {11, "2"}, {4, "1"}, {5, "4.0"}}, {}},
+        // Postage affixed fills every money box of page 1: by meter at the
+        // lowest price, and by stamps of an entered amount.
+        {"SAF", {{3, "2"}}, {{6, "1"}, {8, "1"}}},
+        {"FAL", {{1, "1"}}, {{6, "2"}, {8, "2"}, {15, "20.5"}}},
+        {"PAF", {{1, "2"}, {3, "2"}}, {}},
+        {"PCOF", {{1, "2"}, {3, "2"}, {11, "2"}}, {}},
+        {"PNAL", {{1, "2"}, {11, "1"}}, {}},
     };
     return list;
 }
@@ -71,11 +79,13 @@ const std::string& listBytes() {
 
 using platform::print::DrawCall;
 
-// The sheet with what its form page images show put in as drawing calls, so
-// the statement's figures are checked against the boxes, rules and captions
-// of the form they print over. A form image stands at its top-left corner.
-std::vector<DrawCall> withFormPages(const std::vector<DrawCall>& sheet) {
-    std::vector<DrawCall> out;
+// The faults of one sheet, checked with what its form page images show put
+// in as drawing calls, so the statement's figures and marks are checked
+// against the boxes, rules, captions and printed "$" signs of the form they
+// print over. A form image stands at its top-left corner.
+std::vector<std::string> sheetFaults(const std::vector<DrawCall>& sheet) {
+    std::vector<DrawCall> withForms;
+    std::vector<std::string> faults;
     for (const DrawCall& c : sheet) {
         if (c.op != DrawCall::Op::Image) continue;
         const fs::path image = c.text;
@@ -84,10 +94,17 @@ std::vector<DrawCall> withFormPages(const std::vector<DrawCall>& sheet) {
         const auto shapes =
             zalvort::prices::loadPageDrawing(image.parent_path(), image.stem().string());
         const std::vector<DrawCall> calls = zvtest::drawCallsOf(shapes, dx, dy);
-        out.insert(out.end(), calls.begin(), calls.end());
+        withForms.insert(withForms.end(), calls.begin(), calls.end());
+        for (std::string& fault : zvtest::secondSignFaults(shapes, dx, dy, sheet))
+            faults.push_back(std::move(fault));
+        for (std::string& fault : zvtest::markFaults(shapes, dx, dy, sheet))
+            faults.push_back(std::move(fault));
     }
-    out.insert(out.end(), sheet.begin(), sheet.end());
-    return out;
+    withForms.insert(withForms.end(), sheet.begin(), sheet.end());
+    // The printer's printable area: US Letter less its margins.
+    for (std::string& fault : platform::print::layoutFaults(withForms, 576, 756))
+        faults.push_back(std::move(fault));
+    return faults;
 }
 
 }  // namespace
@@ -106,6 +123,8 @@ TEST(PrintLayout, EveryPrintedPageKeepsItsTextsApartAndOnThePaper) {
         ASSERT_TRUE(tables) << said.str();
         for (const auto& [line, value] : category.mailtype)
             tables->setValue(zalvort::table::mailtype, line, value);
+        for (const auto& [line, value] : category.statement)
+            tables->setValue(zalvort::table::statement, line, value);
         platform::print::RecordingPrinter printer;
         printer.setMetrics(platform::print::Metrics::Face);
         zalvort::NoPrintingWindow window;
@@ -126,9 +145,7 @@ TEST(PrintLayout, EveryPrintedPageKeepsItsTextsApartAndOnThePaper) {
             reports.push_back(job.reportName);
             for (std::size_t sheet = 0; sheet < job.sheets.size(); ++sheet) {
                 ++checkedSheets;
-                // The printer's printable area: US Letter less its margins.
-                for (const std::string& fault :
-                     platform::print::layoutFaults(withFormPages(job.sheets[sheet]), 576, 756)) {
+                for (const std::string& fault : sheetFaults(job.sheets[sheet])) {
                     if (faults.size() < 40)
                         faults.push_back(job.reportName + " sheet " + std::to_string(sheet + 1) +
                                          ": " + fault);

@@ -251,7 +251,7 @@ TEST(PeriodicalsComputation, TotalsAddThePrintedAmounts) {
         const double discount = rightAmount(t, "Preferred Price Discount", 440);
         EXPECT_DOUBLE_EQ(partB, total);
         EXPECT_DOUBLE_EQ(partC, amountAt513(c, "Part C Total"));
-        EXPECT_DOUBLE_EQ(rightAmount(t, "Oustide County Postage", 440),
+        EXPECT_DOUBLE_EQ(rightAmount(t, "Outside County Postage", 440),
                          round(partB + partC + partD + partE, 4));
         EXPECT_DOUBLE_EQ(rightAmount(t, "Total Outside County Postage", 540),
                          round(partB + partC + partD + partE - discount, 4));

@@ -460,6 +460,32 @@ TEST(SeparateFile, OneLinePerRecordInFileOrder) {
     EXPECT_EQ(platform::text::readFileBytes(dir / "ZvSort1.txt"), text);
 }
 
+// Asked for a name, the chooser starts in the list's folder; cancelled, the
+// file gets its default place in the home folder.
+TEST(SeparateFile, TheSaveChooserStartsBesideTheList) {
+    zvtest::TempDir dir;
+    fs::create_directories(dir / "lists");
+    ResultBuilder b;
+    b.zipGroup(12203, 1, 0, b.bundle(b.container()));
+    auto records = recordsOf({{12203, ""}});
+    input::RoleColumns columns;
+    input::ListInfo list{
+        "Ascii Comma-Delimited", (dir / "lists" / "l.txt").string(), "", 0, "", {}, ""};
+    input::ReadCounters counters;
+    TableLists tables = settings(dir / "tables", "1", "1");
+    WriteBackJob job{b.sr,   records, columns, list,         counters, "SAF",
+                     tables, 0,       true,    dir / "home", {}};
+    fs::create_directories(dir / "home");
+    platform::ui::ScriptedUi ui;
+    ui.expectSaveFile(std::nullopt);
+    writeBackSortResults(job, ui);
+    EXPECT_TRUE(ui.allAnswered());
+    ASSERT_EQ(ui.fileChoices().size(), 1u);
+    EXPECT_EQ(ui.fileChoices()[0].folder, (dir / "lists").string());
+    EXPECT_EQ(ui.fileChoices()[0].fileName, "ZvSort1.txt");
+    EXPECT_TRUE(fs::exists(dir / "home" / "ZvSort1.txt"));
+}
+
 TEST(Barcoding, ArgumentsNameTheListAndAnExcelSheet) {
     input::ListInfo excel{"Excel", "/l/list.xlsx", "Mail", 1, "", {}, ""};
     EXPECT_EQ(barcodingArguments(excel),

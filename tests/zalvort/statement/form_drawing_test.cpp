@@ -88,3 +88,80 @@ TEST(FormDrawing, ReadsShapesAndNamesALineThatDoesNotRead) {
         }
     }
 }
+
+// Page 1 of the Standard Mail and First-Class forms prints a "$" in each of
+// its three money boxes (total postage, postage affixed, additional
+// postage); the Periodicals form prints none.
+TEST(FormDrawing, PageOneMoneyBoxesPrintTheirOwnSign) {
+    const fs::path bitmaps = fs::path(ZV_SOURCE_DIR) / "data/bitmaps";
+    const std::pair<const char*, int> pages[] = {
+        {"3602r_p1", 3}, {"3602n_p1", 3}, {"3600fcm_p1", 3}, {"3541_p1", 0}, {"3602r_p2", 0}};
+    for (const auto& [page, signs] : pages) {
+        const std::vector<FormShape> shapes = zalvort::prices::loadPageDrawing(bitmaps, page);
+        int found = 0;
+        for (const FormShape& s : shapes)
+            if (s.kind == FormShape::Kind::Figure && zalvort::prices::printsCurrencySign(shapes, s))
+                ++found;
+        EXPECT_EQ(found, signs) << page;
+    }
+}
+
+// The check of the layout tests: a figure that brings its own "$" into a box
+// where the form prints one is a fault; one without, or in a box without a
+// form "$", is not.
+TEST(FormDrawing, ASecondSignInAMoneyBoxIsAFault) {
+    const std::vector<FormShape> shapes = {
+        {FormShape::Kind::Figure, 100, 100, 200, 115, {}},
+        {FormShape::Kind::Text, 102, 103, 106, 109, "$"},
+        {FormShape::Kind::Figure, 300, 100, 400, 115, {}},
+    };
+    const struct {
+        const char* text;
+        double left;
+        std::size_t faults;
+    } cases[] = {
+        {"$714.73", 160, 1},                                           // "$ $714.73"
+        {"-$66.60", 160, 1}, {"714.73", 160, 0}, {"$714.73", 360, 0},  // the box prints no "$"
+        {"$714.73", 220, 0},                                           // outside every box
+    };
+    // The sheet stands 8.4 points up and left of the form, as printed.
+    const double shift = -8.4;
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        DrawCall text;
+        text.op = DrawCall::Op::Text;
+        text.text = cases[n].text;
+        text.x = cases[n].left + shift;
+        text.y = text.boxTop = 102 + shift;
+        text.boxRight = text.x + 30;
+        text.boxBottom = text.boxTop + 11;
+        EXPECT_EQ(zvtest::secondSignFaults(shapes, shift, shift, {text}).size(), cases[n].faults)
+            << n << " " << cases[n].text;
+    }
+}
+
+// The check of the layout tests: a mark whose ink comes within half a point
+// of its check box's edge stands off its box.
+TEST(FormDrawing, AMarkOffItsCheckBoxIsAFault) {
+    // The check box of a 12-point mark at (31, 56).
+    const std::vector<FormShape> shapes = {
+        {FormShape::Kind::Figure, 28.96, 57.68, 39.04, 67.76, {}}};
+    const struct {
+        const char* text;
+        double size, y;
+        std::size_t faults;
+    } cases[] = {
+        {"x", 12, 56, 0}, {"x", 9, 57, 0},
+        {"x", 12, 57, 1},  // its baseline runs over the box's bottom
+        {"X", 12, 55, 1},  // a capital reaches above the box's top
+        {"X", 9, 57, 0},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        DrawCall mark;
+        mark.op = DrawCall::Op::Text;
+        mark.text = cases[n].text;
+        mark.font.size = cases[n].size;
+        mark.x = 31;
+        mark.y = cases[n].y;
+        EXPECT_EQ(zvtest::markFaults(shapes, 0, 0, {mark}).size(), cases[n].faults) << n;
+    }
+}

@@ -69,7 +69,8 @@ class StatementPages : public Statement {
 };
 
 // A text expected on a sheet: 'r' ends at x, 'l' starts at x; 'T' is page
-// 1's total postage, with its cents at point 17 of the form.
+// 1's total postage, with its cents at point 17 of the form (without a "$":
+// the form prints its own there).
 struct Expect {
     std::size_t sheet;
     char align;
@@ -123,7 +124,7 @@ TEST_F(StatementPages, HandWorkedStatementsOfEveryCategory) {
           {1, 'l', 362, 571, "60"},
           {1, 'r', 532, 572, "$0.078"},
           {1, 'r', 532, 598, "$12.692"},
-          {0, 'T', 0, 0, "$12.69"}}},
+          {0, 'T', 0, 0, "12.69"}}},
         {"2 SAL Nonprofit, permit, no full service",
          "SAL",
          "1",
@@ -197,7 +198,7 @@ TEST_F(StatementPages, HandWorkedStatementsOfEveryCategory) {
           {1, 'l', 380, 563, "20"},
           {1, 'r', 556, 564, "$0.0260"},
           {1, 'r', 556, 594, "$4.8740"},
-          {0, 'T', 0, 0, "$4.87"}}},
+          {0, 'T', 0, 0, "4.87"}}},
         {"7 SCOF Commercial, meter, full service: the discount on barcoded pieces",
          "SCOF",
          "0",
@@ -217,7 +218,7 @@ TEST_F(StatementPages, HandWorkedStatementsOfEveryCategory) {
           {2, 'r', 559, 115, "2.340"},
           {2, 'r', 559, 212, "1.195"},
           {2, 'r', 559, 525, "$3.535"},
-          {0, 'T', 0, 0, "$5.90"}}},
+          {0, 'T', 0, 0, "5.90"}}},
         {"8 SCOF Commercial, pound-rated by permit, full service",
          "SCOF",
          "0",
@@ -245,7 +246,7 @@ TEST_F(StatementPages, HandWorkedStatementsOfEveryCategory) {
           {2, 'r', 403, 474, "0.5380"},
           {2, 'r', 559, 474, "2.6020"},
           {2, 'r', 559, 525, "$2.6020"},
-          {0, 'T', 0, 0, "$5.91"}}},
+          {0, 'T', 0, 0, "5.91"}}},
         {"9 SAL Nonprofit, pound-rated by meter",
          "SAL",
          "1",
@@ -335,7 +336,7 @@ TEST_F(StatementPages, HandWorkedStatementsOfEveryCategory) {
           {1, 'r', 442, 438, "1.4010"},
           {1, 'r', 559, 438, "1.4010"},
           {1, 'r', 559, 497, "$6.1690"},
-          {0, 'T', 0, 0, "$6.17"}}},
+          {0, 'T', 0, 0, "6.17"}}},
         {"14 SMKP Nonprofit, piece-rated by meter",
          "SMKP",
          "1",
@@ -476,7 +477,7 @@ TEST_F(StatementPages, HandWorkedStatementsOfEveryCategory) {
           {2, 'r', 196, 446, "0.673"},
           {2, 'r', 559, 446, "1.346"},
           {2, 'r', 559, 525, "$1.346"},
-          {0, 'T', 0, 0, "$3.99"}}},
+          {0, 'T', 0, 0, "3.99"}}},
         {"22 SMP Commercial, pound-rated by permit, with the surcharge",
          "SMP",
          "0",
@@ -546,6 +547,17 @@ TEST_F(StatementPages, HandWorkedStatementsOfEveryCategory) {
             for (const Drawn& d : sheet(job, n))
                 footer = footer || d.text.find("Facsimile") != std::string::npos;
             EXPECT_TRUE(footer) << "sheet " << n;
+        }
+        // Every mark stands in the middle of its check box, also where two
+        // categories mark one page image at different places.
+        for (const std::vector<DrawCall>& calls : jobs()[job].sheets) {
+            for (const DrawCall& c : calls) {
+                if (c.op != DrawCall::Op::Image) continue;
+                const std::filesystem::path image = c.text;
+                const auto shapes = loadPageDrawing(image.parent_path(), image.stem().string());
+                for (const std::string& fault : markFaults(shapes, -pageMargin, -pageMargin, calls))
+                    ADD_FAILURE() << image.filename() << ": " << fault;
+            }
         }
         EXPECT_TRUE(f.ui.shown().empty());
     }

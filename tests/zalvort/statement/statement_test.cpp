@@ -202,6 +202,8 @@ TEST_F(Statement, InCountyLineEighteenPrintsOnlyTheAmountInEveryCopy) {
     }
 }
 
+// The money boxes of page 1 print the form's own "$": the figures in them
+// come without one.
 TEST_F(Statement, TotalsBlockByPaymentMethod) {
     struct Case {
         std::string name;
@@ -218,12 +220,12 @@ TEST_F(Statement, TotalsBlockByPaymentMethod) {
          "",
          233.4,
          true,
-         {{"$233.40", 17, 0, 'c'},
+         {{"233.40", 17, 0, 'c'},
           {"x", 18, 46, 'l'},
           {"1000", 19, 0, 'l'},
           {"0.219", 20, 0, 'l'},
-          {"$219.00", 21, 0, 'c'},
-          {"$14.40", 22, 0, 'c'},
+          {"219.00", 21, 0, 'c'},
+          {"14.40", 22, 0, 'c'},
           {"77", 29, 0, 'l'}}},
         {"entered amount 20.5 cents",
          "1",
@@ -231,12 +233,25 @@ TEST_F(Statement, TotalsBlockByPaymentMethod) {
          "20.5",
          233.4,
          true,
-         {{"$233.40", 17, 0, 'c'},
+         {{"233.40", 17, 0, 'c'},
           {"x", 18, 92, 'l'},
           {"1000", 19, 0, 'l'},
           {"0.205", 20, 0, 'l'},
-          {"$205.00", 21, 0, 'c'},
-          {"$28.40", 22, 0, 'c'},
+          {"205.00", 21, 0, 'c'},
+          {"28.40", 22, 0, 'c'},
+          {"77", 29, 0, 'l'}}},
+        {"entered amount of a fraction of a tenth of a cent: affixed at the printed price",
+         "1",
+         "2",
+         "11.37",
+         233.4,
+         true,
+         {{"233.40", 17, 0, 'c'},
+          {"x", 18, 92, 'l'},
+          {"1000", 19, 0, 'l'},
+          {"0.114", 20, 0, 'l'},
+          {"114.00", 21, 0, 'c'},
+          {"119.40", 22, 0, 'c'},
           {"77", 29, 0, 'l'}}},
         {"more affixed than due",
          "1",
@@ -244,24 +259,24 @@ TEST_F(Statement, TotalsBlockByPaymentMethod) {
          "30",
          233.4,
          true,
-         {{"$233.40", 17, 0, 'c'},
+         {{"233.40", 17, 0, 'c'},
           {"x", 18, 92, 'l'},
           {"1000", 19, 0, 'l'},
           {"0.300", 20, 0, 'l'},
-          {"$300.00", 21, 0, 'c'},
-          {"-$66.60", 22, 0, 'c'}}},
+          {"300.00", 21, 0, 'c'},
+          {"-66.60", 22, 0, 'c'}}},
         {"no piece line holds pieces",
          "2",
          "1",
          "",
          12.5,
          false,
-         {{"$12.50", 17, 0, 'c'},
+         {{"12.50", 17, 0, 'c'},
           {"x", 18, 46, 'l'},
           {"1000", 19, 0, 'l'},
           {"0.000", 20, 0, 'l'},
-          {"$0.00", 21, 0, 'c'},
-          {"$12.50", 22, 0, 'c'},
+          {"0.00", 21, 0, 'c'},
+          {"12.50", 22, 0, 'c'},
           {"77", 29, 0, 'l'}}},
         {"correct postage on each piece",
          "2",
@@ -269,24 +284,21 @@ TEST_F(Statement, TotalsBlockByPaymentMethod) {
          "",
          10,
          true,
-         {{"$10.00", 17, 0, 'c'},
-          {"x", 18, 0, 'l'},
-          {"$10.00", 21, 0, 'c'},
-          {"$0.00", 22, 0, 'c'}}},
+         {{"10.00", 17, 0, 'c'}, {"x", 18, 0, 'l'}, {"10.00", 21, 0, 'c'}, {"0.00", 22, 0, 'c'}}},
         {"permit imprint, halves go up",
          "0",
          "1",
          "",
          1234.565,
          true,
-         {{"$1,234.57", 17, 0, 'c'}, {"$1,234.57", 22, 0, 'c'}}},
+         {{"1,234.57", 17, 0, 'c'}, {"1,234.57", 22, 0, 'c'}}},
         {"no cap on the digits",
          "0",
          "1",
          "",
          123456.785,
          true,
-         {{"$123,456.79", 17, 0, 'c'}, {"$123,456.79", 22, 0, 'c'}}},
+         {{"123,456.79", 17, 0, 'c'}, {"123,456.79", 22, 0, 'c'}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +313,7 @@ TEST_F(Statement, TotalsBlockByPaymentMethod) {
         auto job = printer.beginJob("t", "t");
         StatementCopy copy(run, s.printFrame(), *job);
         copy.pageInRange = true;
+        copy.drawPageImage(run.page1Name);
         printPostageTotals(copy, c.total);
         job->end();
         std::vector<Drawn> drawn = drawnTexts(printer.jobs().at(0).sheets.at(0));
@@ -311,6 +324,73 @@ TEST_F(Statement, TotalsBlockByPaymentMethod) {
                 kind == 'c' ? centsAt(drawn, p.x, p.y) : leftAt(drawn, p.x + dx, p.y);
             EXPECT_EQ(found, text) << "point " << point;
         }
+    }
+}
+
+// Where a box of the page shows no "$" of the form's, the figure keeps its own.
+TEST_F(Statement, AMoneyFigureKeepsItsSignOutsideTheFormsMoneyBoxes) {
+    StatementRun run(s);
+    prepareStatement(run, {});
+    platform::print::RecordingPrinter printer;
+    auto job = printer.beginJob("t", "t");
+    StatementCopy copy(run, s.printFrame(), *job);
+    copy.pageInRange = true;
+    copy.drawPageImage(run.page1Name);
+    copy.cents(run.layout[17].x, run.layout[17].y, "$1.50");
+    // Point 12 is the box of the total pieces.
+    copy.cents(run.layout[12].x + 50, run.layout[12].y, "$2.50");
+    job->end();
+    std::vector<Drawn> drawn = drawnTexts(printer.jobs().at(0).sheets.at(0));
+    EXPECT_EQ(centsAt(drawn, run.layout[17].x, run.layout[17].y), "1.50");
+    EXPECT_EQ(centsAt(drawn, run.layout[12].x + 50, run.layout[12].y), "$2.50");
+}
+
+// Meter at the lowest price of four decimals: the block prints the price to
+// three decimals and the postage affixed is that printed price times the
+// pieces, rounded to the cent half away from zero as the statement rounds;
+// the additional postage is what remains of the total.
+TEST_F(Statement, MeterAtALowestPriceOfFourDecimalsAffixesThePrintedPrice) {
+    struct Case {
+        const char* price;  // rates.dat, the only cell with pieces
+        int pieces;
+        const char* printedPrice;
+        const char* affixed;
+        const char* additional;
+        const char* permit;  // beside a positive additional postage
+    };
+    const Case cases[] = {
+        {"0.1137", 18000, "0.114", "2,052.00", "-5.40", ""},  // not 2,046.60
+        {"0.1135", 1000, "0.114", "114.00", "-0.50", ""},     // the half goes up
+        {"0.1134", 1000, "0.113", "113.00", "0.40", "77"},
+        {"0.1125", 15, "0.113", "1.70", "-0.01", ""},  // 1.695: the half cent goes up
+        {"0.219", 1000, "0.219", "219.00", "0.00", ""},
+    };
+    const FormLayout L = loadFormLayout(installedBitmaps / "bitmaps", "3602r_p1");
+    statement(6, "1");
+    statement(8, "1");
+    std::size_t job = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        s.sortResult.reset();
+        const int container = s.sortResult.addContainer(c.pieces, "5DG", "", "1", "", "None");
+        s.sortResult.addBundle(false, c.pieces, container, "5DG", "", "", "5B");
+        s.counters.recordCount = c.pieces;
+        std::vector<std::string> rates(434, "0.5");
+        rates[6] = c.price;
+        f.tables.list(table::rates) = TextList("rates.dat", rates);
+        const StatementSections sections = testSections(
+            PageSection::StandardPieceRated,
+            [](StatementRun& run) {
+                run.runningTotals[0] = run.rateCellLine(RateMode::Pieces, "5B", "None", 6);
+            },
+            [](StatementCopy& copy) { printPostageTotals(copy, copy.run.runningTotals[0]); });
+        printStatement(s, sections);
+        const std::vector<Drawn> d = sheet(job++, 0);
+        EXPECT_EQ(leftAt(d, L[19].x, L[19].y), std::to_string(c.pieces));
+        EXPECT_EQ(leftAt(d, L[20].x, L[20].y), c.printedPrice);
+        EXPECT_EQ(centsAt(d, L[21].x, L[21].y), c.affixed);
+        EXPECT_EQ(centsAt(d, L[22].x, L[22].y), c.additional);
+        EXPECT_EQ(leftAt(d, L[29].x, L[29].y), c.permit);
     }
 }
 
@@ -335,10 +415,10 @@ TEST_F(Statement, HandWorkedStampsAtTheLowestPrice) {
     printStatement(s, sections);
     const FormLayout L = loadFormLayout(installedBitmaps / "bitmaps", "3602r_p1");
     std::vector<Drawn> d = sheet(0, 0);
-    EXPECT_EQ(centsAt(d, L[17].x, L[17].y), "$233.40");
+    EXPECT_EQ(centsAt(d, L[17].x, L[17].y), "233.40");
     EXPECT_EQ(leftAt(d, L[20].x, L[20].y), "0.219");
-    EXPECT_EQ(centsAt(d, L[21].x, L[21].y), "$219.00");
-    EXPECT_EQ(centsAt(d, L[22].x, L[22].y), "$14.40");
+    EXPECT_EQ(centsAt(d, L[21].x, L[21].y), "219.00");
+    EXPECT_EQ(centsAt(d, L[22].x, L[22].y), "14.40");
     EXPECT_EQ(leftAt(d, L[29].x, L[29].y), "77");
 
     statement(8, "2");
@@ -346,8 +426,8 @@ TEST_F(Statement, HandWorkedStampsAtTheLowestPrice) {
     printStatement(s, sections);
     d = sheet(1, 0);
     EXPECT_EQ(leftAt(d, L[20].x, L[20].y), "0.205");
-    EXPECT_EQ(centsAt(d, L[21].x, L[21].y), "$205.00");
-    EXPECT_EQ(centsAt(d, L[22].x, L[22].y), "$28.40");
+    EXPECT_EQ(centsAt(d, L[21].x, L[21].y), "205.00");
+    EXPECT_EQ(centsAt(d, L[22].x, L[22].y), "28.40");
 }
 
 TEST_F(Statement, PageOneValuesInTheirBoxes) {
@@ -439,6 +519,26 @@ TEST_F(Statement, PeriodicalsPageOneAndTheZoneChartStamp) {
               "Zalvort Version 8.8.5 - Rel. 1/22/12 Facsimile ZAP ZC56781234");
 }
 
+TEST_F(Statement, PeriodicalsTelephoneAndEmailShareALineWithADashOnlyBetweenBoth) {
+    s.mailCategoryCode = "PAL";
+    const FormLayout L = loadFormLayout(installedBitmaps / "bitmaps", "3541_p1");
+    const struct {
+        const char *phone, *email, *line;
+    } cases[] = {
+        {"518-555-0100", "pat@example.com", "518-555-0100 - pat@example.com"},
+        {"518-555-0100", "", "518-555-0100"},
+        {"", "pat@example.com", "pat@example.com"},
+        {"", "", ""},
+    };
+    std::size_t job = 0;
+    for (const auto& c : cases) {
+        statement(4, c.phone);
+        statement(18, c.email);
+        printStatement(s, {});
+        EXPECT_EQ(leftAt(sheet(job++, 0), L[4].x, L[4].y), c.line) << c.phone << "|" << c.email;
+    }
+}
+
 TEST_F(Statement, PageRangeDecidesWhatIsDrawnAndWhatGetsASheet) {
     const StatementSections sections = twoPageSection();
     // From 2: page 1 is neither drawn nor given a sheet, no image is opened.
@@ -456,7 +556,7 @@ TEST_F(Statement, PageRangeDecidesWhatIsDrawnAndWhatGetsASheet) {
     ASSERT_EQ(jobs().at(1).sheets.size(), 1u);
     EXPECT_EQ(images(1, 0), std::vector<std::string>{"3602r_p1.png"});
     const FormLayout L = loadFormLayout(installedBitmaps / "bitmaps", "3602r_p1");
-    EXPECT_EQ(centsAt(sheet(1, 0), L[17].x, L[17].y), "$233.40");
+    EXPECT_EQ(centsAt(sheet(1, 0), L[17].x, L[17].y), "233.40");
     EXPECT_EQ(s.printRun.pageCounter, 1);
 }
 
