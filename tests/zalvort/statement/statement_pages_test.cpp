@@ -68,9 +68,9 @@ class StatementPages : public Statement {
     }
 };
 
-// A text expected on a sheet: 'r' ends at x, 'l' starts at x; 'T' is page
-// 1's total postage, with its cents at point 17 of the form (without a "$":
-// the form prints its own there).
+// A text expected on a sheet: 'r' ends at x, 'l' starts at x, 'c' has its
+// cents at x; 'T' is page 1's total postage, with its cents at point 17 of
+// the form. A money box's figure has no "$": the form prints its own there.
 struct Expect {
     std::size_t sheet;
     char align;
@@ -702,7 +702,7 @@ TEST_F(StatementPages, PageOneNamesTheUnpricedPiecesWhereThePostageWouldBe) {
          "1",
          "0",
          {{496, 310}, {326, 372}},
-         {{0, 'l', 40, 340, "x"}, {0, 'l', 500 - 5, 372, "$0.00"}}},
+         {{0, 'l', 40, 340, "x"}, {0, 'c', 500, 372, "0.00"}}},
         {"the lowest price",
          "2",
          "1",
@@ -718,7 +718,7 @@ TEST_F(StatementPages, PageOneNamesTheUnpricedPiecesWhereThePostageWouldBe) {
          {{0, 'l', 132, 340, "x"},
           {0, 'l', 40, 372, "19960"},
           {0, 'l', 150, 372, "0.210"},
-          {0, 'l', 330 - 5, 372, "$4,191.60"},
+          {0, 'c', 330, 372, "4,191.60"},
           {0, 'l', 500, 390, "77"}}},
     };
     for (const Case& c : cases) {
@@ -733,19 +733,15 @@ TEST_F(StatementPages, PageOneNamesTheUnpricedPiecesWhereThePostageWouldBe) {
         ASSERT_EQ(jobs().size(), job + 1);
         const std::vector<Drawn> page = sheet(job, 0);
         for (const auto& [x, y] : c.byHand) EXPECT_EQ(rightAt(page, x, y), "add by hand") << x;
-        // A money text is placed by its cents.
-        std::vector<std::string> amounts;
+        // A money box's figure ('c') is placed by its cents, without a "$":
+        // the form prints its own.
         for (const Expect& e : c.shown) {
-            const bool money = e.text.starts_with("$");
-            if (money) amounts.push_back(e.text);
-            const std::string text = money ? centsAt(page, e.x + 5, e.y) : leftAt(page, e.x, e.y);
+            const std::string text =
+                e.align == 'c' ? centsAt(page, e.x, e.y) : leftAt(page, e.x, e.y);
             EXPECT_EQ(text, e.text) << e.x << ", " << e.y;
         }
-        // No amount stands for the postage of pieces it does not hold.
-        for (const Drawn& d : page) {
-            if (!d.text.starts_with("$")) continue;
-            EXPECT_NE(std::find(amounts.begin(), amounts.end(), d.text), amounts.end()) << d.text;
-        }
+        // No amount of its own stands for the postage of pieces it does not hold.
+        for (const Drawn& d : page) EXPECT_FALSE(d.text.starts_with("$")) << d.text;
         EXPECT_EQ(leftAt(page, 37, 299), "Not priced on this form: 19960 of the 19960 pieces,");
         EXPECT_EQ(leftAt(page, 37, 309), "listed below. Add their postage by hand.");
         EXPECT_EQ(leftAt(page, 37, 319), "");
