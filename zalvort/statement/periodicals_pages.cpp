@@ -33,7 +33,7 @@ void mark(StatementCopy& copy, double x, double y) {
 
 void footer(StatementCopy& copy) {
     copy.setSize(footerSize);
-    copy.left(copy.layout[26], laterPageVersionLine());
+    copy.left(copy.layout[26], laterPageVersionLine(true));
 }
 
 // (k, line) pairs of a page part.

@@ -118,9 +118,8 @@ std::string pageOneVersionLine(const TableLists& tables, bool periodicals) {
     return versionLine(" - Released ", " Facsimile");
 }
 
-std::string laterPageVersionLine() {
-    // Every later page, Periodicals too, ends its footer as page 1 does.
-    return versionLine(" - Released ", " Facsimile");
+std::string laterPageVersionLine(bool periodicals) {
+    return versionLine(" - Released ", periodicals ? " - Facsimile" : " Facsimile");
 }
 
 namespace {

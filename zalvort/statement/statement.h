@@ -39,7 +39,7 @@ std::string normalisedAdvertisingPercentage(std::string text);
 // The version line of page 1, with the zone chart's stamp on a Periodicals
 // statement whose chart has one; and the footer of the later pages.
 std::string pageOneVersionLine(const TableLists& tables, bool periodicals);
-std::string laterPageVersionLine();
+std::string laterPageVersionLine(bool periodicals);
 
 // Reads and checks everything the run converts or loads, computes the page
 // section's lines and checks every page image the copies will draw. Throws a

@@ -204,7 +204,7 @@ void drawGroupPage(StatementCopy& copy, const CategoryPages& c, std::size_t g,
         copy.right(spots.net.x, spots.net.y, currency(run, amount));
     }
     copy.setSize(8);
-    copy.left(copy.layout[26], laterPageVersionLine());
+    copy.left(copy.layout[26], laterPageVersionLine(false));
 }
 
 }  // namespace

@@ -296,7 +296,7 @@ TEST_F(PeriodicalsStatement, CoSackedFlatsWithInCountyCopiesAndAdvertising) {
     EXPECT_EQ(leftAt(containers, 30, 60), "X");
     for (std::size_t n = 1; n < 6; ++n) {
         EXPECT_EQ(leftAt(sheet(n), layout[26].x, layout[26].y),
-                  "Zalvort Version 8.8.5 - Released 1/22/12 Facsimile")
+                  "Zalvort Version 8.8.5 - Released 1/22/12 - Facsimile")
             << "footer of page " << n + 1;
     }
 }
