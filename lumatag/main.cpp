@@ -44,8 +44,8 @@ else ~/.local/share/lumatag.
 Exit status:
   0  the barcodes were added, or no list was given
   1  they were not: a list that could not be read or written, a busy list,
-     a cancelled step, a Qt module missing or of another build; the messages
-     say which
+     a damaged settings file, a cancelled step, a Qt module missing or of
+     another build; the messages say which
   2  an unknown option
 )";
 

@@ -42,10 +42,12 @@ $XDG_DATA_HOME/zalvort, else ~/.local/share/zalvort.
 
 Exit status:
   0  the run did what it was asked
-  1  it did not: a list that could not be read or written back, a busy or
-     read-only list, a workbook of several sheets without SHEET, a cancelled
-     step, a Qt module missing or of another build, a list without a keyword
-     and no screen; the messages say which
+  1  it did not, or not all of it: a list that could not be read or written
+     back, a busy or read-only list, a workbook of several sheets without
+     SHEET, a damaged settings file or postal table, a cancelled step, pieces
+     left unpriced on the statement, tags printed without their barcode, a
+     Qt module missing or of another build, a list without a keyword and no
+     screen; the messages say which
   2  an unknown option
 )";
 
