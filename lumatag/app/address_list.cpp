@@ -3,6 +3,7 @@
 #include <array>
 #include <exception>
 
+#include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/verify_dlog.h"
 #include "platform/tables/access_database.h"
 #include "platform/tables/dbase_record_source.h"
@@ -456,6 +457,9 @@ std::optional<FieldRoles> confirmRoles(AddressList& list, FieldRoles roles, Road
         }
         roles = readTransferRoles(dialog->Memo1, intelligent);
         dialog->markClearedRoles(roles);
+        // The dialog warns that the fields to fill will be overwritten: where
+        // nobody saw it, the guess alone never gives them the person's data.
+        if (noStop || !road.ui.interactive()) keepOnlyFieldsOfOurs(roles, list, prefs, road.ui);
         const std::vector<RoleFault> faults = checkRoles(roles, list, prefs);
         for (const RoleFault& fault : faults)
             road.ui.message(fault.kind, Beep::None, fault.message);

@@ -17,6 +17,7 @@
 #include "platform/text/folder_lock.h"
 #include "platform/text/numbers.h"
 #include "platform/text/replace_file.h"
+#include "zalvort/input/column_values.h"
 #include "zalvort/input/list_types.h"
 
 namespace lumatag::app {
@@ -179,32 +180,77 @@ bool isBarcodeText(std::string_view value) {
            postnetCheckDigit(digits.substr(0, 11)) == digits[11];
 }
 
+namespace {
+
+// What a run writes into the field of a role it fills: blanks around a value
+// and a blank value count for nothing.
+bool writtenForRole(Role role, std::string_view value) {
+    value = trimmed(value);
+    return value.empty() || (role == Role::barcode ? isBarcodeText(value) : isDigits(value));
+}
+
+// The first record from `first` on holding in `field` a value no run writes
+// there for `role`.
+std::optional<std::size_t> firstOthersValue(const platform::tables::RecordSource& list, int field,
+                                            Role role, std::size_t first) {
+    return zalvort::input::firstRecordFailing(
+        list, static_cast<std::size_t>(field), first,
+        [role](std::string_view value) { return writtenForRole(role, value); });
+}
+
+}  // namespace
+
 FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
                           bool serials) {
     FieldRoles found = roles;
     auto playsARole = [&](int field) {
         return std::find(found.columns.begin(), found.columns.end(), field) != found.columns.end();
     };
-    // A column holding a value no run writes there is the person's own.
-    auto holdsOnly = [&](int field, bool (*ours)(std::string_view)) {
-        for (std::size_t r = 0; r < list.recordCount(); ++r) {
-            const std::string value = list.field(r, static_cast<std::size_t>(field));
-            const std::string_view text = trimmed(value);
-            if (!text.empty() && !ours(text)) return false;
-        }
-        return true;
-    };
     const std::size_t fieldCount = list.fieldCount();
     const std::vector<std::string> names = list.fieldNames();
-    auto take = [&](Role role, std::string_view name, bool (*ours)(std::string_view)) {
+    auto take = [&](Role role, std::string_view name) {
         if (found[role] != -1 || found.cleared(role)) return;
         found[role] = platform::tables::namedColumn(names, fieldCount, name, [&](int field) {
-            return playsARole(field) || !holdsOnly(field, ours);
+            return playsARole(field) || firstOthersValue(list, field, role, 0);
         });
     };
-    take(Role::barcode, "barcode", isBarcodeText);
-    if (serials) take(Role::serial, "serial", isDigits);
+    take(Role::barcode, "barcode");
+    if (serials) take(Role::serial, "serial");
     return found;
+}
+
+void keepOnlyFieldsOfOurs(FieldRoles& roles, const AddressList& list, const TextList& prefsList,
+                          platform::ui::Ui& ui) {
+    // Barcodes that go to a separate file leave the list as it is.
+    if (!list.source || prefsList.at(2) != "0") return;
+    const platform::tables::RecordSource& source = *list.source;
+    // A sheet's first row is written only when it makes a ZIP code: a row of
+    // headings stays as it is.
+    std::size_t first = 0;
+    if (list.listFileType == zalvort::input::listType::excel && source.hasRecord(0)) {
+        std::vector<std::string> fields;
+        source.readFields(0, source.fieldCount(), fields);
+        if (recordZipText(fields, roles).empty()) first = 1;
+    }
+    const std::vector<std::string>& names = list.fieldNames;
+    // Serial numbers of the person's are read, not written.
+    const bool serials = BarcodeMaker(prefsList, roles).numbersPieces();
+    for (Role role : {Role::barcode, Role::serial}) {
+        const int field = roles[role];
+        if (field < 0 || (role == Role::serial && !serials)) continue;
+        const auto record = firstOthersValue(source, field, role, first);
+        if (!record) continue;
+        roles[role] = -1;
+        // A person at the screen sees the list change; a run without one
+        // says why the barcodes did not go where the names suggest.
+        if (ui.interactive()) continue;
+        const auto at = static_cast<std::size_t>(field);
+        ui.message(MessageKind::Information, Beep::None,
+                   zalvort::input::leftAloneText(
+                       "Lumatag", at < names.size() ? trimmed(names[at]) : std::string_view(), at,
+                       trimmed(source.field(*record, at)), *record,
+                       role == Role::barcode ? "barcode" : "serial number"));
+    }
 }
 
 std::string barcodeHeader(std::string_view header, std::string_view type, bool addBarcode,

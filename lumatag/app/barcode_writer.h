@@ -90,6 +90,17 @@ bool isBarcodeText(std::string_view value);
 FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
                           bool serials);
 
+// For a run into the list in which nobody confirmed the guessed roles
+// (NOSTOP, a run without a screen): the barcode field, and the serial field when the run
+// numbers the pieces, keep the field the guess gave them only when every
+// value there is one a run writes (an earlier run's, or none). Otherwise the
+// role is left without a field, as when the person clears it, but not marked
+// cleared: a column an earlier run added is still found by its name. A
+// sheet's row of headings is no record. A run without a screen is told which
+// fields were left alone.
+void keepOnlyFieldsOfOurs(FieldRoles& roles, const AddressList& list, const TextList& prefsList,
+                          platform::ui::Ui& ui);
+
 // The header line of a merge or bar list with the names of the columns the
 // barcodes add.
 std::string barcodeHeader(std::string_view header, std::string_view listType, bool addBarcode,

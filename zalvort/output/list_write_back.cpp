@@ -7,6 +7,8 @@
 #include "platform/tables/sheet_writer.h"
 #include "platform/text/errors.h"
 #include "platform/text/replace_file.h"
+#include "zalvort/input/column_values.h"
+#include "zalvort/input/fill_in_fields.h"
 #include "zalvort/output/write_back_steps.h"
 
 namespace zalvort::output {
@@ -226,17 +228,11 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
     if (kind == FieldListKind::Excel) {
         std::string ext = upper(path.extension().string());
         large = ext == ".XLS" && job.records.records() >= 32768;
-        const input::RoleColumns& c = job.columns;
-        const int zipColumn = c.zipColumn != -1 ? c.zipColumn : c.zip5Column;
-        if (zipColumn >= 0 && list.recordCount() > 0) {
-            headerRow = upper(list.field(0, static_cast<std::size_t>(zipColumn))).find("ZIP") !=
-                        std::string::npos;
-        }
+        headerRow = input::sheetHeaderRow(list, job.columns);
     }
     auto holdsOnly = [&](int column, const std::function<bool(std::string_view)>& ours) {
-        for (std::size_t r = headerRow ? 1 : 0; r < opened.rowOf.size(); ++r)
-            if (!ours(list.field(opened.rowOf[r], static_cast<std::size_t>(column)))) return false;
-        return true;
+        return !input::firstRecordFailing(list, static_cast<std::size_t>(column), headerRow ? 1 : 0,
+                                          ours);
     };
     // A sheet without a header row has no names: its first row is a record.
     input::RoleColumns columns =

@@ -8,6 +8,7 @@
 #include "platform/text/atomic_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
+#include "zalvort/input/fill_in_fields.h"
 #include "zalvort/output/list_write_back.h"
 #include "zalvort/output/pave_result.h"
 #include "zalvort/output/write_back_steps.h"
@@ -121,39 +122,6 @@ std::vector<platform::tables::ColumnValue> columnValues(const input::RoleColumns
             {columns.endorsementColumn, values.endorsement}};
 }
 
-// The beginnings of the endorsement lines the presort gives bundles.
-constexpr std::string_view labelLineBeginnings[] = {
-    "5-DIGIT ",     "SCH 5-DIGIT ", "3-DIGIT ",         "SCH 3-DIGIT ",
-    "ALL FOR ADC ", "MIXED ADC ",   "ORIGIN MIXED ADC "};
-
-// A bundle's line as paddedEndorsement writes it: "*" in front up to 25
-// characters, or a longer line whole.
-bool isEndorsementText(std::string_view value) {
-    const std::size_t stars = value.find_first_not_of('*');
-    if (stars == std::string_view::npos) return false;
-    if (stars > 0 ? value.size() != 25 : value.size() < 25) return false;
-    const std::string_view line = value.substr(stars);
-    return std::any_of(
-        std::begin(labelLineBeginnings), std::end(labelLineBeginnings),
-        [&](std::string_view b) { return line.size() > b.size() && line.starts_with(b); });
-}
-
-// What the write-back writes into a role's field. Lists pad a field with
-// blanks (dBase) or blank a cleared one (Excel), so blanks around a value and
-// a blank value count for nothing.
-bool writtenForRole(int input::RoleColumns::*role, std::string_view value,
-                    std::string_view heading) {
-    value = platform::text::trimmed(value);
-    if (value.empty()) return true;
-    if (role == &input::RoleColumns::endorsementColumn) return isEndorsementText(value);
-    if (role != &input::RoleColumns::sortOrderColumn)
-        return value.size() >= 5 && platform::text::isDigits(value);
-    // A sheet's sort order values follow the column's heading.
-    heading = platform::text::trimmed(heading);
-    if (!heading.empty() && value.starts_with(heading)) value.remove_prefix(heading.size());
-    return value.size() >= 6 && platform::text::isDigits(value);
-}
-
 }  // namespace
 
 input::RoleColumns withOwnColumns(const input::RoleColumns& columns,
@@ -169,18 +137,8 @@ input::RoleColumns withOwnColumns(const input::RoleColumns& columns,
             if (column == field) return true;
         return false;
     };
-    struct Own {
-        int RoleColumns::*role;
-        bool RoleColumns::*cleared;
-        std::string_view name;
-    };
-    static constexpr Own own[] = {
-        {&RoleColumns::sortOrderColumn, &RoleColumns::sortOrderCleared, "sort"},
-        {&RoleColumns::trayColumn, &RoleColumns::trayCleared, "tray"},
-        {&RoleColumns::groupColumn, &RoleColumns::groupCleared, "group"},
-        {&RoleColumns::endorsementColumn, &RoleColumns::endorsementCleared, "endorsement"}};
-    for (const Own& o : own) {
-        if (found.*o.role != -1 || found.*o.cleared) continue;
+    for (const input::FillInRole& o : input::fillInRoles) {
+        if (found.*o.column != -1 || found.*o.cleared) continue;
         // Only a field under the name is scanned, and only until a value
         // tells it is not the program's.
         auto notOurs = [&](int field) {
@@ -188,10 +146,10 @@ input::RoleColumns withOwnColumns(const input::RoleColumns& columns,
             std::string_view heading;
             if (at < fieldNames.size()) heading = fieldNames[at];
             return !holdsOnly(field, [&](std::string_view value) {
-                return writtenForRole(o.role, value, heading);
+                return input::writtenForRole(o.column, value, heading);
             });
         };
-        found.*o.role = platform::tables::namedColumn(
+        found.*o.column = platform::tables::namedColumn(
             fieldNames, fieldCount, o.name,
             [&](int field) { return playsARole(field) || notOurs(field); });
     }

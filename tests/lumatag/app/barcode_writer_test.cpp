@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "lumatag/app/postnet.h"
@@ -22,8 +23,10 @@
 #include "platform/tables/text_record_source.h"
 #include "platform/tables/xls_writer.h"
 #include "platform/text/atomic_file.h"
+#include "platform/ui/console_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/platform/tables/memory_source.h"
 #include "tests/support/small_filesystem.h"
 #include "tests/support/zint_reads.h"
 #include "tools/listgen/list_generator.h"
@@ -298,6 +301,23 @@ TEST(BarcodesIntoTextLists, ASecondRunRewritesTheColumnsTheFirstAdded) {
     }
 }
 
+// A merge list under `header` (name, address, ZIP and one more field) whose
+// records hold `own` in the last field.
+std::string listWithAField(const std::string& header, const std::vector<std::string>& own) {
+    std::string bytes = header + "\r\n";
+    for (std::size_t n = 0; n < own.size(); ++n)
+        bytes += "P" + std::to_string(n) + "," + std::to_string(12 + 2 * n) + " Oak St,02134-123" +
+                 std::to_string(n) + "," + own[n] + "\r\n";
+    return bytes;
+}
+
+// The fields of a line of such a list after a run, six at most.
+std::vector<std::string> mergeFields(const std::string& line) {
+    std::vector<std::string> fields;
+    platform::tables::splitRecord(listType::merge, 6, line, fields);
+    return fields;
+}
+
 TEST(BarcodesIntoTextLists, OnlyAColumnAnEarlierRunFilledIsFoundByItsName) {
     const std::string imb = std::string(30, 'A') + std::string(20, 'D') + std::string(15, 'T');
     const std::string postnet = postnetOf("021341234", "12");
@@ -372,11 +392,7 @@ TEST(BarcodesIntoTextLists, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Writer f(c.prefs);
-        std::string bytes = c.header + "\r\n";
-        for (std::size_t n = 0; n < c.own.size(); ++n)
-            bytes += "P" + std::to_string(n) + "," + std::to_string(12 + 2 * n) +
-                     " Oak St,02134-123" + std::to_string(n) + "," + c.own[n] + "\r\n";
-        const fs::path path = f.write("own.txt", bytes);
+        const fs::path path = f.write("own.txt", listWithAField(c.header, c.own));
         f.arguments({path.string()});
         RoadContext road = f.context();
         road.addBarcodes = [&f](AddressList& list, const FieldRoles& roles) {
@@ -396,11 +412,164 @@ TEST(BarcodesIntoTextLists, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
         ASSERT_EQ(out.count(), c.own.size() + 1);
         EXPECT_EQ(out.at(0), c.headerAfter);
         for (std::size_t n = 0; n < c.own.size(); ++n) {
-            std::vector<std::string> fields;
-            platform::tables::splitRecord(listType::merge, 6, out.at(n + 1), fields);
+            const std::vector<std::string> fields = mergeFields(out.at(n + 1));
             EXPECT_EQ(fields[3], c.own[n]) << out.at(n + 1);
             EXPECT_TRUE(isBarcodeText(fields[4])) << out.at(n + 1);
-            if (c.role == Role::serial) EXPECT_EQ(fields[5], "00000" + std::to_string(7 + n));
+            if (c.role == Role::serial) {
+                EXPECT_EQ(fields[5], "00000" + std::to_string(7 + n));
+            }
+        }
+    }
+}
+
+// A sheet's first row is written only when it makes a ZIP code: a row of
+// headings is no record of the field, a row that makes a ZIP code is.
+TEST(BarcodesIntoTextLists, ASheetsRowOfHeadingsIsNoValueOfAGuessedField) {
+    const std::string earlier = postnetText("", "021341234", "05");
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+        int kept;
+    };
+    const std::vector<Case> cases = {
+        {"a row of headings", {{"Name", "Zip", "Barcode"}, {"Al", "02134-1234", earlier}}, 2},
+        {"a first row that is a record",
+         {{"Al", "02134-1234", "Barcode"}, {"Bo", "02134-1234", earlier}},
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f({{1, "1"}});
+        AddressList list;
+        list.listFileType = std::string(listType::excel);
+        list.source = std::make_unique<zvtest::MemorySource>(c.rows[0], c.rows);
+        list.fieldNames = c.rows[0];
+        FieldRoles roles = rolesOf({.zip9 = 1, .barcode = 2});
+        keepOnlyFieldsOfOurs(roles, list, f.settings.prefsList, f.ui);
+        EXPECT_EQ(roles[Role::barcode], c.kept);
+    }
+}
+
+// NOSTOP shows no field identification dialog, where the person is warned
+// that the fields to fill in are overwritten, and neither does a run without
+// a screen. The guess gives the barcode or serial role a field by its name
+// (or its values) alone: a field holding anything a run does not write there
+// keeps every value, the barcodes (and serials) go to new fields, and a run
+// without a screen says so; a field an earlier run filled is filled again. A
+// dBase list cannot take a new field: the run stops as when the person
+// clears the role, and the list stays as it was.
+TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsOwnAlone) {
+    const std::string earlier = postnetText("", "021341230", "05");
+    struct Case {
+        const char* name;
+        std::map<std::size_t, std::string> prefs;
+        std::string header;            // the list's, before
+        std::vector<std::string> own;  // the guessed field's values
+        std::string headerAfter;       // "" when the run stops
+        std::size_t barcode;           // the field the barcodes go to
+        const char* told;              // what a run without a screen says, "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {"Postnet, a BARCODE field of gift card numbers",
+         {{1, "1"}},
+         "NAME,ADDRESS,ZIP,BARCODE",
+         {"gift card 17", "", "gift card 19"},
+         "NAME,ADDRESS,ZIP,BARCODE,barcode",
+         4,
+         "lumatag information: Lumatag leaves the field \"BARCODE\" as it is: it holds \"gift "
+         "card 17\" (record 1), not a barcode Lumatag wrote."},
+        {"Intelligent Mail, a Serial field of customer numbers",
+         {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
+         "NAME,ADDRESS,ZIP,Serial",
+         {"", "C-18", "C-19"},
+         "NAME,ADDRESS,ZIP,Serial,barcode,serial",
+         4,
+         "lumatag information: Lumatag leaves the field \"Serial\" as it is: it holds \"C-18\" "
+         "(record 2), not a serial number Lumatag wrote."},
+        {"Postnet, a barcode field an earlier run filled",
+         {{1, "1"}},
+         "NAME,ADDRESS,ZIP,barcode",
+         {earlier, "", earlier},
+         "NAME,ADDRESS,ZIP,barcode",
+         3,
+         ""},
+        {"Postnet, a dBase list with a BARCODE field of gift card numbers",
+         {{1, "1"}},
+         "",
+         {"gift card 17", "", "gift card 19"},
+         "",
+         3,
+         "lumatag information: Lumatag leaves the field \"BARCODE\" as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool screen : {true, false}) {
+            SCOPED_TRACE(screen ? "NOSTOP" : "without a screen");
+            Writer f(c.prefs);
+            std::string bytes;
+            fs::path path;
+            if (c.header.empty()) {
+                std::vector<zvtest::DbaseRecord> records;
+                for (std::size_t n = 0; n < c.own.size(); ++n)
+                    records.push_back(
+                        {{"P" + std::to_string(n), std::to_string(12 + 2 * n) + " Oak St",
+                          "02134123" + std::to_string(n), c.own[n]}});
+                bytes = zvtest::dbaseBytes(
+                    {{"NAME", 10}, {"ADDRESS", 20}, {"ZIP", 10}, {"BARCODE", 20}}, records);
+                path = f.write("own.dbf", bytes);
+            } else {
+                bytes = listWithAField(c.header, c.own);
+                path = f.write("own.txt", bytes);
+            }
+            std::ostringstream out;
+            platform::ui::ConsoleUi console(out, "lumatag");
+            BarcodeProgress progress(console);
+            platform::ui::Ui& ui = screen ? static_cast<platform::ui::Ui&>(f.ui) : console;
+            f.arguments(screen ? std::vector<std::string>{path.string(), "NOSTOP"}
+                               : std::vector<std::string>{path.string()});
+            RoadContext run{
+                ui,
+                f.settings,
+                f.commandLine,
+                f.picker,
+                screen ? f.progress : progress,
+                [&](AddressList& list, const FieldRoles& roles) {
+                    return addBarcodesToList(
+                        list, roles,
+                        BarcodeRun{
+                            ui, f.settings, f.commandLine, screen ? f.progress : progress, {}});
+                }};
+            const bool done = openAddressList(run);
+            const std::string printed = out.str();
+            const std::string told = c.told;
+            if (!screen && !told.empty())
+                EXPECT_NE(printed.find(told), std::string::npos) << printed;
+            else
+                EXPECT_EQ(printed.find("leaves the field"), std::string::npos) << printed;
+            // A person at the screen is not told what the list shows.
+            EXPECT_FALSE(f.ui.sawMessageContaining("leaves the field"));
+
+            if (c.headerAfter.empty()) {
+                EXPECT_FALSE(done);
+                EXPECT_EQ(f.read(path.string()), bytes);
+                const bool said =
+                    screen
+                        ? f.ui.sawMessageContaining(addressListMessage::needBarcodeField)
+                        : printed.find(addressListMessage::needBarcodeField) != std::string::npos;
+                EXPECT_TRUE(said) << printed;
+                continue;
+            }
+            ASSERT_TRUE(done) << printed;
+            const TextList after = TextList::load(path);
+            ASSERT_EQ(after.count(), c.own.size() + 1);
+            EXPECT_EQ(after.at(0), c.headerAfter);
+            for (std::size_t n = 0; n < c.own.size(); ++n) {
+                const std::vector<std::string> fields = mergeFields(after.at(n + 1));
+                if (c.barcode != 3) {
+                    EXPECT_EQ(fields[3], c.own[n]) << after.at(n + 1);
+                }
+                EXPECT_TRUE(isBarcodeText(fields[c.barcode])) << after.at(n + 1);
+            }
         }
     }
 }

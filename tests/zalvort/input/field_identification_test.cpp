@@ -8,6 +8,7 @@
 #include "platform/tables/text_record_source.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/platform/tables/memory_source.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
 #include "zalvort/input/field_guess.h"
@@ -22,22 +23,7 @@ namespace table = zalvort::table;
 
 namespace {
 
-// A list held in memory, as a database table gives it.
-class MemorySource : public platform::tables::RecordSource {
-  public:
-    MemorySource(std::vector<std::string> names, std::vector<std::vector<std::string>> rows)
-        : names_(std::move(names)), rows_(std::move(rows)) {}
-    std::size_t fieldCount() const override { return names_.size(); }
-    std::vector<std::string> fieldNames() const override { return names_; }
-    std::size_t recordCount() const override { return rows_.size(); }
-    std::string field(std::size_t r, std::size_t f) const override {
-        return f < rows_.at(r).size() ? rows_.at(r)[f] : "";
-    }
-
-  private:
-    std::vector<std::string> names_;
-    std::vector<std::vector<std::string>> rows_;
-};
+using zvtest::MemorySource;
 
 struct Dialog {
     zvtest::TempDir dir;

@@ -8,6 +8,7 @@
 #include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/platform/tables/memory_source.h"
 #include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
@@ -560,6 +561,21 @@ TEST(OpenMailingList, APaveFileIsReadWithoutDialogOrGuess) {
     EXPECT_EQ(road.state.columns, RoleColumns{});
 }
 
+namespace {
+// A keyword run without a screen on `list`: what it printed.
+std::string openWithoutAScreen(zalvort::TableLists& tables, const fs::path& list,
+                               InputState& state) {
+    auto commandLine = zalvort::parseCommandLine({list.string(), "NOWARN"}, list.parent_path());
+    std::ostringstream out;
+    platform::ui::ConsoleUi console(out);
+    ProgressPicture progress(console);
+    InputContext context{
+        tables, console, commandLine, progress, workbooksComeLater, list.parent_path()};
+    EXPECT_EQ(openMailingList("sort", state, context), list.string());
+    return out.str();
+}
+}  // namespace
+
 TEST(OpenMailingList, WithoutAScreenTheInCountyQuestionIsPrintedAndAnsweredOk) {
     zvtest::TempDir dir;
     auto tables = zvtest::inputTables(dir.path());
@@ -568,15 +584,162 @@ TEST(OpenMailingList, WithoutAScreenTheInCountyQuestionIsPrintedAndAnsweredOk) {
     std::string bytes = "Name,City,State,Zip,County\r\n";
     for (int i = 0; i < 10000; ++i) bytes += "Al,OTHERTON,NY,12203,ELSEWHERE\r\n";
     zvtest::writeBytes(dir / "p.csv", bytes);
-    auto commandLine = zalvort::parseCommandLine({(dir / "p.csv").string(), "NOWARN"}, dir.path());
-    std::ostringstream out;
-    platform::ui::ConsoleUi console(out);
-    ProgressPicture progress(console);
     InputState state;
-    InputContext context{tables, console, commandLine, progress, workbooksComeLater, dir.path()};
-    EXPECT_EQ(openMailingList("sort", state, context), (dir / "p.csv").string());
-    EXPECT_NE(out.str().find(std::string(inCountyQuestion)), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("answered OK"), std::string::npos);
+    const std::string out = openWithoutAScreen(tables, dir / "p.csv", state);
+    EXPECT_NE(out.find(std::string(inCountyQuestion)), std::string::npos) << out;
+    EXPECT_NE(out.find("answered OK"), std::string::npos);
     EXPECT_EQ(tables.value(table::per, 4), "t");
     EXPECT_EQ(state.counters.recordCount, 10000);
+}
+
+namespace {
+struct FillIns {
+    int sort, tray, group, endorsement;
+    bool operator==(const FillIns&) const = default;
+};
+void PrintTo(const FillIns& f, std::ostream* os) {
+    *os << "sort " << f.sort << ", tray " << f.tray << ", group " << f.group << ", endorsement "
+        << f.endorsement;
+}
+FillIns fillInsOf(const RoleColumns& c) {
+    return {c.sortOrderColumn, c.trayColumn, c.groupColumn, c.endorsementColumn};
+}
+}  // namespace
+
+// Nobody sees the Field Identification step of a keyword run, where the person
+// is warned that the fields to fill in are overwritten: a field the guess gave
+// a fill-in role by its name keeps it only when every value there is one a
+// sort writes for the role (an earlier sort's, or none); otherwise the role
+// has no field, and the checks judge the roles as the person would have left
+// them by clearing it.
+TEST(OpenMailingList, AKeywordRunTakesAGuessedFieldToFillInOnlyWhenASortWroteWhatItHolds) {
+    const std::string threeDigit = std::string(10, '*') + "SCH 3-DIGIT 122";
+    struct Case {
+        const char* what;
+        std::string name;   // the list's file name
+        std::string bytes;  // the list's bytes, or the sheet's rows
+        std::vector<std::vector<std::string>> sheet;
+        FillIns guessed, kept;
+        const char* check;     // what the checks say then, "" for nothing
+        bool intoList = true;  // prefs.dat line 2
+    };
+    const std::string merge = zvtest::crlf(
+        {"Name,Zip,Sort,Tray,Group,Endorsement", "Al,12203-1234,A-17,,VIP0,\"" + threeDigit + "\"",
+         "Bo,12180-0001,000002,,,\"\"", "Cy,12180-0002,,,VIP2,"});
+    const std::vector<Case> cases = {
+        // A text list gets no sort order number.
+        {"a merge list: the person's Group, an empty Tray, an earlier sort's lines",
+         "own.txt",
+         merge,
+         {},
+         {2, 3, 4, 5},
+         {2, 3, -1, 5},
+         ""},
+        {"a merge list whose results go to a separate file",
+         "own.txt",
+         merge,
+         {},
+         {2, 3, 4, 5},
+         {2, 3, 4, 5},
+         "",
+         false},
+        // The tray field is too short for a tray number, which the checks
+        // would have told; it is the person's own, and nobody asked for it.
+        {"a dBase list: an earlier sort's sort numbers, padded; the person's letters and a "
+         "short number",
+         "LIST.DBF",
+         zvtest::dbaseBytes({{"NAME", 10}, {"ZIP", 10}, {"SORT", 6}, {"TRAY", 3}, {"GROUP", 5}},
+                            {{{"Al", "12203", "000007", "abc", "00003"}},
+                             {{"Gone", "12203", "junk!", "", "x"}, true},
+                             {{"Bo", "12180", "", "", "  7  "}}}),
+         {},
+         {2, 3, 4, -1},
+         {2, -1, -1, -1},
+         ""},
+        {"a dBase list whose SORT field holds the person's data",
+         "LIST.DBF",
+         zvtest::dbaseBytes({{"NAME", 10}, {"ZIP", 10}, {"SORT", 6}},
+                            {{{"Al", "12203", "000007"}}, {{"Bo", "12180", "A-17"}}}),
+         {},
+         {2, -1, -1, -1},
+         {-1, -1, -1, -1},
+         "Zalvort cannot sort until you identify the field to use to fill in the sort order."},
+        // A sheet's sort order numbers follow the column's heading; the row of
+        // headings is no record.
+        {"a sheet with a row of headings",
+         "book.xlsx",
+         "PK",
+         {{"Name", "ZIP", "SORT", "GROUP", "TRAY"},
+          {"Al", "12203", "SORT000001", "00002", "VIP"},
+          {"Bo", "12180", "", "", ""}},
+         {2, 4, 3, -1},
+         {2, -1, 3, -1},
+         ""},
+        // Without a ZIP heading the first row is a record, and the write-back
+        // would fill its cell.
+        {"a sheet whose first row is a record",
+         "book.xlsx",
+         "PK",
+         {{"12203", "Tray"}, {"12180", "00001"}, {"12203", "00002"}},
+         {-1, 1, -1, -1},
+         {-1, -1, -1, -1},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Road road;
+        road.tables.setValue(table::prefs, 2, c.intoList ? "0" : "1");
+        const fs::path path = road.file(c.name, c.bytes);
+        road.workbooks = [&c](InputState& state, const std::string&, const zalvort::CommandLine&,
+                              platform::ui::Ui&) {
+            state.list.listSheetName = "Sheet1";
+            return std::unique_ptr<platform::tables::RecordSource>(
+                std::make_unique<zvtest::MemorySource>(c.sheet.at(0), c.sheet));
+        };
+        const bool read = road.open(path, "NOWARN") == path.string();
+        EXPECT_EQ(fillInsOf(road.state.columns), c.kept);
+        const std::string check = c.check;
+        EXPECT_EQ(read, check.empty());
+        if (check.empty()) {
+            EXPECT_TRUE(road.ui.shown().empty()) << road.ui.shown().front().text;
+        } else {
+            ASSERT_EQ(road.ui.shown().size(), 1u);
+            EXPECT_TRUE(road.ui.shown()[0].text.starts_with(check)) << road.ui.shown()[0].text;
+            EXPECT_EQ(road.state.records.records(), 0u);
+        }
+    }
+
+    // On the screen the person was warned, and what they confirm stands.
+    Road screen;
+    const fs::path path = screen.file(cases[0].name, cases[0].bytes);
+    screen.ui.expectForm("TVerifyDlog", [](platform::ui::Form& form) {
+        auto& d = static_cast<TVerifyDlog&>(form);
+        EXPECT_EQ(d.column(TVerifyDlog::pkg), 4);
+        return FormResult::Ok;
+    });
+    EXPECT_EQ(screen.open(path, ""), path.string());
+    EXPECT_TRUE(screen.ui.allAnswered());
+    EXPECT_EQ(screen.state.columns.trayColumn, 3);
+    EXPECT_EQ(screen.state.columns.groupColumn, 4);
+}
+
+// A run without a screen says which fields it left alone and why, naming the
+// first record that holds the person's data.
+TEST(OpenMailingList, WithoutAScreenTheFieldsLeftAloneAreToldWithTheirFirstValue) {
+    zvtest::TempDir dir;
+    auto tables = zvtest::inputTables(dir.path());
+    const std::string note = "Customer since 1987, prefers mail to the office downtown";
+    zvtest::writeBytes(dir / "own.txt", zvtest::crlf({"Name,Zip,Tray,Group", "Al,12203-1234,,",
+                                                      "Bo,12180-0001,00004,",
+                                                      "Cy,12180-0002,\"  " + note + " \",VIP2"}));
+    InputState state;
+    const std::string out = openWithoutAScreen(tables, dir / "own.txt", state);
+    EXPECT_EQ(fillInsOf(state.columns), (FillIns{-1, -1, -1, -1}));
+    EXPECT_TRUE(out.starts_with(
+        "zalvort information: Zalvort leaves the field \"Tray\" as it is: it holds "
+        "\"Customer since 1987, prefers mail to the...\" (record 3), not a tray or sack number "
+        "Zalvort wrote.\n"
+        "zalvort information: Zalvort leaves the field \"Group\" as it is: it holds \"VIP2\" "
+        "(record 3), not a group number Zalvort wrote.\n"))
+        << out;
 }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "platform/tables/split_record.h"
 #include "platform/text/atomic_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
+#include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/zalvort/setup/setup_fixture.h"
 #include "zalvort/input/ascii_format.h"
@@ -45,16 +47,20 @@ class SortedAgain : public zvtest::SetupFixture {
 
     // One sort of the list: opened as the screen opens it (the Field
     // Identification step confirmed after what `person` does in it) or as a
-    // keyword run does, presorted and written back.
+    // keyword run without a screen does, whose messages are kept in `told`;
+    // presorted and written back.
     void sort(const fs::path& list, bool screen,
               const std::function<void(input::TVerifyDlog&)>& person = {}) {
-        platform::ui::ScriptedUi ui;
+        platform::ui::ScriptedUi scripted;
+        std::ostringstream console;
+        platform::ui::ConsoleUi headless(console);
+        platform::ui::Ui& ui = screen ? static_cast<platform::ui::Ui&>(scripted) : headless;
         if (screen) {
-            ui.expectForm(std::string(input::TVerifyDlog::formTypeName),
-                          [&](platform::ui::Form& form) {
-                              if (person) person(static_cast<input::TVerifyDlog&>(form));
-                              return FormResult::Ok;
-                          });
+            scripted.expectForm(std::string(input::TVerifyDlog::formTypeName),
+                                [&](platform::ui::Form& form) {
+                                    if (person) person(static_cast<input::TVerifyDlog&>(form));
+                                    return FormResult::Ok;
+                                });
         }
         std::vector<std::string> args{list.string()};
         if (!screen) args.push_back("NOWARN");
@@ -63,8 +69,11 @@ class SortedAgain : public zvtest::SetupFixture {
         input::InputState state;
         input::InputContext context{tables, ui, commandLine, progress, input::workbooksComeLater,
                                     home};
-        ASSERT_EQ(input::openMailingList("sort", state, context), list.string());
-        EXPECT_TRUE(ui.allAnswered());
+        const std::string opened = input::openMailingList("sort", state, context);
+        told += console.str();
+        console.str("");
+        ASSERT_EQ(opened, list.string()) << told;
+        EXPECT_TRUE(scripted.allAnswered());
 
         presort::SortResult result;
         presort::PresortState presorting;
@@ -77,9 +86,17 @@ class SortedAgain : public zvtest::SetupFixture {
                                  tables,     fieldCount,     true,
                                  home};
         ASSERT_TRUE(output::writeBackSortResults(job, ui).asked);
+        told += console.str();
     }
 
+    // Each record's fields, by the record's name.
+    std::map<std::string, std::vector<std::string>> recordsByName(const fs::path& list);
+    // The same of the list without a field of the person's own, after a
+    // keyword run with flats: tray, group and endorsement in fields 5-7.
+    std::map<std::string, std::vector<std::string>> sortedOnceWithoutAField();
+
     fs::path home = dir.path() / "home";
+    std::string told;
 };
 
 // A Merge list of 40 pieces in four 5-digit areas and one record without a
@@ -105,6 +122,24 @@ std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
     platform::tables::splitRecord("Ascii Merge", 9, line, fields);
     return fields;
+}
+
+std::map<std::string, std::vector<std::string>> SortedAgain::recordsByName(const fs::path& list) {
+    std::map<std::string, std::vector<std::string>> records;
+    const auto lines = platform::text::splitLines(readFileBytes(list));
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        std::vector<std::string> fields = fieldsOf(lines[n]);
+        records[fields.at(0)] = std::move(fields);
+    }
+    return records;
+}
+
+std::map<std::string, std::vector<std::string>> SortedAgain::sortedOnceWithoutAField() {
+    const fs::path reference = home / "reference.txt";
+    platform::text::writeFileAtomically(reference, mergeList());
+    mailing(true);
+    sort(reference, false);
+    return recordsByName(reference);
 }
 
 }  // namespace
@@ -241,4 +276,101 @@ TEST_F(SortedAgain, AnEndorsementColumnOfThePersonsOwnIsNotTakenByItsName) {
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
+}
+
+// A keyword run shows no Field Identification step, where the person would
+// have been warned that the fields to fill in are overwritten. The guess
+// gives the person's own Group or Tray field the role by its name alone:
+// every value stays, the results go to a new field (the same values a list
+// without that field gets), the run says why, and the sorts after it fill
+// that new field again: one field of each kind.
+TEST_F(SortedAgain, AKeywordRunLeavesAGuessedFieldOfThePersonsOwnAlone) {
+    struct Case {
+        const char* own;
+        std::string header;  // after the first sort
+        std::size_t added;   // the field the results went to
+        std::size_t role;    // which of tray, group and endorsement they are
+    };
+    const std::vector<Case> cases = {
+        {"Group", "Name,Address,City,State,Zip,Group,tray,group,endorsement", 7, 1},
+        {"Tray", "Name,Address,City,State,Zip,Tray,tray,group,endorsement", 6, 0},
+    };
+    // VIP values, and some records without one.
+    auto vip = [](int i) { return i % 5 == 3 ? std::string() : "VIP" + std::to_string(i % 3); };
+    const auto expected = sortedOnceWithoutAField();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        const fs::path list = home / (std::string(c.own) + ".txt");
+        const fs::path once = home / (std::string(c.own) + "-once.txt");
+        for (const fs::path& path : {list, once})
+            platform::text::writeFileAtomically(path, mergeList(c.own, vip));
+        told.clear();
+        mailing(true);
+        sort(list, false);
+        sort(once, false);
+        EXPECT_NE(told.find("Zalvort leaves the field \"" + std::string(c.own) +
+                            "\" as it is: it holds \"VIP0\" (record 1)"),
+                  std::string::npos)
+            << told;
+
+        auto lines = platform::text::splitLines(readFileBytes(list));
+        ASSERT_EQ(lines.size(), 42u);
+        EXPECT_EQ(lines[0], c.header);
+        for (const auto& [name, fields] : recordsByName(list)) {
+            const int i = name == "Nobody" ? 40 : std::stoi(name.substr(name.find(' ') + 1));
+            EXPECT_EQ(fields[5], vip(i)) << name;
+            EXPECT_EQ(fields[c.added], expected.at(name).at(5 + c.role)) << name;
+        }
+
+        // Letters, then flats again: the new field is found by its name.
+        for (bool flats : {false, true}) {
+            mailing(flats);
+            sort(list, false);
+        }
+        EXPECT_EQ(readFileBytes(list), readFileBytes(once));
+    }
+}
+
+// A field under a name the guess gives a fill-in role is still filled in a
+// keyword run when it is empty or an earlier sort filled it: flats, letters,
+// flats leave one field of each kind, holding what a list without that field
+// gets, and the run tells of no field left alone.
+TEST_F(SortedAgain, AKeywordRunFillsAGuessedFieldThatIsEmptyOrAnEarlierSortFilled) {
+    struct Case {
+        const char* what;
+        const char* own;
+        std::function<std::string(int)> value;  // record i's before the sorts
+        std::string header;                     // after them
+        std::size_t role;  // which of tray, group and endorsement the field takes
+    };
+    const std::vector<Case> cases = {
+        {"an empty Tray", "Tray", [](int) { return std::string(); },
+         "Name,Address,City,State,Zip,Tray,group,endorsement", 0},
+        {"a GRP of an earlier sort's group numbers", "GRP",
+         [](int i) { return i % 4 ? "0000" + std::to_string(i % 4) : std::string(); },
+         "Name,Address,City,State,Zip,GRP,tray,endorsement", 1},
+        {"an Endorsement of an earlier sort's lines", "Endorsement",
+         [](int i) {
+             return i % 2 ? std::string("\"") + std::string(10, '*') + "SCH 3-DIGIT 122\""
+                          : std::string();
+         },
+         "Name,Address,City,State,Zip,Endorsement,tray,group", 2},
+    };
+    const auto expected = sortedOnceWithoutAField();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path list = home / (std::string(c.own) + ".txt");
+        platform::text::writeFileAtomically(list, mergeList(c.own, c.value));
+        told.clear();
+        for (bool flats : {true, false, true}) {
+            mailing(flats);
+            sort(list, false);
+        }
+        EXPECT_EQ(told.find("leaves the field"), std::string::npos) << told;
+        const auto lines = platform::text::splitLines(readFileBytes(list));
+        ASSERT_EQ(lines.size(), 42u);
+        EXPECT_EQ(lines[0], c.header);
+        for (const auto& [name, fields] : recordsByName(list))
+            EXPECT_EQ(fields[5], expected.at(name).at(5 + c.role)) << name;
+    }
 }

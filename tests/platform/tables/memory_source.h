@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/tables/record_source.h"
+
+namespace zvtest {
+
+// A list held in memory, as a database table gives it; a sheet's first row
+// is also its field names (MemorySource(rows[0], rows)).
+class MemorySource : public platform::tables::RecordSource {
+  public:
+    MemorySource(std::vector<std::string> names, std::vector<std::vector<std::string>> rows)
+        : names_(std::move(names)), rows_(std::move(rows)) {}
+    std::size_t fieldCount() const override { return names_.size(); }
+    std::vector<std::string> fieldNames() const override { return names_; }
+    std::size_t recordCount() const override { return rows_.size(); }
+    std::string field(std::size_t r, std::size_t f) const override {
+        return f < rows_.at(r).size() ? rows_.at(r)[f] : "";
+    }
+
+  private:
+    std::vector<std::string> names_;
+    std::vector<std::vector<std::string>> rows_;
+};
+
+}  // namespace zvtest
