@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <thread>
 
 #include "lumatag/app/postnet.h"
 #include "lumatag/imb/tracking_code.h"
@@ -15,6 +14,7 @@
 #include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/folder_lock.h"
+#include "platform/text/list_lock.h"
 #include "platform/text/numbers.h"
 #include "platform/text/replace_file.h"
 #include "zalvort/input/column_values.h"
@@ -299,19 +299,29 @@ class SeparateFile {
 };
 
 // Waits for the hold on lumatag's data folder: two runs must never read the
-// same next serial number.
-platform::text::FolderLock holdDataFolder(const fs::path& folder) {
+// same next serial number. The wait goes through the Ui, so a window keeps
+// painting and offers a Cancel; nothing when the person gave up waiting.
+std::optional<platform::text::FolderLock> holdDataFolder(platform::ui::Ui& ui,
+                                                         const fs::path& folder) {
     using namespace std::chrono;
-    const auto giveUp = steady_clock::now() + minutes(2);
+    const minutes patience(2);
+    const auto giveUp = steady_clock::now() + patience;
+    struct EndWait {
+        platform::ui::Ui& ui;
+        ~EndWait() { ui.endBusyWait(); }
+    } endWait{ui};
+    const std::string waiting =
+        "Another Lumatag run is numbering mailpieces. Lumatag waits for it to finish, at most " +
+        platform::text::waitInWords(patience) + ".";
     for (;;) {
-        if (auto lock = platform::text::FolderLock::tryLock(folder)) return std::move(*lock);
+        if (auto lock = platform::text::FolderLock::tryLock(folder)) return lock;
         if (steady_clock::now() > giveUp) {
             throw UserError(
                 "Another Lumatag run is numbering mailpieces and has not finished. Please try "
                 "again once it has.",
                 Beep::Exclamation);
         }
-        std::this_thread::sleep_for(milliseconds(20));
+        if (!ui.waitWhileBusy(waiting)) return std::nullopt;
     }
 }
 
@@ -479,7 +489,13 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
     long long serial = 0;
     try {
         if (maker.numbersPieces()) {
-            hold = holdDataFolder(settings.dataDir);
+            hold = holdDataFolder(ui, settings.dataDir);
+            // Giving up the wait is the person's own choice: nothing more is
+            // said, and nothing was written.
+            if (!hold) {
+                ui.setCursor(platform::ui::Cursor::Arrow);
+                return false;
+            }
             serial = storedNextSerial(settings);
         }
     } catch (const UserError& e) {

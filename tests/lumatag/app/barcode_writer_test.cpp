@@ -23,6 +23,7 @@
 #include "platform/tables/text_record_source.h"
 #include "platform/tables/xls_writer.h"
 #include "platform/text/atomic_file.h"
+#include "platform/text/folder_lock.h"
 #include "platform/ui/console_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
@@ -247,6 +248,46 @@ TEST(BarcodesIntoTextLists, SerialNumbersAreNumberedPaddedAndWrapped) {
         if (c.serialSkips) {
             EXPECT_TRUE(f.ui.sawMessageContaining(std::to_string(c.serialSkips) +
                                                   " records had blank or improper serial numbers"));
+        }
+    }
+}
+
+// Another run numbering pieces holds the data folder: the run waits for it
+// through the Ui (a window keeps painting and offers a Cancel), numbers from
+// what the other left once it lets go, and writes nothing when the person
+// gives up.
+TEST(BarcodesIntoTextLists, ARunNumberingPiecesWaitsThroughTheUiForAnotherRun) {
+    const std::string bytes = "Ann,12 Oak St,02134-1234\r\nBob,14 Oak St,02134-1235\r\n";
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "let go");
+        Writer f({{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}});
+        AddressList list = f.textList("list.csv", bytes, listType::comma);
+        auto other = platform::text::FolderLock::tryLock(f.settings.dataDir);
+        ASSERT_TRUE(other);
+        f.ui.onBusyWait([&](const std::string&) {
+            if (f.ui.busyWaits().size() < 3) return true;
+            if (givenUp) return false;
+            // The other run leaves its next number behind as it lets go.
+            TextList prefs = TextList::load(f.dir / "prefs.dat");
+            prefs.set(10, "40");
+            prefs.save(f.dir / "prefs.dat");
+            other.reset();
+            return true;
+        });
+        EXPECT_EQ(f.run(list, {.zip9 = 2, .address = 1}), !givenUp);
+        ASSERT_EQ(f.ui.busyWaits().size(), 3u);
+        EXPECT_EQ(f.ui.busyWaits()[0],
+                  "Another Lumatag run is numbering mailpieces. Lumatag waits for it to finish, "
+                  "at most two minutes.");
+        EXPECT_EQ(f.ui.busyWaitsEnded(), 1);
+        if (givenUp) {
+            EXPECT_EQ(f.read(list.listFileName), bytes);
+            EXPECT_EQ(f.line10(), "7");
+            // Giving up is the person's own choice: nothing more is said.
+            EXPECT_TRUE(f.ui.shown().empty());
+        } else {
+            EXPECT_NE(f.read(list.listFileName).find("\"000040\""), std::string::npos);
+            EXPECT_EQ(f.line10(), "42");
         }
     }
 }
