@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/text/numbers.h"
@@ -9,6 +10,7 @@
 #include "zalvort/prices/price_table.h"
 #include "zalvort/statement/periodicals_form.h"
 #include "zalvort/statement/periodicals_statement.h"
+#include "zalvort/statement/unpriced_pieces.h"
 
 namespace zalvort::output {
 
@@ -60,6 +62,10 @@ constexpr PieceTable barcodedNonmachinable{
 
 constexpr std::string_view levelNames[] = {"Mixed ADC", "ADC", "3-Digit", "5-Digit"};
 
+constexpr std::string_view notPricedHere = "Not priced here - add their postage by hand:";
+constexpr std::string_view documentName =
+    "The postage computation of the mail preparation instructions";
+
 struct Periodicals : PoundLines {
     Session& s;
     prices::RateMethods rates;
@@ -67,6 +73,10 @@ struct Periodicals : PoundLines {
     bool adPoundsApply;
     double adPoundPostage = 0, nonadPoundPostage = 0;
     double partC = 0, partA = 0, partD = 0, partE = 0;
+    // What no line prices, found before anything is drawn: each part lists
+    // its share after its lines, and every total made of it asks for its
+    // amount by hand.
+    prices::PeriodicalsLeftOff leftOff;
 
     explicit Periodicals(ReportPage& p)
         : PoundLines(p),
@@ -75,6 +85,91 @@ struct Periodicals : PoundLines {
           adPercent(parseDecimal(t.value(table::per, 2)).value_or(0)) {
         const std::string& category = t.value(table::mailtype, 2);
         adPoundsApply = adPercent > 10 || (category != "1" && category != "2");
+        findLeftOff();
+    }
+
+    void findLeftOff() {
+        // The zone and charge checks add to the session's counters, which the
+        // parts fill again from nothing; what they hold now is given back.
+        const prices::PeriodicalsCounts kept = s.periodicalsCounts;
+        s.periodicalsCounts = {};
+        rates.zonepkg(0);
+        const prices::ZoneCounters zoneCounts = zones();
+        const presort::SortResult& sr = s.sortResult;
+        const prices::ChargeCounts bundles = prices::bundleChargeCounts(rates, sr.containerCount);
+        const prices::ChargeCounts containers =
+            prices::containerChargeCounts(rates, sr.containerCount);
+        std::set<std::string, std::less<>> priced;
+        for (const PieceTable* table : pieceTables())
+            for (std::string_view cell : table->cells) priced.emplace(cell);
+        leftOff = prices::periodicalsLeftOff(
+            sr, rates, t.value(table::per, 4) == "t",
+            [&](const std::string& cell) { return priced.contains(cell); }, zoneCounts, bundles,
+            containers);
+        s.periodicalsCounts = kept;
+    }
+    bool leftShort(char part) const { return leftOff.parts.has(part); }
+
+    // The warning of the after-sort run when no statement has told of what
+    // the lines leave off.
+    void warnOfLeftOff() {
+        if (leftOff.complete() || !s.printRun.printingAfterSort || s.printRun.statementIncomplete)
+            return;
+        const int mailing = s.counters.recordCount - s.counters.rejectedCount;
+        const int left = prices::unpricedPieceCount(leftOff.unpriced);
+        prices::warnLeftOff(
+            s, prices::leftOffText(documentName,
+                                   std::string(documentName) + " prices " +
+                                       std::to_string(mailing - left) + " of the " +
+                                       std::to_string(mailing) +
+                                       " pieces of this mailing. It has no price line for these "
+                                       "pieces:",
+                                   leftOff));
+    }
+
+    // A total at y: its amount with its point at 513, or where it is made of
+    // postage no line carries, the word to add it by hand. Gives the amount
+    // as printed.
+    double total(double y, double value, int decimals, bool byHand) {
+        if (!byHand) return amount(513, y, value, decimals);
+        page.rightText(540, y, prices::byHandText);
+        return value;
+    }
+
+    // What a part's lines leave off, after them under a heading: what, how
+    // many, and the word to add the postage by hand. False once printing has
+    // stopped.
+    struct LeftOffRow {
+        std::string what;
+        int count;
+    };
+    bool leftOffRows(const std::vector<LeftOffRow>& rows) {
+        if (rows.empty()) return true;
+        double y = 0;
+        page.setFont(10);
+        const bool placed = [&] {
+            if (!place(14, y)) return false;
+            page.text(72, y, notPricedHere);
+            for (const LeftOffRow& r : rows) {
+                if (!place(14, y)) return false;
+                leftOffRow(y, r);
+            }
+            return true;
+        }();
+        page.setFont(12);
+        return placed;
+    }
+    void leftOffRow(double y, const LeftOffRow& row) {
+        if (page.draw()) platform::print::leftFitted(page.canvas, 72, y, row.what, 330);
+        page.rightText(440, y, std::to_string(row.count));
+        page.rightText(540, y, prices::byHandText);
+    }
+    // The rows of the items `leftOff` lays to `part`.
+    std::vector<LeftOffRow> itemRows(char part) const {
+        std::vector<LeftOffRow> rows;
+        for (const prices::LeftOff& item : leftOff.items)
+            if (item.part == part) rows.push_back({item.what, item.count});
+        return rows;
     }
 
     prices::ZoneCounters& zones() { return s.periodicalsCounts.zoneCounters; }
@@ -149,7 +244,10 @@ struct Periodicals : PoundLines {
         page.rightText(180, y, std::to_string(copiesTotal));
         page.rightText(274, y, std::to_string(poundsTotal));
         page.rightText(362, y, std::to_string(adTotal));
-        adPoundPostage = amount(513, y, postageTotal, 4);
+        // Pieces without a zone would add advertising pounds wherever they
+        // go, when the mailing pays for any.
+        const bool noZone = z.missingZone > 0;
+        adPoundPostage = total(y, postageTotal, 4, noZone && adPoundsApply && adPercent > 0);
 
         y += 20;
         const bool split = adPercent != 0 && adPoundsApply;
@@ -203,35 +301,30 @@ struct Periodicals : PoundLines {
         page.rule(54, 540, y);
         y += 8;
         page.text(72, y, "Subtotal");
-        nonadPoundPostage = amount(513, y, nonadTotal, 4);
+        nonadPoundPostage = total(y, nonadTotal, 4, noZone);
         y += 22;
         page.rule(54, 540, y);
         y += 8;
         page.text(72, y, "Pound Price Postage Total");
-        amount(513, y, adPoundPostage + nonadPoundPostage, 4);
+        total(y, adPoundPostage + nonadPoundPostage, 4, noZone);
         page.canvas.moveTo(54, y);
         missingZones(y);
         return formatShortest(nonadPoundPostage) + "/" + formatShortest(adPoundPostage);
     }
 
     // Pieces whose destination has no zone in the zone chart are in no row
-    // above; the mailer is told how many and where to, rather than finding
-    // the pound postage short.
+    // above; the mailer is told how many and where to, to add their pound
+    // postage by hand, rather than finding the pound postage short. Part B
+    // fills its page, which has room for two lines more.
     void missingZones(double y) {
         const prices::ZoneCounters& z = zones();
         if (z.missingZone == 0) return;
-        std::string prefixes;
-        for (auto [prefix, count] : z.missingZoneByPrefix) {
-            if (!prefixes.empty()) prefixes += ", ";
-            std::string p = std::to_string(prefix);
-            prefixes += std::string(3 - std::min<std::size_t>(3, p.size()), '0') + p;
-        }
         y += 20;
         page.setFont(10);
-        page.text(72, y,
-                  "Not in the pound prices: " + std::to_string(z.missingZone) +
-                      " outside-county pieces without a zone in the zone chart (ZIP prefixes " +
-                      prefixes + ").");
+        page.text(72, y, notPricedHere);
+        y += 11;
+        leftOffRow(y, {"Zone Missing: " + prices::zipPrefixesText(z.missingZoneByPrefix, 4),
+                       z.missingZone});
         page.setFont(12);
         page.canvas.moveTo(54, y);
     }
@@ -279,12 +372,19 @@ struct Periodicals : PoundLines {
                                     price(table->lines[i]), false, 0);
             }
         }
+        std::vector<LeftOffRow> unpricedRows;
+        for (const prices::UnpricedPair& pair : leftOff.unpriced)
+            unpricedRows.push_back(
+                {prices::rateCellName(pair) + ", entered at " + prices::entryName(pair),
+                 pair.pieces});
+        if (!leftOffRows(unpricedRows)) return;
+        const bool shortC = leftShort(form::piecePart);
         const int copies = outsideCopies();
         if (!place(10 + 6, y)) return;
         page.rule(54, 540, y - 6);
         page.text(72, y, citing("Subtotal", form::piecePart, form::pieceSubtotalLine));
         page.rightText(360, y, std::to_string(copies));
-        amount(513, y, partC, 4);
+        total(y, partC, 4, shortC);
 
         if (!place(20 + 6, y)) return;
         page.rule(54, 540, y - 6);
@@ -300,7 +400,7 @@ struct Periodicals : PoundLines {
         page.text(72, y,
                   citing("Subtotal Outside County Piece Prices", form::piecePart,
                          form::pieceAdjustedLine));
-        amount(513, y, partC, 4);
+        total(y, partC, 4, shortC);
         page.canvas.moveTo(54, y + 20);
 
         const prices::InCountyTotals& ic = inCounty();
@@ -318,7 +418,7 @@ struct Periodicals : PoundLines {
         if (!place(6, y)) return;
         page.rule(54, 540, y - 6);
         page.text(72, y, std::string("Part ") + form::piecePart + " Total");
-        partC = amount(513, y, partC, 4);
+        partC = total(y, partC, 4, shortC);
 
         if (!place(20 + 16, y)) return;
         page.rule(54, 540, y - 16);
@@ -388,6 +488,8 @@ struct Periodicals : PoundLines {
             page.text(405, y, price(r.priceLine));
             presort += amount(513, y, priceOf(r.priceLine) * r.count, 4);
         }
+        if (!leftOffRows(itemRows(form::inCountyPart))) return;
+        const bool shortA = leftShort(form::inCountyPart);
         if (!place(22 + 8, y)) return;
         page.rule(54, 540, y - 8);
         page.text(72, y,
@@ -395,7 +497,7 @@ struct Periodicals : PoundLines {
                       form::line(form::inCountyPart, form::inCountyPiecesLine) + ", " +
                       form::line(form::inCountyPart, form::inCountyPieceChargesLine) + ")");
         page.rightText(360, y, std::to_string(inCountyCopies));
-        amount(513, y, presort, 4);
+        total(y, presort, 4, shortA);
         if (fullService()) {
             if (!place(22 + 8, y)) return;
             page.rule(54, 540, y - 8);
@@ -410,17 +512,17 @@ struct Periodicals : PoundLines {
         page.text(72, y,
                   citing("Periodicals In-County Subtotal", form::inCountyPart,
                          form::inCountySubtotalLine));
-        amount(513, y, presort, 4);
+        total(y, presort, 4, shortA);
         if (!place(22 + 8, y)) return;
         page.rule(54, 540, y - 8);
         page.text(72, y, std::string("Part ") + form::inCountyPart + " Total");
-        partA = amount(513, y, poundPostage + presort, 4);
+        partA = total(y, poundPostage + presort, 4, shortA);
     }
 
     // The rows of Part D or E with a count, their total row; gives the total
     // as printed.
     double chargeRows(char letter, std::span<const ChargeRow> rows,
-                      const std::map<std::string, int, std::less<>>& counts, std::string_view none,
+                      const prices::ChargeCounts& counts, std::string_view none,
                       std::string_view totalText) {
         double y = 0, total = 0;
         int countTotal = 0;
@@ -441,15 +543,21 @@ struct Periodicals : PoundLines {
             total += printedAmount(postage);
             countTotal += count;
         }
-        if (first) {
+        const std::vector<LeftOffRow> unpricedKeys = itemRows(letter);
+        if (first && unpricedKeys.empty()) {
             if (!place(15, y)) return total;
             page.text(72, y, none);
             page.canvas.moveTo(54, y + 28 - 14);
         }
+        if (!leftOffRows(unpricedKeys)) return total;
         if (!place(14 + 8, y)) return total;
         page.rule(54, 540, y - 8);
         page.text(72, y, totalText);
         page.rightText(360, y, std::to_string(countTotal));
+        if (leftShort(letter)) {
+            page.rightText(540, y, prices::byHandText);
+            return total;
+        }
         const std::string text = formatCurrency(total, 3);
         page.rightText(540, y, text);
         return printedAmount(text);
@@ -472,9 +580,8 @@ struct Periodicals : PoundLines {
         if (!place(20, y)) return;
         page.rule(54, 540, y);
 
-        std::map<std::string, int, std::less<>> bundleCounts;
-        for (int c = 1; c < sr.containerCount; ++c)
-            for (const auto& [key, count] : rates.bundleCharges(c)) bundleCounts[key] += count;
+        const prices::ChargeCounts bundleCounts =
+            prices::bundleChargeCounts(rates, sr.containerCount);
         partD =
             chargeRows(form::bundlePart, form::bundleRows, bundleCounts,
                        "All bundles include in-county pieces. No bundle charges for this mailing.",
@@ -490,9 +597,8 @@ struct Periodicals : PoundLines {
                      {490, "Postage"}});
         if (!place(20, y)) return;
         page.rule(54, 540, y);
-        std::map<std::string, int, std::less<>> containerCounts;
-        for (int c = 1; c < sr.containerCount; ++c)
-            if (rates.containercharge(c) == "X") ++containerCounts[rates.containerrate(c)];
+        const prices::ChargeCounts containerCounts =
+            prices::containerChargeCounts(rates, sr.containerCount);
         partE = chargeRows(
             form::containerPart, form::containerRows, containerCounts,
             "All containers include in-county pieces. No container charges for this mailing.",
@@ -529,14 +635,33 @@ struct Periodicals : PoundLines {
             {"Total Outside County Postage", outside - discount, 4, 540},
             {"Total Postage", partA + outside - discount, 2, 540},
         };
+        // The rows above, made of what the parts lack.
+        const prices::PartsLeftOff& lacking = leftOff.parts;
+        const bool byHand[] = {
+            lacking.has(form::inCountyPart),
+            lacking.has(form::poundPart),
+            lacking.has(form::piecePart),
+            lacking.has(form::bundlePart),
+            lacking.has(form::containerPart),
+            lacking.outside(),
+            discounted && lacking.outside(),
+            lacking.outside(),
+            false,
+            lacking.outside(),
+            lacking.any(),
+        };
+        static_assert(std::size(byHand) == std::size(rows));
         double y = 0;
         if (!place(40, y)) return;
         page.text(54, y, "Postage Totals for Front Page of Postage Statement");
-        for (const TotalRow& r : rows) {
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            const TotalRow& r = rows[i];
             if (!place(15 + 8, y)) return;
             page.rule(54, 540, y - 8);
             page.text(72, y, r.text);
-            page.rightText(r.x, y, formatCurrency(r.amount, r.decimals));
+            page.rightText(
+                r.x, y,
+                byHand[i] ? std::string(prices::byHandText) : formatCurrency(r.amount, r.decimals));
         }
     }
 };
@@ -551,6 +676,7 @@ std::string printPoundPrices(ReportPage& page) {
 void printPeriodicalsComputation(ReportPage& page, double headingY) {
     page.canvas.moveTo(54, headingY);
     Periodicals periodicals(page);
+    periodicals.warnOfLeftOff();
     periodicals.poundPrices();
     periodicals.partsCAndA();
     if (!page.stopped()) periodicals.partsDAndE();

@@ -22,6 +22,8 @@ const std::string& quantity(const StatementCopy& copy, int k) {
     return copy.lineQuantities.at(static_cast<std::size_t>(k));
 }
 const std::string& postage(const StatementCopy& copy, int k) {
+    static const std::string byHand(byHandText);
+    if (copy.run.byHandLines.contains(k)) return byHand;
     return copy.run.lines.linePostages.at(static_cast<std::size_t>(k));
 }
 
@@ -131,11 +133,45 @@ void containerPage(StatementCopy& copy) {
     copy.right(550, 472, postage(copy, L::containerTotal));
 }
 
+// Page 1's account of what the lines leave off: a note left of the postage
+// summary, and under the certification what each part lacks, part by part.
+void printLeftOffNote(StatementCopy& copy, const PeriodicalsLeftOff& leftOff) {
+    static constexpr UnpricedNoteRoom room{22, 318, 148, 610, 680, 554};
+    const std::size_t rows = room.listRows();
+    std::vector<std::string> list;
+    auto items = [&](bool beforePieces) {
+        for (const LeftOff& item : leftOff.items)
+            if ((item.part < periodicals_form::piecePart) == beforePieces)
+                list.push_back(std::string("Part ") + item.part + ": " + leftOffLine(item));
+    };
+    items(true);
+    const std::size_t forPairs = rows > leftOff.items.size() ? rows - leftOff.items.size() : 1;
+    for (std::string& line : unpricedPairLines(
+             leftOff.unpriced, forPairs, std::string("Part ") + periodicals_form::piecePart + ": "))
+        list.push_back(std::move(line));
+    items(false);
+    if (list.size() > rows) {
+        const std::size_t more = list.size() - (rows - 1);
+        list.resize(rows - 1);
+        list.push_back("and " + std::to_string(more) + " more, named in the program's warning");
+    }
+    printUnpricedNote(copy, room,
+                      {"Not priced on this form: the", "pieces and charges listed below.",
+                       "Add their postage by hand", "where a box says add by hand."},
+                      "Not priced on this form: add their postage by hand", list);
+}
+
 void printPeriodicals(StatementCopy& copy) {
     const auto& figures = std::any_cast<const PeriodicalsFigures&>(copy.run.sectionFigures);
     // Page 1's amounts, with the font page 1 left set.
-    for (const PeriodicalsFigures::Amount& a : figures.pageOne) copy.right(a.x, a.y, a.text);
-    copy.right(550 - copy.canvas().textWidth("00"), 533, figures.grandTotal);
+    for (const PeriodicalsFigures::Amount& a : figures.pageOne)
+        copy.right(a.x, a.y, a.byHand ? byHandText : std::string_view(a.text));
+    if (figures.leftOff.complete()) {
+        copy.right(550 - copy.canvas().textWidth("00"), 533, figures.grandTotal);
+    } else {
+        copy.right(550, 533, byHandText);
+        printLeftOffNote(copy, figures.leftOff);
+    }
 
     struct Page {
         const char* image;
@@ -179,6 +215,11 @@ void printPoundTable(StatementCopy& copy) {
     const bool subscribers = run.settings.allSubscribers == "0";
     auto q = [&](int k) -> const std::string& { return quantity(copy, k); };
     auto p = [&](int k) -> const std::string& { return postage(copy, k); };
+    // The quantity of the pound total is an amount too: the nonadvertising
+    // pound postage, short of what the total is short of.
+    const std::string_view nonadvertisingTotal = run.byHandLines.contains(L::poundPostage)
+                                                     ? byHandText
+                                                     : std::string_view(q(L::poundPostage));
     auto copies = [&](double x, double subscriberX, double otherX, double y,
                       const std::string& text) {
         copy.right(x, y, text);
@@ -203,7 +244,7 @@ void printPoundTable(StatementCopy& copy) {
             copy.right(342, r.y, q(r.k));
             copy.right(558, r.y, p(r.k));
         }
-        copy.right(558, 634, q(L::poundPostage));
+        copy.right(558, 634, nonadvertisingTotal);
         copy.right(558, 662, p(L::poundPostage));
         return;
     }
@@ -227,7 +268,7 @@ void printPoundTable(StatementCopy& copy) {
         copy.right(320, y, q(k + 1));
         copy.right(558, y, p(k + 1));
     }
-    copy.right(558, 446, q(L::poundPostage));
+    copy.right(558, 446, nonadvertisingTotal);
     copy.right(558, 474, p(L::poundPostage));
 }
 

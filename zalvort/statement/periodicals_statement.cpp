@@ -1,8 +1,8 @@
 #include "zalvort/statement/periodicals_statement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <set>
 
 #include "platform/text/numbers.h"
@@ -145,24 +145,32 @@ double addMoneyLine(StatementLines& lines, std::string quantity, double amount, 
 }
 
 // Counts by charge key written as lines: count and charge (3 decimals), then
-// the total line. Keys no line prices go to `leftOff`. Returns the total as
-// printed.
+// the total line. Returns the total as printed.
 double addChargeLines(StatementLines& lines, const Mailing& m, const std::vector<ChargeKey>& keys,
-                      std::map<std::string, int> counts, const std::string& what,
-                      std::vector<std::pair<std::string, int>>& leftOff) {
+                      const ChargeCounts& counts) {
     int countTotal = 0;
     double chargeTotal = 0;
     for (const ChargeKey& key : keys) {
-        const int n = counts[key.key];
-        counts.erase(key.key);
+        const auto found = counts.find(std::string_view(key.key));
+        const int n = found == counts.end() ? 0 : found->second;
         countTotal += n;
         chargeTotal += addMoneyLine(lines, std::to_string(n), n * m.price(key.priceLine), 3);
     }
-    for (const auto& [key, n] : counts)
-        if (n > 0)
-            leftOff.emplace_back(
-                what + " " + (key.empty() ? "(none)" : key) + ", which no line prices", n);
     return addMoneyLine(lines, std::to_string(countTotal), chargeTotal, 3);
+}
+
+// The charges of keys no line of `keys` prices, as left off part `part`.
+void unpricedCharges(const ChargeCounts& counts, const std::vector<ChargeKey>& keys,
+                     const std::string& what, char part, std::vector<LeftOff>& leftOff) {
+    for (const auto& [key, n] : counts) {
+        if (n < 1) continue;
+        const bool priced =
+            std::any_of(keys.begin(), keys.end(), [&](const ChargeKey& k) { return key == k.key; });
+        if (!priced)
+            leftOff.push_back(
+                {part, what + " " + (key.empty() ? "(none)" : key) + ", which no line prices", n,
+                 ""});
+    }
 }
 
 struct PoundTotals {
@@ -173,6 +181,47 @@ PoundTotals parsePoundTotals(const std::string& text) {
     const std::size_t slash = text.find('/');
     return {platform::text::parseDecimal(text.substr(0, slash)).value_or(0),
             platform::text::parseDecimal(text.substr(slash + 1)).value_or(0)};
+}
+
+// Page 1's amounts and the later pages' totals that are made of postage the
+// lines leave off are printed as to be added by hand; the others stand.
+// `discounted`: the 5% discount applies; `advertisingPounds`: the pound
+// lines charge advertising pounds.
+void markByHand(StatementRun& run, PeriodicalsFigures& figures, bool discounted,
+                bool advertisingPounds) {
+    const PartsLeftOff& parts = figures.leftOff.parts;
+    if (!parts.any()) return;
+    const struct {
+        double x, y;
+        bool byHand;
+    } amounts[] = {
+        {550, 319, parts.has('A')},
+        {460, 339, parts.has('B')},
+        {460, 361, parts.has('C')},
+        {460, 381, parts.has('D')},
+        {460, 402, parts.has('E')},
+        {460, 424, parts.outside()},
+        {460, 445, discounted && parts.outside()},
+        {460, 466, parts.outside()},
+        {550, 509, parts.outside()},
+    };
+    for (PeriodicalsFigures::Amount& a : figures.pageOne)
+        for (const auto& at : amounts)
+            if (a.x == at.x && a.y == at.y) a.byHand = at.byHand;
+
+    std::vector<int> totals;
+    if (parts.has('A'))
+        totals.insert(totals.end(),
+                      {L::inCountyPieces, L::inCountyAfterDiscount, L::inCountyTotal});
+    if (parts.has('B')) {
+        if (advertisingPounds) totals.push_back(L::advertisingTotal);
+        totals.push_back(L::poundPostage);
+    }
+    if (parts.has('C'))
+        totals.insert(totals.end(), {L::outsidePieces, L::afterAdjustment, L::outsidePiecePostage});
+    if (parts.has('D')) totals.push_back(L::bundleTotal);
+    if (parts.has('E')) totals.push_back(L::containerTotal);
+    run.byHandLines.insert(totals.begin(), totals.end());
 }
 
 }  // namespace
@@ -242,12 +291,6 @@ PeriodicalsFigures periodicalStatement(StatementRun& run) {
     StatementLines& lines = run.lines;
     RateMethods& rates = *run.rates;
     const presort::SortResult& sr = session.sortResult;
-    // The session's index, unless it was made for another sort result.
-    std::optional<presort::SortResultIndex> ownIndex;
-    if (session.sortIndex.bundleRows() != std::max(0, sr.bundleCount - 1) ||
-        session.sortIndex.containerRows() != std::max(0, sr.containerCount - 1))
-        ownIndex.emplace(sr);
-    const presort::SortResultIndex& index = ownIndex ? *ownIndex : session.sortIndex;
     PeriodicalsFigures figures;
     auto pageOne = [&](double x, double y, double amount) {
         figures.pageOne.push_back({x, y, periodicalMoney(amount)});
@@ -258,8 +301,8 @@ PeriodicalsFigures periodicalStatement(StatementRun& run) {
     const InCountyTotals& ic = session.periodicalsCounts.inCountyTotals;
     // The charge checks below weigh each bundle again and add to the zone
     // counters, so what they hold now is kept.
+    const ZoneCounters zones = z;
     const int inCounty = z.inCounty;
-    const int missingZone = z.missingZone;
     const int outside = run.settings.pieces - inCounty;
     figures.inCounty = inCounty;
     const double poundPostage = pound.nonadvertising + pound.advertising;
@@ -342,24 +385,21 @@ PeriodicalsFigures periodicalStatement(StatementRun& run) {
         addMoneyLine(lines, "", inCountyPoundPostage + inCountyPiecePostage);
     figures.pageOne.push_back({550, 319, lines.linePostages.back()});
 
-    std::map<std::string, int> bundleCounts, containerCounts;
-    for (int c = 1; c < sr.containerCount; ++c) {
-        for (const auto& [key, count] : rates.bundleCharges(c)) bundleCounts[key] += count;
-        if (rates.containercharge(c) == "X") ++containerCounts[rates.containerrate(c)];
-    }
-    const double bundleCharges = addChargeLines(lines, m, bundleChargeKeys(), bundleCounts,
-                                                "charged bundles of key", figures.leftOff);
+    const ChargeCounts bundleCounts = bundleChargeCounts(rates, sr.containerCount);
+    const ChargeCounts containerCounts = containerChargeCounts(rates, sr.containerCount);
+    const double bundleCharges = addChargeLines(lines, m, bundleChargeKeys(), bundleCounts);
     figures.pageOne.push_back({460, 381, lines.linePostages.back() + "0"});
-    const double containerCharges = addChargeLines(lines, m, containerChargeKeys(), containerCounts,
-                                                   "charged containers of key", figures.leftOff);
+    const double containerCharges =
+        addChargeLines(lines, m, containerChargeKeys(), containerCounts);
     figures.pageOne.push_back({460, 402, lines.linePostages.back() + "0"});
 
     // Totals and the 5% discount.
     const double outsideTotal = poundPostage + piecePostage + bundleCharges + containerCharges;
     pageOne(460, 424, outsideTotal);
     double discountBase = pound.nonadvertising + piecePostage + bundleCharges + containerCharges;
-    if ((m.category == "0" || m.category == "3") && !(inCountyTotal != 0 && outside < 5000))
-        discountBase = 0;
+    const bool discounted =
+        !((m.category == "0" || m.category == "3") && !(inCountyTotal != 0 && outside < 5000));
+    if (!discounted) discountBase = 0;
     const std::string discountText = periodicalMoney(0.05 * discountBase);
     figures.pageOne.push_back({460, 445, discountText});
     const double afterDiscount =
@@ -369,45 +409,116 @@ PeriodicalsFigures periodicalStatement(StatementRun& run) {
     pageOne(550, 509, afterDiscount);
     figures.grandTotal = formatCurrency(afterDiscount + inCountyTotal, 2);
 
-    // What no line carries, for the warning. A bundle of a cell no line
-    // prices is left off whole, its in-county pieces too.
     figures.pricedPieces = outsidePriced + inCountyPriced;
-    if (figures.pricedPieces < run.settings.pieces) {
-        figures.unpriced = unpricedPairs(sr, [&](const std::string& cell, const std::string&) {
-            return pricedCells.contains(cell);
-        });
-        std::map<std::string, int> noInCountyPrice;
-        if (inCountyPriced < inCounty && m.tables.value(table::per, 4) == "t") {
-            for (int b = 1; b < sr.bundleCount; ++b) {
-                const auto at = static_cast<std::size_t>(b);
-                if (!pricedCells.contains(sr.bundleRateCell[at])) continue;
-                int bundleInCounty = 0;
-                for (int g : index.zipGroupsOfBundle(b))
-                    bundleInCounty += std::max(sr.zipGroupInCounty[static_cast<std::size_t>(g)], 0);
-                if (bundleInCounty > 0 && rates.icrate(sr.bundleContainer[at], b).empty())
-                    noInCountyPrice[sr.bundleRateCell[at]] += bundleInCounty;
-            }
-        }
-        for (const auto& [cell, n] : noInCountyPrice)
-            figures.leftOff.emplace_back(
-                "in-county pieces of rate cell " + cell + " without an in-county price", n);
-    }
-    if (missingZone > 0)
-        figures.leftOff.emplace_back(
-            "pieces to destinations the zone chart has no zone for, left off the pound charges",
-            missingZone);
+    figures.leftOff = periodicalsLeftOff(
+        sr, rates, m.tables.value(table::per, 4) == "t",
+        [&](const std::string& cell) { return pricedCells.contains(cell); }, zones, bundleCounts,
+        containerCounts);
+    markByHand(run, figures, discounted, m.advertising != 0 && !m.advertisingExempt());
     return figures;
 }
 
-std::string leftOffText(const PeriodicalsFigures& figures, int mailingPieces) {
-    std::string text;
-    if (figures.pricedPieces < mailingPieces)
-        text = unpricedPiecesText(figures.pricedPieces, mailingPieces, figures.unpriced);
-    if (figures.leftOff.empty()) return text;
-    text += std::string(text.empty() ? "" : "\n") +
-            "The postage statement also leaves these off its lines and totals:";
-    for (const auto& [what, n] : figures.leftOff) text += "\n  " + what + ": " + std::to_string(n);
+std::string leftOffLine(const LeftOff& leftOff) {
+    return leftOff.what + ": " + std::to_string(leftOff.count) +
+           (leftOff.where.empty() ? "" : " (" + leftOff.where + ")");
+}
+
+std::string zipPrefixesText(const std::map<int, int>& byPrefix, std::size_t shown) {
+    std::string text = byPrefix.size() == 1 ? "ZIP prefix " : "ZIP prefixes ";
+    std::size_t n = 0;
+    for (const auto& [prefix, pieces] : byPrefix) {
+        if (n == shown) break;
+        const std::string digits = std::to_string(prefix);
+        text += (n++ == 0 ? "" : ", ") +
+                std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits;
+    }
+    if (byPrefix.size() > n) text += " and " + std::to_string(byPrefix.size() - n) + " more";
     return text;
+}
+
+ChargeCounts bundleChargeCounts(RateMethods& rates, int containerCount) {
+    ChargeCounts counts;
+    for (int c = 1; c < containerCount; ++c)
+        for (const auto& [key, count] : rates.bundleCharges(c)) counts[key] += count;
+    return counts;
+}
+
+ChargeCounts containerChargeCounts(RateMethods& rates, int containerCount) {
+    ChargeCounts counts;
+    for (int c = 1; c < containerCount; ++c)
+        if (rates.containercharge(c) == "X") ++counts[rates.containerrate(c)];
+    return counts;
+}
+
+PeriodicalsLeftOff periodicalsLeftOff(const presort::SortResult& sr, const RateMethods& rates,
+                                      bool inCountyPrices,
+                                      const std::function<bool(const std::string&)>& pricedCell,
+                                      const ZoneCounters& zones, const ChargeCounts& bundles,
+                                      const ChargeCounts& containers) {
+    PeriodicalsLeftOff out;
+    out.unpriced = unpricedPairs(
+        sr, [&](const std::string& cell, const std::string&) { return pricedCell(cell); });
+    int unpricedInCounty = 0;
+    std::map<std::string, int> withoutPrice;
+    if (inCountyPrices) {
+        const auto bundleRows = static_cast<std::size_t>(std::max(sr.bundleCount, 0));
+        std::vector<int> inCountyOf(bundleRows, 0);
+        const auto groups =
+            std::min(static_cast<std::size_t>(std::max(sr.zipGroupCount, 0)) + 1,
+                     std::min(sr.zipGroupBundle.size(), sr.zipGroupInCounty.size()));
+        for (std::size_t g = 1; g < groups; ++g) {
+            const int b = sr.zipGroupBundle[g];
+            if (b >= 1 && static_cast<std::size_t>(b) < bundleRows && sr.zipGroupInCounty[g] > 0)
+                inCountyOf[static_cast<std::size_t>(b)] += sr.zipGroupInCounty[g];
+        }
+        for (std::size_t b = 1; b < bundleRows && b < sr.bundleRateCell.size(); ++b) {
+            if (inCountyOf[b] == 0) continue;
+            const std::string& cell = sr.bundleRateCell[b];
+            if (!pricedCell(cell)) {
+                unpricedInCounty += inCountyOf[b];
+            } else if (rates.icrate(sr.bundleContainer[b], static_cast<int>(b)).empty()) {
+                withoutPrice[cell] += inCountyOf[b];
+            }
+        }
+    }
+    for (const auto& [cell, n] : withoutPrice)
+        out.items.push_back(
+            {'A', "in-county pieces of rate cell " + cell + " without an in-county price", n, ""});
+    if (unpricedInCounty > 0)
+        out.items.push_back(
+            {'A', "in-county pieces of the rate cells no piece line prices", unpricedInCounty, ""});
+    if (zones.missingZone > 0)
+        out.items.push_back(
+            {'B',
+             "pieces to destinations the zone chart has no zone for, left off the pound charges",
+             zones.missingZone, zipPrefixesText(zones.missingZoneByPrefix)});
+    if (unpricedPieceCount(out.unpriced) > unpricedInCounty) out.parts.add('C');
+    unpricedCharges(bundles, bundleChargeKeys(), "charged bundles of key", 'D', out.items);
+    unpricedCharges(containers, containerChargeKeys(), "charged containers of key", 'E', out.items);
+    for (const LeftOff& item : out.items) out.parts.add(item.part);
+    return out;
+}
+
+std::string leftOffText(std::string_view document, const std::string& pairsLead,
+                        const PeriodicalsLeftOff& leftOff) {
+    std::string text;
+    if (!leftOff.unpriced.empty()) {
+        text = pairsLead;
+        for (const UnpricedPair& p : leftOff.unpriced) text += "\n  " + unpricedPairText(p);
+    }
+    if (!leftOff.items.empty()) {
+        text += (text.empty() ? "" : "\n") + std::string(document) +
+                (leftOff.unpriced.empty() ? " leaves" : " also leaves") +
+                " these off its lines and totals:";
+        for (const LeftOff& item : leftOff.items) text += "\n  " + leftOffLine(item);
+    }
+    if (!text.empty()) text += "\nAdd their postage to the statement by hand.";
+    return text;
+}
+
+std::string leftOffText(const PeriodicalsFigures& figures, int mailingPieces) {
+    return leftOffText("The postage statement",
+                       unpricedPiecesLead(figures.pricedPieces, mailingPieces), figures.leftOff);
 }
 
 }  // namespace zalvort::prices

@@ -1,8 +1,12 @@
 #pragma once
+#include <array>
+#include <functional>
+#include <map>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
+#include "zalvort/prices/rate_methods.h"
 #include "zalvort/statement/statement_run.h"
 #include "zalvort/statement/unpriced_pieces.h"
 
@@ -70,24 +74,90 @@ struct ChargeKey {
 const std::vector<ChargeKey>& bundleChargeKeys();
 const std::vector<ChargeKey>& containerChargeKeys();
 
+// Charges counted by charge key, for Part D (bundles) or Part E (containers).
+using ChargeCounts = std::map<std::string, int, std::less<>>;
+
+// What a Periodicals computation leaves off its lines besides the pieces of
+// the rate cells no piece line prices: the form part whose total lacks its
+// postage ('A' to 'E'), what it is and how many, and where (the ZIP prefixes
+// of pieces without a zone, say).
+struct LeftOff {
+    char part;
+    std::string what;
+    int count = 0;
+    std::string where;
+    bool operator==(const LeftOff&) const = default;
+};
+// "what: count (where)", as the warning and the paper name it.
+std::string leftOffLine(const LeftOff& leftOff);
+
+// The form parts (A In-County, B pound, C piece, D bundle, E container
+// charges) whose totals lack postage no line carries.
+struct PartsLeftOff {
+    std::array<bool, 5> parts{};
+    void add(char part) { parts.at(static_cast<std::size_t>(part - 'A')) = true; }
+    bool has(char part) const { return parts.at(static_cast<std::size_t>(part - 'A')); }
+    bool any() const { return has('A') || outside(); }
+    // The Outside-County parts, B to E: their sum and whatever is made of it.
+    bool outside() const { return has('B') || has('C') || has('D') || has('E'); }
+};
+
+// Everything a Periodicals mailing's lines leave off, and the parts it leaves
+// short.
+struct PeriodicalsLeftOff {
+    // The pieces of the rate cells no piece line prices, left off whole (their
+    // in-county pieces too).
+    std::vector<UnpricedPair> unpriced;
+    std::vector<LeftOff> items;
+    PartsLeftOff parts;
+    bool complete() const { return !parts.any(); }
+};
+
+// Finds what the lines of a Periodicals mailing leave off: the pieces of the
+// cells `pricedCell` refuses; with in-county prices, the in-county pieces of
+// those cells and those of bundles the in-county cells have no price for;
+// the pieces `zones` (as `zonepkg`(0) left them) has no zone for; and the
+// charges whose key no line prices. One pass over the bundles and the zip
+// groups.
+PeriodicalsLeftOff periodicalsLeftOff(const presort::SortResult& sortResult,
+                                      const RateMethods& rates, bool inCountyPrices,
+                                      const std::function<bool(const std::string&)>& pricedCell,
+                                      const ZoneCounters& zones, const ChargeCounts& bundles,
+                                      const ChargeCounts& containers);
+
+// The charges of a sort result by key: those `bundleCharges` finds in every
+// container, and the containers `containercharge` charges. Each adds to the
+// zone counters as those methods do.
+ChargeCounts bundleChargeCounts(RateMethods& rates, int containerCount);
+ChargeCounts containerChargeCounts(RateMethods& rates, int containerCount);
+
+// "ZIP prefixes 606, 852": the prefixes of `byPrefix`, three digits each, at
+// most `shown` of them and how many more.
+std::string zipPrefixesText(const std::map<int, int>& byPrefix, std::size_t shown = 8);
+
+// A warning of what a Periodicals computation leaves off: `pairsLead` and the
+// pairs, `document` and the other items, and what to do about them; "" when
+// it leaves nothing.
+std::string leftOffText(std::string_view document, const std::string& pairsLead,
+                        const PeriodicalsLeftOff& leftOff);
+
 // What the Periodicals computation leaves for page 1 and the pages after it.
 struct PeriodicalsFigures {
     int inCounty = 0;
-    // Amounts right-aligned at their page-1 positions (x, y).
+    // Amounts right-aligned at their page-1 positions (x, y); one made of
+    // postage no line carries is printed as to be added by hand.
     struct Amount {
         double x, y;
         std::string text;
+        bool byHand = false;
     };
     std::vector<Amount> pageOne;
     // The grand total, 2 decimals, its point in line with the amounts above.
     std::string grandTotal;
-    // The pieces the piece and in-county lines price, and the bundles of the
-    // price cells no line prices.
+    // The pieces the piece and in-county lines price, and what the lines
+    // leave off.
     int pricedPieces = 0;
-    std::vector<UnpricedPair> unpriced;
-    // What else no line carries: in-county pieces without an in-county price,
-    // charges of keys no line prices, pieces of destinations without a zone.
-    std::vector<std::pair<std::string, int>> leftOff;
+    PeriodicalsLeftOff leftOff;
 };
 
 // Appends lines 0 to 26 (pound charges) and returns the nonadvertising and
@@ -95,7 +165,8 @@ struct PeriodicalsFigures {
 std::string periodicalPounds(StatementRun& run);
 // Appends lines 27 to 86 after the pound lines and works out page 1's amounts.
 PeriodicalsFigures periodicalStatement(StatementRun& run);
-// The warning of what the figures leave off, or "" when they leave nothing.
+// The statement's warning of what the figures leave off, or "" when they
+// leave nothing.
 std::string leftOffText(const PeriodicalsFigures& figures, int mailingPieces);
 
 // The page section of Periodicals statements: computes once, then draws page

@@ -130,7 +130,8 @@ int printStatementLine(StatementCopy& copy, int k, int formLine, std::string_vie
 
     if (formPart == "PA" && formLine == 18) copy.lineQuantities[at].clear();
     const std::string& quantity = copy.lineQuantities[at];
-    const std::string& postage = lines.linePostages[at];
+    static const std::string byHand(byHandText);
+    const std::string& postage = copy.run.byHandLines.contains(k) ? byHand : lines.linePostages[at];
 
     if (formPart == "PA") {
         if (formLine == 2 && !quantity.empty()) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,9 @@ struct StatementRun {
     // The pieces no line prices, by rate cell and entry. Page 1 names them
     // where the postage would be and prints no total as if it were complete.
     std::vector<UnpricedPair> unpriced;
+    // The lines whose postage lacks what no line carries: the pages print the
+    // word to add it by hand in its place.
+    std::set<int> byHandLines;
 
     explicit StatementRun(Session& s) : session(s) {}
 };

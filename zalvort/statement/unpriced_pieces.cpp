@@ -55,13 +55,16 @@ std::string unpricedPiecesText(const std::string& lead, const std::vector<Unpric
     return text;
 }
 
+std::string unpricedPiecesLead(int pricedPieces, int mailingPieces) {
+    return "The postage statement prices " + std::to_string(pricedPieces) + " of the " +
+           std::to_string(mailingPieces) +
+           " pieces of this mailing. Its form has no line for these pieces, so they are left off "
+           "its lines and totals:";
+}
+
 std::string unpricedPiecesText(int pricedPieces, int mailingPieces,
                                const std::vector<UnpricedPair>& pairs) {
-    return unpricedPiecesText("The postage statement prices " + std::to_string(pricedPieces) +
-                                  " of the " + std::to_string(mailingPieces) +
-                                  " pieces of this mailing. Its form has no line for these "
-                                  "pieces, so they are left off its lines and totals:",
-                              pairs);
+    return unpricedPiecesText(unpricedPiecesLead(pricedPieces, mailingPieces), pairs);
 }
 
 ListedPairs listedPairs(const std::vector<UnpricedPair>& pairs, std::size_t rows) {
@@ -91,60 +94,70 @@ void warnLeftOff(Session& session, const std::string& text) {
     }
 }
 
-namespace {
+std::size_t UnpricedNoteRoom::listRows() const {
+    return static_cast<std::size_t>((listBottom - listTop) / noteLineHeight) - 1;
+}
 
-// Room on page 1 of the Standard Mail and First-Class forms, in form points:
-// left of the total postage's caption, and between the certification text
-// and the signature.
-constexpr double noteLeft = 37, noteTop = 299, noteWidth = 236;
-constexpr double listTop = 472, listBottom = 676, listWidth = 540;
-constexpr double noteLineHeight = 10;
+std::vector<std::string> unpricedPairLines(const std::vector<UnpricedPair>& pairs, std::size_t rows,
+                                           const std::string& prefix) {
+    const ListedPairs listed = listedPairs(pairs, rows);
+    std::vector<std::string> lines;
+    for (const UnpricedPair& p : listed.named) lines.push_back(prefix + unpricedPairText(p));
+    if (listed.more > 0) {
+        lines.push_back(prefix + "and " + std::to_string(listed.more) +
+                        " more rate cells and entries: " + std::to_string(listed.morePieces) +
+                        " pieces");
+    }
+    return lines;
+}
 
-}  // namespace
-
-void printUnpricedNote(StatementCopy& copy, const std::string& pricedTotal) {
+void printUnpricedNote(StatementCopy& copy, const UnpricedNoteRoom& room,
+                       const std::vector<std::string>& note, std::string_view heading,
+                       const std::vector<std::string>& list) {
     if (!copy.drawing()) return;
-    const std::vector<UnpricedPair>& pairs = copy.run.unpriced;
-    const int left = unpricedPieceCount(pairs);
-    const int mailing = copy.run.settings.pieces;
     platform::print::Canvas& canvas = copy.canvas();
     const platform::print::Font font = canvas.font();
-    auto line = [&](double y, const std::string& text, double width) {
-        platform::print::leftFitted(canvas, noteLeft - pageMargin, y - pageMargin, text, width);
+    auto line = [&](double y, std::string_view text, double width) {
+        platform::print::leftFitted(canvas, room.left - pageMargin, y - pageMargin, text, width);
     };
     platform::print::Font small = font;
     small.size = 8;
     small.bold = false;
     canvas.setFont(small);
-    line(noteTop,
-         "Not priced on this form: " + std::to_string(left) + " of the " + std::to_string(mailing) +
-             " pieces,",
-         noteWidth);
-    line(noteTop + noteLineHeight, "listed below. Add their postage by hand.", noteWidth);
-    if (left < mailing)
-        line(noteTop + 2 * noteLineHeight, "The pieces it prices come to " + pricedTotal + ".",
-             noteWidth);
-
-    platform::print::Font heading = small;
-    heading.size = 9;
-    heading.bold = true;
-    canvas.setFont(heading);
-    line(listTop, "Pieces not priced on this form: add their postage by hand", listWidth);
-    canvas.setFont(small);
-    const ListedPairs listed =
-        listedPairs(pairs, static_cast<std::size_t>((listBottom - listTop) / noteLineHeight) - 1);
-    double y = listTop + 12;
-    for (const UnpricedPair& p : listed.named) {
-        line(y, unpricedPairText(p), listWidth);
-        y += noteLineHeight;
+    double y = room.noteTop;
+    for (const std::string& text : note) {
+        line(y, text, room.noteWidth);
+        y += UnpricedNoteRoom::noteLineHeight;
     }
-    if (listed.more > 0) {
-        line(y,
-             "and " + std::to_string(listed.more) +
-                 " more rate cells and entries: " + std::to_string(listed.morePieces) + " pieces",
-             listWidth);
+
+    platform::print::Font bold = small;
+    bold.size = 9;
+    bold.bold = true;
+    canvas.setFont(bold);
+    line(room.listTop, heading, room.listWidth);
+    canvas.setFont(small);
+    y = room.listTop + 12;
+    for (std::size_t i = 0; i < list.size() && i < room.listRows(); ++i) {
+        line(y, list[i], room.listWidth);
+        y += UnpricedNoteRoom::noteLineHeight;
     }
     canvas.setFont(font);
+}
+
+void printUnpricedNote(StatementCopy& copy, const std::string& pricedTotal) {
+    // Room on page 1 of the Standard Mail and First-Class forms: left of the
+    // total postage's caption, and between the certification text and the
+    // signature.
+    static constexpr UnpricedNoteRoom room{37, 299, 236, 472, 676, 540};
+    const std::vector<UnpricedPair>& pairs = copy.run.unpriced;
+    const int left = unpricedPieceCount(pairs);
+    const int mailing = copy.run.settings.pieces;
+    std::vector<std::string> note = {"Not priced on this form: " + std::to_string(left) +
+                                         " of the " + std::to_string(mailing) + " pieces,",
+                                     "listed below. Add their postage by hand."};
+    if (left < mailing) note.push_back("The pieces it prices come to " + pricedTotal + ".");
+    printUnpricedNote(copy, room, note, "Pieces not priced on this form: add their postage by hand",
+                      unpricedPairLines(pairs, room.listRows(), ""));
 }
 
 }  // namespace zalvort::prices

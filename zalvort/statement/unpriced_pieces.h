@@ -43,7 +43,8 @@ int unpricedPieceCount(const std::vector<UnpricedPair>& pairs);
 std::string unpricedPiecesText(const std::string& lead, const std::vector<UnpricedPair>& pairs);
 
 // The statement's warning: how many of the mailing's pieces the lines price
-// and the pairs left off with their pieces.
+// (its lead) and the pairs left off with their pieces.
+std::string unpricedPiecesLead(int pricedPieces, int mailingPieces);
 std::string unpricedPiecesText(int pricedPieces, int mailingPieces,
                                const std::vector<UnpricedPair>& pairs);
 
@@ -72,10 +73,32 @@ void warnLeftOff(Session& session, const std::string& text);
 // What the paper shows where the postage of unpriced pieces would stand.
 inline constexpr std::string_view byHandText = "add by hand";
 
-// Page 1's account of the pieces its run leaves unpriced, drawn while page 1
-// is: beside the total postage, how many pieces are left and what the priced
-// ones come to (`pricedTotal`); under the certification, each rate cell and
-// entry with its pieces.
+// The pairs as the lines of a list of `rows` lines name them, each after
+// `prefix`; the last line sums up those that do not fit.
+std::vector<std::string> unpricedPairLines(const std::vector<UnpricedPair>& pairs, std::size_t rows,
+                                           const std::string& prefix);
+
+// Room on a form's page 1 for its account of postage left unpriced, in form
+// points: a note beside the totals, and a list between the certification
+// text and the signature, under a heading, from `left`.
+struct UnpricedNoteRoom {
+    static constexpr double noteLineHeight = 10;
+    double left, noteTop, noteWidth;
+    double listTop, listBottom, listWidth;
+    // The lines the list holds under its heading.
+    std::size_t listRows() const;
+};
+
+// Draws page 1's account while page 1 is: `note` a line each in the note's
+// room, `heading` and as many lines of `list` as the room holds.
+void printUnpricedNote(StatementCopy& copy, const UnpricedNoteRoom& room,
+                       const std::vector<std::string>& note, std::string_view heading,
+                       const std::vector<std::string>& list);
+
+// The account of the Standard Mail and First-Class forms: beside the total
+// postage, how many pieces are left and what the priced ones come to
+// (`pricedTotal`); under the certification, each rate cell and entry with its
+// pieces.
 void printUnpricedNote(StatementCopy& copy, const std::string& pricedTotal);
 
 }  // namespace zalvort::prices

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/text/folder_lock.h"
@@ -501,5 +503,117 @@ TEST(KeywordRuns, TagsPrintedWithoutTheirBarcodeFailTheRun) {
         EXPECT_NE(run.messages.find("written into"), std::string::npos) << run.messages;
         EXPECT_NE(readFileBytes(dir / "list.txt"), records);
         EXPECT_FALSE(printout(home, "tag-printout").empty());
+    }
+}
+
+// A Periodicals mailing whose zone chart has no zone for some destinations:
+// the run prints and writes back, says so on standard error and fails; the
+// statement and the instructions name the pieces where their pound postage
+// would be, and no total on them reads as complete. With every destination
+// zoned the same run prints its totals and succeeds.
+TEST(KeywordRuns, PeriodicalsPiecesWithoutAZoneAreNamedOnThePaperAndFailTheRun) {
+    if (!havePdftotext()) GTEST_SKIP() << "needs pdftotext (poppler-utils)";
+    using Setting = std::tuple<std::string, std::size_t, std::string>;
+    struct Case {
+        const char* what;
+        std::vector<Setting> settings;
+        std::vector<int> noZone;  // prefixes the zone chart is left without a zone for
+        bool statement;           // printed after the sort
+        const char* named;        // the pieces and prefixes, as the paper names them
+    };
+    const std::vector<Setting> flats = {{"mailtype.dat", 1, "2"}, {"mailtype.dat", 3, "2"}};
+    std::vector<Setting> letters = {{"mailtype.dat", 1, "2"},
+                                    {"per.dat", 2, "30"},
+                                    {"per.dat", 4, "t"},
+                                    {"per.dat", 5, "ALBANY"}};
+    std::vector<Setting> flatsAlone = flats;
+    flatsAlone.push_back({"prefs.dat", 6, "f"});
+    std::vector<int> everyPrefix(1000);
+    for (int p = 0; p < 1000; ++p) everyPrefix[static_cast<std::size_t>(p)] = p;
+    const std::vector<Case> cases = {
+        {"flats", flats, {606}, true, "100 (ZIP prefix 606)"},
+        {"letters with advertising and in-county copies",
+         letters,
+         {303, 606},
+         true,
+         "150 (ZIP prefixes 303, 606)"},
+        {"flats, the statement not printed", flatsAlone, {606}, false, "100 (ZIP prefix 606)"},
+        {"flats, a zone chart of no zones", flats, everyPrefix, true,
+         "300 (ZIP prefixes 122, 303, 606)"},
+        {"flats, every destination zoned", flats, {}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const fs::path home = dir / "home";
+        for (const auto& [file, line, value] : c.settings) setTableLine(home, file, line, value);
+        if (!c.noZone.empty()) {
+            auto chart = platform::text::TextList::load(home / "tables" / "zonechrt.dat");
+            for (int p : c.noZone) chart.set(static_cast<std::size_t>(p), "0");
+            chart.save(home / "tables" / "zonechrt.dat");
+        }
+        // Albany, in its county, and two places further off.
+        std::string records = "Name,Address,City,State,Zip,County\r\n";
+        for (int i = 0; i < 300; ++i) {
+            const char* place = i < 150   ? "ALBANY,NY,12203-"
+                                : i < 250 ? "CHICAGO,IL,60601-"
+                                          : "ATLANTA,GA,30303-";
+            records += "Name " + std::to_string(i) + "," + std::to_string(i) + " Main St," + place +
+                       std::to_string(1000 + i) + "," + (i < 150 ? "ALBANY" : "") + "\r\n";
+        }
+        writeFileAtomically(dir / "list.txt", records);
+        const ProgramRun run = runZalvort(home, {(dir / "list.txt").string(), "NOWARN"});
+        const bool complete = std::string(c.named).empty();
+        EXPECT_EQ(run.status, complete ? 0 : 1) << run.messages;
+        EXPECT_NE(run.messages.find("written into"), std::string::npos) << run.messages;
+        EXPECT_NE(readFileBytes(dir / "list.txt"), records);
+        const std::string warned =
+            std::string("the zone chart has no zone for, left off the pound charges: ") + c.named;
+        EXPECT_EQ(run.messages.find(warned) != std::string::npos, !complete) << run.messages;
+
+        // A total of two decimals is the statement's grand total.
+        const std::regex grandTotal(R"(\$[0-9,]+\.[0-9]{2}(?![0-9]))");
+        const fs::path statementPdf = printout(home, "postage-statement");
+        EXPECT_EQ(!statementPdf.empty(), c.statement);
+        if (c.statement) {
+            const std::string statement = pdfText(statementPdf);
+            EXPECT_EQ(std::regex_search(statement, grandTotal), complete) << statement;
+            if (!complete) {
+                EXPECT_NE(statement.find("Not priced on this form: add their postage by hand"),
+                          std::string::npos)
+                    << statement;
+                EXPECT_NE(statement.find("Part B: pieces to destinations the zone chart has no "
+                                         "zone for, left off the pound charges: " +
+                                         std::string(c.named)),
+                          std::string::npos)
+                    << statement;
+                EXPECT_GE(linesWith(statement, "add by hand").size(), 6u) << statement;
+            } else {
+                EXPECT_EQ(statement.find("add by hand"), std::string::npos) << statement;
+            }
+        }
+
+        const std::string instructions = pdfText(printout(home, "mail-preparation-instructions"));
+        const std::vector<std::string> missing = linesWith(instructions, "Zone Missing: ");
+        if (complete) {
+            EXPECT_TRUE(missing.empty()) << instructions;
+            EXPECT_EQ(instructions.find("add by hand"), std::string::npos) << instructions;
+            continue;
+        }
+        ASSERT_EQ(missing.size(), 1u) << instructions;
+        const std::string named(c.named);
+        const std::string count = named.substr(0, named.find(' '));
+        const std::string prefixes =
+            named.substr(named.find('(') + 1, named.size() - count.size() - 3);
+        EXPECT_NE(missing[0].find(prefixes), std::string::npos) << missing[0];
+        EXPECT_NE(missing[0].find(" " + count + " "), std::string::npos) << missing[0];
+        EXPECT_NE(missing[0].find("add by hand"), std::string::npos) << missing[0];
+        for (const char* total :
+             {"Pound Price Postage Total", "Total Outside County Postage", "Total Postage  "}) {
+            const std::vector<std::string> rows = linesWith(instructions, total);
+            ASSERT_EQ(rows.size(), 1u) << total << "\n" << instructions;
+            EXPECT_NE(rows[0].find("add by hand"), std::string::npos) << rows[0];
+            EXPECT_EQ(rows[0].find('$'), std::string::npos) << rows[0];
+        }
     }
 }

@@ -47,6 +47,8 @@ struct Category {
     const char* code;
     Lines mailtype;   // mailtype.dat lines
     Lines statement;  // statement.dat lines: by permit imprint unless set
+    // ZIP prefixes the zone chart is left without a zone for.
+    std::pair<std::size_t, std::size_t> noZone = {0, 0};
 };
 
 const std::vector<Category>& categories() {
@@ -65,6 +67,8 @@ const std::vector<Category>& categories() {
         {"PAF", {{1, "2"}, {3, "2"}}, {}},
         {"PCOF", {{1, "2"}, {3, "2"}, {11, "2"}}, {}},
         {"PNAL", {{1, "2"}, {11, "1"}}, {}},
+        // Pieces without a zone: page 1 and the computation name them.
+        {"PAF", {{1, "2"}, {3, "2"}, {2, "1"}}, {}, {100, 399}},
     };
     return list;
 }
@@ -125,6 +129,8 @@ TEST(PrintLayout, EveryPrintedPageKeepsItsTextsApartAndOnThePaper) {
             tables->setValue(zalvort::table::mailtype, line, value);
         for (const auto& [line, value] : category.statement)
             tables->setValue(zalvort::table::statement, line, value);
+        for (std::size_t prefix = category.noZone.first; prefix < category.noZone.second; ++prefix)
+            tables->setValue(zalvort::table::zonechrt, prefix, "0");
         platform::print::RecordingPrinter printer;
         printer.setMetrics(platform::print::Metrics::Face);
         zalvort::NoPrintingWindow window;
@@ -138,6 +144,7 @@ TEST(PrintLayout, EveryPrintedPageKeepsItsTextsApartAndOnThePaper) {
         zalvort::MainCommands commands(session);
         commands.runKeyword();
         ASSERT_EQ(session.mailCategoryCode, category.code) << said.str();
+        EXPECT_TRUE(category.noZone.second == 0 || session.printRun.statementIncomplete);
 
         std::vector<std::string> reports;
         std::vector<std::string> faults;

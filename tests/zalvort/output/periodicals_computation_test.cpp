@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "tests/zalvort/output/report_fixture.h"
 #include "zalvort/output/postage_computation.h"
@@ -193,8 +194,10 @@ TEST(PeriodicalsComputation, TotalsAddThePrintedAmounts) {
         for (int line = 161; line <= 233; ++line) f.rate(line) = "0.12345";
         f.tray(7, "5DG", "None", 2, "5DG", "5B");
         f.tray(9, "3DG", "DSCF", 0, "3DG", "3B");
-        f.tray(11, "ADC", "None", 3, "ADC", "AD");
-        f.tray(13, "MADC", "None", 0, "MADC", "MD");
+        // Co-sacked flats price nonbarcoded cells too.
+        const std::string kind = code == "PCOF" ? "D" : "B";
+        f.tray(11, "ADC", "None", 3, "ADC", "A" + kind);
+        f.tray(13, "MADC", "None", 0, "MADC", "M" + kind);
         auto pages = f.pages(code);
         ASSERT_GE(pages.size(), 3u);
         // Part B: each subtotal adds the postages above it, the total both.
@@ -322,22 +325,256 @@ TEST(PeriodicalsComputation, RangeStartingInsideTheSummary) {
 }
 
 // Pieces whose destination has no zone are in no Part B row; the summary
-// says how many and where they go instead of printing a short pound postage
-// without a word.
+// says how many and where they go, to be added by hand, instead of printing a
+// short pound postage without a word. The prefixes are named up to four.
 TEST(PeriodicalsComputation, PiecesWithoutAZoneAreNamed) {
     PeriodicalsFixture f;
     f.tray(10);
-    f.set(table::zonechrt, 100, "0");
-    int c = f.container(4, "3DG", "S", "100");
-    f.group(f.bundle(c, 4, "3DG", "3B", "100"), 10001, 4);
+    for (int prefix : {100, 101, 102, 103, 104, 105}) {
+        f.set(table::zonechrt, static_cast<std::size_t>(prefix), "0");
+        const std::string target = std::to_string(prefix);
+        int c = f.container(4, "3DG", "S", target);
+        f.group(f.bundle(c, 4, "3DG", "3B", target), prefix * 100 + 1, 4);
+    }
     auto pages = f.pages("PAF");
-    const Placed* note =
-        ReportFixture::find(pages.at(0), "Not in the pound prices: 4 outside-county pieces");
-    ASSERT_TRUE(note);
-    EXPECT_NE(note->text.find("(ZIP prefixes 100)"), std::string::npos);
+    const Placed* heading =
+        ReportFixture::find(pages.at(0), "Not priced here - add their postage by hand:");
+    ASSERT_TRUE(heading);
+    const Placed* row =
+        ReportFixture::find(pages[0], "Zone Missing: ZIP prefixes 100, 101, 102, 103 and 2 more");
+    ASSERT_TRUE(row);
+    EXPECT_GT(row->y, heading->y);
+    EXPECT_EQ(onRow(pages[0], "Zone Missing", 440)->text, "24");
+    EXPECT_EQ(onRow(pages[0], "Zone Missing", 540)->text, "add by hand");
     EXPECT_EQ(onRow(pages[0], "Subtotal", 180)->text, "10");
+    EXPECT_EQ(onRow(pages[0], "Pound Price Postage Total", 540)->text, "add by hand");
+    // The summary page keeps the rows on the paper.
+    EXPECT_LE(row->y + 1.15 * row->size, 756);
 
     PeriodicalsFixture zoned;
     zoned.tray(10);
-    EXPECT_FALSE(ReportFixture::find(zoned.pages("PAF").at(0), "Not in the pound prices"));
+    EXPECT_FALSE(ReportFixture::find(zoned.pages("PAF").at(0), "Not priced here"));
+}
+
+namespace {
+
+// The page and row of the first text starting with `label`, on any page.
+struct Row {
+    const std::vector<Placed>* page = nullptr;
+    double y = 0;
+};
+Row rowOf(const std::vector<std::vector<Placed>>& pages, const std::string& label) {
+    for (const auto& page : pages)
+        if (const Placed* p = ReportFixture::find(page, label)) return {&page, p->y};
+    return {};
+}
+
+// The texts on a row, but its label.
+std::vector<const Placed*> onRowOf(const Row& row, const std::string& label) {
+    std::vector<const Placed*> out;
+    for (const Placed& p : *row.page)
+        if (p.y == row.y && p.text.rfind(label, 0) != 0) out.push_back(&p);
+    return out;
+}
+
+double rightEnd(const Placed& p) {
+    return p.x + 0.5 * p.size * static_cast<double>(p.text.size());
+}
+
+}  // namespace
+
+// What no line prices is listed after the lines of its part with its count,
+// to be added by hand; every subtotal and total made of it asks for its
+// amount by hand, and the amounts it does not touch print as before.
+TEST(PeriodicalsComputation, WhatNoLinePricesIsListedAndNoTotalMadeOfItIsPrinted) {
+    struct Listed {
+        std::string text;
+        int count;
+    };
+    struct Case {
+        std::string name, code;
+        std::function<void(PeriodicalsFixture&)> mailing;
+        std::vector<Listed> listed;
+        // Rows with the word to add by hand (right end at 540, or at 440 in
+        // the closing table), and rows that keep their amount.
+        std::vector<std::pair<std::string, double>> byHand, amounts;
+    };
+    const std::pair<std::string, double> partA{"Part A - In-County Prices", 540},
+        partB{"Part B - Outside County Pound Prices", 440},
+        partC{"Part C - Outside County Piece Prices", 440},
+        partD{"Part D - Outside County Bundle Prices", 440},
+        partE{"Part E - Outside County Sack/Tray/Pallet Prices", 440},
+        discount{"Preferred Price Discount", 440},
+        afterDiscount{"Subtract the Preferred Price Discount", 440},
+        rideAlong{"Part F - Outside County Ride-Along", 440},
+        outside{"Total Outside County Postage", 540}, grand{"Total Postage", 540};
+    auto noZone = [](PeriodicalsFixture& f) {
+        f.tray(10);
+        f.set(table::zonechrt, 100, "0");
+        const int c = f.container(4, "3DG", "S", "100");
+        f.group(f.bundle(c, 4, "3DG", "3B", "100"), 10001, 4);
+    };
+    const std::vector<Case> cases = {
+        {"destinations without a zone",
+         "PAF",
+         noZone,
+         {{"Zone Missing: ZIP prefix 100", 4}},
+         {{"Pound Price Postage Total", 540}, partB, afterDiscount, outside, grand},
+         {{"Subtotal (Line C29)", 513},
+          {"Part C Total", 513},
+          partA,
+          partC,
+          partD,
+          partE,
+          discount,
+          rideAlong}},
+        {"destinations without a zone, with advertising pounds and the discount",
+         "PAF",
+         [&](PeriodicalsFixture& f) {
+             noZone(f);
+             f.set(table::mailtype, 2, "1");
+             f.set(table::per, 2, "30");
+         },
+         {{"Zone Missing: ZIP prefix 100", 4}},
+         {{"Pound Price Postage Total", 540}, partB, discount, afterDiscount, outside, grand},
+         {{"Part C Total", 513}, partA, partC, partD, partE, rideAlong}},
+        {"a rate cell no piece line prices",
+         "PAF",
+         [](PeriodicalsFixture& f) {
+             f.tray(10);
+             f.tray(3, "5DG", "None", 0, "5DG", "XB");
+         },
+         {{"rate cell XB, entered at None", 3}},
+         {{"Subtotal (Line C29)", 540},
+          {"Subtotal Outside County Piece Prices (Line C31)", 540},
+          {"Part C Total", 540},
+          partC,
+          afterDiscount,
+          outside,
+          grand},
+         {{"Pound Price Postage Total", 513},
+          {"Nonadvertising Percentage (Line C30)", 513},
+          {"Part A Total", 513},
+          partA,
+          partB,
+          partD,
+          partE,
+          discount}},
+        {"in-county pieces without an in-county price",
+         "PAF",
+         [](PeriodicalsFixture& f) {
+             f.set(table::per, 4, "t");
+             f.tray(10);
+             // A level the in-county cells do not know; all in-county, so
+             // the bundle and its sack pay no charge.
+             f.tray(3, "5DG", "None", 3, "NDC", "5B");
+         },
+         {{"in-county pieces of rate cell 5B without an in-county price", 3}},
+         {{"Presort Subtotal (Lines A16, A18)", 540},
+          {"Periodicals In-County Subtotal (Line A20)", 540},
+          {"Part A Total", 540},
+          partA,
+          grand},
+         {{"Total Pound Price Postage (Line A3)", 513},
+          {"Part C Total", 513},
+          partB,
+          partC,
+          partD,
+          partE,
+          outside}},
+        {"charges no line prices",
+         "PAF",
+         [](PeriodicalsFixture& f) {
+             f.tray(10);
+             // A sack of a level the charge keys do not know.
+             f.tray(2, "XYZ", "None", 0, "5DG", "5B");
+         },
+         {{"charged bundles of key FD, which no line prices", 1},
+          {"charged containers of key O, which no line prices", 1}},
+         {{"Part D Total (Line D18)", 540},
+          {"Part E Sack and Tray Total (Line E25)", 540},
+          partD,
+          partE,
+          afterDiscount,
+          outside,
+          grand},
+         {{"Part C Total", 513}, {"Part A Total", 513}, partA, partB, partC, discount}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeriodicalsFixture f;
+        c.mailing(f);
+        const auto pages = f.pages(c.code);
+        const Row heading = rowOf(pages, "Not priced here - add their postage by hand:");
+        ASSERT_TRUE(heading.page);
+        for (const Listed& l : c.listed) {
+            const Row row = rowOf(pages, l.text);
+            ASSERT_TRUE(row.page) << l.text;
+            bool count = false, byHand = false;
+            for (const Placed* p : onRowOf(row, l.text)) {
+                count = count || (p->text == std::to_string(l.count) && rightEnd(*p) == 440);
+                byHand = byHand || (p->text == "add by hand" && rightEnd(*p) == 540);
+            }
+            EXPECT_TRUE(count) << l.text;
+            EXPECT_TRUE(byHand) << l.text;
+        }
+        for (const auto& [label, x] : c.byHand) {
+            const Row row = rowOf(pages, label);
+            ASSERT_TRUE(row.page) << label;
+            bool byHand = false;
+            for (const Placed* p : onRowOf(row, label)) {
+                EXPECT_EQ(p->text.find('$'), std::string::npos) << label << ": " << p->text;
+                byHand = byHand || (p->text == "add by hand" && rightEnd(*p) == x);
+            }
+            EXPECT_TRUE(byHand) << label;
+        }
+        for (const auto& [label, x] : c.amounts) {
+            const Row row = rowOf(pages, label);
+            ASSERT_TRUE(row.page) << label;
+            bool amount = false;
+            for (const Placed* p : onRowOf(row, label)) {
+                EXPECT_NE(p->text, "add by hand") << label;
+                amount = amount || p->text.starts_with('$');
+            }
+            EXPECT_TRUE(amount) << label;
+        }
+    }
+
+    // A mailing the lines price whole asks for nothing by hand.
+    PeriodicalsFixture whole;
+    whole.tray(10);
+    for (const auto& page : whole.pages("PAF")) {
+        EXPECT_FALSE(ReportFixture::find(page, "Not priced here"));
+        EXPECT_FALSE(ReportFixture::find(page, "add by hand"));
+    }
+}
+
+// In the after-sort run without a statement to say so, the instructions tell
+// of what their lines leave off, once, and the run is marked incomplete; after
+// the statement has told, they print without a word.
+TEST(PeriodicalsComputation, TheAfterSortRunIsToldOfWhatTheLinesLeaveOffOnce) {
+    for (const bool statementTold : {false, true}) {
+        SCOPED_TRACE(statementTold ? "after the statement" : "without a statement");
+        PeriodicalsFixture f;
+        f.tray(10);
+        f.tray(3, "5DG", "None", 0, "5DG", "XB");
+        f.set(table::zonechrt, 100, "0");
+        const int c = f.container(4, "3DG", "S", "100");
+        f.group(f.bundle(c, 4, "3DG", "3B", "100"), 10001, 4);
+        f.records(17);
+        f.finishSort("PAF");
+        f.instructionsAfterSort(statementTold, "prices 14 of the 17 pieces");
+        if (!statementTold && !f.ui.shown().empty()) {
+            const std::string& text = f.ui.shown()[0].text;
+            for (const char* part :
+                 {"The postage computation of the mail preparation instructions prices 14 of the "
+                  "17 pieces of this mailing. It has no price line for these pieces:\n  rate cell "
+                  "XB, entered at None: 3 pieces\n",
+                  "\nThe postage computation of the mail preparation instructions also leaves "
+                  "these off its lines and totals:\n  pieces to destinations the zone chart has "
+                  "no zone for, left off the pound charges: 4 (ZIP prefix 100)\n",
+                  "\nAdd their postage to the statement by hand."})
+                EXPECT_NE(text.find(part), std::string::npos) << text;
+        }
+    }
 }

@@ -21,16 +21,40 @@ double amount(const std::string& text) {
     return platform::text::parseDecimal(digits).value_or(-1);
 }
 
-// The report's amount right-aligned at x on the row of `label`.
-double reportAmount(const std::vector<Placed>& page, const std::string& label, double x) {
+// The report's text right-aligned at x on the row of `label`, or "" when
+// there is none; and the amount it reads as (-1 without a text).
+std::string reportText(const std::vector<Placed>& page, const std::string& label, double x) {
     const Placed* row = ReportFixture::find(page, label);
-    if (!row) return -1;
+    if (!row) return "";
     for (const Placed& p : page)
         if (p.y == row->y &&
             std::abs(p.x + 0.5 * p.size * static_cast<double>(p.text.size()) - x) < 1e-6)
-            return amount(p.text);
-    return -1;
+            return p.text;
+    return "";
 }
+double reportAmount(const std::vector<Placed>& page, const std::string& label, double x) {
+    const std::string text = reportText(page, label, x);
+    return text.empty() ? -1 : amount(text);
+}
+
+// Page 1 of the statement (x, y) and the report's row and column of each part
+// total; the grand total of two decimals ends at 540, the word to add it by
+// hand at 550.
+struct PartTotal {
+    double x, y;
+    const char* row;
+    double reportX;
+};
+constexpr PartTotal partTotals[] = {
+    {550, 319, "Part A - In-County Prices", 540},
+    {460, 339, "Part B - Outside County Pound Prices", 440},
+    {460, 361, "Part C - Outside County Piece Prices", 440},
+    {460, 381, "Part D - Outside County Bundle Prices", 440},
+    {460, 402, "Part E - Outside County Sack/Tray/Pallet Prices", 440},
+    {460, 445, "Preferred Price Discount", 440},
+    {550, 509, "Total Outside County Postage", 540},
+    {540, 533, "Total Postage", 540},
+};
 
 // The installed page images, a mailer entered at Albany and zone 5 to the 606
 // area.
@@ -92,25 +116,58 @@ TEST(PeriodicalsStatementAndComputation, PrintTheSamePartTotals) {
             return amount(zvtest::rightAt(statement, x, y));
         };
         const std::string what = k.code + " " + k.category + " " + k.advertising;
-        // Page 1 of the statement (x, y) and the report's row and column.
-        const struct {
-            double x, y;
-            const char* row;
-            double reportX;
-        } totals[] = {
-            {550, 319, "Part A - In-County Prices", 540},
-            {460, 339, "Part B - Outside County Pound Prices", 440},
-            {460, 361, "Part C - Outside County Piece Prices", 440},
-            {460, 381, "Part D - Outside County Bundle Prices", 440},
-            {460, 402, "Part E - Outside County Sack/Tray/Pallet Prices", 440},
-            {460, 445, "Preferred Price Discount", 440},
-            {550, 509, "Total Outside County Postage", 540},
-            {540, 533, "Total Postage", 540},
-        };
-        for (const auto& total : totals)
+        for (const PartTotal& total : partTotals)
             EXPECT_DOUBLE_EQ(onStatement(total.x, total.y),
                              reportAmount(t, total.row, total.reportX))
                 << what << ": " << total.row;
+    }
+}
+
+// A mailing whose lines leave something off: the two documents ask for the
+// same totals by hand and print the same amounts for the others.
+TEST(PeriodicalsStatementAndComputation, LeaveTheSameTotalsToBeAddedByHand) {
+    struct Case {
+        std::string name, category;
+        // A bundle of `cell` in a container of `level` for `zip`.
+        std::string level, cell;
+        int zip;
+    };
+    const std::vector<Case> cases = {
+        {"a destination without a zone", "1", "3DG", "3B", 77701},
+        {"a rate cell no piece line prices", "1", "3DG", "XB", 60601},
+        {"a sack of a level no charge line prices", "0", "XYZ", "5B", 60601},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ReportFixture f;
+        statementSettings(f);
+        f.set(table::per, 2, "20");
+        f.set(table::per, 4, "t");
+        f.set(table::mailtype, 2, k.category);
+        f.set(table::mailtype, 5, "3");
+        f.set(table::zonechrt, 777, "0");
+        const int c = f.container(30, "5DG", "S");
+        f.sr().addZipGroup(60601, 30, 6, f.bundle(c, 30, "5DG", "5B"));
+        const int odd = f.container(12, k.level, "S");
+        f.sr().addZipGroup(k.zip, 12, 0, f.bundle(odd, 12, "5DG", k.cell));
+        f.records(42);
+        f.finishSort("PAF");
+        f.ui.setStrict(false);
+        const std::vector<Placed> t = ReportFixture::texts(f.print(1).sheets.at(2));
+        const auto statement = statementPageOne(f);
+        int byHand = 0;
+        for (const PartTotal& total : partTotals) {
+            const std::string reported = reportText(t, total.row, total.reportX);
+            const double byHandX = total.y == 533 ? 550 : total.x;
+            if (zvtest::rightAt(statement, byHandX, total.y) == "add by hand") {
+                ++byHand;
+                EXPECT_EQ(reported, "add by hand") << total.row;
+            } else {
+                EXPECT_EQ(amount(zvtest::rightAt(statement, total.x, total.y)), amount(reported))
+                    << total.row;
+            }
+        }
+        EXPECT_GE(byHand, 3);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A session with the installed settings and price tables, a sort result made
 // row by row, and the texts of a printed report read back by position.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -79,6 +81,26 @@ struct ReportFixture : SessionFixture {
         session.services.printInstructions(session, instructions);
         EXPECT_TRUE(ui.allAnswered());
         return printer.jobs().back();
+    }
+
+    // Prints the instructions in the after-sort run, two copies, once a
+    // statement did (`statementTold`) or did not tell of what it left
+    // unpriced: only without it is a warning shown, once, saying `saying`,
+    // and the run is marked incomplete either way.
+    void instructionsAfterSort(bool statementTold, const std::string& saying) {
+        zalvort::PrintRun& run = session.printRun;
+        run.printingAfterSort = true;
+        run.dialog.SortReport = true;
+        run.dialog.Copies = 1;
+        run.statementIncomplete = statementTold;
+        if (!statementTold) ui.expectMessage(saying);
+        session.services.printInstructions(session, 1);
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_TRUE(run.statementIncomplete);
+        EXPECT_EQ(ui.shown().size(), statementTold ? 0u : 1u);
+        for (const auto& shown : ui.shown())
+            EXPECT_EQ(shown.kind, platform::ui::MessageKind::Warning);
+        EXPECT_EQ(printer.jobs().size(), 2u);
     }
 
     static std::vector<Placed> texts(const std::vector<platform::print::DrawCall>& sheet) {

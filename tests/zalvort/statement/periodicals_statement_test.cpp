@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
+#include "platform/print/layout_check.h"
 #include "platform/text/numbers.h"
 #include "tests/zalvort/session/session_fixture.h"
+#include "tests/zalvort/statement/form_shapes.h"
 #include "tests/zalvort/statement/statement_fixture.h"
 #include "zalvort/statement/statement.h"
 
@@ -194,7 +197,7 @@ TEST_F(PeriodicalsStatement, CoSackedFlatsWithInCountyCopiesAndAdvertising) {
         EXPECT_EQ(c.q[k], expected.first) << "quantity of line " << k;
         EXPECT_EQ(c.p[k], expected.second) << "postage of line " << k;
     }
-    EXPECT_TRUE(c.figures.leftOff.empty());
+    EXPECT_TRUE(c.figures.leftOff.complete());
 
     s.printRun.dialog.Copies = 2;  // three copies
     printStatement(s);
@@ -533,9 +536,9 @@ TEST_F(PeriodicalsStatement, WhatNoLineCarriesIsNamedBeforePrinting) {
     sorted();
     const Computed k = compute();
     EXPECT_EQ(k.figures.pricedPieces, 41);
-    ASSERT_EQ(k.figures.unpriced.size(), 1u);
-    EXPECT_EQ(k.figures.unpriced[0].rateCell, "XB");
-    EXPECT_EQ(k.figures.unpriced[0].pieces, 4);
+    ASSERT_EQ(k.figures.leftOff.unpriced.size(), 1u);
+    EXPECT_EQ(k.figures.leftOff.unpriced[0].rateCell, "XB");
+    EXPECT_EQ(k.figures.leftOff.unpriced[0].pieces, 4);
     EXPECT_EQ(k.q[L::outsidePieces], "43");
     EXPECT_EQ(k.p[L::outsidePieces], "$7.1690");  // the amounts stay as computed
 
@@ -559,9 +562,212 @@ TEST_F(PeriodicalsStatement, ChargeKeysNoLinePricesAreNamed) {
     sr.addZipGroup(20001, 10, 0, b);
     sorted();
     const Computed k = compute();
-    EXPECT_EQ(k.figures.leftOff, (std::vector<std::pair<std::string, int>>{
-                                     {"charged bundles of key M, which no line prices", 1}}));
+    EXPECT_EQ(
+        k.figures.leftOff.items,
+        (std::vector<LeftOff>{{'D', "charged bundles of key M, which no line prices", 1, ""}}));
     EXPECT_EQ(k.q[L::bundleTotal], "0");
+}
+
+// The positions of page 1's amounts: In-County, pound, piece, bundle and
+// container charges, their sum, the discount, the sum after it, the other
+// charges, the Outside-County total; the grand total ends at 550 when it is
+// the word to add by hand.
+const std::vector<std::pair<double, double>> pageOneAmounts = {
+    {550, 319}, {460, 339}, {460, 361}, {460, 381}, {460, 402},
+    {460, 424}, {460, 445}, {460, 466}, {460, 487}, {550, 509}};
+
+// What the lines leave off is named on page 1 where the postage would be,
+// part by part, and every amount of page 1 and total of the later pages made
+// of it asks for its amount by hand; the amounts it does not touch print as
+// before.
+TEST_F(PeriodicalsStatement, WhatTheLinesLeaveOffIsNamedAndNoTotalMadeOfItIsPrinted) {
+    using At = std::tuple<std::string, double, double>;  // page image, right end, y
+    struct Case {
+        std::string name;
+        std::function<void(zalvort::presort::SortResult&)> more;  // after the co-sacked mailing
+        bool inCountyPrices;
+        std::vector<std::string> listed;                // under the certification
+        std::vector<std::pair<double, double>> byHand;  // of page 1
+        std::vector<At> laterByHand, laterAmounts;
+    };
+    const std::vector<Case> cases = {
+        {"a destination without a zone",
+         [](auto& sr) {
+             const int c = sr.addContainer(5, "ADC", "", "S", "", "None");
+             sr.addZipGroup(77701, 5, 0, sr.addBundle(false, 5, c, "ADC", "", "", "AB"));
+         },
+         true,
+         {"Part B: pieces to destinations the zone chart has no zone for, left off the pound "
+          "charges: 5 (ZIP prefix 777)"},
+         {{460, 339}, {460, 424}, {460, 445}, {460, 466}, {550, 509}},
+         // The advertising and the pound totals; the rows stand.
+         {{"3541_p3", 558, 294}, {"3541_p3", 558, 446}, {"3541_p3", 558, 474}},
+         {{"3541_p3", 558, 238}, {"3541_p3", 558, 432}, {"3541_p4", 558, 708}}},
+        {"a rate cell no piece line prices",
+         [](auto& sr) {
+             const int c = sr.addContainer(4, "ADC", "", "S", "", "None");
+             sr.addZipGroup(40001, 4, 0, sr.addBundle(false, 4, c, "ADC", "", "", "XB"));
+         },
+         true,
+         {"Part C: rate cell XB, entered at None: 4 pieces"},
+         {{460, 361}, {460, 424}, {460, 445}, {460, 466}, {550, 509}},
+         // Lines C29, C31 and C33; the adjustment and the discount stand.
+         {{"3541_p4", 558, 578}, {"3541_p4", 558, 625}, {"3541_p4", 558, 708}},
+         {{"3541_p4", 460, 592},
+          {"3541_p4", 558, 677},
+          {"3541_p3", 558, 474},
+          {"3541_p2", 558, 665}}},
+        {"in-county pieces of a rate cell no piece line prices",
+         [](auto& sr) {
+             const int c = sr.addContainer(4, "ADC", "", "S", "", "None");
+             sr.addZipGroup(40001, 4, 3, sr.addBundle(false, 4, c, "ADC", "", "", "XB"));
+         },
+         true,
+         {"Part A: in-county pieces of the rate cells no piece line prices: 3",
+          "Part C: rate cell XB, entered at None: 4 pieces"},
+         {{550, 319}, {460, 361}, {460, 424}, {460, 445}, {460, 466}, {550, 509}},
+         // Lines A16, A18, A20 and A24, and Part C's.
+         {{"3541_p2", 558, 393},
+          {"3541_p2", 558, 440},
+          {"3541_p2", 558, 497},
+          {"3541_p2", 558, 665},
+          {"3541_p4", 558, 708}},
+         {{"3541_p2", 558, 158}, {"3541_p2", 558, 483}}},
+        {"in-county pieces without an in-county price",
+         [](auto& sr) {
+             // A bundle level the in-county cells do not know, all in-county
+             // and so without charges.
+             const int c = sr.addContainer(3, "5DG", "", "S", "", "None");
+             sr.addZipGroup(20001, 3, 3, sr.addBundle(false, 3, c, "NDC", "", "", "5B"));
+         },
+         true,
+         {"Part A: in-county pieces of rate cell 5B without an in-county price: 3"},
+         {{550, 319}},
+         {{"3541_p2", 558, 440}, {"3541_p2", 558, 665}},
+         {{"3541_p4", 558, 708}, {"3541_p3", 558, 474}, {"3541_p5", 550, 353}}},
+        {"charges no line prices",
+         [](auto& sr) {
+             // A sack of a level the charge keys do not know.
+             const int c = sr.addContainer(3, "XYZ", "", "S", "", "None");
+             sr.addZipGroup(40001, 3, 0, sr.addBundle(false, 3, c, "5DG", "", "", "5B"));
+         },
+         true,
+         {"Part D: charged bundles of key FD, which no line prices: 1",
+          "Part E: charged containers of key O, which no line prices: 1"},
+         {{460, 381}, {460, 402}, {460, 424}, {460, 445}, {460, 466}, {550, 509}},
+         {{"3541_p5", 550, 353}, {"3541_p6", 550, 472}},
+         {{"3541_p5", 550, 6 * 14.5 + 85}, {"3541_p4", 558, 708}}},
+        {"a rate cell no piece line prices, without the discount",
+         [](auto& sr) {
+             const int c = sr.addContainer(4, "ADC", "", "S", "", "None");
+             sr.addZipGroup(40001, 4, 0, sr.addBundle(false, 4, c, "ADC", "", "", "XB"));
+         },
+         false,
+         {"Part C: rate cell XB, entered at None: 4 pieces"},
+         // Commercial without in-county copies: no discount, whatever C is.
+         {{460, 361}, {460, 424}, {460, 466}, {550, 509}},
+         {{"3541_p4", 558, 708}},
+         {{"3541_p4", 558, 677}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t job = jobs().size();
+        sr = {};
+        f.tables.setValue(table::per, 4, c.inCountyPrices ? "t" : "f");
+        coSackedMailing();
+        c.more(sr);
+        sorted();
+        f.ui.setStrict(false);
+        printStatement(s);
+        ASSERT_EQ(jobs().size(), job + 1);
+        const auto& sheets = jobs().at(job).sheets;
+        auto pageOf = [&](const std::string& image) {
+            for (const auto& sheet : sheets)
+                for (const DrawCall& call : sheet)
+                    if (call.op == DrawCall::Op::Image &&
+                        std::filesystem::path(call.text).stem() == image)
+                        return drawnTexts(sheet);
+            ADD_FAILURE() << "no page " << image;
+            return std::vector<Drawn>{};
+        };
+        const std::vector<Drawn> one = pageOf("3541_p1");
+        for (const auto& [x, y] : pageOneAmounts) {
+            const bool byHand =
+                std::find(c.byHand.begin(), c.byHand.end(), std::pair{x, y}) != c.byHand.end();
+            const std::string text = rightAt(one, x, y);
+            if (byHand) {
+                EXPECT_EQ(text, "add by hand") << x << ", " << y;
+            } else {
+                EXPECT_TRUE(text.starts_with("$")) << x << ", " << y << ": " << text;
+            }
+        }
+        EXPECT_EQ(rightAt(one, 550, 533), "add by hand");
+        for (const Drawn& d : one) EXPECT_FALSE(d.y == 533 && d.text.starts_with("$")) << d.text;
+        EXPECT_EQ(leftAt(one, 22, 318), "Not priced on this form: the");
+        EXPECT_EQ(leftAt(one, 22, 348), "where a box says add by hand.");
+        EXPECT_EQ(leftAt(one, 22, 610), "Not priced on this form: add their postage by hand");
+        for (std::size_t i = 0; i < c.listed.size(); ++i)
+            EXPECT_EQ(leftAt(one, 22, 622 + 10.0 * static_cast<double>(i)), c.listed[i]) << i;
+        EXPECT_EQ(leftAt(one, 22, 622 + 10.0 * static_cast<double>(c.listed.size())), "");
+        for (const auto& [image, x, y] : c.laterByHand)
+            EXPECT_EQ(rightAt(pageOf(image), x, y), "add by hand")
+                << image << " " << x << ", " << y;
+        for (const auto& [image, x, y] : c.laterAmounts) {
+            const std::string text = rightAt(pageOf(image), x, y);
+            EXPECT_TRUE(text.starts_with("$")) << image << " " << x << ", " << y << ": " << text;
+        }
+    }
+}
+
+// However much the lines leave off, page 1's list stays in its room between
+// the certification and the signature: the rate cells that do not fit are
+// summed up in its last line. Nothing on any page is drawn over the form's
+// boxes and captions, as the face measures it.
+TEST_F(PeriodicalsStatement, ALongListOfWhatTheLinesLeaveOffStaysInItsRoom) {
+    f.printer.setMetrics(platform::print::Metrics::Face);
+    f.ui.setStrict(false);
+    coSackedMailing();
+    // Prefixes without a zone, a sack of a level the keys do not know, and
+    // twenty cells no piece line prices.
+    const int odd = sr.addContainer(0, "XYZ", "", "S", "", "None");
+    for (int i = 0; i < 20; ++i) {
+        const int pieces = 1000 + i;
+        const int b = sr.addBundle(false, pieces, odd, "5DG", "", "", "Z" + std::to_string(i));
+        sr.addZipGroup(50001 + 100 * i, pieces, i % 2, b);
+    }
+    sorted();
+    printStatement(s);
+    const auto& sheets = jobs().at(0).sheets;
+    const std::vector<Drawn> one = drawnTexts(sheets.at(0));
+    const std::vector<std::string> listed = {
+        "Part A: in-county pieces of the rate cells no piece line prices: 10",
+        "Part B: pieces to destinations the zone chart has no zone for, left off the pound "
+        "charges: 20180 (ZIP prefixes 500, 501, 502, 503, 504, 505, 506, 507 and 12 more)",
+        "Part C: rate cell Z0, entered at None: 1000 pieces",
+        "Part C: and 19 more rate cells and entries: 19190 pieces",
+        "Part D: charged bundles of key FD, which no line prices: 20",
+        "Part E: charged containers of key O, which no line prices: 1"};
+    // A line drawn smaller to fit keeps its baseline, so its top moves down.
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const double y = 622 + 10.0 * static_cast<double>(i);
+        bool found = false;
+        for (const Drawn& d : one)
+            found = found || (d.text == listed[i] && near(d.left, 22) && d.y >= y && d.y < y + 2);
+        EXPECT_TRUE(found) << listed[i];
+    }
+    for (const auto& sheet : sheets) {
+        std::vector<DrawCall> checked;
+        for (const DrawCall& call : sheet) {
+            if (call.op != DrawCall::Op::Image) continue;
+            const std::filesystem::path image = call.text;
+            checked =
+                zvtest::drawCallsOf(loadPageDrawing(image.parent_path(), image.stem().string()),
+                                    -pageMargin, -pageMargin);
+        }
+        checked.insert(checked.end(), sheet.begin(), sheet.end());
+        for (const std::string& fault : platform::print::layoutFaults(checked, 576, 756))
+            ADD_FAILURE() << fault;
+    }
 }
 
 // Science of Agriculture has prices of its own for the entry and zones 1-2
@@ -957,7 +1163,7 @@ TEST_F(PeriodicalsStatement, HandWorkedStatementsOfEachCode) {
                     << "line " << line << ": " << c.q[at] << " / " << c.p[at];
             }
         }
-        EXPECT_TRUE(c.figures.leftOff.empty());
+        EXPECT_TRUE(c.figures.leftOff.complete());
 
         printStatement(s);
         const bool inCounty = k.inCountyPrices == "t";
