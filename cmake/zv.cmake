@@ -138,7 +138,10 @@ function(zv_test name)
                                              ZV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Without a TIMEOUT ctest waits for a test without end: a test that hangs
+  # would hold CI for good. The deadline is only for a hang: the slowest tests
+  # (the programs run for real) take minutes on a loaded two-core machine.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1500)
   _zv_speed_up(${name} test ${ZV_DEPS})
 endfunction()
 

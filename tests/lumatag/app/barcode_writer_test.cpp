@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -976,6 +978,16 @@ TEST(BarcodesIntoAccess, ATableTheLibraryCannotUpdateGetsTheSeparateFile) {
     EXPECT_TRUE(f.ui.sawMessageContaining("the barcodes go into the file"));
 }
 
+// The processor time a process has used so far; a loaded machine stretches a
+// run's wall-clock time but not this. Nothing once the process is gone.
+std::optional<std::chrono::nanoseconds> processorTimeOf(pid_t pid) {
+    clockid_t clock;
+    timespec used{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+        return std::nullopt;
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
 // A run killed at any moment, from opening the copy to replacing the
 // database, leaves the old database or the whole new one, and a new one's
 // serials are behind the next serial saved.
@@ -992,11 +1004,9 @@ TEST(BarcodesIntoAccess, AKillAtAnyMomentLeavesTheOldOrTheNewDatabase) {
     auto list = whole.accessList();
     if (!list) GTEST_SKIP() << "the Access fixtures are not there";
     const std::string before = whole.read(list->listFileName);
-    const auto began = std::chrono::steady_clock::now();
+    const auto began = processorTimeOf(::getpid());
     ASSERT_TRUE(runOn(whole, *list));
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - began)
-                          .count();
+    const auto took = *processorTimeOf(::getpid()) - *began;
     const std::string after = whole.read(list->listFileName);
     ASSERT_TRUE(after != before) << whole.ui.shown().front().text;
     ASSERT_EQ(whole.line10(), "100");
@@ -1010,14 +1020,17 @@ TEST(BarcodesIntoAccess, AKillAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) ::_exit(runOn(f, *killed) ? 0 : 1);
-        // The moment is drawn over three whole runs, but a loaded machine can
-        // stretch a run to minutes: no wait lasts past the run's own end or
-        // past a fixed ceiling, so the test's time is bounded by the kills.
-        const auto moment = std::min<long long>(
-            std::uniform_int_distribution<long long>(0, 3 * took)(random), 2'000'000);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(moment);
+        // The moment is drawn over the processor time of two whole runs, so
+        // that the kills fall over the run's work however slowly a loaded
+        // machine lets it go. A run that stops working for minutes is a fault.
+        const std::chrono::nanoseconds moment(
+            std::uniform_int_distribution<long long>(0, 2 * took.count())(random));
+        const auto stuck = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (::waitpid(child, nullptr, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
+            const auto used = processorTimeOf(child);
+            const bool late = std::chrono::steady_clock::now() >= stuck;
+            if ((used && *used >= moment) || late) {
+                EXPECT_FALSE(late) << "the run did not end";
                 ::kill(child, SIGKILL);
                 ::waitpid(child, nullptr, 0);
                 break;

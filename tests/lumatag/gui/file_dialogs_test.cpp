@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -23,15 +24,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs `act` on the file dialog once its folder is listed (the listing comes
-// from a thread), at most a few seconds later.
+// from a thread), at most a minute later (a loaded machine lists slowly).
 void whenListed(std::function<void(QFileDialog*, QTreeView*)> act) {
     auto* poll = new QTimer;
-    auto started = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, started, act] {
+    const QDeadlineTimer deadline(60000);
+    QObject::connect(poll, &QTimer::timeout, [poll, deadline, act] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         auto* view = dialog ? dialog->findChild<QTreeView*>() : nullptr;
         const bool listed = view && view->model()->rowCount(view->rootIndex()) >= 2;
-        if (!listed && ++*started < 150) return;
+        if (!listed && !deadline.hasExpired()) return;
         poll->stop();
         poll->deleteLater();
         ASSERT_NE(dialog, nullptr);

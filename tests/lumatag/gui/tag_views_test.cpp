@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
@@ -112,13 +113,20 @@ TEST(TagViews, IntelligentMailTypeHasNoParcelsHeadingAndCloseAsksBeforeClearing)
             keepPicture(w, "tag_dialog_close_question");
             question(w, QMessageBox::No);
             // Kept open with the row and its contents choice; then the close
-            // box closes it at once.
-            QTimer::singleShot(50, tagWindow, [&] {
+            // box closes it at once. Looked at once the question has been
+            // answered and is gone (the box lives as long as the asking),
+            // however long that takes.
+            auto* back = new QTimer(tagWindow);
+            QObject::connect(back, &QTimer::timeout, [&, back, asked = QPointer<QWidget>(w)] {
+                if (asked || QApplication::activeModalWidget() != tagWindow) return;
+                back->deleteLater();
+                back->stop();
                 EXPECT_TRUE(tagWindow->isVisible());
                 EXPECT_EQ(tagWindow->findChildren<QComboBox*>().front()->currentIndex(), 2);
                 EXPECT_EQ(tags.rows[0].contents.index, 2);
                 tagWindow->close();
             });
+            back->start(10);
         },
         pressForward,
         [&](QWidget* w) {

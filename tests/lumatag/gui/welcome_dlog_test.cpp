@@ -28,7 +28,7 @@ TEST(WelcomeDlog, SplashLoadsTheSettingsAndHidesAfterItsTimer) {
     EXPECT_FALSE(splash.okBtn->isVisibleTo(&splash));
     EXPECT_TRUE(splash.Timer->isActive());
     EXPECT_EQ(splash.size(), QSize(221, 203));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return timeouts == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timeouts == 1; }, 30000));
     EXPECT_FALSE(splash.isVisible());
 }
 

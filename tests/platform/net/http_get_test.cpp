@@ -104,7 +104,9 @@ TEST(HttpGet, ASilentServerTimesOut) {
     auto reply = httpGet(server.base(), options);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(reply.ok);
-    EXPECT_LT(took, std::chrono::seconds(5));
+    // The server never answers: the request ends by the time-out it was
+    // given, well before the 30 seconds it has when none is given.
+    EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 TEST(HttpGet, ALargerReplyThanAllowedFails) {

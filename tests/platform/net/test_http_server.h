@@ -2,7 +2,8 @@
 // A tiny HTTP/1.1 server for tests: one thread, one connection at a time, on an
 // ephemeral port of 127.0.0.1. It answers at most `maxRequests` requests and
 // stops by itself when it has been idle for `idleMs`, so a test that goes wrong
-// never leaves it running.
+// never leaves it running. The idle time and the wait for a request's header
+// are a minute: a test on a loaded machine may be that slow to ask.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -39,7 +40,7 @@ class TestHttpServer {
     };
     using Handler = std::function<Response(const Request&)>;
 
-    explicit TestHttpServer(Handler handler, int maxRequests = 16, int idleMs = 5000)
+    explicit TestHttpServer(Handler handler, int maxRequests = 16, int idleMs = 60000)
         : handler_(std::move(handler)), maxRequests_(maxRequests), idleMs_(idleMs) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         if (listener_ < 0) throw std::runtime_error("socket");
@@ -104,7 +105,7 @@ class TestHttpServer {
         std::string raw;
         char buffer[4096];
         while (raw.find("\r\n\r\n") == std::string::npos && raw.size() < 16384) {
-            if (!waitReadable(conn, 2000)) return;
+            if (!waitReadable(conn, 60000)) return;
             ssize_t n = ::recv(conn, buffer, sizeof buffer, 0);
             if (n <= 0) return;
             raw.append(buffer, static_cast<std::size_t>(n));

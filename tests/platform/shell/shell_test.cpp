@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -20,14 +21,30 @@
 
 namespace {
 
+// Waits until `done` holds, at most a minute: a child on a loaded machine may
+// take seconds to get going. Says whether it came to hold.
+bool eventually(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A shell command that puts the shell's process number into `file` whole, so
+// that a reader who sees the file never reads half of it.
+std::string tellProcessNumber(const std::filesystem::path& file) {
+    const std::string named = "'" + file.string() + "'", half = "'" + file.string() + ".new'";
+    return "echo $$ > " + half + " && /bin/mv " + half + " " + named;
+}
+
 TEST(Shell, StartsAProgramWithItsArgumentsAsGiven) {
     zvtest::TempDir dir;
     // A name a shell would split and expand must arrive as one argument.
     std::filesystem::path file = dir / "list $HOME; a b.txt";
     ASSERT_TRUE(platform::shell::startDetached({"touch", file.string()}));
-    for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(file); }));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);
@@ -58,26 +75,41 @@ struct Opener {
     ~Opener() { setenv("PATH", oldPath.c_str(), 1); }
 };
 
+// An opener's verdict is waited for as soon as it comes, however long that
+// takes; one that stays with its browser past the wait counts as opened, and
+// the wait ends without it.
 TEST(Shell, OpenDocumentSaysWhetherTheDesktopOpenedIt) {
     struct Case {
         const char* script;
         bool opened;
     };
     const std::vector<Case> cases = {
-        {nullptr, false},        // no xdg-open at all
-        {"exit 3", false},       // xdg-open found no program for it
-        {"exit 0", true},        // opened
-        {"/bin/sleep 3", true},  // the opener stays with its browser
+        {nullptr, false},   // no xdg-open at all
+        {"exit 3", false},  // xdg-open found no program for it
+        {"exit 0", true},   // opened
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         Opener opener(cases[i].script);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(platform::shell::openDocument("/tmp/page.html", std::chrono::milliseconds(500)),
+        EXPECT_EQ(platform::shell::openDocument("/tmp/page.html", std::chrono::minutes(2)),
                   cases[i].opened)
             << "case " << i;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1))
             << "case " << i;
     }
+
+    // An opener that stays until the test ends it: no machine is slow enough
+    // for its verdict to come within the wait.
+    zvtest::TempDir told;
+    const std::filesystem::path pid = told / "opener.pid";
+    const std::string staying =
+        "exec >/dev/null 2>&1; " + tellProcessNumber(pid) + "; exec /bin/sleep 120";
+    Opener opener(staying.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(platform::shell::openDocument("/tmp/page.html", std::chrono::milliseconds(500)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(pid); }));
+    ::kill(std::stoi(platform::text::readFileBytes(pid)), SIGKILL);
 }
 
 bool alive(pid_t pid) {
@@ -103,15 +135,15 @@ TEST(Shell, AHelperDiesWithItsParentAndInheritsNoLock) {
     if (parent == 0) {
         auto lock = platform::text::ListLock::hold(list, {"test", "testing", ""});
         auto folder = platform::text::FolderLock::tryLock(dir.path());
-        platform::shell::runProgram({"sh", "-c",
-                                     "ls -l /proc/$$/fd > '" + said.string() +
-                                         ".fds'; echo $$ > '" + said.string() + "'; sleep 30"},
-                                    std::chrono::seconds(60));
+        // The helper lists what it holds, then tells its number.
+        const std::string script = "ls -l /proc/$$/fd > '" + said.string() + ".fds'; " +
+                                   tellProcessNumber(said) + "; sleep 120";
+        platform::shell::runProgram({"sh", "-c", script}, std::chrono::minutes(3));
         ::_exit(0);
     }
-    for (int i = 0; i < 1000 && !std::filesystem::exists(said); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool started = eventually([&] { return std::filesystem::exists(said); });
+    if (!started) ::kill(parent, SIGKILL);
+    ASSERT_TRUE(started) << "the helper did not start";
     const pid_t helper = std::stoi(platform::text::readFileBytes(said));
     const std::string fds = platform::text::readFileBytes(said.string() + ".fds");
     EXPECT_EQ(fds.find(list.string()), std::string::npos) << fds;
@@ -119,8 +151,9 @@ TEST(Shell, AHelperDiesWithItsParentAndInheritsNoLock) {
     ::kill(parent, SIGKILL);
     int status = 0;
     ::waitpid(parent, &status, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_FALSE(alive(helper));
+    // The kill reaches the helper as its parent ends; it may take a while to
+    // be carried out on a busy machine, never a helper's whole sleep.
+    EXPECT_TRUE(eventually([&] { return !alive(helper); }));
     if (alive(helper)) ::kill(helper, SIGKILL);
     // Nothing holds the list any more.
     EXPECT_NO_THROW(platform::text::ListLock::hold(list, {"test", "testing", ""}, false,

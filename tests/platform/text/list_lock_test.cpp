@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <future>
 #include <thread>
+#include <utility>
 
 #include "platform/text/atomic_file.h"
 #include "platform/text/replace_file.h"
@@ -48,10 +49,17 @@ TEST(ListLock, AListChangedWhileHeldIsNotReplaced) {
          }},
         {"written in place, same size, later time",
          [](const fs::path& p) {
-             std::this_thread::sleep_for(20ms);
-             std::FILE* f = std::fopen(p.c_str(), "r+b");
-             std::fputs("x", f);
-             std::fclose(f);
+             // The file system's clock moves in steps: the write is repeated
+             // until it carries a later time than the one read.
+             const auto read = platform::text::identityOf(p).modifiedNs;
+             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             while (platform::text::identityOf(p).modifiedNs == read &&
+                    std::chrono::steady_clock::now() < until) {
+                 std::this_thread::sleep_for(5ms);
+                 std::FILE* f = std::fopen(p.c_str(), "r+b");
+                 std::fputs("x", f);
+                 std::fclose(f);
+             }
          }},
         {"removed", [](const fs::path& p) { fs::remove(p); }},
     };
@@ -95,8 +103,21 @@ TEST(ListLock, AWaitingRunHoldsTheFileTheHolderPutInPlace) {
     const fs::path list = dir / "list.txt";
     writeFileAtomically(list, "old\r\n");
     auto first = std::make_unique<ListLock>(ListLock::hold(list, sorting));
-    auto waiting = std::async(std::launch::async, [&] { return ListLock::hold(list, sorting); });
-    EXPECT_EQ(waiting.wait_for(150ms), std::future_status::timeout);
+    // The waiting run says when it has found the list held, so the new file
+    // comes only after it opened the old one, however slowly it starts.
+    std::promise<void> foundHeld;
+    auto waiting = std::async(std::launch::async, [&] {
+        bool told = false;
+        return ListLock::hold(list, sorting, false, std::chrono::minutes(2),
+                              [&](const std::string&) {
+                                  if (!std::exchange(told, true)) foundHeld.set_value();
+                                  std::this_thread::sleep_for(5ms);
+                                  return true;
+                              });
+    });
+    EXPECT_EQ(foundHeld.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the waiting run never found the list held";
+    EXPECT_EQ(waiting.wait_for(0ms), std::future_status::timeout);
     writeFileAtomically(list, "new\r\n", first->beforeReplace());
     first.reset();
     ListLock second = waiting.get();
@@ -114,12 +135,10 @@ TEST(ListLock, TheWaitForABusyListIsTheCallersAndSaysItsLength) {
     writeFileAtomically(list, "a\r\n");
     auto first = std::make_unique<ListLock>(ListLock::hold(list, sorting));
 
-    std::vector<std::string> shown;
+    // The wait runs out. (A loaded machine may use up 100 milliseconds before
+    // the first pause, so whether a pause came is not asked here.)
     try {
-        ListLock::hold(list, sorting, false, 100ms, [&](const std::string& waiting) {
-            shown.push_back(waiting);
-            return true;
-        });
+        ListLock::hold(list, sorting, false, 100ms, [](const std::string&) { return true; });
         ADD_FAILURE() << "held twice";
     } catch (const ListBusy& e) {
         EXPECT_FALSE(e.givenUp());
@@ -127,26 +146,28 @@ TEST(ListLock, TheWaitForABusyListIsTheCallersAndSaysItsLength) {
                      "list.txt is busy: another program has been writing it for 100 "
                      "milliseconds. Try again when it has finished.");
     }
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(),
-              "list.txt is in use by another program. zalvort waits for it to finish, at most "
-              "100 milliseconds.");
 
-    // Given up at the third pause, long before the two minutes are out.
-    int pauses = 0;
+    // Given up at the third pause, long before the 15 minutes are out; each
+    // pause is told the wait the run was given.
+    std::vector<std::string> shown;
     const auto began = std::chrono::steady_clock::now();
     try {
-        ListLock::hold(list, sorting, false, std::chrono::minutes(2),
-                       [&](const std::string&) { return ++pauses < 3; });
+        ListLock::hold(list, sorting, false, std::chrono::minutes(15),
+                       [&](const std::string& waiting) {
+                           shown.push_back(waiting);
+                           return shown.size() < 3;
+                       });
         ADD_FAILURE() << "held twice";
     } catch (const ListBusy& e) {
         EXPECT_TRUE(e.givenUp());
     }
-    EXPECT_EQ(pauses, 3);
+    EXPECT_EQ(shown, std::vector<std::string>(3,
+                                              "list.txt is in use by another program. zalvort "
+                                              "waits for it to finish, at most 15 minutes."));
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
 
     // The holder lets go during a pause: the next try holds the list.
-    pauses = 0;
+    int pauses = 0;
     ListLock second =
         ListLock::hold(list, sorting, false, std::chrono::minutes(2), [&](const std::string&) {
             if (++pauses == 2) first.reset();

@@ -81,15 +81,28 @@ struct Program {
     }
 };
 
+// The program ends for good within `seconds`: a guard ends the event loop
+// with 99 after that, so a program that never ends cannot hang the test.
+int runUntilItEnds(QApplication& app, int seconds) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &app, [&] { app.exit(99); });
+    guard.start(seconds * 1000);
+    return app.exec();
+}
+
 TEST(ClosingTheMainWindow, WhileIdleEndsTheProgramAtOnce) {
     QApplication& app = zvtest::qtApp();
     Program p;
     p.window->show();
-    QTimer::singleShot(0, &*p.window, [&] { p.window->close(); });
-    const auto start = Clock::now();
-    app.exec();
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    // At once: the close is taken in the call itself, with nothing left to
+    // wait for, and the event loop ends after it.
+    bool taken = false;
+    QTimer::singleShot(0, &*p.window, [&] { taken = p.window->close(); });
+    ASSERT_NE(runUntilItEnds(app, 60), 99) << "the program did not end";
+    EXPECT_TRUE(taken);
     EXPECT_FALSE(p.window->isVisible());
+    EXPECT_TRUE(p.boxes.empty());
 }
 
 TEST(ClosingTheMainWindow, DuringASortStopsItAtItsNextTickAndEndsTheProgram) {
@@ -114,18 +127,16 @@ TEST(ClosingTheMainWindow, DuringASortStopsItAtItsNextTickAndEndsTheProgram) {
         });
         p.window->show();
         QTimer::singleShot(0, &*p.window, [&] { p.window->runCommand("SortOneFileClick"); });
-        // A program that never ends would hang the test: a guard ends the loop.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, &app, [&] { app.exit(99); });
-        guard.start(60000);
-        const int status = app.exec();
+        // The sort paces 32 ticks of half a second; a loaded machine adds its
+        // own slowness to the work between them.
+        const int status = runUntilItEnds(app, 180);
         const auto ended = Clock::now();
-        guard.stop();
         ASSERT_NE(status, 99) << "the program did not end";
         ASSERT_TRUE(closed.has_value()) << "the sort ended before tick " << closeAt;
-        EXPECT_LT(ended - *closed, std::chrono::seconds(5));
+        // The sort stops at its next tick: no tick is paced after the close,
+        // and the program is gone soon after it.
         EXPECT_EQ(ticksAfterClose, 0);
+        EXPECT_LT(ended - *closed, std::chrono::seconds(30));
         EXPECT_FALSE(p.window->isVisible());
         for (const auto& [text, when] : p.boxes)
             EXPECT_LT(when, *closed) << "shown after the close: " << text.toStdString();

@@ -201,10 +201,14 @@ TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
         QTimer painter;
         QObject::connect(&painter, &QTimer::timeout, [&] { ++paints; });
         painter.start(10);
+        // The box is answered once it is up and the windows have painted a
+        // few times under it, however long that takes.
         QString shown;
-        QTimer::singleShot(300, [&] {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
+            if (!box || paints <= 5) return;
+            answer.stop();
             shown = box->labelText();
             zvtest::keepPicture(box, "busy_list_wait");
             if (cancel)
@@ -212,6 +216,7 @@ TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
             else
                 other.reset();
         });
+        answer.start(20);
         const auto began = std::chrono::steady_clock::now();
         platform::ui::HeldList held =
             platform::ui::holdList(ui, list, {"zalvort", "sorting", "Sort it again."});

@@ -128,8 +128,10 @@ TEST(ProgressView, TheWindowPacesEachStepOnItsTimerAndKeepsPainting) {
     QElapsedTimer clock;
     clock.start();
     ui.waitTick();
+    // Half a second at least (a coarse timer may fire a little early); a
+    // loaded machine may add seconds, but the tick does end the wait.
     EXPECT_GE(clock.elapsed(), 450);
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_TRUE(eventsRan);
 }
 

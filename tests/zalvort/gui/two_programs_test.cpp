@@ -63,6 +63,27 @@ int finish(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Waits until the run `child` has `list` open, as it does from the moment it
+// takes its hold until it puts the new list in place, or until it has ended
+// (it is not reaped here); at most a minute.
+void waitUntilItHolds(pid_t child, const fs::path& list) {
+    const fs::path descriptors = "/proc/" + std::to_string(child) + "/fd";
+    const fs::path wanted = fs::weakly_canonical(list);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < until) {
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid == child)
+            return;
+        std::error_code error;
+        for (const auto& fd : fs::directory_iterator(descriptors, error)) {
+            std::error_code gone;
+            if (fs::read_symlink(fd.path(), gone) == wanted) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 int runToEnd(const Program& p, const fs::path& home, const fs::path& list, bool screen = false) {
     return finish(start(p, home, list, home.string() + ".err", screen));
 }
@@ -142,11 +163,12 @@ int rounds() {
 
 }  // namespace
 
-// Each pair starts the second run a little later every round, from at once to
-// well after the first has read the list. A round ends with both runs' results
-// in the list, one after the other, or with one run refused (exit 1 and its
-// message) and the other's result alone; never a run that exits 0 and whose
-// results are not in the list.
+// Each pair starts the second run a little later every other round, from at
+// once on; in the rounds between, the second starts once the first holds the
+// list, however slowly a loaded machine gets it there. A round ends with both
+// runs' results in the list, one after the other, or with one run refused
+// (exit 1 and its message) and the other's result alone; never a run that
+// exits 0 and whose results are not in the list.
 TEST(TwoPrograms, OnOneListNeitherUndoesTheOther) {
     struct Pair {
         const Program* first;
@@ -175,7 +197,10 @@ TEST(TwoPrograms, OnOneListNeitherUndoesTheOther) {
             const fs::path homeA = homes.fresh(*pair.first);
             const fs::path homeB = homes.fresh(*pair.second);
             const pid_t a = start(*pair.first, homeA, list, homeA.string() + ".err");
-            std::this_thread::sleep_for(std::chrono::milliseconds(15 * round));
+            if (round % 2 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(15 * round));
+            else
+                waitUntilItHolds(a, list);
             const pid_t b = start(*pair.second, homeB, list, homeB.string() + ".err");
             const int statusA = finish(a);
             const int statusB = finish(b);

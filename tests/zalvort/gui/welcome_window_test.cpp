@@ -23,9 +23,10 @@ struct Shown {
     explicit Shown(bool hasArguments, bool checkWanted = true)
         : model(hasArguments, checkWanted),
           window(model, [this](const WelcomeForm::AfterHide& a) { after = a; }) {}
-    // Lets the window's deferred work run until it has closed, or 2 s pass.
+    // Lets the window's deferred work run until it has closed, or half a
+    // minute passes (only when it never closes; a loaded machine is slow).
     void settle() {
-        QDeadlineTimer deadline(2000);
+        QDeadlineTimer deadline(30000);
         while (!after && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }

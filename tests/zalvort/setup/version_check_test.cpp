@@ -45,7 +45,9 @@ class OnlineChecks : public zvtest::SetupFixture {
     OnlineChecks() : server([this](const TestHttpServer::Request& r) { return maker.answer(r); }) {
         site.address = server.base();
         site.updatePage = "https://example.invalid/update";
-        site.timeoutSeconds = 5;
+        // The test's server answers at once; the time-out only ends a test
+        // gone wrong, and must not end a slow one on a loaded machine.
+        site.timeoutSeconds = 60;
         set(table::mailer, 3, "75201");
         set(table::mailtype, 1, "2");
         set(table::zonechrt, 1000, "20261201");
