@@ -116,7 +116,7 @@ struct Periodicals : PoundLines {
         if (leftOff.complete() || !s.printRun.printingAfterSort || s.printRun.statementIncomplete)
             return;
         const int mailing = s.counters.recordCount - s.counters.rejectedCount;
-        const int left = prices::unpricedPieceCount(leftOff.unpriced);
+        const int left = leftOff.piecesLeftOff();
         prices::warnLeftOff(
             s, prices::leftOffText(documentName,
                                    std::string(documentName) + " prices " +

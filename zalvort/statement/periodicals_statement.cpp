@@ -456,13 +456,12 @@ PeriodicalsLeftOff periodicalsLeftOff(const presort::SortResult& sr, const RateM
                                       const ZoneCounters& zones, const ChargeCounts& bundles,
                                       const ChargeCounts& containers) {
     PeriodicalsLeftOff out;
-    out.unpriced = unpricedPairs(
-        sr, [&](const std::string& cell, const std::string&) { return pricedCell(cell); });
-    int unpricedInCounty = 0;
-    std::map<std::string, int> withoutPrice;
+    // With in-county prices a bundle's in-county pieces belong to Part A, its
+    // others to the piece lines of Part C.
+    const auto bundleRows = static_cast<std::size_t>(std::max(sr.bundleCount, 0));
+    std::vector<int> inCountyOf;
     if (inCountyPrices) {
-        const auto bundleRows = static_cast<std::size_t>(std::max(sr.bundleCount, 0));
-        std::vector<int> inCountyOf(bundleRows, 0);
+        inCountyOf.assign(bundleRows, 0);
         const auto groups =
             std::min(static_cast<std::size_t>(std::max(sr.zipGroupCount, 0)) + 1,
                      std::min(sr.zipGroupBundle.size(), sr.zipGroupInCounty.size()));
@@ -471,14 +470,19 @@ PeriodicalsLeftOff periodicalsLeftOff(const presort::SortResult& sr, const RateM
             if (b >= 1 && static_cast<std::size_t>(b) < bundleRows && sr.zipGroupInCounty[g] > 0)
                 inCountyOf[static_cast<std::size_t>(b)] += sr.zipGroupInCounty[g];
         }
-        for (std::size_t b = 1; b < bundleRows && b < sr.bundleRateCell.size(); ++b) {
-            if (inCountyOf[b] == 0) continue;
-            const std::string& cell = sr.bundleRateCell[b];
-            if (!pricedCell(cell)) {
-                unpricedInCounty += inCountyOf[b];
-            } else if (rates.icrate(sr.bundleContainer[b], static_cast<int>(b)).empty()) {
-                withoutPrice[cell] += inCountyOf[b];
-            }
+    }
+    out.unpriced = unpricedPairs(
+        sr, [&](const std::string& cell, const std::string&) { return pricedCell(cell); },
+        inCountyOf);
+    int unpricedInCounty = 0;
+    std::map<std::string, int> withoutPrice;
+    for (std::size_t b = 1; b < inCountyOf.size() && b < sr.bundleRateCell.size(); ++b) {
+        if (inCountyOf[b] == 0) continue;
+        const std::string& cell = sr.bundleRateCell[b];
+        if (!pricedCell(cell)) {
+            unpricedInCounty += inCountyOf[b];
+        } else if (rates.icrate(sr.bundleContainer[b], static_cast<int>(b)).empty()) {
+            withoutPrice[cell] += inCountyOf[b];
         }
     }
     for (const auto& [cell, n] : withoutPrice)
@@ -492,11 +496,18 @@ PeriodicalsLeftOff periodicalsLeftOff(const presort::SortResult& sr, const RateM
             {'B',
              "pieces to destinations the zone chart has no zone for, left off the pound charges",
              zones.missingZone, zipPrefixesText(zones.missingZoneByPrefix)});
-    if (unpricedPieceCount(out.unpriced) > unpricedInCounty) out.parts.add('C');
+    if (!out.unpriced.empty()) out.parts.add('C');
     unpricedCharges(bundles, bundleChargeKeys(), "charged bundles of key", 'D', out.items);
     unpricedCharges(containers, containerChargeKeys(), "charged containers of key", 'E', out.items);
     for (const LeftOff& item : out.items) out.parts.add(item.part);
     return out;
+}
+
+int PeriodicalsLeftOff::piecesLeftOff() const {
+    int pieces = unpricedPieceCount(unpriced);
+    for (const LeftOff& item : items)
+        if (item.part == 'A') pieces += item.count;
+    return pieces;
 }
 
 std::string leftOffText(std::string_view document, const std::string& pairsLead,

@@ -105,12 +105,14 @@ struct PartsLeftOff {
 // Everything a Periodicals mailing's lines leave off, and the parts it leaves
 // short.
 struct PeriodicalsLeftOff {
-    // The pieces of the rate cells no piece line prices, left off whole (their
-    // in-county pieces too).
+    // The pieces of the rate cells no piece line prices; with in-county
+    // prices their in-county pieces are not counted here but in Part A's items.
     std::vector<UnpricedPair> unpriced;
     std::vector<LeftOff> items;
     PartsLeftOff parts;
     bool complete() const { return !parts.any(); }
+    // The pieces no piece line carries: those of the pairs and Part A's.
+    int piecesLeftOff() const;
 };
 
 // Finds what the lines of a Periodicals mailing leave off: the pieces of the

@@ -9,7 +9,8 @@
 
 namespace zalvort::prices {
 
-std::vector<UnpricedPair> unpricedPairs(const presort::SortResult& sr, const PricedPair& priced) {
+std::vector<UnpricedPair> unpricedPairs(const presort::SortResult& sr, const PricedPair& priced,
+                                        const std::vector<int>& elsewhere) {
     std::vector<UnpricedPair> pairs;
     // A mailing has a few dozen pairs at most; the map finds each bundle's.
     std::map<std::pair<std::string, std::string>, std::size_t> at;
@@ -22,9 +23,11 @@ std::vector<UnpricedPair> unpricedPairs(const presort::SortResult& sr, const Pri
             known ? sr.containerEntry[static_cast<std::size_t>(c)] : std::string();
         const std::string& cell = sr.bundleRateCell[b];
         if (priced(cell, entry)) continue;
+        const int pieces = sr.bundlePieces[b] - (b < elsewhere.size() ? elsewhere[b] : 0);
+        if (pieces <= 0) continue;
         auto [it, added] = at.try_emplace({cell, entry}, pairs.size());
         if (added) pairs.push_back({cell, entry, 0});
-        pairs[it->second].pieces += sr.bundlePieces[b];
+        pairs[it->second].pieces += pieces;
     }
     return pairs;
 }

@@ -25,9 +25,13 @@ struct UnpricedPair {
 using PricedPair = std::function<bool(const std::string& rateCell, const std::string& entry)>;
 
 // The bundles' pieces whose pair `priced` refuses, summed by pair in the order
-// of each pair's first bundle; one pass over the bundles.
+// of each pair's first bundle; one pass over the bundles. `elsewhere`, by
+// bundle, holds pieces priced on other lines (a Periodicals bundle's in-county
+// pieces), which the pair does not count; a pair left without pieces is not
+// listed.
 std::vector<UnpricedPair> unpricedPairs(const presort::SortResult& sortResult,
-                                        const PricedPair& priced);
+                                        const PricedPair& priced,
+                                        const std::vector<int>& elsewhere = {});
 
 // A pair's rate cell and entry as the warning and the paper name them.
 std::string rateCellName(const UnpricedPair& pair);

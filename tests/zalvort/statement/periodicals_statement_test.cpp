@@ -623,8 +623,9 @@ TEST_F(PeriodicalsStatement, WhatTheLinesLeaveOffIsNamedAndNoTotalMadeOfItIsPrin
              sr.addZipGroup(40001, 4, 3, sr.addBundle(false, 4, c, "ADC", "", "", "XB"));
          },
          true,
+         // The in-county pieces are Part A's; Part C counts the others once.
          {"Part A: in-county pieces of the rate cells no piece line prices: 3",
-          "Part C: rate cell XB, entered at None: 4 pieces"},
+          "Part C: rate cell XB, entered at None: 1 piece"},
          {{550, 319}, {460, 361}, {460, 424}, {460, 445}, {460, 466}, {550, 509}},
          // Lines A16, A18, A20 and A24, and Part C's.
          {{"3541_p2", 558, 393},
@@ -744,7 +745,7 @@ TEST_F(PeriodicalsStatement, ALongListOfWhatTheLinesLeaveOffStaysInItsRoom) {
         "Part B: pieces to destinations the zone chart has no zone for, left off the pound "
         "charges: 20180 (ZIP prefixes 500, 501, 502, 503, 504, 505, 506, 507 and 12 more)",
         "Part C: rate cell Z0, entered at None: 1000 pieces",
-        "Part C: and 19 more rate cells and entries: 19190 pieces",
+        "Part C: and 19 more rate cells and entries: 19180 pieces",
         "Part D: charged bundles of key FD, which no line prices: 20",
         "Part E: charged containers of key O, which no line prices: 1"};
     // A line drawn smaller to fit keeps its baseline, so its top moves down.
