@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -35,6 +36,12 @@ bool askDetached(const std::function<bool()>& work, std::optional<std::chrono::m
     }
     if (middle == 0) {
         close(verdict[0]);
+        // The watcher lives on without an exec, so close-on-exec closes
+        // nothing in it: it keeps only the standard three and its pipe, never
+        // a list's lock or a window's socket of ours.
+        const unsigned keep = static_cast<unsigned>(verdict[1]);
+        if (keep > 3) close_range(3, keep - 1, 0);
+        close_range(std::max(keep + 1, 3U), ~0U, 0);
         setsid();
         if (fork() != 0) _exit(0);
         const char ok = work();

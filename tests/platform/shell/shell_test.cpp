@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -99,9 +100,14 @@ TEST(Shell, OpenDocumentSaysWhetherTheDesktopOpenedIt) {
     }
 
     // An opener that stays until the test ends it: no machine is slow enough
-    // for its verdict to come within the wait.
+    // for its verdict to come within the wait. Its watcher, which stays with
+    // it, keeps no lock the run held when it asked: a list let go is free.
     zvtest::TempDir told;
     const std::filesystem::path pid = told / "opener.pid";
+    const std::filesystem::path list = told / "list.txt";
+    platform::text::writeFileAtomically(list, "a\r\n");
+    std::optional<platform::text::ListLock> held =
+        platform::text::ListLock::hold(list, {"test", "testing", ""});
     const std::string staying =
         "exec >/dev/null 2>&1; " + tellProcessNumber(pid) + "; exec /bin/sleep 120";
     Opener opener(staying.c_str());
@@ -109,6 +115,9 @@ TEST(Shell, OpenDocumentSaysWhetherTheDesktopOpenedIt) {
     EXPECT_TRUE(platform::shell::openDocument("/tmp/page.html", std::chrono::milliseconds(500)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(pid); }));
+    held.reset();
+    EXPECT_NO_THROW(platform::text::ListLock::hold(list, {"test", "testing", ""}, false,
+                                                   std::chrono::milliseconds(0)));
     ::kill(std::stoi(platform::text::readFileBytes(pid)), SIGKILL);
 }
 
