@@ -177,6 +177,8 @@ AccessTable::AccessTable(std::shared_ptr<AccessHandle> handle, S_MdbTableDef* ta
         auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, i));
         fieldNames_.push_back(utf8ToWindows1252(column->name));
         binary_.push_back(column->col_type == MDB_OLE);
+        wholeNumbers_.push_back(column->col_type == MDB_BYTE || column->col_type == MDB_INT ||
+                                column->col_type == MDB_LONGINT);
         // Jet 4 and ACE keep text as UTF-16: the column's size is in bytes.
         int width = 0;
         if (column->col_type == MDB_TEXT)

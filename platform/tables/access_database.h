@@ -50,6 +50,9 @@ class AccessTable : public RecordSource {
     // True when the table holds a record at this 0-based position.
     bool hasRecord(std::size_t record) const override;
     std::string field(std::size_t record, std::size_t field) const override;
+    bool holdsWholeNumbers(std::size_t field) const override {
+        return field < wholeNumbers_.size() && wholeNumbers_[field];
+    }
 
   private:
     bool moveTo(std::size_t record) const;
@@ -59,6 +62,7 @@ class AccessTable : public RecordSource {
     std::string name_;
     std::vector<std::string> fieldNames_;
     std::vector<bool> binary_;
+    std::vector<bool> wholeNumbers_;
     std::vector<int> textWidths_;
     std::size_t reportedCount_ = 0;
     // The bound buffers hold the current record.

@@ -31,6 +31,9 @@ class AccessTableWriter : public WritableRecordSource {
     std::vector<std::string> fieldNames() const override { return table_->fieldNames(); }
     std::size_t recordCount() const override { return records_; }
     std::string field(std::size_t record, std::size_t field) const override;
+    bool holdsWholeNumbers(std::size_t field) const override {
+        return table_->holdsWholeNumbers(field);
+    }
 
     void setField(std::size_t record, std::size_t field, const std::string& value) override;
     std::size_t fieldCapacity(std::size_t field) const override;

@@ -47,6 +47,9 @@ class RecordSource {
     virtual std::optional<double> numberValue(std::size_t /*record*/, std::size_t /*field*/) const {
         return std::nullopt;
     }
+    // Whether the field stores whole numbers as numbers (an Access Long
+    // Integer): digits written into it read back without their leading zeros.
+    virtual bool holdsWholeNumbers(std::size_t /*field*/) const { return false; }
 };
 
 // A source whose fields can be changed and saved: the write-back changes a copy

@@ -1,12 +1,24 @@
 #include "zalvort/input/column_values.h"
 
+#include "platform/text/numbers.h"
+
 namespace zalvort::input {
 
 std::optional<std::size_t> firstRecordFailing(const platform::tables::RecordSource& list,
                                               std::size_t field, std::size_t first,
                                               const std::function<bool(std::string_view)>& passes) {
+    // A number field gives the program's zero-padded numbers back without
+    // their zeros: its whole numbers are looked at padded as the widest
+    // (ten digits) again.
+    const bool numbers = list.holdsWholeNumbers(field);
+    auto ours = [&](const std::string& value) {
+        const std::string_view digits = platform::text::trimmed(value);
+        if (numbers && platform::text::isDigits(digits) && digits.size() < 10)
+            return passes(std::string(10 - digits.size(), '0') + std::string(digits));
+        return passes(value);
+    };
     for (std::size_t r = first; list.hasRecord(r); ++r)
-        if (!list.deleted(r) && !passes(list.field(r, field))) return r;
+        if (!list.deleted(r) && !ours(list.field(r, field))) return r;
     return std::nullopt;
 }
 

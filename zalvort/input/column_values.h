@@ -10,7 +10,8 @@
 namespace zalvort::input {
 
 // The first record from `first` on, deleted records aside, whose value in
-// `field` fails `passes`; nothing when every one passes. The list is read
+// `field` fails `passes`; nothing when every one passes. A whole number of a
+// number field is passed as the ten digits it was written as. The list is read
 // once, and only up to that record: both programs ask it of a field before
 // they fill it, and a list may hold 100,000 records.
 std::optional<std::size_t> firstRecordFailing(const platform::tables::RecordSource& list,

@@ -8,11 +8,16 @@
 namespace zvtest {
 
 // A list held in memory, as a database table gives it; a sheet's first row
-// is also its field names (MemorySource(rows[0], rows)).
+// is also its field names (MemorySource(rows[0], rows)). `numbers` marks the
+// fields that hold whole numbers as numbers.
 class MemorySource : public platform::tables::RecordSource {
   public:
-    MemorySource(std::vector<std::string> names, std::vector<std::vector<std::string>> rows)
-        : names_(std::move(names)), rows_(std::move(rows)) {}
+    MemorySource(std::vector<std::string> names, std::vector<std::vector<std::string>> rows,
+                 std::vector<bool> numbers = {})
+        : names_(std::move(names)), rows_(std::move(rows)), numbers_(std::move(numbers)) {}
+    bool holdsWholeNumbers(std::size_t f) const override {
+        return f < numbers_.size() && numbers_[f];
+    }
     std::size_t fieldCount() const override { return names_.size(); }
     std::vector<std::string> fieldNames() const override { return names_; }
     std::size_t recordCount() const override { return rows_.size(); }
@@ -23,6 +28,7 @@ class MemorySource : public platform::tables::RecordSource {
   private:
     std::vector<std::string> names_;
     std::vector<std::vector<std::string>> rows_;
+    std::vector<bool> numbers_;
 };
 
 }  // namespace zvtest

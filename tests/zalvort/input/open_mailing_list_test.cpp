@@ -620,8 +620,9 @@ TEST(OpenMailingList, AKeywordRunTakesAGuessedFieldToFillInOnlyWhenASortWroteWha
         std::string bytes;  // the list's bytes, or the sheet's rows
         std::vector<std::vector<std::string>> sheet;
         FillIns guessed, kept;
-        const char* check;     // what the checks say then, "" for nothing
-        bool intoList = true;  // prefs.dat line 2
+        const char* check;               // what the checks say then, "" for nothing
+        bool intoList = true;            // prefs.dat line 2
+        std::vector<bool> numbers = {};  // the sheet's fields of whole numbers
     };
     const std::string merge = zvtest::crlf(
         {"Name,Zip,Sort,Tray,Group,Endorsement", "Al,12203-1234,A-17,,VIP0,\"" + threeDigit + "\"",
@@ -675,6 +676,19 @@ TEST(OpenMailingList, AKeywordRunTakesAGuessedFieldToFillInOnlyWhenASortWroteWha
          {2, 4, 3, -1},
          {2, -1, 3, -1},
          ""},
+        // Number fields give an earlier sort's numbers back without their
+        // zeros; the person's letters still tell a field is theirs.
+        {"a table of number fields holding an earlier sort's numbers",
+         "book.xlsx",
+         "PK",
+         {{"Name", "ZIP", "SORT", "TRAY", "GROUP", "ENDORSEMENT"},
+          {"Al", "12203", "7", "3", "1", "12"},
+          {"Bo", "12180", "12", "", "", ""}},
+         {2, 3, 4, 5},
+         {2, 3, 4, -1},
+         "",
+         true,
+         {false, false, true, true, true, false}},
         // Without a ZIP heading the first row is a record, and the write-back
         // would fill its cell.
         {"a sheet whose first row is a record",
@@ -694,7 +708,7 @@ TEST(OpenMailingList, AKeywordRunTakesAGuessedFieldToFillInOnlyWhenASortWroteWha
                               platform::ui::Ui&) {
             state.list.listSheetName = "Sheet1";
             return std::unique_ptr<platform::tables::RecordSource>(
-                std::make_unique<zvtest::MemorySource>(c.sheet.at(0), c.sheet));
+                std::make_unique<zvtest::MemorySource>(c.sheet.at(0), c.sheet, c.numbers));
         };
         const bool read = road.open(path, "NOWARN") == path.string();
         EXPECT_EQ(fillInsOf(road.state.columns), c.kept);
