@@ -314,8 +314,8 @@ std::vector<LineRule> postalRules(const TableLists& tables, int n) {
         if (count == 0) return {};
         return {customLine(0,
                            "a 5-digit ZIP code, a separator and the scheme label, which ends in "
-                           "its 5-digit scheme key",
-                           schemeLine)
+                           "its 5-digit scheme key, or nothing",
+                           [](std::string_view text) { return text.empty() || schemeLine(text); })
                     .through(count - 1)};
     }
     if (const int list = listOfChart(n)) {

@@ -142,6 +142,7 @@ TEST(PostalTableRules, LinesTheEditorsAndTheDownloadWritePass) {
         {table::omxdchrt, 1, " 120-125,130"},
         {table::omxdchrt, 1, ""},
         {table::schemeL606, 0, "00601 ADJUNTAS PR 00601"},
+        {table::schemeL606, 1, ""},  // a blank line, which the presort passes over
     };
     const zalvort::TableLists installed = installedTables();
     for (const Case& c : cases) {
