@@ -11,9 +11,8 @@ namespace platform::print {
 // at the folder, so no two writers, of this program or another, ever write one
 // file, however their work overlaps.
 //
-// The file is written nameless and given its name only once it is whole; where
-// the file system has no nameless files (or `namelessFirst` is false, for
-// tests) its name is taken by creating it, and it is written there. Throws
+// The file is written whole before it takes its name (writeFileUnderFreeName;
+// `namelessFirst` false, for tests, writes it as a working copy). Throws
 // UserError, saying that no file was made, when anything fails; what it made is
 // then removed.
 std::filesystem::path writeNewFile(const std::filesystem::path& folder, const std::string& stem,

@@ -26,14 +26,14 @@ bool userMayWrite(const fs::path& path) {
 namespace {
 
 // The new file under construction. Whatever way the write ends, nothing of it
-// stays behind unless it was renamed over the target.
+// stays behind unless it was renamed over the target or linked to a name.
 class NewFile {
   public:
-    NewFile(const fs::path& target, mode_t mode) : target_(target) {
+    NewFile(const fs::path& target, mode_t mode, bool namelessFirst = true) : target_(target) {
         const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
         // A nameless file is named through /proc; without it, or on a file
         // system that has no nameless files, a unique name does.
-        if (::access("/proc/self/fd", X_OK) == 0) {
+        if (namelessFirst && ::access("/proc/self/fd", X_OK) == 0) {
             fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
             if (fd_ >= 0) return;
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -63,6 +63,33 @@ class NewFile {
 
     int fd() const { return fd_; }
     int error() const { return error_; }
+
+    // Writes all of `bytes` and flushes them; the errno of the step that
+    // failed, or 0.
+    int write(std::string_view bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+        return ::fsync(fd_) == 0 ? 0 : errno;
+    }
+
+    // Gives the whole, flushed file the name `name` as well, where no file
+    // has it: a link is refused for a name that is taken (EEXIST), so taking
+    // it is one step. The errno, or 0.
+    int linkAs(const fs::path& name) const {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        const int linked = named_.empty() ? ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
+                                                     AT_SYMLINK_FOLLOW)
+                                          : ::link(named_.c_str(), name.c_str());
+        if (linked != 0) return errno;
+        syncFolder();
+        return 0;
+    }
 
     // Flushes, closes and puts the file in the target's place; the errno of the
     // step that failed, or 0.
@@ -184,15 +211,7 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
                         (replacing ? "The file " + path.filename().string() + " was left as it was."
                                    : std::string("No file was made.")));
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            fail(path, errno, replacing);
-        }
-        done += static_cast<std::size_t>(w);
-    }
+    if (const int error = file.write(bytes)) fail(path, error, replacing);
     if (replacing) {
         // Owner and group where the system lets us; the group alone where only
         // that is allowed. A change of owner clears some mode bits, so the mode
@@ -209,5 +228,23 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
 }
 
 }  // namespace
+
+fs::path writeFileUnderFreeName(const std::function<fs::path(int)>& nameOf, std::string_view bytes,
+                                bool namelessFirst) {
+    // Names are tried in turn only while the earlier ones are taken; a
+    // folder holding this many of one kind is not worth going on with.
+    constexpr int mostNames = 10000;
+    const fs::path first = nameOf(1);
+    removeDeadWorkingCopies(first);
+    NewFile file(first, 0644, namelessFirst);
+    if (file.fd() < 0) fail(first, file.error(), false);
+    if (const int error = file.write(bytes)) fail(first, error, false);
+    for (int number = 1;; ++number) {
+        const fs::path name = number == 1 ? first : nameOf(number);
+        const int error = file.linkAs(name);
+        if (error == 0) return name;
+        if (error != EEXIST || number >= mostNames) fail(name, error, false);
+    }
+}
 
 }  // namespace platform::text

@@ -36,4 +36,16 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 void writeFileAtomicallyReadBack(const std::filesystem::path& path, std::string_view bytes,
                                  const ReplaceGuard& beforeReplace = {});
 
+// Writes `bytes` as a new file under the first of the names `nameOf`(1),
+// `nameOf`(2) ... (all in one folder) that no file has, and returns that name.
+// The file is written whole and flushed before it is linked to a name, and a
+// link is refused where the name is taken, so no two writers, of this program
+// or another, ever write one file. Written nameless where the file system
+// allows it (`namelessFirst`, false for tests), else as a working copy.
+// Throws UserError, saying that no file was made, when anything fails, and
+// leaves nothing behind.
+std::filesystem::path writeFileUnderFreeName(
+    const std::function<std::filesystem::path(int number)>& nameOf, std::string_view bytes,
+    bool namelessFirst = true);
+
 }  // namespace platform::text
