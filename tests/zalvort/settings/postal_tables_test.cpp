@@ -209,11 +209,12 @@ TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
         tables.setValue(table::mailtype, 5, c.weight);
         const auto faults = zalvort::checkSettings(tables, table::mailtype);
         EXPECT_EQ(faults.empty(), c.sound) << c.given << " \"" << c.weight << "\"";
-        if (!faults.empty())
+        if (!faults.empty()) {
             EXPECT_NE(faults[0].message().find("line 5, holds \"" + c.weight +
                                                "\"; it may hold a piece weight in ounces above 0"),
                       std::string::npos)
                 << faults[0].message();
+        }
     }
 }
 
