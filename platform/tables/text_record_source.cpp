@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/text/c_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
 
@@ -36,8 +37,7 @@ TextLines TextLines::load(const std::filesystem::path& path) {
 }
 
 std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::size_t count) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"),
-                                                         &std::fclose);
+    const platform::text::CFile file(std::fopen(path.c_str(), "rbe"));
     std::FILE* f = file.get();
     if (!f) {
         throw UserError("Cannot open the file " + path.string() + ": " + std::strerror(errno) +

@@ -1,6 +1,7 @@
 #include "platform/tables/xls_workbook.h"
 #include "platform/text/list_lock.h"
 
+#include <fcntl.h>
 #include <freexl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -200,7 +201,7 @@ std::optional<double> XlsSheet::cellNumber(std::size_t row, std::size_t column) 
 
 XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
     int fds[2];
-    if (pipe(fds) != 0) damaged(path, "no pipe for the reading process");
+    if (pipe2(fds, O_CLOEXEC) != 0) damaged(path, "no pipe for the reading process");
     std::fflush(nullptr);  // nothing buffered may be written twice by the child
     const pid_t parent = getpid();
     pid_t child = fork();

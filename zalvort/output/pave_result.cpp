@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/text/c_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 #include "platform/text/replace_file.h"
@@ -20,10 +21,6 @@ namespace zalvort::output {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // A text in a fixed column: cut or blank-padded to its width, so that the
 // columns after it stay where the reader of the file looks for them.
@@ -267,7 +264,7 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
         [&](const fs::path& copy) {
             // Closed on exec, as every descriptor of ours: a program started
             // meanwhile holds nothing of the copy.
-            std::unique_ptr<std::FILE, FileCloser> file(std::fopen(copy.c_str(), "wbe"));
+            platform::text::CFile file(std::fopen(copy.c_str(), "wbe"));
             if (!file) throw platform::UserError("the result file cannot be made.");
             bool failed = false;
             makePaveLines(job, today, [&](const std::string& piece) {
