@@ -131,9 +131,9 @@ class StatementCopy {
     void setSize(double points);
     // A value for the form position (x, y): left at x, right-aligned to end at
     // x, or with its cents starting at x. Nothing is drawn off the range. A
-    // value wider than the page's box at its position is drawn smaller. A
-    // money value put into a box where the form prints its own "$" is drawn
-    // without its "$".
+    // value wider than the page's box at its position is drawn smaller. The
+    // boxes where the form prints its own "$" take their money with `cents`,
+    // which draws it without its "$" (the layout test finds any other).
     void left(double x, double y, std::string_view text);
     void right(double x, double y, std::string_view text);
     void cents(double x, double y, std::string_view text);
