@@ -56,18 +56,21 @@ Arguments parseArguments(const std::vector<std::string>& args,
 
 std::optional<int> answerOptions(const std::vector<std::string>& args, std::string_view program,
                                  std::string_view usage, std::ostream& out, std::ostream& err) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool sheetName = i == 2 && !keyword(args[1]).empty();
-        if (sheetName || !arg.starts_with('-')) continue;
+    for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             out << usage;
             return out.flush() ? 0 : 1;
         }
-        err << program << ": unknown option " << arg << "\n\n" << usage;
+    }
+    auto refuse = [&](const std::string& why) {
+        err << program << ": " << why << "\n\n" << usage;
         err.flush();
         return 2;
-    }
+    };
+    for (const std::string& arg : args)
+        if (arg.starts_with('-')) return refuse("unknown option " + arg);
+    // The list, the keyword and the sheet or table name are all a run takes.
+    if (args.size() > 3) return refuse("one argument too many: " + args[3]);
     return std::nullopt;
 }
 

@@ -34,11 +34,11 @@ Arguments parseArguments(const std::vector<std::string>& args,
                          const std::filesystem::path& currentDir);
 
 // Neither program takes options; the command line is looked at for them before
-// anything else, with a screen or without. --help or -h writes `usage` to
-// `out` and gives 0; any other argument that begins with '-' is refused (never
-// opened as a list) with `usage` on `err` and gives 2. Nothing when there is
-// no option and the run goes on. The sheet or table name after a keyword is a
-// name, whatever it begins with.
+// anything else, with a screen or without. --help or -h anywhere writes
+// `usage` to `out` and gives 0, and nothing else is done; any other argument
+// that begins with '-', the sheet or table name after a keyword included, is
+// refused (never opened as a list) with `usage` on `err` and gives 2, and so
+// is a fourth argument. Nothing when the run goes on.
 std::optional<int> answerOptions(const std::vector<std::string>& args, std::string_view program,
                                  std::string_view usage, std::ostream& out, std::ostream& err);
 

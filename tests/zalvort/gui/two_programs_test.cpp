@@ -389,27 +389,34 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
     }
 }
 
-// Neither program takes options, with a screen or without: --help and -h print
-// how to run it and end with 0; any other argument that begins with '-' is
-// refused with that text and 2, and never opened as a list. Neither makes its
-// home folder. The sheet name after a keyword is a name, whatever it begins
-// with.
+// Neither program takes options, with a screen or without: --help and -h,
+// wherever they stand, print how to run it and end with 0, and nothing else is
+// done; any other argument that begins with '-', the sheet or table name after
+// a keyword included, and a fourth argument are refused with that text and 2,
+// and nothing is opened. Neither makes its home folder.
 TEST(TwoPrograms, AnOptionIsAnsweredBeforeAnythingElse) {
     struct Case {
         std::vector<std::string> args;
         bool screen;
         int status;
+        const char* refusal = "";  // what status 2 says first, after the program's name
     };
     const std::vector<Case> cases = {
         {{"--help"}, false, 0},
         {{"-h"}, false, 0},
         {{"--help"}, true, 0},
-        {{"--nonsense"}, false, 2},
-        {{"--nonsense"}, true, 2},
-        {{"-list.txt", "NOWARN"}, false, 2},
-        {{"-list.txt", "NOWARN"}, true, 2},
+        {{"--nonsense"}, false, 2, "unknown option --nonsense"},
+        {{"--nonsense"}, true, 2, "unknown option --nonsense"},
+        {{"-list.txt", "NOWARN"}, false, 2, "unknown option -list.txt"},
+        {{"-list.txt", "NOWARN"}, true, 2, "unknown option -list.txt"},
         {{"./-list.txt", "-h"}, false, 0},
-        {{"./-list.txt", "--nonsense", "Sheet1"}, false, 2},
+        {{"./-list.txt", "NOWARN", "-h"}, false, 0},
+        {{"./-list.txt", "NOWARN", "Sheet1", "--help"}, false, 0},
+        {{"./-list.txt", "--nonsense", "Sheet1"}, false, 2, "unknown option --nonsense"},
+        {{"./-list.txt", "NOWARN", "--x"}, false, 2, "unknown option --x"},
+        {{"./-list.txt", "NOWARN", "-Q1"}, true, 2, "unknown option -Q1"},
+        {{"./-list.txt", "NOWARN", "Sheet1", "extra"}, false, 2, "one argument too many: extra"},
+        {{"./-list.txt", "NOWARN", "Sheet1", "extra"}, true, 2, "one argument too many: extra"},
     };
     zvtest::TempDir dir;
     const std::string original = mergeList(40, crlf);
@@ -444,7 +451,8 @@ TEST(TwoPrograms, AnOptionIsAnsweredBeforeAnythingElse) {
                                      "XDG_DATA_HOME", "Exit status"})
                 EXPECT_NE(text.find(told), std::string::npos) << told;
             if (c.status == 2) {
-                EXPECT_EQ(done.messages.find(std::string(p->name) + ": unknown option -"), 0u);
+                EXPECT_EQ(done.messages.find(std::string(p->name) + ": " + c.refusal + "\n"), 0u)
+                    << done.messages;
                 EXPECT_EQ(done.output, "");
             } else {
                 EXPECT_EQ(done.output.find(usage), 0u);
@@ -453,12 +461,12 @@ TEST(TwoPrograms, AnOptionIsAnsweredBeforeAnythingElse) {
             EXPECT_FALSE(fs::exists(home));
             EXPECT_EQ(readFileBytes(dir / "-list.txt"), original);
         }
-        // After a keyword, the sheet or table name is taken as it stands: the
-        // text list is sorted or barcoded.
-        SCOPED_TRACE(std::string(p->name) + " ./-list.txt NOWARN -Sheet");
+        // A sheet or table name that does not begin with '-' is a name: the
+        // text list, which has none, is sorted or barcoded.
+        SCOPED_TRACE(std::string(p->name) + " ./-list.txt NOWARN Sheet1");
         const fs::path home = dir / ("home" + std::to_string(++run));
         const zvtest::ProgramRun done =
-            zvtest::runProgram({{p->binary, "./-list.txt", "NOWARN", "-Sheet"},
+            zvtest::runProgram({{p->binary, "./-list.txt", "NOWARN", "Sheet1"},
                                 {{p->homeVariable, home.string()},
                                  {"DISPLAY", std::nullopt},
                                  {"WAYLAND_DISPLAY", std::nullopt}},
