@@ -45,10 +45,16 @@ struct TableChoice {
     std::string name;
 };
 
-// Chooses the table or sheet of a list: the only one when there is exactly
-// one; in a keyword run the one the third argument names, letter case
-// ignored; otherwise the one the user picks in the picker. Nothing when the
-// picker is closed without a choice.
+// The refusal of a sheet or table name the list does not hold, with the names
+// it does hold.
+std::string missingTableMessage(PickerKind kind, const std::vector<std::string>& names,
+                                std::string_view thirdArgument);
+
+// Chooses the table or sheet of a list: in a keyword run that names one, the
+// one named, letter case ignored, and none (after a message naming it and the
+// names there) when the list has no such sheet or table; otherwise the only one
+// when there is exactly one, else the one the user picks in the picker.
+// Nothing when the picker is closed without a choice.
 std::optional<TableChoice> chooseTable(platform::ui::Ui& ui, TTableDlog& picker, PickerKind kind,
                                        const std::vector<std::string>& names, bool keywordRun,
                                        std::string_view thirdArgument);

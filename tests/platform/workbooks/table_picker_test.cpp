@@ -41,16 +41,19 @@ TEST(TTableDlog, ChoosesByTheRulesOfTheOpening) {
         User user;
         std::optional<std::size_t> index;
         std::string name;
+        std::string said = "";  // the message, when there is one
     };
     const std::vector<Case> cases = {
         {"the only sheet", {"Data"}, false, "", User::NotAsked, 0, "Data"},
-        {"the only sheet, whatever the argument",
+        {"the only sheet named otherwise",
          {"Data"},
          true,
          "Other",
          User::NotAsked,
-         0,
-         "Data"},
+         std::nullopt,
+         "",
+         "This workbook holds no sheet named \"Other\". Its sheet is \"Data\": give that name "
+         "after the keyword."},
         {"the argument, letters as typed",
          {"Data", "Notes"},
          true,
@@ -58,7 +61,15 @@ TEST(TTableDlog, ChoosesByTheRulesOfTheOpening) {
          User::NotAsked,
          1,
          "nOTES"},
-        {"an argument naming no sheet", {"Data", "Notes"}, true, "Other", User::Picks1, 1, "Notes"},
+        {"an argument naming no sheet",
+         {"Data", "Notes", "Old"},
+         true,
+         "Other",
+         User::NotAsked,
+         std::nullopt,
+         "",
+         "This workbook holds no sheet named \"Other\". Its sheets are \"Data\", \"Notes\" and "
+         "\"Old\": give one of these names after the keyword."},
         {"an argument outside a keyword run",
          {"Data", "Notes"},
          false,
@@ -98,10 +109,24 @@ TEST(TTableDlog, ChoosesByTheRulesOfTheOpening) {
         }
         auto choice = chooseTable(ui, picker, PickerKind::Excel, c.names, c.keywordRun, c.argument);
         EXPECT_TRUE(ui.allAnswered());
+        if (c.said.empty())
+            EXPECT_TRUE(ui.shown().empty());
+        else
+            EXPECT_TRUE(ui.sawMessageContaining(c.said));
         ASSERT_EQ(choice.has_value(), c.index.has_value());
         if (choice) {
             EXPECT_EQ(choice->index, *c.index);
             EXPECT_EQ(choice->name, c.name);
         }
     }
+}
+
+TEST(TTableDlog, AKeywordRunNamingAMissingTableIsRefusedWithTheTablesThere) {
+    ScriptedUi ui;
+    TTableDlog picker;
+    EXPECT_FALSE(chooseTable(ui, picker, PickerKind::Access, {"Customers", "Orders"}, true,
+                             "Custommers"));
+    EXPECT_TRUE(ui.sawMessageContaining(
+        "This database holds no table named \"Custommers\". Its tables are \"Customers\" and "
+        "\"Orders\": give one of these names after the keyword."));
 }

@@ -122,38 +122,50 @@ TEST(WorkbookRoad, TheSameListAsCommaXlsxAndXlsReadsAlikeButForTheHeaderRow) {
 }
 
 TEST(WorkbookRoad, TheSheetIsChosenInThePickerWhenTheKeywordRunNamesNone) {
+    enum class Picker { Picks, Cancels, NotShown };
     struct Case {
         std::vector<std::string> after;
-        bool pick;  // double-click the first row, else cancel
-        std::string expected;
+        Picker picker;
+        std::string said;  // "" when nothing is said
     };
     const std::vector<Case> cases = {
-        {{"NOWARN", "Nonesuch"}, true, "list"},
-        {{"NOWARN"}, false, ""},
-        {{"NOWARN", "Nonesuch"}, false, ""},
+        {{"NOWARN"}, Picker::Picks, ""},
+        {{"NOWARN"}, Picker::Cancels, ""},
+        // A name the workbook does not hold is never replaced by another sheet.
+        {{"NOWARN", "Nonesuch"},
+         Picker::NotShown,
+         "This workbook holds no sheet named \"Nonesuch\". Its sheets are \"Addresses\" and "
+         "\"Notes\": give one of these names after the keyword."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.after.size());
         Road road;
         fs::path path = fixture("list.xlsx");
-        road.ui.expectForm("TTableDlog", [&](platform::ui::Form& form) {
-            auto& picker = static_cast<TTableDlog&>(form);
-            EXPECT_EQ(picker.Caption, "Sheet Selector");
-            EXPECT_EQ(picker.TablesGrid, (std::vector<std::string>{"Addresses", "Notes"}));
-            if (!c.pick) return FormResult::Cancel;
-            EXPECT_TRUE(picker.TablesGridDblClick(0));
-            return FormResult::Ok;
-        });
+        if (c.picker != Picker::NotShown) {
+            road.ui.expectForm("TTableDlog", [&](platform::ui::Form& form) {
+                auto& picker = static_cast<TTableDlog&>(form);
+                EXPECT_EQ(picker.Caption, "Sheet Selector");
+                EXPECT_EQ(picker.TablesGrid, (std::vector<std::string>{"Addresses", "Notes"}));
+                if (c.picker == Picker::Cancels) return FormResult::Cancel;
+                EXPECT_TRUE(picker.TablesGridDblClick(0));
+                return FormResult::Ok;
+            });
+        }
         std::string result = road.open(path, c.after);
-        EXPECT_EQ(result, c.expected == "list" ? path.string() : "");
+        const bool picked = c.picker == Picker::Picks;
+        EXPECT_EQ(result, picked ? path.string() : "");
         EXPECT_TRUE(road.ui.allAnswered());
-        if (c.pick) {
+        if (picked) {
             EXPECT_EQ(road.state.list.listSheetName, "Addresses");
             EXPECT_EQ(road.state.records.records(), 8u);
         } else {
             EXPECT_EQ(road.state.list.listSheetName, "");
             EXPECT_EQ(road.state.records.records(), 0u);
+        }
+        if (c.said.empty()) {
             EXPECT_TRUE(road.ui.shown().empty()) << road.ui.shown().front().text;
+        } else {
+            EXPECT_TRUE(road.saw(MessageKind::Error, c.said));
         }
     }
 }
@@ -188,7 +200,7 @@ TEST(WorkbookRoad, DamagedAndHostileWorkbooksAreRefusedWithTheCouldNotReadMessag
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         Road road;
-        EXPECT_EQ(road.open(path, {"NOWARN", "Sheet1"}), "");
+        EXPECT_EQ(road.open(path, {"NOWARN"}), "");
         EXPECT_TRUE(road.saw(MessageKind::Error, "Zalvort could not read " +
                                                      path.filename().string() + ". If the file"))
             << (road.ui.shown().empty() ? "no message" : road.ui.shown().front().text);
@@ -263,10 +275,21 @@ TEST(WorkbookRoad, AnAccessDatabaseOfSeveralTablesOffersThemInThePicker) {
         EXPECT_GE(picker.TablesGrid.size(), 8u);
         return FormResult::Cancel;
     });
-    EXPECT_EQ(road.open(path, {"NOWARN", "NoSuchTable"}), "");
+    EXPECT_EQ(road.open(path, {"NOWARN"}), "");
     EXPECT_TRUE(road.ui.allAnswered());
     EXPECT_EQ(road.state.list.listFileType, "Access");
     EXPECT_EQ(road.state.list.accessTableName, "");
+
+    // A table the keyword run names that is not there is named, with those
+    // that are; nothing is offered instead.
+    road.state.list.lock.reset();
+    Road named;
+    named.tables.setValue(table::prefs, 2, "2");
+    EXPECT_EQ(named.open(path, {"NOWARN", "NoSuchTable"}), "");
+    EXPECT_TRUE(named.saw(MessageKind::Error,
+                          "This database holds no table named \"NoSuchTable\". Its tables are"));
+    EXPECT_TRUE(named.saw(MessageKind::Error, "\"Customers\""));
+    EXPECT_EQ(named.state.list.accessTableName, "");
 }
 
 namespace {
