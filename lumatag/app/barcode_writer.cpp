@@ -430,7 +430,8 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
     const Kind kind = kindOf(list.listFileType);
     const std::string& type = list.listFileType;
     const std::string listName = lowerCase(fs::path(list.listFileName).filename().string());
-    bool intoList = prefs.at(2) != "1";
+    const bool askedIntoList = prefs.at(2) != "1";
+    bool intoList = askedIntoList;
 
     fs::path separate;
     if (!intoList) {
@@ -667,7 +668,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         ui.message(MessageKind::Information, Beep::Exclamation,
                    closingMessage(counts, listName, intoList ? nullptr : &separate));
     }
-    return true;
+    return intoList == askedIntoList;
 }
 
 }  // namespace lumatag::app

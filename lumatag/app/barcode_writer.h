@@ -121,7 +121,9 @@ struct BarcodeRun {
 
 // Makes the barcode of every record and writes it where prefs.dat line 2 says.
 // The list is replaced only by a whole, checked new one; the next serial
-// number is saved before it is. True when the barcodes were written.
+// number is saved before it is. True when the barcodes went where prefs.dat
+// line 2 says; a list that could not take them gets them in the separate file,
+// which is no success.
 bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun run);
 
 }  // namespace lumatag::app

@@ -923,7 +923,8 @@ TEST(BarcodesIntoExcel, AnXlsListWithoutJavaGetsTheSeparateFile) {
     Writer f({{1, "0"}, {9, "123456789"}, {10, "40"}, {19, "0"}});
     AddressList list = f.sheetList("list.xls");
     const std::string before = f.read(list.listFileName);
-    ASSERT_TRUE(
+    // The barcodes did not go where they were asked to: no success.
+    EXPECT_FALSE(
         f.run(list, {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6},
               [&](AddressList& l) -> std::unique_ptr<platform::tables::WritableRecordSource> {
                   platform::tables::XlsWriter::Helper noJava =
@@ -966,10 +967,10 @@ TEST(BarcodesIntoAccess, ATableTheLibraryCannotUpdateGetsTheSeparateFile) {
     if (!list) GTEST_SKIP() << "the Access fixtures are not there";
     const std::string before = f.read(list->listFileName);
     // The key column belongs to an index, which the library does not update.
-    ASSERT_TRUE(f.run(*list, {.zip9 = Writer::column(*list, "PostalCode"),
-                              .address = Writer::column(*list, "Address"),
-                              .barcode = Writer::column(*list, "CustomerID"),
-                              .serial = Writer::column(*list, "Fax")}));
+    EXPECT_FALSE(f.run(*list, {.zip9 = Writer::column(*list, "PostalCode"),
+                               .address = Writer::column(*list, "Address"),
+                               .barcode = Writer::column(*list, "CustomerID"),
+                               .serial = Writer::column(*list, "Fax")}));
     EXPECT_EQ(f.read(list->listFileName), before);
     const TextList separate = TextList::load(f.dir / "Barcode.txt");
     ASSERT_EQ(separate.count(), 91u);
