@@ -176,8 +176,7 @@ void XlsWriter::reorderRows(std::size_t first, const std::vector<std::size_t>& o
     std::string refusal = run({"--check", path_.string(), std::to_string(sheetIndex_),
                                std::to_string(first), std::to_string(first + order.size() - 1)});
     if (!refusal.empty()) {
-        throw UserError("The rows of the sheet cannot be put into a new order: " + refusal + ".",
-                        Beep::Exclamation);
+        throw UserError("the rows cannot move whole (" + refusal + ")", Beep::Exclamation);
     }
     orderFirst_ = first;
     order_ = order;

@@ -375,8 +375,7 @@ void XlsxSheet::setCellText(std::size_t row, std::size_t column, std::string_vie
 void XlsxSheet::reorderRows(std::size_t first, const std::vector<std::size_t>& order) {
     const std::size_t count = order.size();
     auto refuse = [&](const std::string& why) {
-        throw UserError(partName_ + ": the rows cannot be put in order (" + why + ")",
-                        Beep::Exclamation);
+        throw UserError("the rows cannot move whole (" + why + ")", Beep::Exclamation);
     };
     if (count == 0) return;
     if (first + count > kMaxRows) refuse("rows outside the sheet");

@@ -199,6 +199,13 @@ std::string tooWideText(const TooWide& w) {
            ". The list was left as it was.";
 }
 
+std::string notReorderedText(const std::string& sheet, const std::string& fileName,
+                             std::string why) {
+    while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+    return "Zalvort could not put the rows of the worksheet \"" + sheet + "\" in " + fileName +
+           " into presort order: " + why + ". The list was left as it was.";
+}
+
 }  // namespace
 
 std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
@@ -272,9 +279,12 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
             try {
                 opened.sheet->reorderRows(first, order);
                 reordered = true;
-            } catch (const UserError&) {
-                // Rows that cannot move whole keep their places: the cells
-                // are written and the user sorts the sheet.
+            } catch (const UserError& e) {
+                // A sheet left in its old order would be printed from as if it
+                // were sorted: the workbook stays as it was, and the presort
+                // goes where the person can use it.
+                return fallBack(job, ui,
+                                notReorderedText(job.list.listSheetName, fileName, e.what()));
             }
         }
         progress.advance(1.0);

@@ -450,7 +450,7 @@ struct MemorySheet : pt::SheetWriter {
 
 }  // namespace
 
-TEST(ExcelWriteBack, LargeOldWorkbooksAndRowsThatCannotMoveKeepTheirOrder) {
+TEST(ExcelWriteBack, LargeOldWorkbooksKeepTheirOrderAndRowsThatCannotMoveKeepTheWorkbook) {
     zvtest::TempDir dir;
     TableLists tables = settings(dir / "tables", "0");
     struct Case {
@@ -487,9 +487,27 @@ TEST(ExcelWriteBack, LargeOldWorkbooksAndRowsThatCannotMoveKeepTheirOrder) {
             return std::unique_ptr<pt::WritableRecordSource>(new MemorySheet(state));
         };
         platform::ui::ScriptedUi ui;
-        ASSERT_TRUE(writeBackSortResults(job, ui).asked);
+        fs::remove(dir / "ZvSort1.txt");
+        const WriteBackOutcome outcome = writeBackSortResults(job, ui);
         EXPECT_EQ(sheet->reordered, c.reordered);
+        if (c.refuse) {
+            // Rows that cannot move: the workbook is never saved half done, and
+            // the presort is in the separate file, with the reason.
+            EXPECT_FALSE(outcome.asked);
+            EXPECT_TRUE(job.fellBack);
+            EXPECT_FALSE(sheet->saved);
+            EXPECT_EQ(outcome.file, dir / "ZvSort1.txt");
+            EXPECT_TRUE(fs::exists(dir / "ZvSort1.txt"));
+            EXPECT_TRUE(ui.sawMessageContaining(
+                "Zalvort could not put the rows of the worksheet \"Data\" in small.xlsx into "
+                "presort order: a formula in row 3. The list was left as it was. The sorting "
+                "information goes into a separate file instead."));
+            EXPECT_FALSE(ui.sawMessageContaining("has sorted"));
+            continue;
+        }
+        EXPECT_TRUE(outcome.asked);
         EXPECT_TRUE(sheet->saved);
+        EXPECT_FALSE(fs::exists(dir / "ZvSort1.txt"));
         EXPECT_EQ(sheet->rows[1][2], "Order000001");
         if (!c.reordered) {
             EXPECT_TRUE(ui.sawMessageContaining(
