@@ -38,6 +38,8 @@ std::optional<std::string> readList(Session& s, std::string_view mode) {
     input::TTableDlog picker;
     input::InputContext context{
         s.tables, s.ui, s.commandLine, progress, input::workbookOpener(picker), s.folders.homeDir};
+    // Nobody saw the field step or the progress of a keyword run.
+    if (s.commandLine.keywordRun()) context.readReport = &std::cerr;
     // The session gets its parts back however the reading ends.
     struct GiveBack {
         Session& s;

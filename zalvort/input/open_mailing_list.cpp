@@ -1,6 +1,7 @@
 #include "zalvort/input/open_mailing_list.h"
 
 #include <filesystem>
+#include <ostream>
 
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/text_record_source.h"
@@ -11,6 +12,7 @@
 #include "zalvort/input/field_identification.h"
 #include "zalvort/input/fill_in_fields.h"
 #include "zalvort/input/list_types.h"
+#include "zalvort/input/read_summary.h"
 #include "zalvort/input/record_reader.h"
 
 namespace zalvort::input {
@@ -84,6 +86,14 @@ struct OpenedList {
     int records = 0;
     int fields = 0;
 };
+
+void tellWhatWasRead(const InputContext& context, const InputState& state,
+                     const std::vector<std::string>& fieldList, const std::string& path) {
+    if (!context.readReport) return;
+    for (const std::string& line : readSummary(state, fieldList, fileNameOf(path)))
+        *context.readReport << "zalvort: " << line << '\n';
+    context.readReport->flush();
+}
 
 }  // namespace
 
@@ -210,6 +220,7 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
             state.records.reset();
             return "";
         }
+        tellWhatWasRead(context, state, {}, path);
         return path;
     }
 
@@ -309,6 +320,7 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         state.records.reset();
         return "";
     }
+    tellWhatWasRead(context, state, opened.fieldList, path);
     return path;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ struct InputContext {
     ProgressPicture& progress;
     WorkbookOpener openWorkbook = workbooksComeLater;
     std::filesystem::path homeDir;  // where the open dialog starts before any list was opened
+    // Where a run nobody watches says what it read and left out (readSummary);
+    // nowhere when null.
+    std::ostream* readReport = nullptr;
 };
 
 // The kinds of list the open dialog offers. Linux names are case-sensitive, so

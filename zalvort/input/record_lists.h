@@ -40,6 +40,7 @@ inline bool acceptedZip(std::int32_t zipValue) {
 struct ReadCounters {
     int recordCount = 0;
     int rejectedCount = 0;
+    int noZipCount = 0;  // of those rejected, the records whose ZIP field was blank
     int noPlus4Count = 0;
     int inCountyCount = 0;
     int deletedRecordCount = 0;

@@ -101,6 +101,7 @@ std::int32_t checkZip(std::string& text, int recordNumber, const ZipRules& rules
     }
     if (problem != 0) {
         ++counters.rejectedCount;
+        if (problem == 2 && trimmed(text).empty()) ++counters.noZipCount;
         return -(problem * 100000 + value);
     }
     if (rules.coSacked && (n == 5 || n == 6)) {
