@@ -9,6 +9,7 @@
 #include "lumatag/app/postnet.h"
 #include "lumatag/imb/tracking_code.h"
 #include "platform/text/text_list.h"
+#include "tests/support/address_workbook.h"
 #include "tests/support/program_run.h"
 #include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
@@ -252,3 +253,49 @@ TEST(LumatagKeywordRun, ADamagedSettingsLineStopsTheRunWithItsName) {
 }
 
 }  // namespace
+
+// A list that cannot take the barcodes (an .xls workbook without Java to write
+// it) gets them in Barcode.txt, with the reason; the run did not do what it
+// was asked and fails.
+TEST(LumatagKeywordRun, BarcodesThatWentIntoTheSeparateFileFailTheRun) {
+    zvtest::TempDir dir;
+    const fs::path home = homeWithPrefs(dir, {});
+    const fs::path list = dir / "list.xls";
+    if (!zvtest::writeAddressWorkbook(list, 20, zvtest::SheetFlaw::None, {"barcode", "serial"}))
+        GTEST_SKIP() << "python3 with xlwt (python3-xlwt) is needed to make the workbook";
+    const std::string before = platform::text::readFileBytes(list);
+    const zvtest::ProgramRun run = zvtest::runProgram({{LUMATAG_BIN, list.string(), "NOWARN"},
+                                                       {{"DISPLAY", std::nullopt},
+                                                        {"WAYLAND_DISPLAY", std::nullopt},
+                                                        {"LUMATAG_HOME", home.string()},
+                                                        {"ZV_JAVA", (dir / "no-java").string()}},
+                                                       dir / "errors",
+                                                       "",
+                                                       "",
+                                                       std::nullopt});
+    EXPECT_EQ(run.status, 1) << run.messages;
+    EXPECT_EQ(platform::text::readFileBytes(list), before);
+    EXPECT_NE(run.messages.find("the barcodes go into the file " + (home / "Barcode.txt").string() +
+                                " instead."),
+              std::string::npos)
+        << run.messages;
+    EXPECT_EQ(TextList::load(home / "Barcode.txt").count(), 21u);
+}
+
+// A sheet named after the keyword that the workbook does not hold is named,
+// with the sheets there; nothing is barcoded.
+TEST(LumatagKeywordRun, ASheetTheWorkbookDoesNotHoldIsNamed) {
+    zvtest::TempDir dir;
+    const fs::path home = homeWithPrefs(dir, {});
+    const fs::path list = dir / "list.xlsx";
+    fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/list.xlsx", list);
+    const std::string before = platform::text::readFileBytes(list);
+    const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOSTOP", "Nope"});
+    EXPECT_EQ(run.status, 1) << run.messages;
+    EXPECT_NE(run.messages.find("This workbook holds no sheet named \"Nope\". Its sheets are "
+                                "\"Addresses\" and \"Notes\": give one of these names after the "
+                                "keyword."),
+              std::string::npos)
+        << run.messages;
+    EXPECT_EQ(platform::text::readFileBytes(list), before);
+}

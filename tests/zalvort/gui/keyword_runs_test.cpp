@@ -15,9 +15,11 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/tables/xls_sheet.h"
 #include "platform/text/folder_lock.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/address_workbook.h"
 #include "tests/support/program_run.h"
 #include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
@@ -160,6 +162,14 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          {"NOWARN"},
          1,
          "give the sheet's name after the keyword"},
+        {"a sheet name the workbook does not hold",
+         [](const fs::path&) {
+             return std::string(ZV_SOURCE_DIR) + "/tests/platform/workbooks/fixtures/list.xlsx";
+         },
+         {"NOWARN", "Nope"},
+         1,
+         "This workbook holds no sheet named \"Nope\". Its sheets are \"Addresses\" and "
+         "\"Notes\": give one of these names after the keyword."},
         {"a dBase list that gets its sort order",
          [](const fs::path& d) {
              std::vector<zvtest::DbaseRecord> records;
@@ -615,5 +625,101 @@ TEST(KeywordRuns, PeriodicalsPiecesWithoutAZoneAreNamedOnThePaperAndFailTheRun) 
             EXPECT_NE(rows[0].find("add by hand"), std::string::npos) << rows[0];
             EXPECT_EQ(rows[0].find('$'), std::string::npos) << rows[0];
         }
+    }
+}
+
+// The demo list: what was read and left out is said, as the window would show
+// it, though nobody saw the reading.
+TEST(KeywordRuns, TheDemoListsRunNamesTheRecordsItLeftOut) {
+    zvtest::TempDir dir;
+    fs::copy_file(fs::path(ZV_SOURCE_DIR) / "data/sample.txt", dir / "sample.txt");
+    ProgramRun run = runZalvort(dir / "home", {(dir / "sample.txt").string(), "NOWARN"});
+    EXPECT_EQ(run.status, 0) << run.messages;
+    for (const char* said :
+         {"zalvort: read 3000 records of sample.txt; 250 are left out: 5 without a ZIP code, 3 "
+          "with a ZIP code of a 3-digit area the postal chart does not serve, 242 without the "
+          "ZIP+4 a barcoded mail category needs\n",
+          "zalvort: fields used, as Field Identification shows them: Complete Zip Code: field 5 "
+          "(Zip); City: field 3 (City); State: field 4 (State)\n",
+          "presorted 2750 pieces"})
+        EXPECT_NE(run.messages.find(said), std::string::npos) << said << "\n" << run.messages;
+}
+
+// A workbook whose rows cannot be put into presort order is never reported
+// sorted: it is left as it was, the presort goes to the separate file, the run
+// names the reason and fails. A plain workbook is sorted.
+TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
+    using zvtest::SheetFlaw;
+    struct Case {
+        const char* file;
+        SheetFlaw flaw;
+        bool checkKilled;    // the helper dies when it checks the rows
+        const char* reason;  // "" for a workbook that is sorted
+    };
+    const std::vector<Case> cases = {
+        {"plain.xlsx", SheetFlaw::None, false, ""},
+        {"formula.xlsx", SheetFlaw::Formula, false, "the rows cannot move whole (a formula in A5)"},
+        {"merge.xlsx", SheetFlaw::Merge, false, "the rows cannot move whole (merged cells A6:B6)"},
+        {"plain.xls", SheetFlaw::None, false, ""},
+        {"formula.xls", SheetFlaw::Formula, false,
+         "the rows cannot move whole (a formula in row 5)"},
+        {"killed.xls", SheetFlaw::None, true, "the workbook writer failed"},
+    };
+    const bool haveJava = std::system("command -v java >/dev/null 2>&1") == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        zvtest::TempDir dir;
+        const fs::path list = dir / c.file;
+        if (!zvtest::writeAddressWorkbook(list, 250, c.flaw))
+            GTEST_SKIP() << "python3 with openpyxl and xlwt (python3-openpyxl, python3-xlwt) "
+                            "is needed to make the workbooks";
+        if (list.extension() == ".xls" && !haveJava) {
+            std::cerr << "skipped " << c.file << ": no Java to write .xls workbooks\n";
+            continue;
+        }
+        const std::string before = readFileBytes(list);
+        zvtest::ProgramStart start;
+        start.argv = {ZALVORT_BIN, list.string(), "NOWARN"};
+        start.environment = {{"DISPLAY", std::nullopt},
+                             {"WAYLAND_DISPLAY", std::nullopt},
+                             {"ZALVORT_HOME", (dir / "home").string()}};
+        if (c.checkKilled) {
+            writeFileAtomically(dir / "java",
+                                "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = --check ] && kill -9 "
+                                "$$; done\nexec java \"$@\"\n");
+            ::chmod((dir / "java").c_str(), 0755);
+            start.environment.push_back({"ZV_JAVA", (dir / "java").string()});
+        }
+        start.errors = dir / "errors";
+        const ProgramRun run = zvtest::runProgram(start);
+        const fs::path separate = dir / "home" / "ZvSort1.txt";
+        if (*c.reason == '\0') {
+            EXPECT_EQ(run.status, 0) << run.messages;
+            EXPECT_NE(run.messages.find("the sort results were written into " + list.string()),
+                      std::string::npos)
+                << run.messages;
+            EXPECT_FALSE(fs::exists(separate));
+            // The ZIP codes alternated; sorted, each ZIP code's records are together.
+            auto book = platform::tables::openWorkbook(list);
+            auto& sheet = book->sheet(0);
+            ASSERT_EQ(sheet.recordCount(), 251u);
+            int changes = 0;
+            for (std::size_t r = 2; r < 251; ++r)
+                changes += sheet.field(r, 4).substr(0, 5) != sheet.field(r - 1, 4).substr(0, 5);
+            EXPECT_EQ(changes, 1);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.messages;
+        EXPECT_EQ(readFileBytes(list), before);
+        for (const std::string& said :
+             {"could not put the rows of the worksheet \"Mail\" in " + std::string(c.file) +
+                  " into presort order: " + c.reason +
+                  ". The list was left as it was. The sorting "
+                  "information goes into a separate file instead.",
+              "the sort results were written into " + separate.string()})
+            EXPECT_NE(run.messages.find(said), std::string::npos) << said << "\n" << run.messages;
+        EXPECT_EQ(run.messages.find("written into " + list.string()), std::string::npos);
+        // One line for the header row and one for each record, in file order.
+        EXPECT_EQ(platform::text::splitLines(readFileBytes(separate)).size(), 251u);
     }
 }
