@@ -33,20 +33,24 @@ them). A KEYWORD (any letter case):
           Access table
   IDATA   let SHEET name an Excel sheet or Access table
   NOWARN  let SHEET name an Access table (not an Excel sheet)
-SHEET, after a keyword, names the sheet or table to read; without it, or
-when the list has none of that name, the program asks (with a screen) or
+SHEET, after a keyword, names the sheet or table to read (any letter case);
+a name the list does not hold stops the run, naming those it holds. Without
+SHEET (or after NOWARN, for a workbook) the program asks (with a screen) or
 stops (without one) when the list holds several. A list whose name begins
-with '-' is given as ./-NAME.
+with '-' is given as ./-NAME. --help or -h, wherever it stands, prints this
+text and does nothing else.
 
 Home folder (settings, printouts): $LUMATAG_HOME, else $XDG_DATA_HOME/lumatag,
 else ~/.local/share/lumatag.
 
 Exit status:
-  0  the barcodes were added, or no list was given
-  1  they were not: a list that could not be read or written, a busy list,
-     a damaged settings file, a cancelled step, a Qt module missing or of
-     another build; the messages say which
-  2  an unknown option
+  0  the barcodes went into the list, or no list was given
+  1  they did not: a list that could not be read or written, barcodes that
+     went to Barcode.txt because the list could not take them, a SHEET the
+     list does not hold, a busy list, a damaged settings file, a cancelled
+     step, a Qt module missing or of another build; the messages say which
+  2  an unknown option, a SHEET that begins with '-' or an argument after
+     SHEET: nothing was done
 )";
 
 void tellSeeding(const app::SeedReport& seeded, const fs::path& dataDir) {

@@ -30,12 +30,15 @@ LIST and ends the program when the run is done:
           messages
   NOSTOP  as NOWARN, with the sort's questions and messages
   IDATA   run the sort wizard without its Preferences step (needs a screen)
-SHEET, after a keyword, names the Excel sheet or Access table to read; a
-workbook or database of several needs it.
+SHEET, after a keyword, names the Excel sheet or Access table to read (any
+letter case); a workbook or database of several needs it, and a name it does
+not hold stops the run, naming those it holds.
 
-Without a screen, give NOSTOP or NOWARN: the messages go to standard error
-and the printouts to PDF files in the home folder's printouts folder. A list
-whose name begins with '-' is given as ./-NAME.
+Without a screen, give NOSTOP or NOWARN: the messages go to standard error,
+with the records read and left out (and why) and the fields used, and the
+printouts to PDF files in the home folder's printouts folder. A list whose
+name begins with '-' is given as ./-NAME. --help or -h, wherever it stands,
+prints this text and does nothing else.
 
 Home folder (working tables, printouts, the saved sort): $ZALVORT_HOME, else
 $XDG_DATA_HOME/zalvort, else ~/.local/share/zalvort.
@@ -43,12 +46,16 @@ $XDG_DATA_HOME/zalvort, else ~/.local/share/zalvort.
 Exit status:
   0  the run did what it was asked
   1  it did not, or not all of it: a list that could not be read or written
-     back, a busy or read-only list, a workbook of several sheets without
-     SHEET, a damaged settings file or postal table, a cancelled step, pieces
-     left unpriced on the statement, tags printed without their barcode, a
-     Qt module missing or of another build, a list without a keyword and no
-     screen; the messages say which
-  2  an unknown option
+     back, results that went to the separate sort-information file because
+     the list could not take them (a workbook whose rows cannot be put into
+     presort order, say), a busy or read-only list, a workbook of several
+     sheets without SHEET, a SHEET the list does not hold, a damaged
+     settings file or postal table, a cancelled step, pieces left unpriced on
+     the statement, tags printed without their barcode, a Qt module missing
+     or of another build, a list without a keyword and no screen; the
+     messages say which
+  2  an unknown option, a SHEET that begins with '-' or an argument after
+     SHEET: nothing was done
 )";
 
 const zalvort::QtParts& qtParts() {
