@@ -124,8 +124,8 @@ TEST(TTableDlog, ChoosesByTheRulesOfTheOpening) {
 TEST(TTableDlog, AKeywordRunNamingAMissingTableIsRefusedWithTheTablesThere) {
     ScriptedUi ui;
     TTableDlog picker;
-    EXPECT_FALSE(chooseTable(ui, picker, PickerKind::Access, {"Customers", "Orders"}, true,
-                             "Custommers"));
+    EXPECT_FALSE(
+        chooseTable(ui, picker, PickerKind::Access, {"Customers", "Orders"}, true, "Custommers"));
     EXPECT_TRUE(ui.sawMessageContaining(
         "This database holds no table named \"Custommers\". Its tables are \"Customers\" and "
         "\"Orders\": give one of these names after the keyword."));
