@@ -66,15 +66,16 @@ int main(int argc, char** argv) {
     platform::shell::prepareHeapForLargeLists();
     platform::ui::ConsoleUi console(std::cerr, "lumatag");
     try {
-        const app::CommandLine commandLine = app::parseCommandLine(args, fs::current_path());
-        // A run that ends by itself has nobody at the screen to answer a box:
-        // it runs as without a screen. A module that is not of this build is
-        // refused before anything is made in the data folder.
-        const bool unattended = commandLine.keyword == "NOSTOP" || commandLine.keyword == "NOWARN";
+        // A module that is not of this build is refused before anything is
+        // made in the data folder.
         const auto* parts =
-            platform::ui::screenAvailable() && !unattended
+            platform::ui::screenAvailable()
                 ? static_cast<const QtParts*>(platform::shell::openProgramModule(qtModule))
                 : nullptr;
+        const app::CommandLine commandLine = app::parseCommandLine(args, fs::current_path());
+        // A run that ends by itself has nobody at the screen to answer a box:
+        // it runs as without a screen.
+        if (commandLine.keyword == "NOSTOP" || commandLine.keyword == "NOWARN") parts = nullptr;
         const fs::path dataDir = app::findDataDir();
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
         tellSeeding(app::initDataDir(programDir, dataDir), dataDir);
