@@ -75,7 +75,10 @@ int main(int argc, char** argv) {
         const app::CommandLine commandLine = app::parseCommandLine(args, fs::current_path());
         // A run that ends by itself has nobody at the screen to answer a box:
         // it runs as without a screen.
-        if (commandLine.keyword == "NOSTOP" || commandLine.keyword == "NOWARN") parts = nullptr;
+        if (parts && (commandLine.keyword == "NOSTOP" || commandLine.keyword == "NOWARN")) {
+            parts = nullptr;
+            console.setUnattendedReason(commandLine.keyword + " run");
+        }
         const fs::path dataDir = app::findDataDir();
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
         tellSeeding(app::initDataDir(programDir, dataDir), dataDir);

@@ -72,6 +72,7 @@ int screenMain(int argc, char** argv) {
     // and prints on the printer as the window would.
     const std::string keyword = platform::shell::parseArguments(args, fs::current_path()).keyword;
     platform::ui::ConsoleUi console(std::cerr);
+    console.setUnattendedReason(keyword + " run");
     platform::ui::Ui& ui =
         keyword == "NOSTOP" || keyword == "NOWARN" ? static_cast<platform::ui::Ui&>(console) : qtUi;
 

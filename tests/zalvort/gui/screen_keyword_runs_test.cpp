@@ -74,6 +74,12 @@ TEST(ScreenKeywordRuns, ASortThatEndsByItselfShowsNoBox) {
             << run.messages;
         EXPECT_NE(run.messages.find("written into"), std::string::npos) << run.messages;
         EXPECT_NE(readFileBytes(dir / "list.txt"), list);
+        // NOSTOP asks for the tag stock; the answer taken says why nobody
+        // gave it, and never that there is no screen.
+        EXPECT_EQ(run.messages.find("(NOSTOP run: answered OK)") != std::string::npos,
+                  std::string(keyword) == "nostop")
+            << run.messages;
+        EXPECT_EQ(run.messages.find("no screen"), std::string::npos) << run.messages;
     }
 }
 
