@@ -103,7 +103,7 @@ TEST(ScreenKeywordRuns, ARefusalIsSaidOnStandardError) {
 }
 
 // lumatag's runs that end by themselves neither open the field identification
-// dialog nor a closing box: the barcodes go into the list and it says so.
+// dialog nor a closing box: the barcodes go into the list.
 TEST(ScreenKeywordRuns, BarcodingThatEndsByItselfShowsNoWindow) {
     const zvtest::VirtualScreen screen;
     if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
@@ -118,5 +118,9 @@ TEST(ScreenKeywordRuns, BarcodingThatEndsByItselfShowsNoWindow) {
         ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
         EXPECT_EQ(run.status, 0) << run.messages;
         EXPECT_NE(readFileBytes(dir / "list.txt"), list);
+        // The dialogs it passes take their default buttons, and say for which run.
+        EXPECT_NE(run.messages.find(std::string(keyword) + " run: "), std::string::npos)
+            << run.messages;
+        EXPECT_EQ(run.messages.find("no screen"), std::string::npos) << run.messages;
     }
 }
