@@ -181,10 +181,10 @@ TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
     EXPECT_TRUE(shown.contains("TNotYetDlog")) << shown.toStdString();
 }
 
-// A list another program holds, or a file the run is about to write: a box
-// over the windows says what the run waits for and the windows keep painting;
-// the run goes on when the other program lets go, and Cancel gives the file up
-// at once, long before the wait is out.
+// A list another program holds: a box over the windows says what the run waits
+// for and the windows keep painting; the run goes on when the other program
+// lets go, and Cancel gives the list up at once, long before the wait is out.
+// A file the run is about to write is waited for the same way.
 TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
     zvtest::qtApp();
     struct Case {
