@@ -23,8 +23,9 @@ constexpr const char* usage = R"(Usage: lumatag [LIST [KEYWORD [SHEET]]]
 lumatag adds an Intelligent Mail or Postnet barcode to every address of a
 mailing list, makes single reply-mail barcodes and prints tray and sack tags.
 
-With a screen, lumatag opens its main window; given a LIST, it starts adding
-barcodes to it after the splash. Without a screen it adds them at once and
+With a screen, lumatag opens its main window; given a LIST without a keyword
+or with IDATA, it starts adding barcodes to it after the splash. Without a
+screen, or with NOSTOP or NOWARN, it opens no window: it adds them at once and
 says on standard error what it did. The barcodes of a LIST given here go into
 the list itself (into Barcode.txt, with the reason, when the list cannot take
 them). A KEYWORD (any letter case):
@@ -35,10 +36,10 @@ them). A KEYWORD (any letter case):
   NOWARN  let SHEET name an Access table (not an Excel sheet)
 SHEET, after a keyword, names the sheet or table to read (any letter case);
 a name the list does not hold stops the run, naming those it holds. Without
-SHEET (or after NOWARN, for a workbook) the program asks (with a screen) or
-stops (without one) when the list holds several. A list whose name begins
-with '-' is given as ./-NAME. --help or -h, wherever it stands, prints this
-text and does nothing else.
+SHEET (or after NOWARN, for a workbook) the program asks in its window, or
+stops in a run without one, when the list holds several. A list whose name
+begins with '-' is given as ./-NAME. --help or -h, wherever it stands,
+prints this text and does nothing else.
 
 Home folder (settings, printouts): $LUMATAG_HOME, else $XDG_DATA_HOME/lumatag,
 else ~/.local/share/lumatag.
@@ -76,6 +77,12 @@ int main(int argc, char** argv) {
                 ? static_cast<const QtParts*>(platform::shell::openProgramModule(qtModule))
                 : nullptr;
         const app::CommandLine commandLine = app::parseCommandLine(args, fs::current_path());
+        // A run that ends by itself has nobody at the screen to answer a box:
+        // it runs as without a screen.
+        if (parts && (commandLine.keyword == "NOSTOP" || commandLine.keyword == "NOWARN")) {
+            parts = nullptr;
+            console.setUnattendedReason(commandLine.keyword + " run");
+        }
         const fs::path dataDir = app::findDataDir();
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
         tellSeeding(app::initDataDir(programDir, dataDir), dataDir);

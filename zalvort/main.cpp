@@ -36,9 +36,11 @@ not hold stops the run, naming those it holds.
 
 Without a screen, give NOSTOP or NOWARN: the messages go to standard error,
 with the records read and left out (and why) and the fields used, and the
-printouts to PDF files in the home folder's printouts folder. A list whose
-name begins with '-' is given as ./-NAME. --help or -h, wherever it stands,
-prints this text and does nothing else.
+printouts to PDF files in the home folder's printouts folder. With a screen,
+NOSTOP and NOWARN show no message box either: what it would say goes to
+standard error, and a question takes the answer that changes nothing. A list
+whose name begins with '-' is given as ./-NAME. --help or -h, wherever it
+stands, prints this text and does nothing else.
 
 Home folder (working tables, printouts, the saved sort): $ZALVORT_HOME, else
 $XDG_DATA_HOME/zalvort, else ~/.local/share/zalvort.
