@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/shell/folders.h"
+#include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
 #include "zalvort/settings/table_registry.h"
@@ -47,12 +48,9 @@ void backUp(const Folders& folders, std::string_view name, SeedReport& report) {
     if (!fs::exists(file)) return;
     fs::path backup = file;
     backup += ".bak";
-    std::error_code ec;
-    fs::copy_file(file, backup, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        throw platform::UserError("Cannot keep a copy of " + file.string() + " as " +
-                                  backup.string() + ": " + ec.message() + ".");
-    }
+    // Written as any file of ours: a new copy takes the mode the umask allows,
+    // not the mode the table happened to have.
+    platform::text::writeFileAtomically(backup, platform::text::readFileBytes(file));
     report.backups.push_back(backup.filename().string());
 }
 
