@@ -33,8 +33,8 @@ struct ProgramStart {
     std::optional<unsigned> user;  // that user id (and group of the same number)
     // With `user`: its groups, the primary group first; empty: the group of
     // the user's number alone. The caller's own groups are never kept.
-    std::vector<unsigned> groups;
-    std::optional<mode_t> umask;  // the program's umask; unset keeps ours
+    std::vector<unsigned> groups = {};
+    std::optional<mode_t> umask = std::nullopt;  // the program's umask; unset keeps ours
 };
 
 // Runs a built program to its end.
