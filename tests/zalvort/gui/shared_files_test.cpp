@@ -351,7 +351,9 @@ TEST(SharedFiles, WithoutLinksOrNamelessFilesTheReportsAndTheListAreWritten) {
             const std::string before = readFileBytes(written);
             const zvtest::ProgramRun done = runOn(kind, list, home, start);
             ASSERT_EQ(done.status, 0) << "run " << run << "\n" << done.messages;
-            if (run == 1) EXPECT_NE(readFileBytes(written), before);
+            if (run == 1) {
+                EXPECT_NE(readFileBytes(written), before);
+            }
             for (const auto& entry : fs::directory_iterator(lists))
                 EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
             if (std::string(kind.program) != ZALVORT_BIN) continue;
