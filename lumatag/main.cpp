@@ -54,6 +54,7 @@ void tellSeeding(const app::SeedReport& seeded, const fs::path& dataDir) {
         std::cerr << "lumatag: first run: copied " << seeded.copied.size() << " default files into "
                   << dataDir.string() << '\n';
     }
+    for (const std::string& said : seeded.putBack) std::cerr << "lumatag: " << said << '\n';
 }
 
 }  // namespace
