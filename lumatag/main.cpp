@@ -75,9 +75,10 @@ int main(int argc, char** argv) {
         const app::CommandLine commandLine = app::parseCommandLine(args, fs::current_path());
         const fs::path dataDir = app::findDataDir();
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
-        tellSeeding(app::initDataDir(programDir, dataDir), dataDir);
+        const app::SeedReport seeded = app::initDataDir(programDir, dataDir);
+        tellSeeding(seeded, dataDir);
 
-        if (parts) return parts->screenMain(argc, argv, commandLine, dataDir, programDir);
+        if (parts) return parts->screenMain(argc, argv, commandLine, dataDir, programDir, seeded);
 
         // Nobody can agree to an installed value here: a damaged line stops the run.
         app::Settings settings = app::loadSettingsAndTables(
