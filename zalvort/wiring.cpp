@@ -229,8 +229,7 @@ std::optional<ProgramStart> startProgram(const std::vector<std::string>& args,
     for (const std::string& said : seedNews) std::cerr << "zalvort: " << said << '\n';
     // A person at the window never sees the error stream: what was replaced or
     // put back, and where the replaced files are kept, is shown to them.
-    if ((seeded.refreshed || !seeded.putBack.empty()) && ui.interactive() &&
-        !commandLine.keywordRun()) {
+    if ((seeded.refreshed || !seeded.putBack.empty()) && ui.interactive()) {
         std::string text;
         for (const std::string& said : seedNews) text += (text.empty() ? "" : "\n\n") + said;
         ui.warning(text);

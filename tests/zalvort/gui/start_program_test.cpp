@@ -1,13 +1,15 @@
 // The start of a run as main() makes it: what seeding put back or replaced is
-// shown to a person at the window, who never sees the error stream; a keyword
-// run waits for nobody and only writes it there.
+// shown to a person at the window, who never sees the error stream; a run
+// without one has it said there once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 #include "zalvort/wiring.h"
@@ -36,17 +38,19 @@ class HomeVariable {
 
 }  // namespace
 
-TEST(StartProgram, WhatSeedingPutBackIsShownAtTheWindowButNotInAKeywordRun) {
+TEST(StartProgram, WhatSeedingPutBackIsShownToAPersonAndToldOnceWithoutOne) {
     struct Case {
         const char* what;
         std::vector<std::string> args;
-        bool shown;
+        bool person;  // a Ui with somebody to read a box
     };
     zvtest::TempDir dir;
+    const std::string list = (dir / "list.txt").string();
     const std::vector<Case> cases = {
         {"a window run", {}, true},
-        {"a list alone starts the wizard at the window", {(dir / "list.txt").string()}, true},
-        {"a keyword run", {(dir / "list.txt").string(), "NOWARN"}, false},
+        {"a list alone starts the wizard at the window", {list}, true},
+        {"the wizard run of IDATA at the window", {list, "IDATA"}, true},
+        {"a NOWARN run, which speaks on the error stream", {list, "NOWARN"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,16 +63,20 @@ TEST(StartProgram, WhatSeedingPutBackIsShownAtTheWindowButNotInAKeywordRun) {
         EXPECT_TRUE(first.shown().empty());
 
         fs::remove(home / "tables" / "statement.dat");
-        platform::ui::ScriptedUi ui;
-        ASSERT_TRUE(zalvort::startProgram(c.args, ui));
-        if (!c.shown) {
-            EXPECT_TRUE(ui.shown().empty());
+        const std::string named =
+            "statement.dat was missing from " + (home / "tables").string() + ": ";
+        if (!c.person) {
+            // Said once, on the error stream, not again as a message.
+            std::ostringstream messages;
+            platform::ui::ConsoleUi console(messages);
+            ASSERT_TRUE(zalvort::startProgram(c.args, console));
+            EXPECT_EQ(messages.str(), "");
             continue;
         }
+        platform::ui::ScriptedUi ui;
+        ASSERT_TRUE(zalvort::startProgram(c.args, ui));
         ASSERT_EQ(ui.shown().size(), 1u);
         EXPECT_EQ(ui.shown()[0].kind, platform::ui::MessageKind::Warning);
-        EXPECT_TRUE(ui.shown()[0].text.starts_with("statement.dat was missing from " +
-                                                   (home / "tables").string() + ": "))
-            << ui.shown()[0].text;
+        EXPECT_TRUE(ui.shown()[0].text.starts_with(named)) << ui.shown()[0].text;
     }
 }
