@@ -137,7 +137,12 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
         if (fs::exists(chart) && dataVersion != version) {
             report.keptIn = keepBeforeRefresh(folders);
             report.replacedVersion = dataVersion;
-            for (std::string_view name : refreshOrder()) copy(name);
+            // The chart that names the version goes in last: a refresh cut
+            // short leaves the old version named, so the next start refreshes
+            // again instead of running on a mix of old and new tables.
+            for (std::string_view name : refreshOrder())
+                if (name != "tdchrt.dat") copy(name);
+            copy("tdchrt.dat");
             report.refreshed = true;
         }
     } else {

@@ -100,6 +100,24 @@ TEST(Seeding, ANewDataVersionRefreshesPostalFilesAndPricesButKeepsSettings) {
     EXPECT_TRUE(zalvort::seedDataFolder(f, "8.8.5").copied.empty());
 }
 
+TEST(Seeding, ARefreshCutShortIsDoneAgainAtTheNextStart) {
+    zvtest::TempDir dir;
+    Folders f = install(dir, "8.8.4");
+    zalvort::seedDataFolder(f, "8.8.4");
+    TextList(std::string("tdchrt"), {"8.8.5", "1"}).save(f.programTablesDir / "tdchrt.dat");
+    // An installed table that cannot be read stops the refresh part-way.
+    const fs::path lost = f.programTablesDir / "scflist.dat";
+    fs::rename(lost, dir / "scflist.dat");
+    EXPECT_ANY_THROW(zalvort::seedDataFolder(f, "8.8.5"));
+    EXPECT_EQ(firstLine(f.dataTablesDir / "tdchrt.dat"), "8.8.4");
+
+    fs::rename(dir / "scflist.dat", lost);
+    const auto again = zalvort::seedDataFolder(f, "8.8.5");
+    EXPECT_TRUE(again.refreshed);
+    EXPECT_EQ(again.copied.size(), 35u);
+    EXPECT_EQ(firstLine(f.dataTablesDir / "tdchrt.dat"), "8.8.5");
+}
+
 // An empty or damaged chart is a version that differs: the refresh runs, and
 // the damaged chart and the person's files are kept like any others. A second
 // refresh never writes into the folder of the first.
