@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -70,6 +71,7 @@ class SortedAgain : public zvtest::SetupFixture {
         input::InputContext context{tables, ui, commandLine, progress, input::workbooksComeLater,
                                     home};
         const std::string opened = input::openMailingList("sort", state, context);
+        for (const auto& shown : scripted.shown()) told += shown.text + "\n";
         told += console.str();
         console.str("");
         ASSERT_EQ(opened, list.string()) << told;
@@ -85,7 +87,10 @@ class SortedAgain : public zvtest::SetupFixture {
                                  state.list, state.counters, presorting.mailCategoryCode,
                                  tables,     fieldCount,     true,
                                  home};
+        const std::size_t before = scripted.shown().size();
         ASSERT_TRUE(output::writeBackSortResults(job, ui).asked);
+        for (std::size_t m = before; m < scripted.shown().size(); ++m)
+            told += scripted.shown()[m].text + "\n";
         told += console.str();
     }
 
@@ -185,11 +190,12 @@ TEST_F(SortedAgain, AColumnNoLongerGivenAValueIsEmptied) {
         EXPECT_EQ(lines[n].substr(lines[n].rfind(',')), ",\"\"") << lines[n];
 }
 
-// The person's own Group or Tray column, its role cleared in Field
-// Identification, keeps every value; the results go to a new column, and
-// later sorts that give the role the column the first one added fill it
-// again, also when letters need no endorsement: one column of each kind.
-TEST_F(SortedAgain, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
+// The person's own Group or Tray column of text values, in Field
+// Identification: the guess leaves the role free, Finish keeps every value,
+// the results go to a new column under a name no other column has in any
+// case, and the sorts after it find that column by the guess: flats,
+// letters, flats leave one set of result columns.
+TEST_F(SortedAgain, TheGuessLeavesAColumnOfThePersonsOwnFreeInFieldIdentification) {
     struct Case {
         const char* own;
         input::TVerifyDlog::Role role;
@@ -198,9 +204,9 @@ TEST_F(SortedAgain, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
     };
     const std::vector<Case> cases = {
         {"Group", input::TVerifyDlog::pkg,
-         "Name,Address,City,State,Zip,Group,tray,group,endorsement", 7},
+         "Name,Address,City,State,Zip,Group,tray,group2,endorsement", 7},
         {"Tray", input::TVerifyDlog::tray,
-         "Name,Address,City,State,Zip,Tray,tray,group,endorsement", 6},
+         "Name,Address,City,State,Zip,Tray,tray2,group,endorsement", 6},
     };
     // VIP values, and some records without one.
     auto vip = [](int i) { return i % 5 == 3 ? std::string() : "VIP" + std::to_string(i % 3); };
@@ -216,14 +222,16 @@ TEST_F(SortedAgain, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
             for (std::size_t n = 1; n < lines.size(); ++n)
                 ownOf[fieldsOf(lines[n])[0]] = fieldsOf(lines[n])[5];
         }
-        auto clearsTheRole = [&](input::TVerifyDlog& d) {
-            // The guess gave the role the person's column, by its name.
-            EXPECT_EQ(d.column(c.role), 5);
-            d.captionDblClick(c.role);
+        auto leavesTheRoleFree = [&](input::TVerifyDlog& d) {
+            EXPECT_EQ(d.column(c.role), -1);
         };
+        told.clear();
         mailing(true);
-        sort(list, true, clearsTheRole);
-        sort(once, true, clearsTheRole);
+        sort(list, true, leavesTheRoleFree);
+        sort(once, true, leavesTheRoleFree);
+        EXPECT_NE(told.find("The list already has a field named \"" + std::string(c.own) + "\""),
+                  std::string::npos)
+            << told;
 
         auto lines = platform::text::splitLines(readFileBytes(list));
         ASSERT_EQ(lines.size(), 42u);
@@ -236,15 +244,13 @@ TEST_F(SortedAgain, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
             EXPECT_EQ(result == "00000", fields[0] == "Nobody") << lines[n];
         }
 
-        // The next sorts: the guess again names the person's column, and the
-        // person gives the role the column the first sort added.
-        auto takesTheAddedColumn = [&](input::TVerifyDlog& d) {
-            EXPECT_EQ(d.column(c.role), 5);
-            d.roleChange(c.role, static_cast<int>(c.added));
+        // The next sorts: the guess gives the role the column the first added.
+        auto guessesTheAddedColumn = [&](input::TVerifyDlog& d) {
+            EXPECT_EQ(d.column(c.role), static_cast<int>(c.added));
         };
         for (bool flats : {false, true}) {
             mailing(flats);
-            sort(list, true, takesTheAddedColumn);
+            sort(list, true, guessesTheAddedColumn);
         }
         EXPECT_EQ(readFileBytes(list), readFileBytes(once));
     }
@@ -269,7 +275,7 @@ TEST_F(SortedAgain, AnEndorsementColumnOfThePersonsOwnIsNotTakenByItsName) {
     ASSERT_EQ(lines.size(), 42u);
     // The first sort added its columns, the second found them; the person's
     // lines are all there.
-    EXPECT_EQ(lines[0], "Name,Address,City,State,Zip,Endorsement,tray,group,endorsement");
+    EXPECT_EQ(lines[0], "Name,Address,City,State,Zip,Endorsement,tray,group,endorsement2");
     std::vector<std::string> before, after;
     for (int i = 0; i <= 40; ++i) before.push_back(oel(i));
     for (std::size_t n = 1; n < lines.size(); ++n) after.push_back(fieldsOf(lines[n])[5]);
@@ -292,8 +298,8 @@ TEST_F(SortedAgain, AKeywordRunLeavesAGuessedFieldOfThePersonsOwnAlone) {
         std::size_t role;    // which of tray, group and endorsement they are
     };
     const std::vector<Case> cases = {
-        {"Group", "Name,Address,City,State,Zip,Group,tray,group,endorsement", 7, 1},
-        {"Tray", "Name,Address,City,State,Zip,Tray,tray,group,endorsement", 6, 0},
+        {"Group", "Name,Address,City,State,Zip,Group,tray,group2,endorsement", 7, 1},
+        {"Tray", "Name,Address,City,State,Zip,Tray,tray2,group,endorsement", 6, 0},
     };
     // VIP values, and some records without one.
     auto vip = [](int i) { return i % 5 == 3 ? std::string() : "VIP" + std::to_string(i % 3); };
