@@ -120,7 +120,9 @@ TEST(FieldIdentificationView, PicksClearsAndDoubleClicksReachTheModel) {
     EXPECT_EQ(list.model.column(TVerifyDlog::zip), -1);
     EXPECT_EQ(box(view, "zip")->currentIndex(), -1);
 
-    // A double-click on the caption of the state clears the state.
+    // A double-click on the caption of the state clears the state, as the
+    // dialog says beside Clear Selections.
+    EXPECT_TRUE(label(view, "clearHint").contains("double-click the role's name"));
     QLabel* stateCaption = nullptr;
     for (QLabel* l : view.findChildren<QLabel*>())
         if (l->text() == "State") stateCaption = l;
