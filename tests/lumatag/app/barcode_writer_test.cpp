@@ -538,6 +538,14 @@ TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsO
          4,
          "lumatag information: Lumatag leaves the field \"Serial\" as it is: it holds \"C-18\" "
          "(record 2), not a serial number Lumatag wrote."},
+        {"Intelligent Mail, a serial field of 4-digit numbers",
+         {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
+         "NAME,ADDRESS,ZIP,serial",
+         {"4000", "4001", "4002"},
+         "NAME,ADDRESS,ZIP,serial,barcode,serial2",
+         4,
+         "lumatag information: Lumatag leaves the field \"serial\" as it is: it holds \"4000\" "
+         "(record 1), not a serial number Lumatag wrote."},
         {"Postnet, a barcode field an earlier run filled",
          {{1, "1"}},
          "NAME,ADDRESS,ZIP,barcode",
@@ -615,6 +623,14 @@ TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsO
             const TextList after = TextList::load(path);
             ASSERT_EQ(after.count(), c.own.size() + 1);
             EXPECT_EQ(after.at(0), c.headerAfter);
+            // A column added under a name of its own is named in what the run says.
+            const std::string last = c.headerAfter.substr(c.headerAfter.rfind(',') + 1);
+            if (last.back() == '2') {
+                const std::string said = "into a new field named \"" + last + "\"";
+                EXPECT_TRUE(screen ? f.ui.sawMessageContaining(said)
+                                   : printed.find(said) != std::string::npos)
+                    << printed;
+            }
             for (std::size_t n = 0; n < c.own.size(); ++n) {
                 const std::vector<std::string> fields = mergeFields(after.at(n + 1));
                 if (c.barcode != 3) {
