@@ -590,3 +590,87 @@ TEST_F(SortedAgain, ATextListWhoseZerosWereTrimmedGetsNoSecondColumnOfAName) {
     std::sort(trimmedValues.begin(), trimmedValues.end());
     EXPECT_EQ(kept, trimmedValues);
 }
+
+namespace {
+
+// An Access-like table in memory: its whole-number fields keep a written
+// value's number, not its zeros, as a database does; a save keeps what was
+// written for the next opening.
+struct AccessLikeTable : platform::tables::WritableRecordSource {
+    std::vector<std::string> names;
+    std::vector<bool> numbers;
+    std::shared_ptr<std::vector<std::vector<std::string>>> rows;
+    std::vector<std::vector<std::string>> changed;
+
+    AccessLikeTable(std::vector<std::string> names, std::vector<bool> numbers,
+                    std::shared_ptr<std::vector<std::vector<std::string>>> rows)
+        : names(std::move(names)), numbers(std::move(numbers)), rows(rows), changed(*rows) {}
+    std::size_t fieldCount() const override { return names.size(); }
+    std::vector<std::string> fieldNames() const override { return names; }
+    std::size_t recordCount() const override { return changed.size(); }
+    std::string field(std::size_t r, std::size_t f) const override { return changed.at(r).at(f); }
+    bool holdsWholeNumbers(std::size_t f) const override { return numbers.at(f); }
+    void setField(std::size_t r, std::size_t f, const std::string& value) override {
+        changed.at(r).at(f) =
+            numbers.at(f) && !value.empty() ? std::to_string(std::stoll(value)) : value;
+    }
+    void save() override {
+        if (beforeReplace_) beforeReplace_();
+        *rows = changed;
+    }
+};
+
+}  // namespace
+
+// An Access table's whole-number GROUP of the person's, holding 7, 12 and 250:
+// more groups than a list of 41 records makes, so the field is the person's
+// and keeps every value through flats, letters and flats, while the empty
+// whole-number SORT and TRAY fields take the results, read back as numbers.
+TEST_F(SortedAgain, AnAccessTableKeepsAWholeNumberFieldOfThePersonsOwn) {
+    const std::vector<std::string> names = {"Name", "Address", "City", "State",
+                                            "Zip",  "SORT",    "TRAY", "GROUP"};
+    const std::vector<bool> numbers = {false, false, false, false, false, true, true, true};
+    auto rows = std::make_shared<std::vector<std::vector<std::string>>>();
+    const auto lines = platform::text::splitLines(mergeList());
+    const char* groups[] = {"7", "12", "250"};
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        std::vector<std::string> values = fieldsOf(lines[n]);
+        values.resize(5);
+        values.insert(values.end(), {"", "", groups[(n - 1) % 3]});
+        rows->push_back(values);
+    }
+    const std::vector<std::vector<std::string>> before = *rows;
+    workbooks = [&](input::InputState& state, const std::string&, const CommandLine&,
+                    platform::ui::Ui&) {
+        state.list.accessTableName = "[Customers]";
+        return std::unique_ptr<platform::tables::RecordSource>(
+            std::make_unique<AccessLikeTable>(names, numbers, rows));
+    };
+    fieldLists = [&](const input::ListInfo&) {
+        return std::unique_ptr<platform::tables::WritableRecordSource>(
+            std::make_unique<AccessLikeTable>(names, numbers, rows));
+    };
+    const fs::path list = home / "list.mdb";
+    platform::text::writeFileAtomically(list, "a database");
+    for (bool flats : {true, false, true}) {
+        told.clear();
+        mailing(flats);
+        sort(list, false);
+        EXPECT_NE(told.find("Zalvort leaves the field \"GROUP\" as it is: it holds \"250\" "
+                            "(record 3)"),
+                  std::string::npos)
+            << told;
+    }
+    std::vector<std::string> sortNumbers;
+    for (std::size_t r = 0; r < rows->size(); ++r) {
+        EXPECT_EQ((*rows)[r][7], before[r][7]) << r;
+        sortNumbers.push_back((*rows)[r][5]);
+        EXPECT_FALSE((*rows)[r][6].empty()) << r;
+    }
+    std::vector<std::string> oneToAll;
+    for (std::size_t n = 1; n <= rows->size(); ++n) oneToAll.push_back(std::to_string(n));
+    std::sort(sortNumbers.begin(), sortNumbers.end());
+    std::sort(oneToAll.begin(), oneToAll.end());
+    EXPECT_EQ(sortNumbers, oneToAll);
+}
