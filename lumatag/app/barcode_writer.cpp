@@ -207,11 +207,11 @@ FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::Recor
     auto take = [&](Role role) {
         if (found[role] != -1 || found.cleared(role)) return;
         const zalvort::input::WrittenValues written = writtenForRole(role, serialWidth);
-        found[role] = zalvort::input::addedColumn(names, fieldCount, addedName(role), [&](int field) {
-            return playsARole(field) ||
-                   zalvort::input::firstRecordNotWritten(list, static_cast<std::size_t>(field), 0,
-                                                         written);
-        });
+        found[role] =
+            zalvort::input::addedColumn(names, fieldCount, addedName(role), [&](int field) {
+                return playsARole(field) || zalvort::input::firstRecordNotWritten(
+                                                list, static_cast<std::size_t>(field), 0, written);
+            });
     };
     take(Role::barcode);
     if (serialWidth > 0) take(Role::serial);

@@ -23,7 +23,9 @@ std::optional<long long> digitsValue(std::string_view digits) {
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
@@ -99,7 +101,8 @@ ResultColumn chooseResultColumn(const platform::tables::RecordSource& list, std:
         if (seen) continue;
         bool holdsValues = false;
         const auto at = static_cast<std::size_t>(field);
-        if (const auto record = firstRecordNotWritten(list, at, first, writtenIn(field), &holdsValues)) {
+        if (const auto record =
+                firstRecordNotWritten(list, at, first, writtenIn(field), &holdsValues)) {
             if (i == 0) {
                 chosen.refused = field;
                 chosen.record = *record;

@@ -177,12 +177,11 @@ std::vector<std::string> keepResultGuessesOfOurs(std::string_view listType,
     std::vector<std::string> upperNames;
     for (const auto& n : names) upperNames.push_back(upperTrimmed(n));
     auto playsARole = [&](int field, int RoleColumns::*except) {
-        for (int RoleColumns::*role : {
-                 &RoleColumns::zipColumn, &RoleColumns::zip5Column, &RoleColumns::zip4Column,
-                 &RoleColumns::cityColumn, &RoleColumns::stateColumn, &RoleColumns::cityStateColumn,
-                 &RoleColumns::countyColumn, &RoleColumns::sortOrderColumn,
-                 &RoleColumns::trayColumn, &RoleColumns::groupColumn,
-                 &RoleColumns::endorsementColumn})
+        for (int RoleColumns::*role :
+             {&RoleColumns::zipColumn, &RoleColumns::zip5Column, &RoleColumns::zip4Column,
+              &RoleColumns::cityColumn, &RoleColumns::stateColumn, &RoleColumns::cityStateColumn,
+              &RoleColumns::countyColumn, &RoleColumns::sortOrderColumn, &RoleColumns::trayColumn,
+              &RoleColumns::groupColumn, &RoleColumns::endorsementColumn})
             if (role != except && columns.*role == field) return true;
         return false;
     };
@@ -197,17 +196,15 @@ std::vector<std::string> keepResultGuessesOfOurs(std::string_view listType,
         const int guessed = columns.*role.column;
         std::vector<int> candidates{guessed};
         for (std::size_t f = 0; f < names.size() && f < source.fieldCount(); ++f) {
-            const bool named =
-                std::find(table->names.begin(), table->names.end(), upperNames[f]) !=
-                    table->names.end() ||
-                isAddedColumnName(names[f], role.name);
+            const bool named = std::find(table->names.begin(), table->names.end(), upperNames[f]) !=
+                                   table->names.end() ||
+                               isAddedColumnName(names[f], role.name);
             const int field = static_cast<int>(f);
             if (named && !playsARole(field, role.column)) candidates.push_back(field);
         }
-        const ResultColumn chosen =
-            chooseResultColumn(source, first, candidates, [&](int field) {
-                return writtenInField(role.column, source, listType, first, field);
-            });
+        const ResultColumn chosen = chooseResultColumn(source, first, candidates, [&](int field) {
+            return writtenInField(role.column, source, listType, first, field);
+        });
         columns.*role.column = chosen.field;
         if (chosen.refused < 0) continue;
         const auto at = static_cast<std::size_t>(chosen.refused);

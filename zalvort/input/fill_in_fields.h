@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "platform/tables/record_source.h"
-#include "platform/ui/ui.h"
 #include "zalvort/input/column_values.h"
 #include "zalvort/input/record_lists.h"
 

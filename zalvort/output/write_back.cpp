@@ -152,9 +152,9 @@ input::RoleColumns withOwnColumns(const input::RoleColumns& columns,
 std::vector<AddedColumn> addedColumns(const input::RoleColumns& columns,
                                       const std::vector<std::string>& fieldNames) {
     std::vector<AddedColumn> added;
-    for (int input::RoleColumns::*role : {&input::RoleColumns::trayColumn,
-                                          &input::RoleColumns::groupColumn,
-                                          &input::RoleColumns::endorsementColumn}) {
+    for (int input::RoleColumns::*role :
+         {&input::RoleColumns::trayColumn, &input::RoleColumns::groupColumn,
+          &input::RoleColumns::endorsementColumn}) {
         if (columns.*role != -1) continue;
         for (const input::FillInRole& o : input::fillInRoles)
             if (o.column == role)

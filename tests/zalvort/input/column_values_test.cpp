@@ -11,8 +11,8 @@
 namespace {
 
 using zalvort::input::RoleColumns;
-using zalvort::input::WrittenValues;
 using zalvort::input::writtenForRole;
+using zalvort::input::WrittenValues;
 
 TEST(WrittenValues, AValueIsTheProgramsOnlyInTheFormItWritesWithinWhatTheListReaches) {
     struct Case {
@@ -29,7 +29,7 @@ TEST(WrittenValues, AValueIsTheProgramsOnlyInTheFormItWritesWithinWhatTheListRea
     const std::vector<Case> cases = {
         {tray, "00001", false, true},
         {tray, "00040", false, true},
-        {tray, "00000", false, true},  // a record no tray took
+        {tray, "00000", false, true},       // a record no tray took
         {group, " 00007   ", false, true},  // padded by dBase
         {group, "", false, true},
         {group, "   ", false, true},
@@ -87,7 +87,10 @@ TEST(WrittenValues, TheFirstRecordNotWrittenReadsNumberFieldsByTheirNumbers) {
     };
     const std::vector<Case> cases = {
         {"a whole-number field of an earlier sort", {"3", "1", "", "2"}, true, std::nullopt, true},
-        {"a whole-number field with one number past the records", {"1", "2", "250", "3"}, true, 2,
+        {"a whole-number field with one number past the records",
+         {"1", "2", "250", "3"},
+         true,
+         2,
          true},
         {"the same digits in a text field", {"1", "2", "3", "4"}, false, 0, true},
         {"an empty field", {"", " ", "", ""}, false, std::nullopt, false},
@@ -98,10 +101,10 @@ TEST(WrittenValues, TheFirstRecordNotWrittenReadsNumberFieldsByTheirNumbers) {
         for (const std::string& v : c.values) rows.push_back({v});
         const zvtest::MemorySource list({"GROUP"}, rows, {c.numbers});
         bool holdsValues = false;
-        EXPECT_EQ(zalvort::input::firstRecordNotWritten(
-                      list, 0, 0, writtenForRole(&RoleColumns::groupColumn, rows.size()),
-                      &holdsValues),
-                  c.first);
+        EXPECT_EQ(
+            zalvort::input::firstRecordNotWritten(
+                list, 0, 0, writtenForRole(&RoleColumns::groupColumn, rows.size()), &holdsValues),
+            c.first);
         EXPECT_EQ(holdsValues, c.holdsValues);
     }
 }

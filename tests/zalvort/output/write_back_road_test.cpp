@@ -236,9 +236,7 @@ TEST_F(SortedAgain, TheGuessLeavesAColumnOfThePersonsOwnFreeInFieldIdentificatio
             for (std::size_t n = 1; n < lines.size(); ++n)
                 ownOf[fieldsOf(lines[n])[0]] = fieldsOf(lines[n])[5];
         }
-        auto leavesTheRoleFree = [&](input::TVerifyDlog& d) {
-            EXPECT_EQ(d.column(c.role), -1);
-        };
+        auto leavesTheRoleFree = [&](input::TVerifyDlog& d) { EXPECT_EQ(d.column(c.role), -1); };
         told.clear();
         mailing(true);
         sort(list, true, leavesTheRoleFree);
@@ -313,7 +311,7 @@ TEST_F(SortedAgain, AKeywordRunLeavesAGuessedFieldOfThePersonsOwnAlone) {
         std::function<std::string(int)> value;  // record i's
         std::string header;                     // after the first sort
         std::size_t added;                      // the field the results went to
-        std::size_t role;  // which of tray, group and endorsement they are
+        std::size_t role;                       // which of tray, group and endorsement they are
     };
     // Numbers of the person's look like the program's but for their width or
     // for being more than a list of 41 records reaches.
@@ -506,11 +504,13 @@ TEST_F(SortedAgain, ADbaseListKeepsThePersonsNumbers) {
              const char* groups[] = {"    7", "   12", "  250"};
              return f == 0 ? std::string() : std::string(groups[i % 3]);
          },
-         "Zalvort leaves the field \"GROUP\" as it is: it holds \"250\" (record 3)", true},
+         "Zalvort leaves the field \"GROUP\" as it is: it holds \"250\" (record 3)",
+         true},
         {"a SORT of six digits past the records",
          {{"SORT", 6}, {"TRAY", 5}},
          [](int i, std::size_t f) { return f == 0 ? std::to_string(100000 + i) : std::string(); },
-         "Zalvort leaves the field \"SORT\" as it is: it holds \"100000\" (record 1)", false},
+         "Zalvort leaves the field \"SORT\" as it is: it holds \"100000\" (record 1)",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

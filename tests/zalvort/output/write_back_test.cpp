@@ -95,11 +95,20 @@ TEST(RewriteHeader, NamesOfTheValuesWithoutAColumnAreAddedUnderNamesOfTheirOwn) 
     };
     const std::vector<Case> cases = {
         {"name,zip", "Ascii Merge", {"name", "zip"}, none, "name,zip,tray,group,endorsement"},
-        {"name|zip|tray|", "Ascii Bar-Delimited", {"name", "zip", "tray"}, tray,
+        {"name|zip|tray|",
+         "Ascii Bar-Delimited",
+         {"name", "zip", "tray"},
+         tray,
          "name|zip|tray|group|endorsement|"},
-        {"Name,Group,TRAY", "Ascii Merge", {"Name", "Group", "TRAY"}, none,
+        {"Name,Group,TRAY",
+         "Ascii Merge",
+         {"Name", "Group", "TRAY"},
+         none,
          "Name,Group,TRAY,tray2,group2,endorsement"},
-        {"Name,Group,group2, GROUP3 ", "Ascii Merge", {"Name", "Group", "group2", " GROUP3 "}, tray,
+        {"Name,Group,group2, GROUP3 ",
+         "Ascii Merge",
+         {"Name", "Group", "group2", " GROUP3 "},
+         tray,
          "Name,Group,group2, GROUP3 ,group4,endorsement"},
     };
     for (const Case& c : cases)
