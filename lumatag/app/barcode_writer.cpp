@@ -17,6 +17,7 @@
 #include "platform/text/list_lock.h"
 #include "platform/text/numbers.h"
 #include "platform/text/replace_file.h"
+#include "platform/ui/list_hold.h"
 #include "zalvort/input/column_values.h"
 #include "zalvort/input/list_types.h"
 
@@ -413,9 +414,10 @@ struct Outcome {
     std::vector<bool> write;  // false: a deleted record or a header row, left alone
 };
 
-// The separate file, unless another run wrote it while this one worked.
-void writeSeparate(const fs::path& path, const std::string& text) {
-    const auto hold = platform::text::ListLock::hold(path, barcodingHolder(), true);
+// The separate file, unless another run wrote it while this one worked; a
+// run that holds it is waited for through the Ui.
+void writeSeparate(platform::ui::Ui& ui, const fs::path& path, const std::string& text) {
+    const auto hold = platform::ui::holdForWriting(ui, path, barcodingHolder());
     platform::text::writeFileAtomically(path, text, hold.beforeReplace());
 }
 
@@ -657,7 +659,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         }
         hold.reset();
         if (!intoList) {
-            writeSeparate(separate, separateText());
+            writeSeparate(ui, separate, separateText());
         } else if (kind == Kind::Text) {
             platform::text::writeFileAtomically(list.listFileName, newList, listUnchanged);
         } else {
@@ -665,6 +667,9 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
             writer->save();
         }
     } catch (const platform::text::ListChanged& e) {
+        ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+        return false;
+    } catch (const platform::text::ListBusy& e) {
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     } catch (const UserError& e) {
@@ -680,7 +685,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
                            " The list was left as it was; the barcodes go into the file " +
                            separate.string() + " instead.");
             try {
-                writeSeparate(separate, separateText());
+                writeSeparate(ui, separate, separateText());
                 intoList = false;
             } catch (const UserError& again) {
                 ui.message(MessageKind::Error, Beep::Exclamation,

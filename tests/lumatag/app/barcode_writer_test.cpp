@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "platform/tables/xls_writer.h"
 #include "platform/text/atomic_file.h"
 #include "platform/text/folder_lock.h"
+#include "platform/text/list_lock.h"
 #include "platform/ui/console_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
@@ -793,6 +795,40 @@ TEST(BarcodesToASeparateFile, LinesFollowTheListTypeAndTheListIsOnlyRead) {
         EXPECT_EQ(f.line10(), "2");
         EXPECT_EQ(f.closing(), "1 barcodes for list.txt have been saved in " +
                                    (f.dir / "Barcode.txt").string() + ".");
+    }
+}
+
+// Another program holds Barcode.txt: the run waits for it through the Ui and
+// writes it once the other lets go; given up, the file is left as it was and
+// the run fails, saying so.
+TEST(BarcodesToASeparateFile, ABusyFileIsWaitedForThroughTheUi) {
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "let go");
+        Writer f({{1, "1"}, {2, "1"}, {3, "0"}});
+        AddressList list = f.textList("list.txt", "Ann\t021341234\r\n", listType::tab);
+        const fs::path separate = f.write("Barcode.txt", "older barcodes\r\n");
+        auto other = std::make_unique<platform::text::ListLock>(
+            platform::text::ListLock::hold(separate, {"lumatag", "barcoding", ""}));
+        f.ui.setStrict(true);
+        if (givenUp)
+            f.ui.expectMessage("Waiting for Barcode.txt was given up; nothing was written.");
+        else
+            f.ui.expectMessage("barcodes for list.txt have been saved in ");
+        f.ui.onBusyWait([&](const std::string&) {
+            if (f.ui.busyWaits().size() < 3) return true;
+            if (givenUp) return false;
+            other.reset();
+            return true;
+        });
+        EXPECT_EQ(f.run(list, {.zip9 = 1}), !givenUp);
+        EXPECT_TRUE(f.ui.allAnswered());
+        ASSERT_EQ(f.ui.busyWaits().size(), 3u);
+        EXPECT_EQ(f.ui.busyWaits()[0],
+                  "Barcode.txt is in use by another program. lumatag waits for it to finish, at "
+                  "most two minutes.");
+        EXPECT_EQ(f.ui.busyWaitsEnded(), 1);
+        EXPECT_EQ(f.read(list.listFileName), "Ann\t021341234\r\n");
+        EXPECT_EQ(f.read(separate.string()) == "older barcodes\r\n", givenUp);
     }
 }
 
