@@ -37,6 +37,12 @@ std::string couldNotSaveWorkbook(const std::string& listFileName) {
            ". It may be open in another application, locked or marked read-only. You may correct "
            "the problem and re-run the file.";
 }
+std::string noRealMailerId(std::string_view mailerId) {
+    if (mailerId.empty() || mailerId.find_first_not_of('0') != std::string_view::npos) return "";
+    return "The mailer ID is " + std::string(mailerId) +
+           ", the installed example: these barcodes carry no real mailer ID. Set your USPS "
+           "mailer ID in the Intelligent Barcode Setup step and add the barcodes again.";
+}
 }  // namespace barcodeMessage
 
 namespace {
@@ -708,9 +714,16 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
                                                      a.what));
         }
     }
+    // Said even where the closing message is not: the barcodes are written
+    // and look right, so nothing else would show that they are unusable.
+    const std::string noMailerId =
+        maker.intelligent() && counts.made > 0 ? barcodeMessage::noRealMailerId(prefs.at(9)) : "";
     if (!run.commandLine.noStop()) {
-        ui.message(MessageKind::Information, Beep::Exclamation,
-                   closingMessage(counts, listName, intoList ? nullptr : &separate));
+        std::string closing = closingMessage(counts, listName, intoList ? nullptr : &separate);
+        if (!noMailerId.empty()) closing += "\n" + noMailerId;
+        ui.message(MessageKind::Information, Beep::Exclamation, closing);
+    } else if (!noMailerId.empty()) {
+        ui.message(MessageKind::Warning, Beep::None, noMailerId);
     }
     return true;
 }

@@ -686,6 +686,52 @@ TEST(BarcodesIntoTextLists, ProgressStepsAndNostop) {
     EXPECT_TRUE(f.ui.shown().empty());  // NOSTOP: no closing message
 }
 
+// Intelligent Mail barcodes with an all-zero mailer ID carry none: the run
+// says so, in the closing message or, where NOSTOP leaves that out, on its
+// own; a real mailer ID, a Postnet run and a run that made no barcode say
+// nothing of it. The barcodes are written all the same.
+TEST(BarcodesIntoTextLists, AnAllZeroMailerIdIsSaidToBeNoRealOne) {
+    struct Case {
+        const char* what;
+        const char* barcodeType;  // prefs.dat line 1
+        const char* mailerId;     // line 9
+        bool noStop;
+        const char* zip;
+        bool said;
+    };
+    const std::vector<Case> cases = {
+        {"the installed mailer ID", "0", "000000000", false, "021341234", true},
+        {"the installed mailer ID with NOSTOP", "0", "000000000", true, "021341234", true},
+        {"six zeros", "0", "000000", false, "021341234", true},
+        {"a real 9-digit mailer ID", "0", "123456789", false, "021341234", false},
+        {"a real one with zeros in it", "0", "100000000", true, "021341234", false},
+        {"Postnet carries no mailer ID", "1", "000000000", false, "021341234", false},
+        {"no barcode made", "0", "000000000", false, "0213", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer f({{1, c.barcodeType}, {9, c.mailerId}});
+        const std::string bytes = std::string("Ann,12 Oak St,") + c.zip + "\r\n";
+        AddressList list = f.textList("list.csv", bytes, listType::comma);
+        if (c.noStop) f.arguments({list.listFileName, "NOSTOP"});
+        ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1}));
+        if (std::string_view(c.zip).size() == 9) {
+            EXPECT_NE(f.read(list.listFileName), bytes);
+        }
+        const std::string note = "The mailer ID is " + std::string(c.mailerId) +
+                                 ", the installed example: these barcodes carry no real "
+                                 "mailer ID. Set your USPS mailer ID in the Intelligent Barcode "
+                                 "Setup step and add the barcodes again.";
+        EXPECT_EQ(f.ui.sawMessageContaining("no real mailer ID"), c.said);
+        if (c.said && c.noStop) {
+            ASSERT_EQ(f.ui.shown().size(), 1u);
+            EXPECT_EQ(f.closing(), note);
+        } else if (c.said) {
+            EXPECT_EQ(f.closing(), "1 barcodes have been added to list.csv.\n" + note);
+        }
+    }
+}
+
 // Splits a comma line whose fields hold no comma.
 std::vector<std::string> commaFields(const std::string& line) {
     std::vector<std::string> fields;
