@@ -59,6 +59,7 @@ void tellSeeding(const app::SeedReport& seeded, const fs::path& dataDir) {
         std::cerr << "lumatag: first run: copied " << seeded.copied.size() << " default files into "
                   << dataDir.string() << '\n';
     }
+    for (const std::string& said : seeded.putBack) std::cerr << "lumatag: " << said << '\n';
 }
 
 }  // namespace
@@ -85,9 +86,10 @@ int main(int argc, char** argv) {
         }
         const fs::path dataDir = app::findDataDir();
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
-        tellSeeding(app::initDataDir(programDir, dataDir), dataDir);
+        const app::SeedReport seeded = app::initDataDir(programDir, dataDir);
+        tellSeeding(seeded, dataDir);
 
-        if (parts) return parts->screenMain(argc, argv, commandLine, dataDir, programDir);
+        if (parts) return parts->screenMain(argc, argv, commandLine, dataDir, programDir, seeded);
 
         // Nobody can agree to an installed value here: a damaged line stops the run.
         app::Settings settings = app::loadSettingsAndTables(

@@ -397,18 +397,19 @@ TEST(BarcodesIntoTextLists, OnlyAColumnAnEarlierRunFilledIsFoundByItsName) {
         AddressList list = f.textList("list.txt", bytes, listType::merge);
         FieldRoles roles = rolesOf({.zip9 = 2, .address = 1});
         roles.clearedByPerson[static_cast<int>(Role::barcode)] = c.barcodeCleared;
-        const FieldRoles found = withOwnColumns(roles, *list.source, true);
+        const FieldRoles found = withOwnColumns(roles, *list.source, 6);
         EXPECT_EQ(found[Role::barcode], c.barcodeFound);
         EXPECT_EQ(found[Role::serial], c.serialFound);
         // A run that numbers no pieces leaves a serial column alone.
-        EXPECT_EQ(withOwnColumns(roles, *list.source, false)[Role::serial], -1);
+        EXPECT_EQ(withOwnColumns(roles, *list.source, 0)[Role::serial], -1);
     }
 }
 
-// Through the field identification dialog: the guess gives the role the
-// person's column by its name, the person clears the role, and the column
-// keeps every value while the barcodes (and serials) go to new columns.
-TEST(BarcodesIntoTextLists, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
+// Through the field identification dialog: the guess leaves the role free
+// rather than give it the person's column of its name, Finish keeps every
+// value, and the barcodes (and serials) go to new columns under names no
+// other column has, in any case.
+TEST(BarcodesIntoTextLists, TheGuessLeavesAColumnOfThePersonsOwnFree) {
     struct Case {
         const char* name;
         std::map<std::size_t, std::string> prefs;
@@ -425,14 +426,21 @@ TEST(BarcodesIntoTextLists, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
          "NAME,ADDRESS,ZIP,BARCODE",
          Role::barcode,
          {"gift card 17", "", "gift card 19"},
-         "NAME,ADDRESS,ZIP,BARCODE,barcode"},
+         "NAME,ADDRESS,ZIP,BARCODE,barcode2"},
         {"Intelligent Mail, a Serial column of customer numbers",
          {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
          "TVerifyIMBDlog",
          "NAME,ADDRESS,ZIP,Serial",
          Role::serial,
          {"C-17", "C-18", ""},
-         "NAME,ADDRESS,ZIP,Serial,barcode,serial"},
+         "NAME,ADDRESS,ZIP,Serial,barcode,serial2"},
+        {"Intelligent Mail, a serial column of 4-digit numbers",
+         {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
+         "TVerifyIMBDlog",
+         "NAME,ADDRESS,ZIP,serial",
+         Role::serial,
+         {"4000", "4001", "4002"},
+         "NAME,ADDRESS,ZIP,serial,barcode,serial2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,12 +454,13 @@ TEST(BarcodesIntoTextLists, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
         };
         f.ui.expectForm(c.dialog, [&c](Form& form) {
             auto& d = static_cast<FieldIdentification&>(form);
-            EXPECT_EQ(d.column(c.role), 3);
-            d.labelDblClick(c.role);
+            EXPECT_EQ(d.column(c.role), -1);
             return FormResult::Ok;
         });
         ASSERT_TRUE(openAddressList(road));
         EXPECT_TRUE(f.ui.allAnswered());
+        const std::string added = c.headerAfter.substr(c.headerAfter.rfind(',') + 1);
+        EXPECT_TRUE(f.ui.sawMessageContaining("into a new field named \"" + added + "\""));
 
         const TextList out = TextList::load(path);
         ASSERT_EQ(out.count(), c.own.size() + 1);
@@ -490,7 +499,7 @@ TEST(BarcodesIntoTextLists, ASheetsRowOfHeadingsIsNoValueOfAGuessedField) {
         list.source = std::make_unique<zvtest::MemorySource>(c.rows[0], c.rows);
         list.fieldNames = c.rows[0];
         FieldRoles roles = rolesOf({.zip9 = 1, .barcode = 2});
-        keepOnlyFieldsOfOurs(roles, list, f.settings.prefsList, f.ui);
+        keepBarcodeGuessesOfOurs(roles, list, f.settings.prefsList);
         EXPECT_EQ(roles[Role::barcode], c.kept);
     }
 }
@@ -519,7 +528,7 @@ TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsO
          {{1, "1"}},
          "NAME,ADDRESS,ZIP,BARCODE",
          {"gift card 17", "", "gift card 19"},
-         "NAME,ADDRESS,ZIP,BARCODE,barcode",
+         "NAME,ADDRESS,ZIP,BARCODE,barcode2",
          4,
          "lumatag information: Lumatag leaves the field \"BARCODE\" as it is: it holds \"gift "
          "card 17\" (record 1), not a barcode Lumatag wrote."},
@@ -527,10 +536,18 @@ TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsO
          {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
          "NAME,ADDRESS,ZIP,Serial",
          {"", "C-18", "C-19"},
-         "NAME,ADDRESS,ZIP,Serial,barcode,serial",
+         "NAME,ADDRESS,ZIP,Serial,barcode,serial2",
          4,
          "lumatag information: Lumatag leaves the field \"Serial\" as it is: it holds \"C-18\" "
          "(record 2), not a serial number Lumatag wrote."},
+        {"Intelligent Mail, a serial field of 4-digit numbers",
+         {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
+         "NAME,ADDRESS,ZIP,serial",
+         {"4000", "4001", "4002"},
+         "NAME,ADDRESS,ZIP,serial,barcode,serial2",
+         4,
+         "lumatag information: Lumatag leaves the field \"serial\" as it is: it holds \"4000\" "
+         "(record 1), not a serial number Lumatag wrote."},
         {"Postnet, a barcode field an earlier run filled",
          {{1, "1"}},
          "NAME,ADDRESS,ZIP,barcode",
@@ -608,6 +625,14 @@ TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsO
             const TextList after = TextList::load(path);
             ASSERT_EQ(after.count(), c.own.size() + 1);
             EXPECT_EQ(after.at(0), c.headerAfter);
+            // A column added under a name of its own is named in what the run says.
+            const std::string last = c.headerAfter.substr(c.headerAfter.rfind(',') + 1);
+            if (last.back() == '2') {
+                const std::string said = "into a new field named \"" + last + "\"";
+                EXPECT_TRUE(screen ? f.ui.sawMessageContaining(said)
+                                   : printed.find(said) != std::string::npos)
+                    << printed;
+            }
             for (std::size_t n = 0; n < c.own.size(); ++n) {
                 const std::vector<std::string> fields = mergeFields(after.at(n + 1));
                 if (c.barcode != 3) {
@@ -659,6 +684,52 @@ TEST(BarcodesIntoTextLists, ProgressStepsAndNostop) {
     EXPECT_EQ(steps, (std::vector<int>{5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(f.ui.ticks(), 6);
     EXPECT_TRUE(f.ui.shown().empty());  // NOSTOP: no closing message
+}
+
+// Intelligent Mail barcodes with an all-zero mailer ID carry none: the run
+// says so, in the closing message or, where NOSTOP leaves that out, on its
+// own; a real mailer ID, a Postnet run and a run that made no barcode say
+// nothing of it. The barcodes are written all the same.
+TEST(BarcodesIntoTextLists, AnAllZeroMailerIdIsSaidToBeNoRealOne) {
+    struct Case {
+        const char* what;
+        const char* barcodeType;  // prefs.dat line 1
+        const char* mailerId;     // line 9
+        bool noStop;
+        const char* zip;
+        bool said;
+    };
+    const std::vector<Case> cases = {
+        {"the installed mailer ID", "0", "000000000", false, "021341234", true},
+        {"the installed mailer ID with NOSTOP", "0", "000000000", true, "021341234", true},
+        {"six zeros", "0", "000000", false, "021341234", true},
+        {"a real 9-digit mailer ID", "0", "123456789", false, "021341234", false},
+        {"a real one with zeros in it", "0", "100000000", true, "021341234", false},
+        {"Postnet carries no mailer ID", "1", "000000000", false, "021341234", false},
+        {"no barcode made", "0", "000000000", false, "0213", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer f({{1, c.barcodeType}, {9, c.mailerId}});
+        const std::string bytes = std::string("Ann,12 Oak St,") + c.zip + "\r\n";
+        AddressList list = f.textList("list.csv", bytes, listType::comma);
+        if (c.noStop) f.arguments({list.listFileName, "NOSTOP"});
+        ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1}));
+        if (std::string_view(c.zip).size() == 9) {
+            EXPECT_NE(f.read(list.listFileName), bytes);
+        }
+        const std::string note = "The mailer ID is " + std::string(c.mailerId) +
+                                 ", the installed example: these barcodes carry no real "
+                                 "mailer ID. Set your USPS mailer ID in the Intelligent Barcode "
+                                 "Setup step and add the barcodes again.";
+        EXPECT_EQ(f.ui.sawMessageContaining("no real mailer ID"), c.said);
+        if (c.said && c.noStop) {
+            ASSERT_EQ(f.ui.shown().size(), 1u);
+            EXPECT_EQ(f.closing(), note);
+        } else if (c.said) {
+            EXPECT_EQ(f.closing(), "1 barcodes have been added to list.csv.\n" + note);
+        }
+    }
 }
 
 // Splits a comma line whose fields hold no comma.
