@@ -611,15 +611,15 @@ TEST_F(Statement, FaultsStopTheRunBeforeAnyJob) {
              statement(15, "abc");
          },
          {},
-         "Line 15 of statement.dat is \"abc\""},
-        {"move update", [&] { statement(17, "two"); }, {}, "Line 17 of statement.dat"},
+         "Line 16 of statement.dat is \"abc\""},
+        {"move update", [&] { statement(17, "two"); }, {}, "Line 18 of statement.dat"},
         {"piece weight",
          [&] {
              f.setMailtype(4, "1");
              f.setMailtype(5, "heavy");
          },
          {},
-         "Line 5 of mailtype.dat"},
+         "Line 6 of mailtype.dat"},
         {"layout file",
          [&] { std::filesystem::remove(program.path() / "bitmaps/3602r.txt"); },
          {},
@@ -632,7 +632,7 @@ TEST_F(Statement, FaultsStopTheRunBeforeAnyJob) {
              rates[6] = "x.2";
              f.tables.list(table::rates) = TextList("rates.dat", rates);
          },
-         badPrice, "Line 6 of rates.dat holds \"x.2\""},
+         badPrice, "Line 7 of rates.dat holds \"x.2\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
