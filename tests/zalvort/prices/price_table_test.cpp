@@ -70,7 +70,7 @@ TEST(PriceTable, ATextThatIsNoPriceNamesTheFileLineAndPage) {
                   .find("\"Periodical Bundle Prices\" of Rates, Periodical "
                         "Class Prices"),
               std::string::npos);
-    EXPECT_NE(errorOf(tables, 234).find("Line 234 of rates.dat holds \"\""), std::string::npos);
+    EXPECT_NE(errorOf(tables, 234).find("Line 235 of rates.dat holds \"\""), std::string::npos);
     EXPECT_NE(errorOf(tables, 234).find("No price page shows this line"), std::string::npos);
 }
 

@@ -66,36 +66,36 @@ TEST(DamagedTablesRun, ADamagedPostalLineStopsTheRunWithTheFileAndLineNamed) {
     };
     const std::vector<Case> cases = {
         {"letters in the zone chart", "zonechrt.dat", setLine("zonechrt.dat", 122, "X1"),
-         "zonechrt.dat, line 122, holds \"X1\"; it may hold a zone"},
+         "zonechrt.dat, line 123, holds \"X1\"; it may hold a zone"},
         {"an index naming no label", "scfchrt.dat", setLine("scfchrt.dat", 122, "9999"),
-         "scfchrt.dat, line 122, holds \"9999\"; it may hold \"0\" or the number of a label of "
+         "scfchrt.dat, line 123, holds \"9999\"; it may hold \"0\" or the number of a label of "
          "scflist.dat, 1 to 195"},
         {"a negative index", "adcschrt.dat", setLine("adcschrt.dat", 120, "-3"),
-         "adcschrt.dat, line 120, holds \"-3\""},
+         "adcschrt.dat, line 121, holds \"-3\""},
         {"a binary chart", "tdscchrt.dat",
          [](const fs::path& tables) { writeFileAtomically(tables / "tdscchrt.dat", binaryBytes); },
-         "tdscchrt.dat, line 1, holds \"\\x00\\x00>\\x00\\x01\\x00\""},
+         "tdscchrt.dat, line 2, holds \"\\x00\\x00>\\x00\\x01\\x00\""},
         {"an empty chart", "aadfchrt.dat",
          [](const fs::path& tables) { writeFileAtomically(tables / "aadfchrt.dat", ""); },
-         "aadfchrt.dat ends before line 0; it must reach line 999"},
+         "aadfchrt.dat ends before line 1; it must reach line 1000"},
         {"half a list", "scflist.dat",
          [](const fs::path& tables) {
              TextList list = TextList::load(tables / "scflist.dat");
              list.lines().resize(98);
              list.save(tables / "scflist.dat");
          },
-         "scfchrt.dat, line 515, holds \"98\""},
+         "scfchrt.dat, line 516, holds \"98\""},
         {"a label without its code", "adclist.dat", setLine("adclist.dat", 3, "ADC SPRINGFIELD MA"),
-         "adclist.dat, line 3, holds \"ADC SPRINGFIELD MA\"; it may hold a label ending in the "
+         "adclist.dat, line 4, holds \"ADC SPRINGFIELD MA\"; it may hold a label ending in the "
          "facility's code"},
         {"unreadable OMX destinations", "omxdchrt.dat", setLine("omxdchrt.dat", 3, "O10-O17"),
-         "omxdchrt.dat, line 3, holds \"O10-O17\""},
+         "omxdchrt.dat, line 4, holds \"O10-O17\""},
         {"an entered weight left empty", "mailtype.dat",
          [setLine](const fs::path& tables) {
              setLine("mailtype.dat", 4, "1")(tables);
              setLine("mailtype.dat", 5, "")(tables);
          },
-         "mailtype.dat, line 5, holds \"\"; it may hold a piece weight in ounces above 0"},
+         "mailtype.dat, line 6, holds \"\"; it may hold a piece weight in ounces above 0"},
     };
 
     zvtest::TempDir dir;

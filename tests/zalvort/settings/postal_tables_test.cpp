@@ -59,42 +59,43 @@ TEST(PostalTableRules, DamagedLinesAreNamedWithWhatTheyMayHold) {
     };
     const std::vector<Case> cases = {
         {table::zonechrt, 5, "A", "postal chart", std::nullopt},
-        {table::zonechrt, 5, "A", "line 5, holds \"A\"; it may hold a zone: one digit"},
+        {table::zonechrt, 5, "A", "line 6, holds \"A\"; it may hold a zone: one digit"},
         {table::zonechrt, 5, "10", "holds \"10\""},
         {table::zonechrt, 5, "-3", "holds \"-3\""},
         {table::zonechrt, 5, "", "holds \"\""},
         {table::scfchrt, 122, "abc",
-         "line 122, holds \"abc\"; it may hold \"0\" or the number "
+         "line 123, holds \"abc\"; it may hold \"0\" or the number "
          "of a label of scflist.dat, 1 to 195"},
         {table::scfchrt, 122, "196", "holds \"196\""},  // names no label
         {table::scfchrt, 122, "99999999999", "holds \"99999999999\""},
         {table::scfchrt, 122, "-5", "holds \"-5\""},  // only scheme bundles are marked
-        {table::scfchrt, 122, " 5", "holds \" 5\""},
+        {table::scfchrt, 122, "+5", "holds \"+5\""},  // no editor writes a sign
+        {table::scfchrt, 122, "5 5", "holds \"5 5\""},
         {table::scfchrt, 122,
          std::string("\x7f"
                      "ELF\x01\x00",
                      6),
          "holds \"\\x7FELF\\x01\\x00\""},
-        {table::tdchrt, 999, "1.5", "line 999, holds \"1.5\""},
+        {table::tdchrt, 999, "1.5", "line 1000, holds \"1.5\""},
         {table::tdbndlchrt, 123, "-0",
          "holds \"-0\"; it may hold \"0\" or the number of a label "
          "of tdbndllist.dat, 1 to 67, or such a number marked"},
         {table::tdbndlchrt, 123, "-68", "holds \"-68\""},
         {table::aadfchrt, 0, std::nullopt,
-         "aadfchrt.dat ends before line 0; it must reach line 999", 0},  // an empty file
-        {table::aadfchrt, 0, std::nullopt, "ends before line 500; it must reach line 999", 500},
+         "aadfchrt.dat ends before line 1; it must reach line 1000", 0},  // an empty file
+        {table::aadfchrt, 0, std::nullopt, "ends before line 501; it must reach line 1000", 500},
         {table::scflist, 3, "HARTFORD CT", "postal list"},
         {table::scflist, 3, "HARTFORD CT",
-         "line 3, holds \"HARTFORD CT\"; it may hold a label "
+         "line 4, holds \"HARTFORD CT\"; it may hold a label "
          "ending in the 3-digit ZIP code of the SCF"},
         {table::scflist, 3, std::string("HARTFORD CT 06\0", 15), "holds \"HARTFORD CT 06\\x00\""},
-        {table::tdlist, 3, "HARTFORD CT 060", "it may hold a label that holds no \"*\""},
+        {table::tdlist, 3, "HARTFORD\x7f CT", "it may hold a label of printable characters"},
         {table::adclist, 3, "ADC HARTFORD", "it may hold a label ending in the facility's code"},
         {table::omxelist, 3, "OMX", "it may hold a label ending in a word after a blank"},
         {table::zonelist, 2, "ZONE\t2", "holds \"ZONE\\x092\"; it may hold a label of printable"},
-        {table::omxdchrt, 1, "120-1x", "line 1, holds \"120-1x\"; it may hold ZIP-range text"},
+        {table::omxdchrt, 1, "120-1x", "line 2, holds \"120-1x\"; it may hold ZIP-range text"},
         {table::schemeL606, 0, "0060 ADJUNTAS PR 00601", "scheme file"},
-        {table::schemeL606, 0, "00601 ADJUNTAS PR", "line 0, holds \"00601 ADJUNTAS PR\""},
+        {table::schemeL606, 0, "00601 ADJUNTAS PR", "line 1, holds \"00601 ADJUNTAS PR\""},
     };
     const zalvort::TableLists installed = installedTables();
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -191,8 +192,9 @@ TEST(PostalTableRules, EveryInstalledPostalTablePassesAndListsComeBeforeTheirCha
         EXPECT_LT(at(pair.list), at(pair.chart)) << pair.key;
 }
 
-// The piece weight of mailtype.dat is read when line 4 says it is entered:
-// there it must be a weight, not nothing.
+// The piece weight of mailtype.dat is read when line 4 says it is entered (and
+// for Periodicals): there it must be a weight as the Mail Categories step takes
+// one, not nothing, and no blank the statement would not read.
 TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
     struct Case {
         std::string given, weight;
@@ -200,8 +202,9 @@ TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
     };
     const std::vector<Case> cases = {
         {"1", "", false},    {"1", "0", false},    {"1", " ", false},  {"1", "abc", false},
-        {"1", "0.0", false}, {"1", "2000", false}, {"1", "2.5", true}, {"1", " 3 ", true},
-        {"0", "", true},     {"0", "0", true},
+        {"1", "0.0", false}, {"1", "2000", false}, {"1", "2.5", true}, {"1", " 3 ", false},
+        {"1", "2 ", false},  {"1", "-2", false},  {"1", ".5", true},  {"0", "", true},
+        {"0", "0", true},
     };
     zalvort::TableLists tables = installedTables();
     for (const Case& c : cases) {
@@ -210,12 +213,29 @@ TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
         const auto faults = zalvort::checkSettings(tables, table::mailtype);
         EXPECT_EQ(faults.empty(), c.sound) << c.given << " \"" << c.weight << "\"";
         if (!faults.empty()) {
-            EXPECT_NE(faults[0].message().find("line 5, holds \"" + c.weight +
+            EXPECT_NE(faults[0].message().find("line 6, holds \"" + c.weight +
                                                "\"; it may hold a piece weight in ounces above 0"),
                       std::string::npos)
                 << faults[0].message();
         }
     }
+    // Periodicals read the weight whatever line 4 says; where nobody reads it
+    // a weight still has the form the step writes, no blank after it.
+    tables.setValue(table::mailtype, 1, "2");
+    tables.setValue(table::mailtype, 4, "0");
+    tables.setValue(table::mailtype, 5, "");
+    auto faults = zalvort::checkSettings(tables, table::mailtype);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].message().find("above 0, up to 1,120, in digits and \".\" for Periodicals"),
+              std::string::npos)
+        << faults[0].message();
+    tables.setValue(table::mailtype, 1, "0");
+    tables.setValue(table::mailtype, 5, "2 ");
+    faults = zalvort::checkSettings(tables, table::mailtype);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].message().find("line 6, holds \"2 \"; it may hold nothing or a number"),
+              std::string::npos)
+        << faults[0].message();
 }
 
 // Loading: a keyword run stops with the line named and nothing written; a
@@ -228,13 +248,13 @@ TEST(LoadTables, DamagedPostalLinesAreSettledAsSettingsLinesAre) {
         const char* named;  // part of the message
     };
     const std::vector<Case> cases = {
-        {"zonechrt.dat", [](TextList& l) { l.set(122, "X"); }, "line 122, holds \"X\""},
-        {"aadfchrt.dat", [](TextList& l) { l.lines().clear(); }, "ends before line 0"},
-        {"scflist.dat", [](TextList& l) { l.set(5, "ALBANY"); }, "line 5, holds \"ALBANY\""},
+        {"zonechrt.dat", [](TextList& l) { l.set(122, "X"); }, "line 123, holds \"X\""},
+        {"aadfchrt.dat", [](TextList& l) { l.lines().clear(); }, "ends before line 1"},
+        {"scflist.dat", [](TextList& l) { l.set(5, "ALBANY"); }, "line 6, holds \"ALBANY\""},
         {"scflist.dat", [](TextList& l) { l.lines().resize(98); },
-         "scfchrt.dat, line 515, holds \"98\""},
-        {"adcschrt.dat", [](TextList& l) { l.set(7, "-12"); }, "line 7, holds \"-12\""},
-        {"omxdchrt.dat", [](TextList& l) { l.set(3, "O10"); }, "line 3, holds \"O10\""},
+         "scfchrt.dat, line 516, holds \"98\""},
+        {"adcschrt.dat", [](TextList& l) { l.set(7, "-12"); }, "line 8, holds \"-12\""},
+        {"omxdchrt.dat", [](TextList& l) { l.set(3, "O10"); }, "line 4, holds \"O10\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.named);
@@ -299,12 +319,12 @@ TEST(LoadTables, DamageTheInstalledCopyCannotMendStops) {
     chart.set(122, "Y");
     chart.save(installation / "scfchrt.dat");
     platform::ui::ScriptedUi person;
-    person.expectMessage("line 122, holds \"X\"", platform::ui::Answer::Yes);
+    person.expectMessage("line 123, holds \"X\"", platform::ui::Answer::Yes);
     try {
         zalvort::loadTables(installation, f.dataTablesDir, person);
         ADD_FAILURE() << "loaded";
     } catch (const platform::UserError& e) {
-        EXPECT_NE(std::string(e.what()).find("scfchrt.dat, line 122, holds \"Y\""),
+        EXPECT_NE(std::string(e.what()).find("scfchrt.dat, line 123, holds \"Y\""),
                   std::string::npos)
             << e.what();
     }

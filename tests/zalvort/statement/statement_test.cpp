@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/text/errors.h"
+#include "platform/ui/setting_lines.h"
 #include "tests/zalvort/statement/statement_fixture.h"
 #include "zalvort/statement/statement_printing.h"
 
@@ -652,6 +653,38 @@ TEST_F(Statement, FaultsStopTheRunBeforeAnyJob) {
         statement(17, "6");
         f.setMailtype(4, "0");
     }
+}
+
+// The statement reads the entered piece weight as the start-up check does: a
+// weight the check passes prints, one it names (a blank after the digits
+// included) stops the statement with the same line named.
+TEST_F(Statement, APieceWeightGetsTheSameAnswerAtStartUpAndInTheStatement) {
+    zvtest::TempDir program;
+    std::filesystem::copy(installedBitmaps / "bitmaps", program.path() / "bitmaps");
+    s.folders.programDir = program.path();
+    f.setMailtype(4, "1");
+    for (const std::string weight : {"2", "2.5", "0.25", "2 ", " 2", "", "0", "abc", "2,5", "2000"}) {
+        SCOPED_TRACE("\"" + weight + "\"");
+        f.setMailtype(5, weight);
+        const auto faults = zalvort::checkSettings(f.tables, table::mailtype);
+        const bool passes =
+            std::none_of(faults.begin(), faults.end(), [](const auto& x) { return x.line == 5; });
+        bool printed = true;
+        try {
+            printStatement(s, twoPageSection());
+        } catch (const platform::UserError& e) {
+            printed = false;
+            EXPECT_NE(std::string(e.what()).find("Line 6 of mailtype.dat is \"" + weight + "\""),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(printed, passes);
+        if (!passes)
+            EXPECT_NE(faults[0].message().find(", line 6, holds \"" + weight + "\""),
+                      std::string::npos)
+                << faults[0].message();
+    }
+    EXPECT_FALSE(jobs().empty());
 }
 
 TEST(StatementChoices, BranchAndSectionByCodeAndWeight) {
