@@ -144,6 +144,17 @@ TEST(PostalTableRules, LinesTheEditorsAndTheDownloadWritePass) {
         {table::omxdchrt, 1, ""},
         {table::schemeL606, 0, "00601 ADJUNTAS PR 00601"},
         {table::schemeL606, 1, ""},  // a blank line, which the presort passes over
+        // Blanks around a chart value, which the loading reads away.
+        {table::scfchrt, 90, "0 "},
+        {table::scfchrt, 122, " 195 "},
+        {table::tdbndlchrt, 123, "-67 "},
+        {table::zonechrt, 5, " 9"},
+        // A label's rule holds for its first print line; the 3-digit level
+        // adds the prefix after the first print line, whatever it holds.
+        {table::scflist, 3, "MID-ISLAND NY 117*SECOND PRINT LINE"},
+        {table::scflist, 3, "MID-ISLAND NY 117!*SECOND PRINT LINE"},
+        {table::tdlist, 3, "NEW CITY XX 999"},
+        {table::tdlist, 3, "HARTFORD CT*SECOND PRINT LINE"},
     };
     const zalvort::TableLists installed = installedTables();
     for (const Case& c : cases) {
@@ -167,6 +178,60 @@ TEST(PostalTableRules, LinesTheEditorsAndTheDownloadWritePass) {
     EXPECT_TRUE(zalvort::checkPostalTable(tables, table::omxdchrt).empty());
     // The settings are no postal table.
     EXPECT_TRUE(zalvort::checkPostalTable(tables, table::mailtype).empty());
+}
+
+// What the loading makes of a table file is what the check passed: the empty
+// lines after a list's last label are gone, chart values are written as the
+// editors write them, and a line the check names is left as the file has it.
+TEST(PostalTableRules, LoadingReadsTheLinesAsTheCheckDoes) {
+    zvtest::TempDir dir;
+    const fs::path tables = dir / "tables";
+    fs::copy(installedDir, tables);
+    auto bytesOf = [](const std::vector<std::string>& lines, const char* end) {
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + end;
+        return bytes;
+    };
+    const TextList scf = TextList::load(installedDir / "scflist.dat");
+    platform::text::writeFileAtomically(tables / "scflist.dat",
+                                        bytesOf(scf.lines(), "\n") + "\n\r\n");
+    TextList chart = TextList::load(installedDir / "scfchrt.dat");
+    const std::vector<std::pair<std::size_t, std::string>> written = {
+        {0, " version "}, {5, " 7 "}, {6, "007"}, {7, "0 "}, {8, "-0"}, {9, "abc"}, {10, "- 5"}};
+    for (const auto& [line, text] : written) chart.set(line, text);
+    chart.save(tables / "scfchrt.dat");
+
+    zalvort::TableLists loaded(tables);
+    loaded.load(table::scflist);
+    loaded.load(table::scfchrt);
+    EXPECT_EQ(loaded.list(table::scflist).lines(), scf.lines());
+    const std::vector<std::pair<std::size_t, std::string>> read = {
+        {0, " version "}, {5, "7"}, {6, "7"}, {7, "0"}, {8, "-0"}, {9, "abc"}, {10, "- 5"}};
+    for (const auto& [line, text] : read) EXPECT_EQ(loaded.value(table::scfchrt, line), text);
+    EXPECT_TRUE(zalvort::checkPostalTable(loaded, table::scflist).empty());
+    const auto faults = zalvort::checkPostalTable(loaded, table::scfchrt);
+    ASSERT_EQ(faults.size(), 3u);
+    EXPECT_EQ(*faults[0].holds, "-0");
+    EXPECT_EQ(*faults[1].holds, "abc");
+    EXPECT_EQ(*faults[2].holds, "- 5");
+
+    // An empty line after the last label is no label a chart may name.
+    zalvort::TableLists inMemory = installedTables();
+    const auto labels = static_cast<long long>(inMemory.list(table::scflist).count()) - 1;
+    inMemory.list(table::scflist).add("");
+    inMemory.setValue(table::scfchrt, 122, std::to_string(labels + 1));
+    EXPECT_TRUE(zalvort::checkPostalTable(inMemory, table::scflist).empty());
+    const auto named = zalvort::checkPostalTable(inMemory, table::scfchrt);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].message().find("line 123, holds \"" + std::to_string(labels + 1) +
+                                      "\"; it may hold \"0\" or the number of a label of "
+                                      "scflist.dat, 1 to " +
+                                      std::to_string(labels)),
+              std::string::npos)
+        << named[0].message();
+    // An empty line between labels is a label, and a damaged one.
+    inMemory.list(table::scflist).add("ALBANY NY 120");
+    EXPECT_EQ(zalvort::checkPostalTable(inMemory, table::scflist).size(), 1u);
 }
 
 // A list cut in half leaves its charts naming labels it no longer has: the

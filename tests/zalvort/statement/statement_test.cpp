@@ -733,6 +733,18 @@ TEST(StatementChoices, PageNamesByCodeAndPriceCategory) {
     }
 }
 
+// The eight CASS boxes take the parts as the Statement Information step stores
+// them: a part of one digit, typed into the file by hand, still fills two.
+TEST(StatementChoices, CassDateFillsEightBoxes) {
+    auto cass = [](std::string month, std::string day, std::string year) {
+        std::vector<std::string> lines(19);
+        lines[9] = std::move(month), lines[10] = std::move(day), lines[11] = std::move(year);
+        return cassDateText(TextList("statement.dat", lines));
+    };
+    EXPECT_EQ(cass("01", "15", "12"), "01152012");
+    EXPECT_EQ(cass("1", "5", ""), "01052000");
+}
+
 TEST(StatementChoices, MailingDateAndAdvertisingPercentage) {
     EXPECT_EQ(mailingDateText("2/1/2012", "1/22/2012"), "2/1/2012");
     EXPECT_EQ(mailingDateText("1/22/12", "1/22/2012"), "1/22/12");
