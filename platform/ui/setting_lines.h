@@ -57,7 +57,7 @@ std::optional<double> typedDecimal(std::string_view text);
 // A line that breaks its rule, or a line the file does not reach.
 struct LineFault {
     std::string file;                  // the path as the user sees it
-    std::size_t line = 0;  // the index of the line, counted from 0; messages count from 1
+    std::size_t line = 0;              // from 0; the messages count from 1
     std::optional<std::string> holds;  // nothing when the file ends before the line
     std::string mayHold;
     std::size_t through = 0;                 // a file that ends early: the last line it must reach

@@ -379,8 +379,8 @@ void sortThreeDigitTrays(PresortRun& run) {
             level = "3DGS";
             label = run.charts.label(table::tdscchrt, table::tdsclist, q);
         } else {
-            label = threeDigitLabel(run.charts.label(table::tdchrt, table::tdlist, q),
-                                    padNumber(q, 3));
+            label =
+                threeDigitLabel(run.charts.label(table::tdchrt, table::tdlist, q), padNumber(q, 3));
         }
         const int labelKey = trayLabelKey(label);
         std::string target;

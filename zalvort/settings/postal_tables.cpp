@@ -226,7 +226,8 @@ std::string fileName(int n) {
 bool namesLabel(std::string_view text, long long labels, bool marks) {
     const std::optional<long long> value = chartLineValue(text);
     if (!value) return false;
-    if (platform::text::trimmed(text).front() == '-') return marks && *value < 0 && -*value <= labels;
+    if (platform::text::trimmed(text).front() == '-')
+        return marks && *value < 0 && -*value <= labels;
     return *value <= labels;
 }
 

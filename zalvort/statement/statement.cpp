@@ -140,9 +140,8 @@ double settingNumber(const TableLists& tables, int list, std::size_t line, std::
     std::optional<double> v = platform::text::parseDecimal(text);
     if (!v) {
         throw UserError("Line " + std::to_string(line + 1) + " of " +
-                            std::string(tableFileName(list)) +
-                            " is \"" + text + "\", not " + std::string(what) +
-                            ". Correct it under " + std::string(where) +
+                            std::string(tableFileName(list)) + " is \"" + text + "\", not " +
+                            std::string(what) + ". Correct it under " + std::string(where) +
                             " and print the statement again.",
                         platform::Beep::Exclamation);
     }

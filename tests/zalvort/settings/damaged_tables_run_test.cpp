@@ -63,7 +63,9 @@ std::string spreadList(int count) {
     for (int i = 0; i < count; ++i) {
         // A third of the pieces in the Albany area, so 3-digit trays fill, a
         // third thin over the Springfield AADC, so an AADC tray fills.
-        const unsigned prefix = i % 3 == 0 ? 120 + next(10) : i % 3 == 1 ? 10 + next(18) : 5 + next(995);
+        const unsigned prefix = i % 3 == 0   ? 120 + next(10)
+                                : i % 3 == 1 ? 10 + next(18)
+                                             : 5 + next(995);
         char zip[16];
         std::snprintf(zip, sizeof zip, "%03u%02u-%04u", prefix, next(100), 1000 + next(9000));
         text += "Name " + std::to_string(i) + "\t" + std::to_string(i) + " Main St\tTOWN\tNY\t" +
@@ -247,10 +249,9 @@ TEST(DamagedTablesRun, TablesAsTheEditorsAndATextEditorLeaveThemSortAsBefore) {
                              });
                          },
                          ""});
-    cases.push_back({"an SCF label with a second print line",
-                     relabel("scflist.dat", "MID-ISLAND NY 117",
-                             "MID-ISLAND NY 117*SECOND PRINT LINE"),
-                     ""});
+    cases.push_back(
+        {"an SCF label with a second print line",
+         relabel("scflist.dat", "MID-ISLAND NY 117", "MID-ISLAND NY 117*SECOND PRINT LINE"), ""});
     cases.push_back({"every label with a second print line",
                      [printing](const fs::path& tables) {
                          printing(tables, true);

@@ -268,7 +268,7 @@ TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
     const std::vector<Case> cases = {
         {"1", "", false},    {"1", "0", false},    {"1", " ", false},  {"1", "abc", false},
         {"1", "0.0", false}, {"1", "2000", false}, {"1", "2.5", true}, {"1", " 3 ", false},
-        {"1", "2 ", false},  {"1", "-2", false},  {"1", ".5", true},  {"0", "", true},
+        {"1", "2 ", false},  {"1", "-2", false},   {"1", ".5", true},  {"0", "", true},
         {"0", "0", true},
     };
     zalvort::TableLists tables = installedTables();

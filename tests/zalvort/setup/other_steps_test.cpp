@@ -242,9 +242,9 @@ TEST_F(Steps, TheCassDateIsTakenAsTheStartUpCheckTakesIt) {
         const char* stored;
     };
     const std::vector<Case> cases = {
-        {"0", "7", true, "07"},    {"0", "31", true, "31"},  {"0", "", true, "00"},
-        {"2", "09", true, "09"},   {"0", "AB", false, ""},   {"0", "99999", false, ""},
-        {"0", " 7", false, ""},    {"0", "7 ", false, ""},   {"0", "-1", false, ""},
+        {"0", "7", true, "07"},  {"0", "31", true, "31"}, {"0", "", true, "00"},
+        {"2", "09", true, "09"}, {"0", "AB", false, ""},  {"0", "99999", false, ""},
+        {"0", " 7", false, ""},  {"0", "7 ", false, ""},  {"0", "-1", false, ""},
         {"1", "AB", true, "AB"},
     };
     for (const Case& c : cases) {

@@ -663,7 +663,8 @@ TEST_F(Statement, APieceWeightGetsTheSameAnswerAtStartUpAndInTheStatement) {
     std::filesystem::copy(installedBitmaps / "bitmaps", program.path() / "bitmaps");
     s.folders.programDir = program.path();
     f.setMailtype(4, "1");
-    for (const std::string weight : {"2", "2.5", "0.25", "2 ", " 2", "", "0", "abc", "2,5", "2000"}) {
+    for (const std::string weight :
+         {"2", "2.5", "0.25", "2 ", " 2", "", "0", "abc", "2,5", "2000"}) {
         SCOPED_TRACE("\"" + weight + "\"");
         f.setMailtype(5, weight);
         const auto faults = zalvort::checkSettings(f.tables, table::mailtype);
