@@ -281,9 +281,10 @@ TEST(DamagedTablesRun, TablesAsTheEditorsAndATextEditorLeaveThemSortAsBefore) {
         EXPECT_EQ(run.status, 0) << run.messages;
         if (run.status != 0) continue;
         EXPECT_EQ(readFileBytes(list), soundList);
-        if (c.shows.empty())
+        if (c.shows.empty()) {
             EXPECT_EQ(run.output, sound.output);
-        else
+        } else {
             EXPECT_NE(run.output.find(c.shows), std::string::npos) << c.shows;
+        }
     }
 }

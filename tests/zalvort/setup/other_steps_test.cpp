@@ -253,20 +253,22 @@ TEST_F(Steps, TheCassDateIsTakenAsTheStartUpCheckTakesIt) {
         set(table::statement, 10, c.day);
         const auto faults = zalvort::checkSettings(tables, table::statement);
         EXPECT_EQ(faults.empty(), c.taken) << (faults.empty() ? "" : faults[0].message());
-        if (!faults.empty())
+        if (!faults.empty()) {
             EXPECT_NE(faults[0].message().find(", line 11, holds \"" + std::string(c.day) +
                                                "\"; it may hold the CASS certification day"),
                       std::string::npos)
                 << faults[0].message();
+        }
 
         StatementInfoForm form(tables, Mode::Menu, {2026, 1, 1});
         form.activate();
         const auto messages = validate(form);
         EXPECT_EQ(messages.empty(), c.taken);
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(form.cassday.text, c.stored);
-        else
+        } else {
             EXPECT_EQ(messages, std::vector<std::string>{std::string(cassDateNotDigits)});
+        }
     }
 }
 

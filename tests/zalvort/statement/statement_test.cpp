@@ -680,10 +680,11 @@ TEST_F(Statement, APieceWeightGetsTheSameAnswerAtStartUpAndInTheStatement) {
                 << e.what();
         }
         EXPECT_EQ(printed, passes);
-        if (!passes)
+        if (!passes) {
             EXPECT_NE(faults[0].message().find(", line 6, holds \"" + weight + "\""),
                       std::string::npos)
                 << faults[0].message();
+        }
     }
     EXPECT_FALSE(jobs().empty());
 }
