@@ -308,6 +308,12 @@ bool isPriceText(std::string_view text) {
     return platform::ui::decimalWithin(text, 0, highestPrice);
 }
 
+std::optional<std::string> keptPriceText(std::string_view text) {
+    if (!isPriceText(text)) return std::nullopt;
+    const auto first = text.find_first_not_of(" \t");
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
 std::span<const LineRule> settingRules(int n) {
     static const std::array<std::vector<LineRule>, table::count + 1> rules = [] {
         std::array<std::vector<LineRule>, table::count + 1> all;
@@ -328,6 +334,14 @@ std::optional<double> enteredPieceWeight(std::string_view text) {
 bool pieceWeightIsRead(const TextList& mailtype) {
     constexpr std::string_view periodicals = "2";
     return mailtype.count() > 5 && (mailtype.at(4) == "1" || mailtype.at(1) == periodicals);
+}
+
+std::optional<double> centsPerPieceAmount(std::string_view text) {
+    return platform::ui::typedDecimal(text);
+}
+
+bool centsPerPieceIsRead(const TextList& statement) {
+    return statement.count() > 15 && statement.at(6) != "0" && statement.at(8) == "2";
 }
 
 std::optional<std::string> cassDatePart(std::string_view text) {
@@ -369,6 +383,13 @@ std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int
         readAs(platform::ui::customLine(
             5, "a piece weight in ounces above 0, up to 1,120, in digits and \".\"" + why,
             [](std::string_view text) { return enteredPieceWeight(text).has_value(); }));
+    }
+    if (n == table::statement && centsPerPieceIsRead(list)) {
+        readAs(platform::ui::customLine(
+            15,
+            "the postage on each piece in cents, in digits and \".\", as the pieces carry a "
+            "meter or stamps of the amount entered",
+            [](std::string_view text) { return centsPerPieceAmount(text).has_value(); }));
     }
     if (n == table::statement && cassDateIsRead(tables.list(table::mailtype))) {
         // Each part fills two boxes of the statement: a longer one would

@@ -95,6 +95,10 @@ inline constexpr double highestPrice = 1000;
 // Whether a text reads as a price of rates.dat: a number from 0 to highestPrice,
 // blanks around it allowed.
 bool isPriceText(std::string_view text);
+// A price as it is kept in memory and written: its text without the blanks
+// around it, so every reader of the line, the reports' included, reads the
+// price the check passed. Nothing when the text is no price.
+std::optional<std::string> keptPriceText(std::string_view text);
 
 // The piece weight of mailtype.dat line 5 where it is read (line 4 is "1", or
 // the mail is Periodicals), as the Mail Categories step takes it: digits and at
@@ -103,6 +107,13 @@ bool isPriceText(std::string_view text);
 std::optional<double> enteredPieceWeight(std::string_view text);
 // Whether line 5 of mailtype.dat is read as the piece weight.
 bool pieceWeightIsRead(const platform::text::TextList& mailtype);
+// The postage on each piece in cents (statement.dat line 15) where the
+// statement reads it, as the Statement Information step takes it: digits and
+// at most one ".". Nothing for any other text.
+std::optional<double> centsPerPieceAmount(std::string_view text);
+// Whether the statement reads that amount: the pieces carry a meter or stamps
+// (line 6 not "0") of the amount entered (line 8 "2").
+bool centsPerPieceIsRead(const platform::text::TextList& statement);
 // A part of the CASS certification date (statement.dat lines 9 to 11: month,
 // day, year after 2000) as the Statement Information step takes it: up to two
 // digits, given back with leading "0"s to two. Nothing for any other text.

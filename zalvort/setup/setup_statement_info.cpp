@@ -84,8 +84,12 @@ void StatementInfoForm::updateStatementInfo() {
 }
 
 void StatementInfoForm::validate(Faults& faults) {
-    if (imprint.index != 0 && affixed.index == 2 && stamp.text.empty())
-        faults.add(postageAmountMissing);
+    if (imprint.index != 0 && affixed.index == 2) {
+        if (stamp.text.empty())
+            faults.add(postageAmountMissing);
+        else if (!centsPerPieceAmount(stamp.text))
+            faults.add(postageAmountNotCents);
+    }
     bool cassInDigits = true;
     for (Edit* e : {&cassmonth, &cassday, &cassyr}) cassInDigits = padCass(*e) && cassInDigits;
     if (faults.valid() && !cassInDigits && cassDateIsRead(tables_.list(table::mailtype)))

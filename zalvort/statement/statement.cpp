@@ -134,10 +134,13 @@ std::string todayText(const Session& session) {
     return shortDateText(localToday());
 }
 
-double settingNumber(const TableLists& tables, int list, std::size_t line, std::string_view what,
+// A number of a settings line, read as the start-up check reads it, so a
+// number it passed is one.
+double settingNumber(const TableLists& tables, int list, std::size_t line,
+                     std::optional<double> (*read)(std::string_view), std::string_view what,
                      std::string_view where) {
     const std::string& text = tables.value(list, line);
-    std::optional<double> v = platform::text::parseDecimal(text);
+    std::optional<double> v = read(text);
     if (!v) {
         throw UserError("Line " + std::to_string(line + 1) + " of " +
                             std::string(tableFileName(list)) + " is \"" + text + "\", not " +
@@ -173,24 +176,16 @@ StatementSettings readSettings(const Session& session) {
     s.letters = t.value(table::mailtype, 3) == "0";
     s.weightEntered = t.value(table::mailtype, 4) == "1";
     if (s.weightEntered || s.periodicals) {
-        // Read as the start-up check reads it, so a weight it passed is one.
-        const std::string& weight = t.value(table::mailtype, 5);
-        const std::optional<double> ounces = enteredPieceWeight(weight);
-        if (!ounces) {
-            throw UserError("Line 6 of mailtype.dat is \"" + weight +
-                                "\", not a weight in ounces. Correct it under Settings, Mail "
-                                "Categories and print the statement again.",
-                            platform::Beep::Exclamation);
-        }
-        s.pieceOunces = *ounces;
+        s.pieceOunces = settingNumber(t, table::mailtype, 5, enteredPieceWeight,
+                                      "a weight in ounces", "Settings, Mail Categories");
     }
     s.imprint = t.value(table::statement, 6);
     s.permitImprint = s.imprint == "0";
     s.permitNumber = t.value(table::statement, 7);
     s.affixed = t.value(table::statement, 8);
     if (!s.permitImprint && s.affixed != "0" && s.affixed != "1") {
-        s.centsPerPiece = settingNumber(t, table::statement, 15, "an amount in cents",
-                                        "Settings, Statement Information");
+        s.centsPerPiece = settingNumber(t, table::statement, 15, centsPerPieceAmount,
+                                        "an amount in cents", "Settings, Statement Information");
     }
     const std::string& moveUpdate = t.value(table::statement, 17);
     if (!moveUpdate.empty() && !platform::text::parseInt(moveUpdate)) {

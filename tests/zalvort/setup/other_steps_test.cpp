@@ -272,6 +272,45 @@ TEST_F(Steps, TheCassDateIsTakenAsTheStartUpCheckTakesIt) {
     }
 }
 
+// The postage on each piece, where the statement reads it, is taken by the
+// window as the start-up check takes it: cents in digits and ".".
+TEST_F(Steps, TheAmountOnEachPieceIsTakenAsTheStartUpCheckTakesIt) {
+    struct Case {
+        const char* imprint;  // statement.dat line 6
+        const char* affixed;  // line 8
+        const char* cents;    // line 15
+        std::vector<std::string> window;
+    };
+    const std::vector<Case> cases = {
+        {"1", "2", "41.5", {}},
+        {"2", "2", "7", {}},
+        {"1", "2", "", {std::string(postageAmountMissing)}},
+        {"1", "2", "41,5", {std::string(postageAmountNotCents)}},
+        {"2", "2", "41.5 ", {std::string(postageAmountNotCents)}},
+        {"1", "2", "$0.41", {std::string(postageAmountNotCents)}},
+        // Not read by the statement: the amount is left alone.
+        {"1", "1", "abc", {}},
+        {"0", "2", "abc", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.imprint) + "/" + c.affixed + " \"" + c.cents + "\"");
+        set(table::statement, 6, c.imprint);
+        set(table::statement, 8, c.affixed);
+        set(table::statement, 15, c.cents);
+        StatementInfoForm form(tables, Mode::Menu, {2026, 1, 1});
+        form.activate();
+        EXPECT_EQ(validate(form), c.window);
+        const auto faults = zalvort::checkSettings(tables, table::statement);
+        EXPECT_EQ(faults.empty(), c.window.empty());
+        if (!faults.empty()) {
+            EXPECT_NE(faults[0].message().find(", line 16, holds \"" + std::string(c.cents) +
+                                               "\"; it may hold the postage on each piece"),
+                      std::string::npos)
+                << faults[0].message();
+        }
+    }
+}
+
 TEST_F(Steps, TagFontsRefuseBadSizesAndSerials) {
     struct Case {
         const char* size;
