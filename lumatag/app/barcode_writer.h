@@ -23,6 +23,9 @@ inline constexpr std::string_view chooseFile =
     "Choose a file (or name a new file) for the barcodes:";
 inline constexpr std::string_view separateFileName = "Barcode.txt";
 std::string couldNotSaveWorkbook(const std::string& listFileName);
+// What barcodes made with this mailer ID lack when it is all zeros (the
+// installed 000000000); "" for any other.
+std::string noRealMailerId(std::string_view mailerId);
 }  // namespace barcodeMessage
 
 // What the records gave: barcodes made and records skipped for each reason.

@@ -1,4 +1,6 @@
 #pragma once
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,13 +31,24 @@ struct ProgramStart {
     std::filesystem::path output;  // standard output likewise; "" leaves it ours
     std::filesystem::path folder;  // the working folder; "" leaves it ours
     std::optional<unsigned> user;  // that user id (and group of the same number)
+    // With `user`: its groups, the primary group first; empty: the group of
+    // the user's number alone. The caller's own groups are never kept.
+    std::vector<unsigned> groups = {};
+    std::optional<mode_t> umask = std::nullopt;  // the program's umask; unset keeps ours
 };
 
 // Runs a built program to its end.
 inline ProgramRun runProgram(const ProgramStart& start) {
     pid_t child = ::fork();
     if (child == 0) {
-        if (start.user && (::setgid(*start.user) != 0 || ::setuid(*start.user) != 0)) ::_exit(95);
+        if (start.user) {
+            std::vector<gid_t> groups(start.groups.begin(), start.groups.end());
+            if (groups.empty()) groups.push_back(*start.user);
+            if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(groups[0]) != 0 ||
+                ::setuid(*start.user) != 0)
+                ::_exit(95);
+        }
+        if (start.umask) ::umask(*start.umask);
         for (const auto& [name, value] : start.environment) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);
