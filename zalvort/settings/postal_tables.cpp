@@ -152,10 +152,10 @@ const LabelForm schemeForm = {
     }};
 
 const LabelForm scfForm = {
-    "a label ending in the 3-digit ZIP code of the SCF (a \"!\" may follow it), or with the "
-    "code so before the \"*\" of its second line",
-    "an SCF label must end in the 3-digit ZIP code of the SCF (a \"!\" may follow it), or have "
-    "the code so just before the \"*\" that starts its second line.",
+    "a label ending in the 3-digit ZIP code of the SCF (a \"!\" may follow it) before any \"*\" "
+    "that starts a second print line",
+    "an SCF label must end in the 3-digit ZIP code of the SCF (a \"!\" may follow it) before any "
+    "\"*\" that starts its second print line.",
     [](std::string_view label) {
         std::string_view first = firstPrintLine(label);
         if (!first.empty() && first.back() == '!') first.remove_suffix(1);

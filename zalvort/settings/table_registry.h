@@ -68,7 +68,8 @@ class TableLists {
     void save(int n) const;
     // Reads table n again from the data tables folder.
     void reload(int n);
-    // Reads table n from a file of the data tables folder.
+    // Reads table n from a file of the data tables folder; a postal list or
+    // chart as settlePostalTableLines leaves it.
     void load(int n);
 
   private:
@@ -95,9 +96,9 @@ inline constexpr double highestPrice = 1000;
 // Whether a text reads as a price of rates.dat: a number from 0 to highestPrice,
 // blanks around it allowed.
 bool isPriceText(std::string_view text);
-// A price as it is kept in memory and written: its text without the blanks
-// around it, so every reader of the line, the reports' included, reads the
-// price the check passed. Nothing when the text is no price.
+// A price without the blanks around it, as a reader that prints the text of a
+// price line takes it, so it prints and adds the price the check passed.
+// Nothing when the text is no price.
 std::optional<std::string> keptPriceText(std::string_view text);
 
 // The piece weight of mailtype.dat line 5 where it is read (line 4 is "1", or
