@@ -330,16 +330,18 @@ TEST(TwoPrograms, StartWithoutQt) {
 }
 
 // The windows and the printing come with the Qt module beside the program,
-// and only the module of the program's own build: a program beside none,
-// beside a file that is no module, or beside a module of another build or
-// interface version names the module, calls nothing in it, exits with 1 and
-// leaves the list as it was. zalvort meets the module at its first report
-// without a screen, both programs at once with one.
+// and only the whole module of the program's own build: a program beside
+// none, beside a file that is no module, beside a module of another build or
+// interface version, or beside its own module cut short (a copy that was
+// interrupted) names the module, calls nothing in it, exits with 1 and leaves
+// the list as it was. zalvort meets the module at its first report without a
+// screen, both programs at once with one.
 TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
     struct Case {
         const char* what;
         const char* fake;  // the module put beside the program: none, text, or a fake's file
         const char* saying;
+        std::size_t cut = 0;  // instead of a fake, the program's own module cut to this size
     };
     const std::vector<Case> cases = {
         {"no module", nullptr, "cannot be opened"},
@@ -348,6 +350,9 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
          "does not match this"},
         {"a module of another build", FAKE_MODULE_other_build, "does not match this"},
         {"a module from before the entry said its build", FAKE_MODULE_old_entry, "has no "},
+        {"its own module cut to 4,096 bytes", nullptr, "does not match this", 4096},
+        {"its own module cut to 100,000 bytes", nullptr, "does not match this", 100000},
+        {"its own module cut to 1,000,000 bytes", nullptr, "does not match this", 1000000},
     };
     struct Road {
         const Program* program;
@@ -366,7 +371,10 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
             fs::create_directories(alone);
             fs::copy_file(p.binary, alone / p.name);
             const fs::path module = alone / (p.name + std::string("_qt.so"));
-            if (c.fake && *c.fake)
+            if (c.cut) {
+                const fs::path own = fs::path(p.binary).parent_path() / module.filename();
+                writeFileAtomically(module, readFileBytes(own).substr(0, c.cut));
+            } else if (c.fake && *c.fake)
                 fs::copy_file(c.fake, module);
             else if (c.fake)
                 writeFileAtomically(module, "not a module\n");
@@ -381,6 +389,7 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
             const std::string said = readFileBytes(home.string() + ".err");
             EXPECT_NE(said.find(module.string() + " " + c.saying), std::string::npos) << said;
             EXPECT_EQ(said.find("fake Qt module was called"), std::string::npos) << said;
+            if (c.cut) EXPECT_NE(said.find("the file is cut short"), std::string::npos) << said;
             // With a screen the module is the first thing the program opens.
             if (road.screen) {
                 EXPECT_FALSE(fs::exists(home));
