@@ -13,7 +13,9 @@ using platform::Beep;
 
 // The icon of a message box.
 enum class MessageKind { Information, Warning, Error, Confirmation };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryIgnore, NoOk };
+// YesNoDefaultNo: Yes and No with No on Enter, for a question whose Yes
+// throws away what the person typed.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryIgnore, NoOk, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No, Retry, Ignore };
 // What a modal form hands back: the wizard's Next and Back, or the dialog's
 // OK and Cancel.

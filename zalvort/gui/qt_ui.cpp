@@ -92,6 +92,10 @@ Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view tex
         case Buttons::NoOk:
             box.setStandardButtons(QMessageBox::No | QMessageBox::Ok);
             break;
+        case Buttons::YesNoDefaultNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            break;
     }
     // A box shown under the wait cursor still gets the arrow.
     if (overridden_) QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/print/qt_printer.h"
 #include "platform/print/recording.h"
@@ -179,6 +181,39 @@ TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
     });
     EXPECT_EQ(ui.run(form), platform::ui::FormResult::Cancel);
     EXPECT_TRUE(shown.contains("TNotYetDlog")) << shown.toStdString();
+}
+
+// Enter presses a box's default button: the questions keep Yes there as the
+// program always had it, but one whose Yes throws away what was typed has No.
+TEST(QtUi, EnterOnAQuestionThatThrowsAwayTypingAnswersNo) {
+    zvtest::qtApp();
+    struct Case {
+        platform::ui::Buttons buttons;
+        platform::ui::Answer onEnter;
+    };
+    const std::vector<Case> cases = {
+        {platform::ui::Buttons::YesNo, platform::ui::Answer::Yes},
+        {platform::ui::Buttons::YesNoDefaultNo, platform::ui::Answer::No},
+    };
+    for (const Case& c : cases) {
+        zalvort::gui::QtUi ui;
+        bool pressed = false;
+        QTimer enter;
+        QObject::connect(&enter, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;
+            enter.stop();
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &key);
+            pressed = true;
+        });
+        enter.start(10);
+        const auto answer =
+            ui.message(platform::ui::MessageKind::Confirmation, platform::Beep::None, "Clear them?",
+                       c.buttons, platform::ui::Answer::No);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(platform::ui::toText(answer), platform::ui::toText(c.onEnter));
+    }
 }
 
 // A list another program holds: a box over the windows says what the run waits
