@@ -2,8 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,11 +33,55 @@ struct ProgramStart {
     std::optional<unsigned> user;  // that user id (and group of the same number)
 };
 
+// In a child of the tests: takes on that user id and the group of the same
+// number, as a run for `ProgramStart::user` does.
+inline bool becomeUser(unsigned user) {
+    return ::setgid(user) == 0 && ::setuid(user) == 0;
+}
+
+// What keeps `user` from the files a run needs, each with the access it
+// needs (X_OK for a program, R_OK | X_OK for a folder read through): the
+// first that user cannot reach, named with the reason; "" when it can reach
+// them all. A checkout in a folder closed to others (a clone under a
+// `mktemp -d` folder) keeps every other user from its programs.
+inline std::string unreachableFor(
+    unsigned user, const std::vector<std::pair<std::filesystem::path, int>>& needed) {
+    int report[2];
+    if (::pipe(report) != 0) return "no pipe to ask a child with";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        int failed[2] = {-1, 0};  // which of `needed`, and why
+        if (!becomeUser(user)) {
+            failed[1] = errno;
+        } else {
+            for (std::size_t i = 0; i < needed.size() && failed[1] == 0; ++i) {
+                if (::access(needed[i].first.c_str(), needed[i].second) != 0)
+                    failed[0] = static_cast<int>(i), failed[1] = errno;
+            }
+        }
+        const bool told = ::write(report[1], failed, sizeof failed) == sizeof failed;
+        ::_exit(told ? 0 : 1);
+    }
+    ::close(report[1]);
+    int failed[2] = {-1, 0};
+    const bool heard = ::read(report[0], failed, sizeof failed) == sizeof failed;
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string who = "user " + std::to_string(user);
+    if (!heard) return "could not learn what " + who + " may reach";
+    if (failed[1] == 0) return "";
+    if (failed[0] < 0) return "could not become " + who + ": " + std::strerror(failed[1]);
+    return who + " cannot reach " + needed[static_cast<std::size_t>(failed[0])].first.string() +
+           " (" + std::strerror(failed[1]) + ")";
+}
+
 // Runs a built program to its end.
 inline ProgramRun runProgram(const ProgramStart& start) {
     pid_t child = ::fork();
     if (child == 0) {
-        if (start.user && (::setgid(*start.user) != 0 || ::setuid(*start.user) != 0)) ::_exit(95);
+        if (start.user && !becomeUser(*start.user)) ::_exit(95);
         for (const auto& [name, value] : start.environment) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);
@@ -49,6 +95,7 @@ inline ProgramRun runProgram(const ProgramStart& start) {
         for (const auto& a : start.argv) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
+        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(errno));
         ::_exit(96);
     }
     int status = 0;

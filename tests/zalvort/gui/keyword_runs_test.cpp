@@ -300,6 +300,12 @@ TEST(KeywordRuns, AnOrdinaryUserIsRefusedItsReadOnlyListAndSomeoneElsesList) {
     ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
     ASSERT_EQ(::chown((dir / "own.txt").c_str(), nobody, nobody), 0);
     ::chmod((dir / "own.txt").c_str(), 0444);
+    // The program runs from the build tree and reads the source tree's data.
+    const std::string unreachable = zvtest::unreachableFor(
+        nobody, {{ZALVORT_BIN, X_OK}, {ZV_SOURCE_DIR "/data", R_OK | X_OK}, {dir.path(), X_OK}});
+    if (!unreachable.empty())
+        GTEST_SKIP() << unreachable << "; the test needs a checkout and a temporary folder that "
+                     << "every user may enter";
     for (const char* name : {"own.txt", "foreign.txt"}) {
         ProgramRun run = runZalvort(dir / "home", {(dir / name).string(), "NOWARN"}, nobody);
         EXPECT_EQ(run.status, 1) << name << "\n" << run.messages;
