@@ -85,10 +85,14 @@ Answer ConsoleUi::message(MessageKind kind, Beep, std::string_view text, Buttons
 FormResult ConsoleUi::run(Form& form) {
     const FormResult taken = form.defaultButton();
     if (taken == FormResult::Cancel) {
-        out_ << program_ << ": the " << form.formType() << " dialog needs a screen; cancelled.\n";
+        out_ << program_ << ": the " << form.title() << " window needs a screen; cancelled.";
+        const std::string instead = form.commandLineInstead();
+        if (!instead.empty()) out_ << ' ' << instead;
+        out_ << '\n';
+        out_.flush();
         return taken;
     }
-    out_ << program_ << ": no screen: the " << form.formType() << " dialog takes " << toText(taken)
+    out_ << program_ << ": no screen: the " << form.title() << " window takes " << toText(taken)
          << '\n';
     const std::string summary = form.summary();
     if (!summary.empty()) out_ << summary << (summary.back() == '\n' ? "" : "\n");

@@ -23,11 +23,18 @@ enum class FormResult { Next, Back, Ok, Cancel };
 enum class Cursor { Arrow, Wait, AppStarting };
 
 // A dialog of the program as seen by the core: a model whose members are the
-// dialog's controls. `formType` names the view that shows it.
+// dialog's controls. `formType` names the view that shows it; the person only
+// ever reads the window's title.
 class Form {
   public:
     virtual ~Form() = default;
     virtual std::string_view formType() const = 0;
+    // The title of the window, as the person knows it.
+    virtual std::string title() const = 0;
+    // What a run without a screen can give on its command line in place of
+    // this window, when the window's default would end the run ("" when
+    // nothing can): "Give the sheet's name after the keyword."
+    virtual std::string commandLineInstead() const { return {}; }
     // The button a run without a screen presses for the user.
     virtual FormResult defaultButton() const { return FormResult::Cancel; }
     // What such a run prints of the form's entries when it presses that button.

@@ -122,8 +122,7 @@ FormResult QtUi::run(platform::ui::Form& form) {
     auto view = views_.find(form.formType());
     if (view == views_.end()) {
         message(MessageKind::Information, platform::Beep::Asterisk,
-                "The window \"" + std::string(form.formType()) +
-                    "\" is not available in this version yet.",
+                "The window \"" + form.title() + "\" is not available in this version yet.",
                 Buttons::Ok, Answer::Ok);
         return FormResult::Cancel;
     }

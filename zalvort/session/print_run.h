@@ -17,6 +17,7 @@ namespace zalvort {
 struct TPrintSelectDlog : platform::ui::Form {
     static constexpr std::string_view type = "TPrintSelectDlog";
     std::string_view formType() const override { return type; }
+    std::string title() const override { return caption; }
 
     std::string caption = "Print Mail Preparation Instructions";
     std::string printerName;

@@ -170,6 +170,7 @@ TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
     zvtest::qtApp();
     struct Unbuilt : platform::ui::Form {
         std::string_view formType() const override { return "TNotYetDlog"; }
+        std::string title() const override { return "Not Yet Built"; }
     } form;
     zalvort::gui::QtUi ui;
     QString shown;
@@ -180,7 +181,8 @@ TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
         }
     });
     EXPECT_EQ(ui.run(form), platform::ui::FormResult::Cancel);
-    EXPECT_TRUE(shown.contains("TNotYetDlog")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Not Yet Built")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("TNotYetDlog")) << shown.toStdString();
 }
 
 // Enter presses a box's default button: the questions keep Yes there as the

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -478,5 +479,68 @@ TEST(TwoPrograms, AnOptionIsAnsweredBeforeAnythingElse) {
         EXPECT_EQ(done.status, 0) << done.messages;
         EXPECT_NE(readFileBytes(dir / "-list.txt"), original);
         writeFileAtomically(dir / "-list.txt", original);
+    }
+}
+
+// Without a screen each program tells what a window would have shown, and
+// names each window by the title the person sees on it, never by the name
+// the program's insides give it; a window the run cannot do without says
+// what to give on the command line instead.
+TEST(TwoPrograms, AHeadlessRunNamesWindowsByTheirTitles) {
+    struct Case {
+        const Program* program;
+        const char* list;  // a file of the test folder, or "" for none
+        std::vector<std::string> after;
+        const char* saying;  // a part of the messages
+    };
+    const std::vector<Case> cases = {
+        {&zalvort,
+         "list.txt",
+         {"IDATA"},
+         "zalvort: the Mailing Categories window needs a screen; cancelled. Give the keyword "
+         "NOWARN instead"},
+        {&zalvort, "list.txt", {"NOWARN"}, "written into"},
+        {&zalvort, "list.txt", {"NOSTOP"}, "written into"},
+        {&zalvort, "two.xlsx", {"NOWARN"}, "give the sheet's name after the keyword"},
+        {&zalvort, "", {}, ""},
+        {&lumatag,
+         "list.txt",
+         {"NOWARN"},
+         "lumatag: no screen: the Field Identification window takes OK"},
+        {&lumatag,
+         "list.txt",
+         {"IDATA"},
+         "lumatag: no screen: the Intelligent Barcode Setup window takes Next"},
+        {&lumatag,
+         "two.xlsx",
+         {"NOWARN"},
+         "lumatag: the Sheet Selector window needs a screen; cancelled. Give the sheet's name "
+         "after the keyword NOSTOP or IDATA."},
+        {&lumatag, "", {}, ""},
+    };
+    const std::regex insides(R"(\bT[A-Za-z]*(Dlog|Dlg|Dialog|Form)\b|\bTformdata\b)");
+    zvtest::TempDir dir;
+    int run = 0;
+    for (const Case& c : cases) {
+        std::vector<std::string> args;
+        if (*c.list) {
+            const fs::path list = dir / (std::to_string(++run) + "-" + c.list);
+            if (std::string(c.list) == "two.xlsx")
+                fs::copy_file(
+                    fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/list.xlsx", list);
+            else
+                writeFileAtomically(list, mergeList(300, crlf));
+            args.push_back(list.string());
+        }
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        const zvtest::ProgramRun ran =
+            zvtest::runWithoutScreen(c.program->binary, c.program->homeVariable,
+                                     dir / ("home" + std::to_string(++run)), args);
+        std::string line = c.program->name;
+        for (const std::string& a : c.after) line += " " + a;
+        SCOPED_TRACE(line + "\n" + ran.messages);
+        EXPECT_NE(ran.messages.find(c.saying), std::string::npos);
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(ran.messages, found, insides)) << found.str();
     }
 }
