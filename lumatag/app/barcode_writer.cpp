@@ -31,10 +31,15 @@ using platform::ui::MessageKind;
 namespace listType = zalvort::input::listType;
 
 namespace barcodeMessage {
-std::string couldNotSaveWorkbook(const std::string& listFileName) {
-    return "Sorry, Lumatag could not save the barcodes in the file " + listFileName +
-           ". It may be open in another application, locked or marked read-only. You may correct "
-           "the problem and re-run the file.";
+// The guess at a cause is for a failure that gave none.
+std::string couldNotSaveWorkbook(const std::string& listFileName, const std::string& why) {
+    std::string text =
+        "Sorry, Lumatag could not save the barcodes in the file " + listFileName +
+        (why.empty() ? ". It may be open in another application, locked or marked read-only."
+                     : ".") +
+        " You may correct the problem and re-run the file.";
+    if (!why.empty()) text += "\n\n" + why;
+    return text;
 }
 }  // namespace barcodeMessage
 
@@ -636,9 +641,17 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     } catch (const UserError& e) {
+        // A list another program changed after it was read fails in whatever
+        // way the changed file gives; the change is the cause to tell.
+        try {
+            if (intoList && list.lock) list.lock->checkUnchanged();
+        } catch (const platform::text::ListChanged& changed) {
+            ui.message(MessageKind::Error, Beep::Exclamation, changed.what());
+            return false;
+        }
         if (intoList && kind == Kind::Excel) {
             ui.message(MessageKind::Error, Beep::Exclamation,
-                       barcodeMessage::couldNotSaveWorkbook(list.listFileName) + "\n\n" + e.what());
+                       barcodeMessage::couldNotSaveWorkbook(list.listFileName, e.what()));
             return false;
         }
         if (intoList && kind == Kind::Access) {

@@ -544,3 +544,36 @@ TEST(TwoPrograms, AHeadlessRunNamesWindowsByTheirTitles) {
         EXPECT_FALSE(std::regex_search(ran.messages, found, insides)) << found.str();
     }
 }
+
+// A list that is not there, or holds nothing but its header, is called so by
+// both programs, not blamed on another application or on its kind.
+TEST(TwoPrograms, AListNotThereOrOfItsHeaderAloneIsCalledSo) {
+    struct Case {
+        const char* list;
+        const char* contents;  // nullptr: no such file
+        const char* saying;
+    };
+    const std::vector<Case> cases = {
+        {"none.txt", nullptr, "There is no file named none.txt in the folder "},
+        {"none.xlsx", nullptr, "There is no file named none.xlsx in the folder "},
+        {"header.txt", "Name,Address,City,State,Zip\r\n",
+         "The file header.txt holds only one line, with no addresses after it."},
+    };
+    zvtest::TempDir dir;
+    int run = 0;
+    for (const Program* p : {&zalvort, &lumatag}) {
+        for (const Case& c : cases) {
+            const fs::path list = dir / c.list;
+            if (c.contents) writeFileAtomically(list, c.contents);
+            const zvtest::ProgramRun ran = zvtest::runWithoutScreen(
+                p->binary, p->homeVariable, dir / ("home" + std::to_string(++run)),
+                {list.string(), "NOWARN"});
+            SCOPED_TRACE(std::string(p->name) + " " + c.list + "\n" + ran.messages);
+            EXPECT_EQ(ran.status, 1);
+            EXPECT_NE(ran.messages.find(c.saying), std::string::npos);
+            EXPECT_EQ(ran.messages.find("another application"), std::string::npos);
+            EXPECT_EQ(ran.messages.find("this kind of file"), std::string::npos);
+            if (c.contents) EXPECT_EQ(readFileBytes(list), c.contents);
+        }
+    }
+}
