@@ -23,8 +23,9 @@ constexpr const char* usage = R"(Usage: lumatag [LIST [KEYWORD [SHEET]]]
 lumatag adds an Intelligent Mail or Postnet barcode to every address of a
 mailing list, makes single reply-mail barcodes and prints tray and sack tags.
 
-With a screen, lumatag opens its main window; given a LIST, it starts adding
-barcodes to it after the splash. Without a screen it adds them at once and
+With a screen, lumatag opens its main window; given a LIST without a keyword
+or with IDATA, it starts adding barcodes to it after the splash. Without a
+screen, or with NOSTOP or NOWARN, it opens no window: it adds them at once and
 says on standard error what it did. The barcodes of a LIST given here go into
 the list itself (into Barcode.txt, with the reason, when the list cannot take
 them). A KEYWORD (any letter case):
@@ -54,6 +55,7 @@ void tellSeeding(const app::SeedReport& seeded, const fs::path& dataDir) {
         std::cerr << "lumatag: first run: copied " << seeded.copied.size() << " default files into "
                   << dataDir.string() << '\n';
     }
+    for (const std::string& said : seeded.putBack) std::cerr << "lumatag: " << said << '\n';
 }
 
 }  // namespace
@@ -72,11 +74,18 @@ int main(int argc, char** argv) {
                 ? static_cast<const QtParts*>(platform::shell::openProgramModule(qtModule))
                 : nullptr;
         const app::CommandLine commandLine = app::parseCommandLine(args, fs::current_path());
+        // A run that ends by itself has nobody at the screen to answer a box:
+        // it runs as without a screen.
+        if (parts && (commandLine.keyword == "NOSTOP" || commandLine.keyword == "NOWARN")) {
+            parts = nullptr;
+            console.setUnattendedReason(commandLine.keyword + " run");
+        }
         const fs::path dataDir = app::findDataDir();
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
-        tellSeeding(app::initDataDir(programDir, dataDir), dataDir);
+        const app::SeedReport seeded = app::initDataDir(programDir, dataDir);
+        tellSeeding(seeded, dataDir);
 
-        if (parts) return parts->screenMain(argc, argv, commandLine, dataDir, programDir);
+        if (parts) return parts->screenMain(argc, argv, commandLine, dataDir, programDir, seeded);
 
         // Nobody can agree to an installed value here: a damaged line stops the run.
         app::Settings settings = app::loadSettingsAndTables(

@@ -10,10 +10,10 @@ namespace lumatag {
 // run without a screen never opens it.
 struct QtParts {
     // The program with its windows, once the command line is read and the data
-    // folder filled.
+    // folder filled (`seeded` says what was put back into it).
     int (*screenMain)(int argc, char** argv, const app::CommandLine& commandLine,
-                      const std::filesystem::path& dataDir,
-                      const std::filesystem::path& programDir);
+                      const std::filesystem::path& dataDir, const std::filesystem::path& programDir,
+                      const app::SeedReport& seeded);
 };
 
 // The module's `extern "C" const platform::shell::ModuleEntry lumatagQtModule`,
@@ -21,6 +21,6 @@ struct QtParts {
 // build folder; the interface version keeps out one made in this folder before
 // QtParts, or a type it passes, changed: raise it with such a change.
 inline constexpr platform::shell::ProgramModule qtModule{"lumatag", "lumatag_qt.so",
-                                                         "lumatagQtModule", 1};
+                                                         "lumatagQtModule", 2};
 
 }  // namespace lumatag

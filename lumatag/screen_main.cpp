@@ -32,7 +32,7 @@ using namespace lumatag;
 namespace {
 
 int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const fs::path& dataDir,
-               const fs::path& programDir) {
+               const fs::path& programDir, const app::SeedReport& seeded) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumatag"));
     zalvort::gui::QtUi ui;
@@ -127,6 +127,12 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
     };
     welcome.Tag = 0;
     window.show();
+    // A person at the window never sees the error stream, where it was said.
+    if (!seeded.putBack.empty()) {
+        std::string text;
+        for (const std::string& said : seeded.putBack) text += (text.empty() ? "" : "\n\n") + said;
+        ui.warning(text);
+    }
     welcome.show();
     return application.exec();
 }

@@ -34,7 +34,9 @@ SHEET, after a keyword, names the Excel sheet or Access table to read; a
 workbook or database of several needs it.
 
 Without a screen, give NOSTOP or NOWARN: the messages go to standard error
-and the printouts to PDF files in the home folder's printouts folder. A list
+and the printouts to PDF files in the home folder's printouts folder. With a
+screen, NOSTOP and NOWARN show no message box either: what it would say goes
+to standard error, and a question takes the answer that changes nothing. A list
 whose name begins with '-' is given as ./-NAME.
 
 Home folder (working tables, printouts, the saved sort): $ZALVORT_HOME, else

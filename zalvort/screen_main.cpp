@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/print/qt_printer.h"
+#include "platform/shell/folders.h"
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
+#include "platform/ui/console_ui.h"
 #include "zalvort/frame/commands.h"
 #include "zalvort/gui/field_identification_view.h"
 #include "zalvort/gui/help_window.h"
@@ -65,7 +67,14 @@ int screenMain(int argc, char** argv) {
     zalvort::gui::registerPrintViews(qtUi);
     zalvort::gui::registerTablePickerView(qtUi);
     zalvort::gui::registerPostalListViews(qtUi);
-    platform::ui::Ui& ui = qtUi;
+    // A run that ends by itself has nobody at the screen to answer a box: it
+    // speaks and answers on standard error as a run without a screen does,
+    // and prints on the printer as the window would.
+    const std::string keyword = platform::shell::parseArguments(args, fs::current_path()).keyword;
+    platform::ui::ConsoleUi console(std::cerr);
+    console.setUnattendedReason(keyword + " run");
+    platform::ui::Ui& ui =
+        keyword == "NOSTOP" || keyword == "NOWARN" ? static_cast<platform::ui::Ui&>(console) : qtUi;
 
     try {
         auto start = zalvort::startProgram(args, ui);

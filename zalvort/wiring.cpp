@@ -230,14 +230,15 @@ std::optional<ProgramStart> startProgram(const std::vector<std::string>& args,
         ui.message(platform::ui::MessageKind::Error, platform::Beep::Hand, notInstalledMessage);
         return std::nullopt;
     }
-    SeedReport seeded = seedDataFolder(folders);
-    if (!seeded.copied.empty()) {
-        std::cerr << "zalvort: copied " << seeded.copied.size() << " table files into "
-                  << folders.dataTablesDir.string() << '\n';
-    }
-    if (seeded.sampleCopied) {
-        std::cerr << "zalvort: the sample list is " << (folders.homeDir / "sample.txt").string()
-                  << '\n';
+    const SeedReport seeded = seedDataFolder(folders);
+    const std::vector<std::string> seedNews = seedMessages(seeded, folders);
+    for (const std::string& said : seedNews) std::cerr << "zalvort: " << said << '\n';
+    // A person at the window never sees the error stream: what was replaced or
+    // put back, and where the replaced files are kept, is shown to them.
+    if ((seeded.refreshed || !seeded.putBack.empty()) && ui.interactive()) {
+        std::string text;
+        for (const std::string& said : seedNews) text += (text.empty() ? "" : "\n\n") + said;
+        ui.warning(text);
     }
     // A keyword run has nobody to agree to an installed value in place of a
     // damaged settings line: it stops before it writes anything.
@@ -246,6 +247,14 @@ std::optional<ProgramStart> startProgram(const std::vector<std::string>& args,
                                                       : platform::ui::DamagedLines::Ask);
     if (!tables) return std::nullopt;
     std::cerr << "zalvort: tables loaded from " << folders.dataTablesDir.string() << '\n';
+    // A window run shows this in the statement information window; a keyword
+    // run shows no window, so it would print the example's statement unwarned.
+    if (commandLine.keywordRun() && tables->value(table::statement, 1) == examplePermitHolder) {
+        std::cerr << "zalvort: the permit holder in statement.dat is still the installed "
+                     "example, \""
+                  << examplePermitHolder << "\". " << demoWarning
+                  << " (Settings, Statement Information)\n";
+    }
     OnlineSite site = onlineSite(folders);
     return ProgramStart{std::move(commandLine), std::move(folders), std::move(*tables),
                         std::move(site)};

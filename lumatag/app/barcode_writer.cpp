@@ -17,6 +17,7 @@
 #include "platform/text/list_lock.h"
 #include "platform/text/numbers.h"
 #include "platform/text/replace_file.h"
+#include "platform/ui/list_hold.h"
 #include "zalvort/input/column_values.h"
 #include "zalvort/input/list_types.h"
 
@@ -40,6 +41,12 @@ std::string couldNotSaveWorkbook(const std::string& listFileName, const std::str
         " You may correct the problem and re-run the file.";
     if (!why.empty()) text += "\n\n" + why;
     return text;
+}
+std::string noRealMailerId(std::string_view mailerId) {
+    if (mailerId.empty() || mailerId.find_first_not_of('0') != std::string_view::npos) return "";
+    return "The mailer ID is " + std::string(mailerId) +
+           ", the installed example: these barcodes carry no real mailer ID. Set your USPS "
+           "mailer ID in the Intelligent Barcode Setup step and add the barcodes again.";
 }
 }  // namespace barcodeMessage
 
@@ -402,9 +409,10 @@ struct Outcome {
     std::vector<bool> write;  // false: a deleted record or a header row, left alone
 };
 
-// The separate file, unless another run wrote it while this one worked.
-void writeSeparate(const fs::path& path, const std::string& text) {
-    const auto hold = platform::text::ListLock::hold(path, barcodingHolder(), true);
+// The separate file, unless another run wrote it while this one worked; a
+// run that holds it is waited for through the Ui.
+void writeSeparate(platform::ui::Ui& ui, const fs::path& path, const std::string& text) {
+    const auto hold = platform::ui::holdForWriting(ui, path, barcodingHolder());
     platform::text::writeFileAtomically(path, text, hold.beforeReplace());
 }
 
@@ -630,7 +638,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         }
         hold.reset();
         if (!intoList) {
-            writeSeparate(separate, separateText());
+            writeSeparate(ui, separate, separateText());
         } else if (kind == Kind::Text) {
             platform::text::writeFileAtomically(list.listFileName, newList, listUnchanged);
         } else {
@@ -638,6 +646,9 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
             writer->save();
         }
     } catch (const platform::text::ListChanged& e) {
+        ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+        return false;
+    } catch (const platform::text::ListBusy& e) {
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     } catch (const UserError& e) {
@@ -661,7 +672,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
                            " The list was left as it was; the barcodes go into the file " +
                            separate.string() + " instead.");
             try {
-                writeSeparate(separate, separateText());
+                writeSeparate(ui, separate, separateText());
                 intoList = false;
             } catch (const UserError& again) {
                 ui.message(MessageKind::Error, Beep::Exclamation,
@@ -676,9 +687,16 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
             return false;
         }
     }
+    // Said even where the closing message is not: the barcodes are written
+    // and look right, so nothing else would show that they are unusable.
+    const std::string noMailerId =
+        maker.intelligent() && counts.made > 0 ? barcodeMessage::noRealMailerId(prefs.at(9)) : "";
     if (!run.commandLine.noStop()) {
-        ui.message(MessageKind::Information, Beep::Exclamation,
-                   closingMessage(counts, listName, intoList ? nullptr : &separate));
+        std::string closing = closingMessage(counts, listName, intoList ? nullptr : &separate);
+        if (!noMailerId.empty()) closing += "\n" + noMailerId;
+        ui.message(MessageKind::Information, Beep::Exclamation, closing);
+    } else if (!noMailerId.empty()) {
+        ui.message(MessageKind::Warning, Beep::None, noMailerId);
     }
     return true;
 }

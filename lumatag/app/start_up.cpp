@@ -29,10 +29,27 @@ fs::path findDataDir() {
     return platform::shell::userDataDir("LUMATAG_HOME", "lumatag");
 }
 
+namespace {
+
+// What a settings file put back from the installed defaults means for the run.
+std::string putBackMeaning(std::string_view name) {
+    if (name == "prefs.dat")
+        return "the installed settings were put back; the barcode kind, the mailer ID and the "
+               "next serial number are the installed ones until you set them in the Preferences "
+               "and Intelligent Barcode Setup steps, so serial numbers already used may come "
+               "again";
+    return "the installed tag font and sizes were put back; set yours under Set Tag Size and "
+           "Fonts";
+}
+
+}  // namespace
+
 SeedReport initDataDir(const fs::path& programDir, const fs::path& dataDir) {
     SeedReport report;
-    if (fs::exists(dataDir / "fonts.dat")) return report;
-    report.firstRun = true;
+    const bool fontsMissing = !fs::exists(dataDir / "fonts.dat");
+    const bool prefsMissing = !fs::exists(dataDir / "prefs.dat");
+    if (!fontsMissing && !prefsMissing) return report;
+    report.firstRun = fontsMissing && prefsMissing;
     for (const char* name : {"fonts.dat", "prefs.dat"}) {
         if (!fs::exists(programDir / name)) {
             throw platform::UserError("The default settings file " + (programDir / name).string() +
@@ -45,14 +62,19 @@ SeedReport initDataDir(const fs::path& programDir, const fs::path& dataDir) {
         throw platform::UserError("Cannot create the folder " + dataDir.string() + ": " +
                                   ec.message() + ".");
     }
-    for (const char* name : {"fonts.dat", "prefs.dat", "sample.txt"}) {
-        const bool optional = std::string_view(name) == "sample.txt";
-        if (optional && !fs::exists(programDir / name)) continue;
-        // fonts.dat was missing; the others may be the user's own.
-        if (std::string_view(name) != "fonts.dat" && fs::exists(dataDir / name)) continue;
+    auto copy = [&](const char* name) {
         TextList::load(programDir / name).save(dataDir / name);
         report.copied.emplace_back(name);
-    }
+        if (!report.firstRun && std::string_view(name) != "sample.txt")
+            report.putBack.push_back(std::string(name) + " was missing from " + dataDir.string() +
+                                     ": " + putBackMeaning(name) + ".");
+    };
+    if (prefsMissing) copy("prefs.dat");
+    // The sample goes with the seeding that fonts.dat's absence marks.
+    if (fontsMissing && fs::exists(programDir / "sample.txt") &&
+        !fs::exists(dataDir / "sample.txt"))
+        copy("sample.txt");
+    if (fontsMissing) copy("fonts.dat");
     return report;
 }
 

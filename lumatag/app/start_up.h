@@ -30,13 +30,19 @@ std::filesystem::path findDataDir();
 struct SeedReport {
     bool firstRun = false;
     std::vector<std::string> copied;  // file names copied into the data folder
+    // One message for each settings file of an already seeded folder that had
+    // gone missing and was put back, naming it and what it means for the run.
+    std::vector<std::string> putBack;
 };
 
-// A data folder without fonts.dat is taken for a first run: the folder is
-// created and receives the default fonts.dat, prefs.dat and the sample list.
-// The user's prefs.dat is never overwritten (it holds the next serial number,
-// and a serial must never be used twice), nor a sample.txt of theirs. Throws
-// UserError when the folder cannot be made or the defaults are missing.
+// A data folder without fonts.dat or prefs.dat is seeded from the installed
+// defaults: a folder holding neither is a first run, which also receives the
+// sample list; a file missing beside the other is put back on its own and
+// named. fonts.dat is written last, so a run killed while seeding leaves a
+// folder the next run seeds again. The user's prefs.dat is never overwritten
+// (it holds the next serial number, and a serial must never be used twice),
+// nor a sample.txt of theirs. Throws UserError when the folder cannot be made
+// or the defaults are missing.
 SeedReport initDataDir(const std::filesystem::path& programDir,
                        const std::filesystem::path& dataDir);
 

@@ -77,7 +77,8 @@ ConsoleUi::ConsoleUi(std::ostream& out, std::string program)
 Answer ConsoleUi::message(MessageKind kind, Beep, std::string_view text, Buttons buttons,
                           Answer safe) {
     out_ << program_ << ' ' << toText(kind) << ": " << text << '\n';
-    if (buttons != Buttons::Ok) out_ << "  (no screen: answered " << toText(safe) << ")\n";
+    if (buttons != Buttons::Ok)
+        out_ << "  (" << unattended_ << ": answered " << toText(safe) << ")\n";
     out_.flush();
     return buttons == Buttons::Ok ? Answer::Ok : safe;
 }
@@ -85,15 +86,19 @@ Answer ConsoleUi::message(MessageKind kind, Beep, std::string_view text, Buttons
 FormResult ConsoleUi::run(Form& form) {
     const FormResult taken = form.defaultButton();
     if (taken == FormResult::Cancel) {
-        out_ << program_ << ": the " << form.title() << " window needs a screen; cancelled.";
+        if (unattended_ == "no screen")
+            out_ << program_ << ": the " << form.title() << " window needs a screen; cancelled.";
+        else
+            out_ << program_ << ": " << unattended_ << ": the " << form.title()
+                 << " window is not shown; cancelled.";
         const std::string instead = form.commandLineInstead();
         if (!instead.empty()) out_ << ' ' << instead;
         out_ << '\n';
         out_.flush();
         return taken;
     }
-    out_ << program_ << ": no screen: the " << form.title() << " window takes " << toText(taken)
-         << '\n';
+    out_ << program_ << ": " << unattended_ << ": the " << form.title() << " window takes "
+         << toText(taken) << '\n';
     const std::string summary = form.summary();
     if (!summary.empty()) out_ << summary << (summary.back() == '\n' ? "" : "\n");
     out_.flush();
@@ -101,12 +106,14 @@ FormResult ConsoleUi::run(Form& form) {
 }
 
 std::optional<std::string> ConsoleUi::chooseOpenFile(const FileChoice& choice) {
-    out_ << program_ << ": no screen to choose a file (" << choice.title << "); cancelled.\n";
+    out_ << program_ << ": " << unattended_ << ": no file chosen (" << choice.title
+         << "); cancelled.\n";
     return std::nullopt;
 }
 
 std::optional<std::string> ConsoleUi::chooseSaveFile(const FileChoice& choice) {
-    out_ << program_ << ": no screen to choose a file (" << choice.title << "); cancelled.\n";
+    out_ << program_ << ": " << unattended_ << ": no file chosen (" << choice.title
+         << "); cancelled.\n";
     return std::nullopt;
 }
 

@@ -27,10 +27,14 @@ class ConsoleUi : public Ui {
     bool interactive() const override { return false; }
     bool waitWhileBusy(const std::string& waiting) override;
     void endBusyWait() override { toldWaiting_ = false; }
+    // Why nobody answers, said with each answer the run takes itself: "no
+    // screen", or the keyword of a run that ends by itself on a screen.
+    void setUnattendedReason(std::string reason) { unattended_ = std::move(reason); }
 
   private:
     std::ostream& out_;
     std::string program_;
+    std::string unattended_ = "no screen";
     std::string lastActivity_;
     bool toldWaiting_ = false;
 };

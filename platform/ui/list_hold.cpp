@@ -2,16 +2,21 @@
 
 namespace platform::ui {
 
+namespace {
+
+// The wait's window goes away however the hold ends, before anything is told.
+struct EndWait {
+    Ui& ui;
+    ~EndWait() { ui.endBusyWait(); }
+};
+
+}  // namespace
+
 HeldList holdList(Ui& ui, const std::filesystem::path& path, text::ListHolder holder,
                   std::chrono::milliseconds patience) {
     HeldList held;
     try {
-        // The wait's window goes away however the hold ends, before anything
-        // is told.
-        struct EndWait {
-            Ui& ui;
-            ~EndWait() { ui.endBusyWait(); }
-        } endWait{ui};
+        EndWait endWait{ui};
         held.lock = std::make_shared<text::ListLock>(text::ListLock::hold(
             path, std::move(holder), false, patience,
             [&ui](const std::string& waiting) { return ui.waitWhileBusy(waiting); }));
@@ -25,6 +30,23 @@ HeldList holdList(Ui& ui, const std::filesystem::path& path, text::ListHolder ho
     if (const std::string warning = held.lock->refusalWarning(); !warning.empty())
         ui.message(MessageKind::Warning, Beep::Exclamation, warning);
     return held;
+}
+
+text::ListLock holdForWriting(Ui& ui, const std::filesystem::path& path, text::ListHolder holder,
+                              std::chrono::milliseconds patience) {
+    try {
+        EndWait endWait{ui};
+        return text::ListLock::hold(
+            path, std::move(holder), true, patience,
+            [&ui](const std::string& waiting) { return ui.waitWhileBusy(waiting); });
+    } catch (const text::ListBusy& e) {
+        // Given up here, the run's work is lost, not merely not begun: the
+        // person is told what was not written.
+        if (!e.givenUp()) throw;
+        throw text::ListBusy(
+            "Waiting for " + path.filename().string() + " was given up; nothing was written.",
+            true);
+    }
 }
 
 }  // namespace platform::ui

@@ -25,4 +25,12 @@ struct HeldList {
 HeldList holdList(Ui& ui, const std::filesystem::path& path, text::ListHolder holder,
                   std::chrono::milliseconds patience = std::chrono::minutes(2));
 
+// Holds a file the run is about to write (a result file beside the list or in
+// the home folder, which need not exist yet), so that two runs never write it
+// at once. The wait goes through the Ui's busy wait as the list's own does.
+// Throws text::ListBusy when the file stayed busy or the person gave up
+// waiting; either way nothing was written, and its message says which.
+text::ListLock holdForWriting(Ui& ui, const std::filesystem::path& path, text::ListHolder holder,
+                              std::chrono::milliseconds patience = std::chrono::minutes(2));
+
 }  // namespace platform::ui

@@ -174,9 +174,9 @@ void MainCommands::notBuilt(std::string_view caption) {
 void MainCommands::sortMessage(MessageKind kind, std::string_view text) {
     if (!s_.noWarn()) {
         s_.ui.message(kind, Beep::Asterisk, text);
-    } else if (!s_.ui.interactive()) {
-        // NOWARN asks for no message boxes; a run on a terminal still says why
-        // it stopped.
+    } else {
+        // NOWARN asks for no message boxes; its terminal still hears why the
+        // run stopped, whatever Ui the run has.
         std::cerr << "zalvort: " << text << '\n';
     }
 }

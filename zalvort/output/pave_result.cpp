@@ -14,6 +14,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
+#include "platform/ui/list_hold.h"
 #include "zalvort/output/write_back_steps.h"
 
 namespace zalvort::output {
@@ -258,7 +259,7 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
     }
     // An older result is replaced only by a whole one, and not when another
     // run wrote it meanwhile.
-    const auto hold = platform::text::ListLock::hold(result, input::sortingHolder(), true);
+    const auto hold = platform::ui::holdForWriting(ui, result, input::sortingHolder());
     platform::text::replaceWithCheckedCopy(
         result,
         [&](const fs::path& copy) {

@@ -8,6 +8,7 @@
 #include "platform/text/atomic_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
+#include "platform/ui/list_hold.h"
 #include "zalvort/input/fill_in_fields.h"
 #include "zalvort/output/list_write_back.h"
 #include "zalvort/output/pave_result.h"
@@ -367,11 +368,14 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
     try {
         // Another run may write the same file: the one that finds it changed
         // while it worked writes nothing.
-        const auto hold = platform::text::ListLock::hold(path, input::sortingHolder(), true);
+        const auto hold = platform::ui::holdForWriting(ui, path, input::sortingHolder());
         std::string text = sortInformationText(job);
         progress.advance(1.0);
         platform::text::writeFileAtomically(path, text, hold.beforeReplace());
     } catch (const platform::text::ListChanged& e) {
+        ui.show(e);
+        return std::nullopt;
+    } catch (const platform::text::ListBusy& e) {
         ui.show(e);
         return std::nullopt;
     } catch (const platform::UserError&) {

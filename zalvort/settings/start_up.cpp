@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/shell/folders.h"
+#include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
 #include "zalvort/settings/table_registry.h"
@@ -42,18 +44,73 @@ void copyDefaultTable(const Folders& folders, std::string_view name) {
 
 namespace {
 
-void backUp(const Folders& folders, std::string_view name, SeedReport& report) {
-    fs::path file = folders.dataTablesDir / name;
-    if (!fs::exists(file)) return;
-    fs::path backup = file;
-    backup += ".bak";
-    std::error_code ec;
-    fs::copy_file(file, backup, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        throw platform::UserError("Cannot keep a copy of " + file.string() + " as " +
-                                  backup.string() + ": " + ec.message() + ".");
+// A new folder under the tables folder, named by the day and time, to keep the
+// files a refresh is about to replace.
+fs::path makeKeepFolder(const Folders& folders) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    const std::string base = std::string("replaced-") + stamp;
+    for (int n = 1;; ++n) {
+        fs::path folder = folders.dataTablesDir / (n == 1 ? base : base + "-" + std::to_string(n));
+        std::error_code ec;
+        if (fs::create_directory(folder, ec)) return folder;
+        if (ec) {
+            throw platform::UserError("Cannot create the folder " + folder.string() +
+                                      " to keep the postal tables and prices before they are "
+                                      "replaced: " +
+                                      ec.message() + ". Nothing was replaced.");
+        }
     }
-    report.backups.push_back(backup.filename().string());
+}
+
+// Every working file the refresh replaces is kept byte for byte: the person's
+// prices and postal lists must survive a data update.
+fs::path keepBeforeRefresh(const Folders& folders) {
+    const fs::path folder = makeKeepFolder(folders);
+    for (std::string_view name : refreshOrder()) {
+        const fs::path file = folders.dataTablesDir / name;
+        if (!fs::exists(file)) continue;
+        platform::text::writeFileAtomically(folder / name, platform::text::readFileBytes(file));
+    }
+    return folder;
+}
+
+// What a file put back from the installed defaults means for the run.
+std::string putBackMeaning(std::string_view name) {
+    if (name == "statement.dat")
+        return "the installed example was put back; the statement shows \"" +
+               std::string(examplePermitHolder) +
+               "\" until you set it under Settings, Statement Information";
+    if (name == "mailer.dat")
+        return "the installed example was put back; the entry post office, company name and "
+               "mailer ID are the example's until you set them under Settings, Mailer "
+               "Information";
+    if (name == "mailtype.dat")
+        return "the installed example was put back; the mail class, sizes, piece weight and "
+               "trays are the example's until you set them under Settings, Mail Categories";
+    if (name == "per.dat")
+        return "the installed example was put back; the Periodicals settings are the example's "
+               "until you set them under Settings, Periodicals Settings";
+    if (name == "prefs.dat")
+        return "the installed preferences were put back; where the sort information is saved "
+               "and what is printed after a sort are the installed choices until you set them "
+               "under Settings, Preferences";
+    if (name == "fonts.dat")
+        return "the installed tag style and fonts were put back, and full-service tag serial "
+               "numbers start again from the installed first number, so numbers already used "
+               "may come again; set them under Settings, Tag Style and Fonts";
+    if (name == "rates.dat")
+        return "the installed prices were put back; they are illustrative, not USPS prices: "
+               "enter your prices through the Rates menu";
+    if (name == "zonechrt.dat")
+        return "the installed zone chart was put back; a zone chart you had installed is gone";
+    if (name.ends_with("list.dat"))
+        return "the installed postal list was put back; changes you had made to it under Postal "
+               "Lists must be made again";
+    return "the installed copy was put back";
 }
 
 }  // namespace
@@ -78,10 +135,14 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
             if (working.count() > 0) dataVersion = working.at(0);
         }
         if (fs::exists(chart) && dataVersion != version) {
-            // The user may have edited prices or installed a zone chart: keep them.
-            backUp(folders, "rates.dat", report);
-            backUp(folders, "zonechrt.dat", report);
-            for (std::string_view name : refreshOrder()) copy(name);
+            report.keptIn = keepBeforeRefresh(folders);
+            report.replacedVersion = dataVersion;
+            // The chart that names the version goes in last: a refresh cut
+            // short leaves the old version named, so the next start refreshes
+            // again instead of running on a mix of old and new tables.
+            for (std::string_view name : refreshOrder())
+                if (name != "tdchrt.dat") copy(name);
+            copy("tdchrt.dat");
             report.refreshed = true;
         }
     } else {
@@ -89,8 +150,11 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
     }
     // A lost file is put back on its own, so one missing file never leaves a
     // program that can only be reinstalled.
-    for (std::string_view name : seedOrder())
-        if (!fs::exists(folders.dataTablesDir / name)) copy(name);
+    for (std::string_view name : seedOrder()) {
+        if (fs::exists(folders.dataTablesDir / name)) continue;
+        copy(name);
+        if (!report.firstRun) report.putBack.emplace_back(name);
+    }
     // A list the user already keeps under that name is never overwritten.
     if (report.firstRun && fs::exists(folders.programDir / "sample.txt") &&
         !fs::exists(folders.homeDir / "sample.txt")) {
@@ -98,6 +162,36 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
         report.sampleCopied = true;
     }
     return report;
+}
+
+std::vector<std::string> seedMessages(const SeedReport& report, const Folders& folders,
+                                      const std::string& version) {
+    std::vector<std::string> said;
+    const std::string tables = folders.dataTablesDir.string();
+    if (report.firstRun)
+        said.push_back("copied " + std::to_string(report.copied.size()) + " table files into " +
+                       tables);
+    if (report.refreshed) {
+        const std::string& found = report.replacedVersion;
+        // A damaged chart's first line may be any bytes: only a short plain
+        // text is shown as a version.
+        const bool readable =
+            !found.empty() && found.size() <= 20 &&
+            std::all_of(found.begin(), found.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+        const std::string what = readable ? "tdchrt.dat in " + tables + " is of data version \"" +
+                                                found + "\", not " + version
+                                          : "tdchrt.dat in " + tables + " names no data version";
+        said.push_back(what + ": the installed postal tables and prices were put back (" +
+                       std::to_string(refreshOrder().size()) +
+                       " files). The files they replaced are kept as they were in " +
+                       report.keptIn.string() +
+                       ", with any prices and postal lists you had edited.");
+    }
+    for (const std::string& name : report.putBack)
+        said.push_back(name + " was missing from " + tables + ": " + putBackMeaning(name) + ".");
+    if (report.sampleCopied)
+        said.push_back("the sample list is " + (folders.homeDir / "sample.txt").string());
+    return said;
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const fs::path& currentDir) {

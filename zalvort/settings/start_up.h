@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zalvort {
@@ -31,19 +32,39 @@ Folders makeFolders(const std::filesystem::path& programDir, const std::filesyst
 // What seeding did, for the run to tell the user.
 struct SeedReport {
     bool firstRun = false;
-    bool refreshed = false;            // the postal data and prices were replaced
-    std::vector<std::string> copied;   // file names copied into the tables folder
-    std::vector<std::string> backups;  // user files kept as .bak before a refresh
+    bool refreshed = false;           // the postal data and prices were replaced
+    std::string replacedVersion;      // line 0 of the working tdchrt.dat a refresh replaced
+    std::vector<std::string> copied;  // file names copied into the tables folder
+    // The folder that keeps the files a refresh replaced, as they were; empty
+    // when nothing was replaced.
+    std::filesystem::path keptIn;
+    // Files of an already seeded home that had gone missing and were put back
+    // from the installed defaults (not on the first run, not by the refresh).
+    std::vector<std::string> putBack;
     bool sampleCopied = false;
 };
 
 // Fills the working tables folder from the installed defaults. On a first run
 // (no asfchrt.dat yet) every table file is copied and the sample list is put in
 // the home folder. Later, when line 0 of the working tdchrt.dat differs from
-// `version`, the postal files and prices are copied again over the working ones
-// (the user's rates.dat and zonechrt.dat are first kept as .bak files); and any
-// table file that has gone missing is copied again on its own.
+// `version`, the postal files and prices are copied again over the working ones,
+// each replaced file first kept as it was in a new dated folder under the tables
+// folder; and any table file that has gone missing is copied again on its own.
 SeedReport seedDataFolder(const Folders& folders, const std::string& version = versionText);
+
+// What a run says about its seeding, one message a line: the first run's copy,
+// the refresh with the folder that keeps what it replaced, and each file put
+// back with what it means for the run.
+std::vector<std::string> seedMessages(const SeedReport& report, const Folders& folders,
+                                      const std::string& version = versionText);
+
+// The permit holder of the installed statement.dat. While line 1 still holds
+// it, the statement is printed for the example company.
+inline constexpr std::string_view examplePermitHolder = "My Company";
+// The statement information window's warning while the permit holder is the
+// example's; a keyword run, which shows no window, says it too.
+inline constexpr std::string_view demoWarning =
+    "Be sure to replace the demo information with the correct information for your company.";
 
 // Copies a text file line by line, so the copy ends its lines with CR LF.
 void copyDefaultTable(const Folders& folders, std::string_view name);

@@ -1,6 +1,7 @@
 #include "zalvort/setup/setup_statement_info.h"
 
 #include "platform/text/numbers.h"
+#include "zalvort/settings/start_up.h"
 
 namespace zalvort::setup {
 
@@ -43,12 +44,11 @@ StatementInfoForm::StatementInfoForm(TableLists& tables, Mode mode, CalendarDate
         {"ancillary", "fastFwd", "ncoa", "acs", "altern.", "multiple", "1Code", "n/a"});
     holderemail = captioned("E-mail of permit holder:");
     Memo1[0] = "The information on this screen will be used to fill in your postage statement.";
-    Memo1[1] =
-        "Be sure to replace the demo information with the correct information for your company.";
+    Memo1[1] = demoWarning;
 
     const TextList& s = tables.list(table::statement);
     // Once the demo name is replaced, the demo warning has done its work.
-    if (s.at(1) != "My Company") Memo1[1].clear();
+    if (s.at(1) != examplePermitHolder) Memo1[1].clear();
     setMode(mode);
     holder1.text = s.at(1);
     holder2.text = s.at(2);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "platform/tables/xls_writer.h"
 #include "platform/text/atomic_file.h"
 #include "platform/text/folder_lock.h"
+#include "platform/text/list_lock.h"
 #include "platform/ui/console_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
@@ -659,6 +661,52 @@ TEST(BarcodesIntoTextLists, ProgressStepsAndNostop) {
     EXPECT_TRUE(f.ui.shown().empty());  // NOSTOP: no closing message
 }
 
+// Intelligent Mail barcodes with an all-zero mailer ID carry none: the run
+// says so, in the closing message or, where NOSTOP leaves that out, on its
+// own; a real mailer ID, a Postnet run and a run that made no barcode say
+// nothing of it. The barcodes are written all the same.
+TEST(BarcodesIntoTextLists, AnAllZeroMailerIdIsSaidToBeNoRealOne) {
+    struct Case {
+        const char* what;
+        const char* barcodeType;  // prefs.dat line 1
+        const char* mailerId;     // line 9
+        bool noStop;
+        const char* zip;
+        bool said;
+    };
+    const std::vector<Case> cases = {
+        {"the installed mailer ID", "0", "000000000", false, "021341234", true},
+        {"the installed mailer ID with NOSTOP", "0", "000000000", true, "021341234", true},
+        {"six zeros", "0", "000000", false, "021341234", true},
+        {"a real 9-digit mailer ID", "0", "123456789", false, "021341234", false},
+        {"a real one with zeros in it", "0", "100000000", true, "021341234", false},
+        {"Postnet carries no mailer ID", "1", "000000000", false, "021341234", false},
+        {"no barcode made", "0", "000000000", false, "0213", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer f({{1, c.barcodeType}, {9, c.mailerId}});
+        const std::string bytes = std::string("Ann,12 Oak St,") + c.zip + "\r\n";
+        AddressList list = f.textList("list.csv", bytes, listType::comma);
+        if (c.noStop) f.arguments({list.listFileName, "NOSTOP"});
+        ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1}));
+        if (std::string_view(c.zip).size() == 9) {
+            EXPECT_NE(f.read(list.listFileName), bytes);
+        }
+        const std::string note = "The mailer ID is " + std::string(c.mailerId) +
+                                 ", the installed example: these barcodes carry no real "
+                                 "mailer ID. Set your USPS mailer ID in the Intelligent Barcode "
+                                 "Setup step and add the barcodes again.";
+        EXPECT_EQ(f.ui.sawMessageContaining("no real mailer ID"), c.said);
+        if (c.said && c.noStop) {
+            ASSERT_EQ(f.ui.shown().size(), 1u);
+            EXPECT_EQ(f.closing(), note);
+        } else if (c.said) {
+            EXPECT_EQ(f.closing(), "1 barcodes have been added to list.csv.\n" + note);
+        }
+    }
+}
+
 // Splits a comma line whose fields hold no comma.
 std::vector<std::string> commaFields(const std::string& line) {
     std::vector<std::string> fields;
@@ -768,6 +816,40 @@ TEST(BarcodesToASeparateFile, LinesFollowTheListTypeAndTheListIsOnlyRead) {
         EXPECT_EQ(f.line10(), "2");
         EXPECT_EQ(f.closing(), "1 barcodes for list.txt have been saved in " +
                                    (f.dir / "Barcode.txt").string() + ".");
+    }
+}
+
+// Another program holds Barcode.txt: the run waits for it through the Ui and
+// writes it once the other lets go; given up, the file is left as it was and
+// the run fails, saying so.
+TEST(BarcodesToASeparateFile, ABusyFileIsWaitedForThroughTheUi) {
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "let go");
+        Writer f({{1, "1"}, {2, "1"}, {3, "0"}});
+        AddressList list = f.textList("list.txt", "Ann\t021341234\r\n", listType::tab);
+        const fs::path separate = f.write("Barcode.txt", "older barcodes\r\n");
+        auto other = std::make_unique<platform::text::ListLock>(
+            platform::text::ListLock::hold(separate, {"lumatag", "barcoding", ""}));
+        f.ui.setStrict(true);
+        if (givenUp)
+            f.ui.expectMessage("Waiting for Barcode.txt was given up; nothing was written.");
+        else
+            f.ui.expectMessage("barcodes for list.txt have been saved in ");
+        f.ui.onBusyWait([&](const std::string&) {
+            if (f.ui.busyWaits().size() < 3) return true;
+            if (givenUp) return false;
+            other.reset();
+            return true;
+        });
+        EXPECT_EQ(f.run(list, {.zip9 = 1}), !givenUp);
+        EXPECT_TRUE(f.ui.allAnswered());
+        ASSERT_EQ(f.ui.busyWaits().size(), 3u);
+        EXPECT_EQ(f.ui.busyWaits()[0],
+                  "Barcode.txt is in use by another program. lumatag waits for it to finish, at "
+                  "most two minutes.");
+        EXPECT_EQ(f.ui.busyWaitsEnded(), 1);
+        EXPECT_EQ(f.read(list.listFileName), "Ann\t021341234\r\n");
+        EXPECT_EQ(f.read(separate.string()) == "older barcodes\r\n", givenUp);
     }
 }
 

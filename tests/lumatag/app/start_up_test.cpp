@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -82,7 +83,9 @@ TEST_F(LumatagFolder, FirstRunCreatesTheFolderAndCopiesTheDefaults) {
     platform::text::writeFileAtomically(program / "sample.txt", sample);
     SeedReport report = initDataDir(program, data);
     EXPECT_TRUE(report.firstRun);
-    EXPECT_EQ(report.copied, (std::vector<std::string>{"fonts.dat", "prefs.dat", "sample.txt"}));
+    // fonts.dat, the mark of a seeded folder, comes last.
+    EXPECT_EQ(report.copied, (std::vector<std::string>{"prefs.dat", "sample.txt", "fonts.dat"}));
+    EXPECT_TRUE(report.putBack.empty());
     EXPECT_EQ(readFileBytes(data / "prefs.dat"), readFileBytes(program / "prefs.dat"));
     EXPECT_EQ(readFileBytes(data / "fonts.dat"), readFileBytes(program / "fonts.dat"));
     EXPECT_EQ(readFileBytes(data / "sample.txt"), sample);
@@ -98,10 +101,59 @@ TEST_F(LumatagFolder, ALostFontsFileNeverCostsTheUsersPrefsOrSample) {
     platform::text::writeFileAtomically(data / "sample.txt", "mine");
     platform::text::writeFileAtomically(program / "sample.txt", "theirs");
     SeedReport report = initDataDir(program, data);
-    EXPECT_TRUE(report.firstRun);
+    EXPECT_FALSE(report.firstRun);
     EXPECT_EQ(report.copied, (std::vector<std::string>{"fonts.dat"}));
+    ASSERT_EQ(report.putBack.size(), 1u);
+    EXPECT_TRUE(report.putBack[0].starts_with("fonts.dat was missing from " + data.string() +
+                                              ": the installed tag font and sizes were put back"))
+        << report.putBack[0];
     EXPECT_EQ(TextList::load(data / "prefs.dat"), users);
     EXPECT_EQ(readFileBytes(data / "sample.txt"), "mine");
+}
+
+// Every folder a kill can leave behind while seeding (each file is written
+// whole or not at all), and the folder an earlier version left when killed
+// between its fonts.dat and prefs.dat: the next start makes it whole, names
+// each file it put back into a seeded folder, and loads.
+TEST_F(LumatagFolder, AFolderLeftByAKilledSeedingIsMadeWholeAndTheFilesPutBackNamed) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> present;  // of prefs.dat, sample.txt, fonts.dat
+        std::vector<std::string> copied;
+        std::vector<std::string> named;  // the files put back and named
+    };
+    const std::vector<Case> cases = {
+        {"killed before the folder", {}, {"prefs.dat", "sample.txt", "fonts.dat"}, {}},
+        {"killed after prefs.dat", {"prefs.dat"}, {"sample.txt", "fonts.dat"}, {"fonts.dat"}},
+        {"killed after the sample", {"prefs.dat", "sample.txt"}, {"fonts.dat"}, {"fonts.dat"}},
+        {"fonts.dat alone", {"fonts.dat"}, {"prefs.dat"}, {"prefs.dat"}},
+        {"fonts.dat and the sample", {"fonts.dat", "sample.txt"}, {"prefs.dat"}, {"prefs.dat"}},
+        {"whole", {"prefs.dat", "sample.txt", "fonts.dat"}, {}, {}},
+    };
+    platform::text::writeFileAtomically(program / "sample.txt", "NAME\tZIP\r\nA\t12345\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        for (const char* name : c.present) fs::copy_file(program / name, data / name);
+
+        const SeedReport report = initDataDir(program, data);
+        EXPECT_EQ(report.firstRun, c.present.empty());
+        EXPECT_EQ(report.copied, c.copied);
+        ASSERT_EQ(report.putBack.size(), c.named.size());
+        for (std::size_t i = 0; i < c.named.size(); ++i)
+            EXPECT_TRUE(report.putBack[i].starts_with(c.named[i] + " was missing from " +
+                                                      data.string() + ": the installed "))
+                << report.putBack[i];
+        for (const char* name : {"prefs.dat", "fonts.dat"})
+            EXPECT_EQ(readFileBytes(data / name), readFileBytes(program / name)) << name;
+        // The sample goes with a seeding that had not reached fonts.dat.
+        const bool sample = std::ranges::count(c.present, std::string_view("sample.txt")) ||
+                            std::ranges::count(c.copied, "sample.txt");
+        EXPECT_EQ(fs::exists(data / "sample.txt"), sample);
+        const Settings settings = loadSettingsAndTables(data, check());
+        EXPECT_EQ(settings.prefsList, TextList::load(program / "prefs.dat"));
+    }
 }
 
 TEST_F(LumatagFolder, MissingDefaultsAreReported) {

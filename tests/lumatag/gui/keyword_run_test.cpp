@@ -115,6 +115,7 @@ TEST(LumatagKeywordRun, TakesTheGuessedColumnsAndPrintsItsAnswers) {
             run.messages.find(std::to_string(made) + " barcodes have been added to sorted.txt."),
             std::string::npos)
             << run.messages;
+        EXPECT_EQ(run.messages.find("no real mailer ID"), std::string::npos) << run.messages;
     }
 }
 
@@ -156,6 +157,51 @@ TEST(LumatagKeywordRun, PostnetDigitsAreLibzints) {
     EXPECT_NE(run.messages.find(std::to_string(made) + " barcodes have been added to sorted.txt."),
               std::string::npos)
         << run.messages;
+}
+
+// A home that lost one of its settings files, as a run killed while seeding
+// could leave it: the file is put back and named, and the list is barcoded. The
+// installed mailer ID is said to be no real one, without changing the status.
+TEST(LumatagKeywordRun, AHomeMissingASettingsFileIsMadeWholeAndBarcodes) {
+    struct Case {
+        const char* kept;     // the one settings file the home holds
+        const char* putBack;  // the one the run puts back
+    };
+    const std::vector<Case> cases = {{"fonts.dat", "prefs.dat"}, {"prefs.dat", "fonts.dat"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        zvtest::TempDir dir;
+        const fs::path home = dir / "home";
+        fs::create_directories(home);
+        const fs::path installed = fs::path(ZV_SOURCE_DIR) / "data" / "lumatag";
+        fs::copy_file(installed / c.kept, home / c.kept);
+        const fs::path list = dir / "list.txt";
+        const std::string records =
+            "John Smith\t12 Main St\t02134-1234\r\n"
+            "Ann Lee\t14 Main St\t02135-1234\r\n";
+        platform::text::writeFileAtomically(list, records);
+
+        const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+        EXPECT_EQ(run.status, 0) << run.messages;
+        EXPECT_NE(run.messages.find(std::string(c.putBack) + " was missing from " + home.string() +
+                                    ": the installed "),
+                  std::string::npos)
+            << run.messages;
+        // The installed file, but for the next serial number the run moved on.
+        TextList back = TextList::load(home / c.putBack);
+        const TextList installedFile = TextList::load(installed / c.putBack);
+        if (back.count() > 10 && std::string_view(c.putBack) == "prefs.dat")
+            back.set(10, installedFile.at(10));
+        EXPECT_EQ(back, installedFile);
+        EXPECT_NE(run.messages.find("2 barcodes have been added to list.txt."), std::string::npos)
+            << run.messages;
+        EXPECT_NE(run.messages.find("The mailer ID is 000000000, the installed example: these "
+                                    "barcodes carry no real mailer ID."),
+                  std::string::npos)
+            << run.messages;
+        EXPECT_EQ(TextList::load(list).count(), 2u);
+        EXPECT_NE(platform::text::readFileBytes(list), records);
+    }
 }
 
 TEST(LumatagKeywordRun, AFailedCheckEndsTheRunAfterOneMessage) {

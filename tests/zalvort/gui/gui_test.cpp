@@ -221,10 +221,17 @@ TEST(QtUi, EnterOnAQuestionThatThrowsAwayTypingAnswersNo) {
 // A list another program holds: a box over the windows says what the run waits
 // for and the windows keep painting; the run goes on when the other program
 // lets go, and Cancel gives the list up at once, long before the wait is out.
+// A file the run is about to write is waited for the same way.
 TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
     zvtest::qtApp();
-    for (const bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel ? "Cancel" : "let go");
+    struct Case {
+        bool written;  // the hold of a file to write, not of the list read
+        bool cancel;
+    };
+    for (const auto [written, cancel] :
+         {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(written ? "a file to write, " : "the list, ") +
+                     (cancel ? "Cancel" : "let go"));
         zvtest::TempDir dir;
         const std::filesystem::path list = dir / "list.txt";
         platform::text::writeFileAtomically(list, "a\r\n");
@@ -255,11 +262,21 @@ TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
         });
         answer.start(20);
         const auto began = std::chrono::steady_clock::now();
-        platform::ui::HeldList held =
-            platform::ui::holdList(ui, list, {"zalvort", "sorting", "Sort it again."});
+        if (written) {
+            try {
+                platform::ui::holdForWriting(ui, list, {"zalvort", "sorting", "Sort it again."});
+                EXPECT_FALSE(cancel);
+            } catch (const platform::text::ListBusy& e) {
+                EXPECT_TRUE(cancel);
+                EXPECT_STREQ(e.what(), "Waiting for list.txt was given up; nothing was written.");
+            }
+        } else {
+            platform::ui::HeldList held =
+                platform::ui::holdList(ui, list, {"zalvort", "sorting", "Sort it again."});
+            EXPECT_EQ(held.stop, cancel);
+            EXPECT_EQ(held.lock != nullptr, !cancel);
+        }
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(60));
-        EXPECT_EQ(held.stop, cancel);
-        EXPECT_EQ(held.lock != nullptr, !cancel);
         EXPECT_GT(paints, 5);
         EXPECT_EQ(shown.toStdString(),
                   "list.txt is in use by another program. zalvort waits for it to finish, at "

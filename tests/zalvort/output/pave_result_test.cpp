@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "platform/text/errors.h"
+#include "platform/text/list_lock.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
@@ -268,4 +270,47 @@ TEST(PaveResult, AFailedResultLeavesNoDescriptorAndTheOlderResult) {
         if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"JOB1.SET", "JOB1.tst"}));
+}
+
+// Another program holds the result file: the run waits for it through the Ui
+// and writes it once the other lets go; given up, the older result is left as
+// it was and the run fails with a message that says so.
+TEST(PaveResult, ABusyResultIsWaitedForThroughTheUi) {
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "let go");
+        PaveJob p;
+        p.b.zipGroup(12203, 1, 0, p.b.bundle(p.b.container(), ""));
+        p.list = {{12203, rawRecord(12203)}};
+        p.make("SAF");
+        platform::text::writeFileAtomically(p.info.listFileName, "the PAVE list\r\n");
+        const fs::path result = p.dir / "JOB1.tst";
+        platform::text::writeFileAtomically(result, "an older result\r\n");
+        auto other = std::make_unique<platform::text::ListLock>(
+            platform::text::ListLock::hold(result, {"zalvort", "sorting", ""}));
+        platform::ui::ScriptedUi ui;
+        ui.setStrict(true);
+        ui.onBusyWait([&](const std::string&) {
+            if (ui.busyWaits().size() < 3) return true;
+            if (givenUp) return false;
+            other.reset();
+            return true;
+        });
+        if (givenUp) {
+            try {
+                writePaveResult(*p.job, ui);
+                ADD_FAILURE() << "the result was written after the wait was given up";
+            } catch (const platform::text::ListBusy& e) {
+                EXPECT_STREQ(e.what(), "Waiting for JOB1.tst was given up; nothing was written.");
+            }
+            EXPECT_EQ(platform::text::readFileBytes(result), "an older result\r\n");
+        } else {
+            EXPECT_EQ(writePaveResult(*p.job, ui), result);
+            EXPECT_NE(platform::text::readFileBytes(result).find("RESIDENT"), std::string::npos);
+        }
+        ASSERT_EQ(ui.busyWaits().size(), 3u);
+        EXPECT_EQ(ui.busyWaits()[0],
+                  "JOB1.tst is in use by another program. zalvort waits for it to finish, at most "
+                  "two minutes.");
+        EXPECT_EQ(ui.busyWaitsEnded(), 1);
+    }
 }

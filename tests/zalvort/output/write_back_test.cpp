@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/tables/split_record.h"
+#include "platform/text/list_lock.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
@@ -512,6 +514,50 @@ TEST(SeparateFile, TheSaveChooserStartsBesideTheList) {
     EXPECT_EQ(ui.fileChoices()[0].folder, (dir / "lists").string());
     EXPECT_EQ(ui.fileChoices()[0].fileName, "ZvSort1.txt");
     EXPECT_TRUE(fs::exists(dir / "home" / "ZvSort1.txt"));
+}
+
+// Another program holds the separate file: the run waits for it through the
+// Ui (a window keeps painting and offers a Cancel) and writes it once the
+// other lets go; given up, the file is left as it was and the write-back
+// fails, saying so.
+TEST(SeparateFile, ABusyFileIsWaitedForThroughTheUi) {
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "let go");
+        zvtest::TempDir dir;
+        ResultBuilder b;
+        b.zipGroup(12203, 1, 0, b.bundle(b.container()));
+        auto records = recordsOf({{12203, ""}});
+        input::RoleColumns columns;
+        input::ListInfo list;
+        input::ReadCounters counters;
+        TableLists tables = settings(dir / "tables", "1");
+        WriteBackJob job{b.sr,   records, columns, list,         counters, "SAF",
+                         tables, 0,       true,    dir / "home", {}};
+        const fs::path path = dir / "home" / "ZvSort1.txt";
+        fs::create_directories(dir / "home");
+        platform::text::writeFileAtomically(path, "an older file\r\n");
+        auto other = std::make_unique<platform::text::ListLock>(
+            platform::text::ListLock::hold(path, {"zalvort", "sorting", ""}));
+        platform::ui::ScriptedUi ui;
+        ui.setStrict(true);
+        if (givenUp) ui.expectMessage("Waiting for ZvSort1.txt was given up; nothing was written.");
+        ui.onBusyWait([&](const std::string&) {
+            if (ui.busyWaits().size() < 3) return true;
+            if (givenUp) return false;
+            other.reset();
+            return true;
+        });
+        const WriteBackOutcome outcome = writeBackSortResults(job, ui);
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_EQ(outcome.asked, !givenUp);
+        ASSERT_EQ(ui.busyWaits().size(), 3u);
+        EXPECT_EQ(ui.busyWaits()[0],
+                  "ZvSort1.txt is in use by another program. zalvort waits for it to finish, at "
+                  "most two minutes.");
+        EXPECT_EQ(ui.busyWaitsEnded(), 1);
+        EXPECT_EQ(platform::text::readFileBytes(path),
+                  givenUp ? "an older file\r\n" : sortInformationText(job));
+    }
 }
 
 TEST(Barcoding, ArgumentsNameTheListAndAnExcelSheet) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "platform/text/atomic_file.h"
 #include "platform/text/text_list.h"
 #include "tests/support/temp_dir.h"
 #include "zalvort/settings/table_registry.h"
@@ -42,11 +45,18 @@ TEST(Seeding, FirstRunCopiesTheFortyOneTablesAndTheSample) {
     // The copy is a text copy: lines end in CR LF whatever the source used.
     EXPECT_EQ(platform::text::readFileBytes(f.dataTablesDir / "mailer.dat"),
               "default mailer.dat\r\n1\r\n");
+    // A first run is told as one copy, not as 41 files put back.
+    EXPECT_TRUE(report.putBack.empty());
+    EXPECT_EQ(
+        zalvort::seedMessages(report, f),
+        (std::vector<std::string>{"copied 41 table files into " + f.dataTablesDir.string(),
+                                  "the sample list is " + (f.homeDir / "sample.txt").string()}));
 
     auto again = zalvort::seedDataFolder(f);
     EXPECT_FALSE(again.firstRun);
     EXPECT_TRUE(again.copied.empty());
     EXPECT_FALSE(again.sampleCopied);
+    EXPECT_TRUE(zalvort::seedMessages(again, f).empty());
 }
 
 TEST(Seeding, ANewDataVersionRefreshesPostalFilesAndPricesButKeepsSettings) {
@@ -56,30 +66,145 @@ TEST(Seeding, ANewDataVersionRefreshesPostalFilesAndPricesButKeepsSettings) {
     TextList("mailer", {"x", "MY CITY"}).save(f.dataTablesDir / "mailer.dat");
     TextList("rates", {"my prices"}).save(f.dataTablesDir / "rates.dat");
     TextList("zone", {"my zones"}).save(f.dataTablesDir / "zonechrt.dat");
+    TextList("scf", {"", "MY SCF LABEL NY 117"}).save(f.dataTablesDir / "scflist.dat");
     TextList(std::string("tdchrt"), {"8.8.5", "1"}).save(f.programTablesDir / "tdchrt.dat");
+    std::map<std::string, std::string> before;
+    for (auto name : zalvort::refreshOrder())
+        before[std::string(name)] = platform::text::readFileBytes(f.dataTablesDir / name);
 
     auto report = zalvort::seedDataFolder(f, "8.8.5");
     EXPECT_TRUE(report.refreshed);
     EXPECT_EQ(report.copied.size(), 35u);
     EXPECT_EQ(firstLine(f.dataTablesDir / "tdchrt.dat"), "8.8.5");
     EXPECT_EQ(firstLine(f.dataTablesDir / "rates.dat"), "default rates.dat");
-    EXPECT_EQ(firstLine(f.dataTablesDir / "rates.dat.bak"), "my prices");
-    EXPECT_EQ(firstLine(f.dataTablesDir / "zonechrt.dat.bak"), "my zones");
+    EXPECT_EQ(firstLine(f.dataTablesDir / "scflist.dat"), "default scflist.dat");
     EXPECT_EQ(TextList::load(f.dataTablesDir / "mailer.dat").at(1), "MY CITY");
+    // Every file the refresh replaced is kept as it was, in a folder of its own
+    // under the tables folder, which the message names.
+    ASSERT_FALSE(report.keptIn.empty());
+    EXPECT_EQ(report.keptIn.parent_path(), f.dataTablesDir);
+    std::map<std::string, std::string> kept;
+    for (const auto& entry : fs::directory_iterator(report.keptIn))
+        kept[entry.path().filename().string()] = platform::text::readFileBytes(entry.path());
+    EXPECT_EQ(kept, before);
+    EXPECT_TRUE(report.putBack.empty());
+    const auto said = zalvort::seedMessages(report, f, "8.8.5");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "tdchrt.dat in " + f.dataTablesDir.string() +
+                           " is of data version \"8.8.4\", not 8.8.5: the installed postal "
+                           "tables and prices were put back (35 files). The files they replaced "
+                           "are kept as they were in " +
+                           report.keptIn.string() +
+                           ", with any prices and postal lists you had edited.");
 
     EXPECT_TRUE(zalvort::seedDataFolder(f, "8.8.5").copied.empty());
 }
 
-TEST(Seeding, ALostTableFileIsCopiedAgainOnItsOwn) {
+TEST(Seeding, ARefreshCutShortIsDoneAgainAtTheNextStart) {
     zvtest::TempDir dir;
-    Folders f = install(dir);
-    zalvort::seedDataFolder(f);
-    TextList("prefs", {"x", "mine"}).save(f.dataTablesDir / "prefs.dat");
-    fs::remove(f.dataTablesDir / "scflist.dat");
-    auto report = zalvort::seedDataFolder(f);
-    EXPECT_EQ(report.copied, std::vector<std::string>{"scflist.dat"});
-    EXPECT_TRUE(fs::exists(f.dataTablesDir / "scflist.dat"));
-    EXPECT_EQ(TextList::load(f.dataTablesDir / "prefs.dat").at(1), "mine");
+    Folders f = install(dir, "8.8.4");
+    zalvort::seedDataFolder(f, "8.8.4");
+    TextList(std::string("tdchrt"), {"8.8.5", "1"}).save(f.programTablesDir / "tdchrt.dat");
+    // An installed table that cannot be read stops the refresh part-way.
+    const fs::path lost = f.programTablesDir / "scflist.dat";
+    fs::rename(lost, dir / "scflist.dat");
+    EXPECT_ANY_THROW(zalvort::seedDataFolder(f, "8.8.5"));
+    EXPECT_EQ(firstLine(f.dataTablesDir / "tdchrt.dat"), "8.8.4");
+
+    fs::rename(dir / "scflist.dat", lost);
+    const auto again = zalvort::seedDataFolder(f, "8.8.5");
+    EXPECT_TRUE(again.refreshed);
+    EXPECT_EQ(again.copied.size(), 35u);
+    EXPECT_EQ(firstLine(f.dataTablesDir / "tdchrt.dat"), "8.8.5");
+}
+
+// An empty or damaged chart is a version that differs: the refresh runs, and
+// the damaged chart and the person's files are kept like any others. A second
+// refresh never writes into the folder of the first.
+TEST(Seeding, AnEmptyOrDamagedChartRefreshesAndEachRefreshKeepsItsOwnFolder) {
+    struct Case {
+        const char* what;
+        std::string chart;  // the working tdchrt.dat's bytes
+    };
+    const std::vector<Case> cases = {
+        {"an empty chart", ""},
+        {"a binary chart", std::string("\x7f"
+                                       "ELF\x02\x01\x00\r\n",
+                                       9)},
+        {"an empty first line", "\r\n1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        Folders f = install(dir);
+        zalvort::seedDataFolder(f);
+        TextList("rates", {"my prices"}).save(f.dataTablesDir / "rates.dat");
+        platform::text::writeFileAtomically(f.dataTablesDir / "tdchrt.dat", c.chart);
+
+        const auto first = zalvort::seedDataFolder(f);
+        ASSERT_TRUE(first.refreshed);
+        EXPECT_EQ(platform::text::readFileBytes(first.keptIn / "tdchrt.dat"), c.chart);
+        EXPECT_EQ(firstLine(first.keptIn / "rates.dat"), "my prices");
+        const auto said = zalvort::seedMessages(first, f);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].starts_with("tdchrt.dat in " + f.dataTablesDir.string() +
+                                        " names no data version: "))
+            << said[0];
+        EXPECT_NE(said[0].find(first.keptIn.string()), std::string::npos) << said[0];
+
+        TextList("rates", {"my prices again"}).save(f.dataTablesDir / "rates.dat");
+        platform::text::writeFileAtomically(f.dataTablesDir / "tdchrt.dat", c.chart);
+        const auto second = zalvort::seedDataFolder(f);
+        ASSERT_TRUE(second.refreshed);
+        EXPECT_NE(second.keptIn, first.keptIn);
+        EXPECT_EQ(firstLine(first.keptIn / "rates.dat"), "my prices");
+        EXPECT_EQ(firstLine(second.keptIn / "rates.dat"), "my prices again");
+    }
+}
+
+// A file lost from a seeded home is put back on its own and named, with what
+// its loss means for the run; the person's other files stay.
+TEST(Seeding, ALostTableFileIsPutBackOnItsOwnAndNamed) {
+    struct Case {
+        const char* file;
+        const char* meaning;  // part of the message after the file's name
+    };
+    const std::vector<Case> cases = {
+        {"statement.dat",
+         "the installed example was put back; the statement shows \"My Company\" until you set "
+         "it under Settings, Statement Information."},
+        {"mailer.dat", "until you set them under Settings, Mailer Information."},
+        {"prefs.dat", "until you set them under Settings, Preferences."},
+        {"fonts.dat", "serial numbers start again"},
+        {"rates.dat", "the installed prices were put back; they are illustrative, not USPS prices"},
+        {"scflist.dat",
+         "the installed postal list was put back; changes you had made to it under "
+         "Postal Lists must be made again."},
+        {"scfchrt.dat", "the installed copy was put back."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        zvtest::TempDir dir;
+        Folders f = install(dir);
+        zalvort::seedDataFolder(f);
+        const std::string other = c.file == std::string("per.dat") ? "mailer.dat" : "per.dat";
+        TextList("mine", {"x", "mine"}).save(f.dataTablesDir / other);
+        fs::remove(f.dataTablesDir / c.file);
+
+        auto report = zalvort::seedDataFolder(f);
+        EXPECT_FALSE(report.firstRun);
+        EXPECT_FALSE(report.refreshed);
+        EXPECT_EQ(report.copied, std::vector<std::string>{c.file});
+        EXPECT_EQ(report.putBack, std::vector<std::string>{c.file});
+        EXPECT_EQ(firstLine(f.dataTablesDir / c.file), "default " + std::string(c.file));
+        EXPECT_EQ(TextList::load(f.dataTablesDir / other).at(1), "mine");
+        const auto said = zalvort::seedMessages(report, f);
+        ASSERT_EQ(said.size(), 1u);
+        const std::string named =
+            std::string(c.file) + " was missing from " + f.dataTablesDir.string() + ": ";
+        EXPECT_TRUE(said[0].starts_with(named)) << said[0];
+        EXPECT_NE(said[0].find(c.meaning), std::string::npos) << said[0];
+    }
 }
 
 TEST(CommandLine, KeywordsInAnyCaseAndARelativeListPathMadeAbsolute) {

@@ -1,0 +1,77 @@
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace zvtest {
+
+// A screen of the test's own: an Xvfb server on a display number it picks
+// itself, ended with the object. A program started on it can show windows
+// that nobody will ever answer. Without Xvfb, or when it does not start,
+// there is no screen and `whyNot` says why, for the test to skip.
+class VirtualScreen {
+  public:
+    VirtualScreen() {
+        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
+            whyNot_ = "needs Xvfb (package xvfb)";
+            return;
+        }
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) {
+            whyNot_ = "no pipe for Xvfb";
+            return;
+        }
+        server_ = ::fork();
+        if (server_ == 0) {
+            // Xvfb writes its display number on this descriptor once it takes
+            // connections.
+            ::dup2(ready[1], 3);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            if (quiet >= 0) ::dup2(quiet, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
+                     "tcp", static_cast<char*>(nullptr));
+            ::_exit(96);
+        }
+        ::close(ready[1]);
+        std::string number;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server_ > 0 && std::chrono::steady_clock::now() < until) {
+            pollfd wait{ready[0], POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0) continue;
+            char c = 0;
+            if (::read(ready[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        ::close(ready[0]);
+        if (number.empty()) {
+            whyNot_ = "Xvfb did not start within 30 seconds";
+            return;
+        }
+        display_ = ":" + number;
+    }
+    ~VirtualScreen() {
+        if (server_ <= 0) return;
+        ::kill(server_, SIGTERM);
+        int status = 0;
+        ::waitpid(server_, &status, 0);
+    }
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    // ":N"; "" when there is no screen.
+    const std::string& display() const { return display_; }
+    const std::string& whyNot() const { return whyNot_; }
+
+  private:
+    pid_t server_ = -1;
+    std::string display_;
+    std::string whyNot_;
+};
+
+}  // namespace zvtest
