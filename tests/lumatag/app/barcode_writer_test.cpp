@@ -845,7 +845,7 @@ TEST(BarcodesToASeparateFile, ABusyFileIsWaitedForThroughTheUi) {
         EXPECT_TRUE(f.ui.allAnswered());
         ASSERT_EQ(f.ui.busyWaits().size(), 3u);
         EXPECT_EQ(f.ui.busyWaits()[0],
-                  "Barcode.txt is in use by another program. lumatag waits for it to finish, at "
+                  "Barcode.txt is in use by another program. Lumatag waits for it to finish, at "
                   "most two minutes.");
         EXPECT_EQ(f.ui.busyWaitsEnded(), 1);
         EXPECT_EQ(f.read(list.listFileName), "Ann\t021341234\r\n");

@@ -28,6 +28,7 @@
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/printer_setup.h"
+#include "zalvort/input/record_lists.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
         const auto began = std::chrono::steady_clock::now();
         if (written) {
             try {
-                platform::ui::holdForWriting(ui, list, {"zalvort", "sorting", "Sort it again."});
+                platform::ui::holdForWriting(ui, list, zalvort::input::sortingHolder());
                 EXPECT_FALSE(cancel);
             } catch (const platform::text::ListBusy& e) {
                 EXPECT_TRUE(cancel);
@@ -272,14 +273,15 @@ TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
             }
         } else {
             platform::ui::HeldList held =
-                platform::ui::holdList(ui, list, {"zalvort", "sorting", "Sort it again."});
+                platform::ui::holdList(ui, list, zalvort::input::sortingHolder());
             EXPECT_EQ(held.stop, cancel);
             EXPECT_EQ(held.lock != nullptr, !cancel);
         }
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(60));
         EXPECT_GT(paints, 5);
+        // The box names the program as its windows do.
         EXPECT_EQ(shown.toStdString(),
-                  "list.txt is in use by another program. zalvort waits for it to finish, at "
+                  "list.txt is in use by another program. Zalvort waits for it to finish, at "
                   "most two minutes.");
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }

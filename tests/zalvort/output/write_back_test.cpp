@@ -552,7 +552,7 @@ TEST(SeparateFile, ABusyFileIsWaitedForThroughTheUi) {
         EXPECT_EQ(outcome.asked, !givenUp);
         ASSERT_EQ(ui.busyWaits().size(), 3u);
         EXPECT_EQ(ui.busyWaits()[0],
-                  "ZvSort1.txt is in use by another program. zalvort waits for it to finish, at "
+                  "ZvSort1.txt is in use by another program. Zalvort waits for it to finish, at "
                   "most two minutes.");
         EXPECT_EQ(ui.busyWaitsEnded(), 1);
         EXPECT_EQ(platform::text::readFileBytes(path),
