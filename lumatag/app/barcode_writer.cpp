@@ -63,6 +63,19 @@ std::string_view fieldAt(const std::vector<std::string>& fields, int column) {
     return fields[static_cast<std::size_t>(column)];
 }
 
+// A list another program changed after it was read fails to open or save in
+// whatever way the changed file gives; the change is the cause to tell. True
+// when it was told.
+bool toldChanged(const AddressList& list, platform::ui::Ui& ui) {
+    try {
+        if (list.lock) list.lock->checkUnchanged();
+    } catch (const platform::text::ListChanged& changed) {
+        ui.message(MessageKind::Error, Beep::Exclamation, changed.what());
+        return true;
+    }
+    return false;
+}
+
 std::string lowerCase(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -489,6 +502,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
             if (ownedWriter) writer = ownedWriter.get();
             if (!writer) throw UserError("The list cannot be changed here.");
         } catch (const UserError& e) {
+            if (toldChanged(list, ui)) return false;
             fallBackReason = e.what();
         }
     }
@@ -652,14 +666,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     } catch (const UserError& e) {
-        // A list another program changed after it was read fails in whatever
-        // way the changed file gives; the change is the cause to tell.
-        try {
-            if (intoList && list.lock) list.lock->checkUnchanged();
-        } catch (const platform::text::ListChanged& changed) {
-            ui.message(MessageKind::Error, Beep::Exclamation, changed.what());
-            return false;
-        }
+        if (intoList && toldChanged(list, ui)) return false;
         if (intoList && kind == Kind::Excel) {
             ui.message(MessageKind::Error, Beep::Exclamation,
                        barcodeMessage::couldNotSaveWorkbook(list.listFileName, e.what()));

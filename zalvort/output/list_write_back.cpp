@@ -224,7 +224,9 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
         platform::text::checkReplaceable(path);
         opened = openList(job, kind);
     } catch (const platform::tables::WorkbookNotWritable& e) {
-        // No way to write this workbook here: the results go where they can.
+        // No way to write this workbook here: the results go where they can,
+        // unless they no longer belong to the list there.
+        throwIfChanged(job);
         return fallBack(job, ui, e.what());
     } catch (const UserError& e) {
         throwIfChanged(job);
