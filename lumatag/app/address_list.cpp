@@ -355,6 +355,7 @@ void openWorkbook(AddressList& list, RoadContext& road) {
     const bool excel = list.listFileType == listType::excel;
     // NOWARN names an Access table but not an Excel sheet.
     const std::string& keyword = road.commandLine.keyword;
+    road.picker.sheetNameAfter = "the keyword NOSTOP or IDATA";
     zalvort::input::WorkbookRequest request{
         list.listFileName,
         excel,

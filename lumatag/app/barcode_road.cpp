@@ -26,7 +26,6 @@ RoadResult AddBarcodestoaFile1Click(Road& road) {
 RoadResult runAddBarcodesRoad(platform::ui::Ui& ui, Settings& settings,
                               const CommandLine& commandLine) {
     zalvort::input::TTableDlog picker;
-    picker.sheetNameAfter = "the keyword NOSTOP or IDATA";
     BarcodeProgress progress(ui);
     TPrefDlog prefDlog(settings);
     TIMBSetUpDlog setupDlog(settings);
