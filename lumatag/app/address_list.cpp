@@ -430,7 +430,14 @@ bool openList(AddressList& list, RoadContext& road) {
     return list.source && list.records > 0;
 }
 
-FieldRoles guessRoles(const AddressList& list, const TextList& prefs) {
+// The guessed roles, and what a run without a screen says of the fields of
+// the person's the guess left alone.
+struct Guess {
+    FieldRoles roles;
+    std::vector<std::string> leftAlone;
+};
+
+Guess guessRoles(const AddressList& list, const TextList& prefs) {
     FieldRoles roles;
     if (!list.fieldNames.empty() && list.listFileType != listType::tab &&
         list.listFileType != listType::comma)
@@ -443,11 +450,13 @@ FieldRoles guessRoles(const AddressList& list, const TextList& prefs) {
         guessFromValues(samples, prefs, list.listFileType == listType::bar, roles);
     }
     adjustBeforeDialog(roles);
-    return roles;
+    std::vector<std::string> leftAlone = keepBarcodeGuessesOfOurs(roles, list, prefs);
+    return {roles, std::move(leftAlone)};
 }
 
 // The field dialog until its checks pass; the roles to go on with, or nothing.
-std::optional<FieldRoles> confirmRoles(AddressList& list, FieldRoles roles, RoadContext& road) {
+std::optional<FieldRoles> confirmRoles(AddressList& list, const Guess& guess, RoadContext& road) {
+    FieldRoles roles = guess.roles;
     const TextList& prefs = road.settings.prefsList;
     const bool intelligent = intelligentMail(prefs);
     std::unique_ptr<FieldIdentification> dialog;
@@ -458,6 +467,11 @@ std::optional<FieldRoles> confirmRoles(AddressList& list, FieldRoles roles, Road
     dialog->Memo1 = fieldTransferRecord(list, roles, intelligent);
     road.ui.setCursor(platform::ui::Cursor::Arrow);
     const bool noStop = road.commandLine.noStop();
+    // The guess never gives a field to fill a field of the person's own
+    // data; a run without a screen says which it left alone.
+    if (!road.ui.interactive())
+        for (const std::string& text : guess.leftAlone)
+            road.ui.message(MessageKind::Information, Beep::None, text);
     for (;;) {
         if (!noStop) {
             dialog->FormActivate();
@@ -467,9 +481,6 @@ std::optional<FieldRoles> confirmRoles(AddressList& list, FieldRoles roles, Road
         }
         roles = readTransferRoles(dialog->Memo1, intelligent);
         dialog->markClearedRoles(roles);
-        // The dialog warns that the fields to fill will be overwritten: where
-        // nobody saw it, the guess alone never gives them the person's data.
-        if (noStop || !road.ui.interactive()) keepOnlyFieldsOfOurs(roles, list, prefs, road.ui);
         const std::vector<RoleFault> faults = checkRoles(roles, list, prefs);
         for (const RoleFault& fault : faults)
             road.ui.message(fault.kind, Beep::None, fault.message);
@@ -486,7 +497,7 @@ bool openAddressList(RoadContext& road) {
     bool done = false;
     list.listFileName = chooseFile(road);
     if (!list.listFileName.empty() && openList(list, road)) {
-        const FieldRoles guessed = guessRoles(list, road.settings.prefsList);
+        const Guess guessed = guessRoles(list, road.settings.prefsList);
         if (auto roles = confirmRoles(list, guessed, road)) done = road.addBarcodes(list, *roles);
     }
     road.ui.setCursor(platform::ui::Cursor::Arrow);

@@ -205,85 +205,99 @@ bool isBarcodeText(std::string_view value) {
            postnetCheckDigit(digits.substr(0, 11)) == digits[11];
 }
 
-namespace {
-
-// What a run writes into the field of a role it fills: blanks around a value
-// and a blank value count for nothing.
-bool writtenForRole(Role role, std::string_view value) {
-    value = trimmed(value);
-    return value.empty() || (role == Role::barcode ? isBarcodeText(value) : isDigits(value));
+zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth) {
+    if (role == Role::barcode) return zalvort::input::WrittenValues::texts(isBarcodeText);
+    long long highest = 1;
+    for (std::size_t d = 0; d < serialWidth; ++d) highest *= 10;
+    return zalvort::input::WrittenValues::numbers(serialWidth, 0, highest - 1);
 }
 
-// The first record from `first` on holding in `field` a value no run writes
-// there for `role`.
-std::optional<std::size_t> firstOthersValue(const platform::tables::RecordSource& list, int field,
-                                            Role role, std::size_t first) {
-    return zalvort::input::firstRecordFailing(
-        list, static_cast<std::size_t>(field), first,
-        [role](std::string_view value) { return writtenForRole(role, value); });
+namespace {
+
+// The name a run gives a column it adds for `role`.
+std::string_view addedName(Role role) {
+    return role == Role::barcode ? "barcode" : "serial";
 }
 
 }  // namespace
 
 FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
-                          bool serials) {
+                          std::size_t serialWidth) {
     FieldRoles found = roles;
     auto playsARole = [&](int field) {
         return std::find(found.columns.begin(), found.columns.end(), field) != found.columns.end();
     };
     const std::size_t fieldCount = list.fieldCount();
     const std::vector<std::string> names = list.fieldNames();
-    auto take = [&](Role role, std::string_view name) {
+    auto take = [&](Role role) {
         if (found[role] != -1 || found.cleared(role)) return;
-        found[role] = platform::tables::namedColumn(names, fieldCount, name, [&](int field) {
-            return playsARole(field) || firstOthersValue(list, field, role, 0);
-        });
+        const zalvort::input::WrittenValues written = writtenForRole(role, serialWidth);
+        found[role] =
+            zalvort::input::addedColumn(names, fieldCount, addedName(role), [&](int field) {
+                return playsARole(field) || zalvort::input::firstRecordNotWritten(
+                                                list, static_cast<std::size_t>(field), 0, written);
+            });
     };
-    take(Role::barcode, "barcode");
-    if (serials) take(Role::serial, "serial");
+    take(Role::barcode);
+    if (serialWidth > 0) take(Role::serial);
     return found;
 }
 
-void keepOnlyFieldsOfOurs(FieldRoles& roles, const AddressList& list, const TextList& prefsList,
-                          platform::ui::Ui& ui) {
+std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const AddressList& list,
+                                                  const TextList& prefsList) {
+    std::vector<std::string> leftAlone;
     // Barcodes that go to a separate file leave the list as it is.
-    if (!list.source || prefsList.at(2) != "0") return;
+    if (!list.source || prefsList.at(2) != "0") return leftAlone;
     const platform::tables::RecordSource& source = *list.source;
     // A sheet's first row is written only when it makes a ZIP code: a row of
     // headings stays as it is.
     std::size_t first = 0;
-    if (list.listFileType == zalvort::input::listType::excel && source.hasRecord(0)) {
+    if (list.listFileType == listType::excel && source.hasRecord(0)) {
         std::vector<std::string> fields;
         source.readFields(0, source.fieldCount(), fields);
         if (recordZipText(fields, roles).empty()) first = 1;
     }
     const std::vector<std::string>& names = list.fieldNames;
+    const BarcodeMaker maker(prefsList, roles);
     // Serial numbers of the person's are read, not written.
-    const bool serials = BarcodeMaker(prefsList, roles).numbersPieces();
-    for (Role role : {Role::barcode, Role::serial}) {
-        const int field = roles[role];
-        if (field < 0 || (role == Role::serial && !serials)) continue;
-        const auto record = firstOthersValue(source, field, role, first);
-        if (!record) continue;
-        roles[role] = -1;
-        // A person at the screen sees the list change; a run without one
-        // says why the barcodes did not go where the names suggest.
-        if (ui.interactive()) continue;
-        const auto at = static_cast<std::size_t>(field);
-        ui.message(MessageKind::Information, Beep::None,
-                   zalvort::input::leftAloneText(
-                       "Lumatag", at < names.size() ? trimmed(names[at]) : std::string_view(), at,
-                       trimmed(source.field(*record, at)), *record,
-                       role == Role::barcode ? "barcode" : "serial number"));
+    const std::size_t serialWidth = maker.numbersPieces() ? maker.serialWidth() : 0;
+    struct Named {
+        Role role;
+        std::string_view name;  // the one of the name guess
+        std::string_view what;
+    };
+    for (const Named& n : {Named{Role::barcode, "BARCODE", "barcode"},
+                           Named{Role::serial, "SERIAL", "serial number"}}) {
+        if (n.role == Role::serial && serialWidth == 0) continue;
+        std::vector<int> candidates{roles[n.role]};
+        for (std::size_t f = 0; f < names.size() && f < source.fieldCount(); ++f) {
+            const std::string_view name = trimmed(names[f]);
+            const bool named =
+                lowerCase(std::string(name)) == lowerCase(std::string(n.name)) ||
+                (n.role == Role::barcode && lowerCase(std::string(name)) == "user5") ||
+                zalvort::input::isAddedColumnName(name, addedName(n.role));
+            const int field = static_cast<int>(f);
+            const bool other =
+                std::find(roles.columns.begin(), roles.columns.end(), field) != roles.columns.end();
+            if (named && !other) candidates.push_back(field);
+        }
+        const zalvort::input::WrittenValues written = writtenForRole(n.role, serialWidth);
+        const zalvort::input::ResultColumn chosen = zalvort::input::chooseResultColumn(
+            source, first, candidates, [&](int) { return written; });
+        roles[n.role] = chosen.field;
+        if (chosen.refused < 0) continue;
+        const auto at = static_cast<std::size_t>(chosen.refused);
+        leftAlone.push_back(zalvort::input::leftAloneText(
+            "Lumatag", at < names.size() ? trimmed(names[at]) : std::string_view(), at,
+            trimmed(source.field(chosen.record, at)), chosen.record, n.what));
     }
+    return leftAlone;
 }
 
-std::string barcodeHeader(std::string_view header, std::string_view type, bool addBarcode,
-                          bool addSerial) {
-    std::vector<std::string_view> names;
-    if (addBarcode) names.emplace_back("barcode");
-    if (addSerial) names.emplace_back("serial");
-    return platform::tables::headerWithNames(header, type, names);
+std::string barcodeHeader(std::string_view header, std::string_view type,
+                          const std::vector<std::string>& added) {
+    return platform::tables::headerWithNames(
+        header, type, std::vector<std::string_view>(added.begin(), added.end()));
 }
 
 namespace {
@@ -293,8 +307,10 @@ class SeparateFile {
   public:
     SeparateFile(std::string_view type, bool serials) : type_(type), serials_(serials) {
         if (type == listType::merge || type == listType::bar) {
-            text_ = barcodeHeader(type == listType::bar ? "" : "barcode", type,
-                                  type == listType::bar, serials);
+            std::vector<std::string> names;
+            if (type == listType::bar) names.emplace_back("barcode");
+            if (serials) names.emplace_back("serial");
+            text_ = barcodeHeader(type == listType::bar ? "" : "barcode", type, names);
             text_ += "\r\n";
         }
     }
@@ -573,8 +589,15 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
 
     // The new list (or the separate file), made whole before anything is replaced.
     std::string newList;
+    // The columns a text list gets, with the names they get.
+    struct Added {
+        std::string base, name;
+        std::string_view what;
+    };
+    std::vector<Added> added;
     if (intoList && kind == Kind::Text && text) {
-        const FieldRoles written = withOwnColumns(roles, *text, maker.numbersPieces());
+        const FieldRoles written =
+            withOwnColumns(roles, *text, maker.numbersPieces() ? maker.serialWidth() : 0);
         const platform::tables::SpliceWay way =
             platform::tables::spliceWayOf(type, static_cast<std::size_t>(std::max(list.fields, 0)));
         std::size_t size = text->headerLine().size() + 16;
@@ -582,8 +605,17 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         newList.reserve(size);
         if (text->utf8Mark()) newList += "\xEF\xBB\xBF";
         if (zalvort::input::hasHeaderLine(type)) {
-            newList += barcodeHeader(text->headerLine(), type, written[Role::barcode] == -1,
-                                     maker.numbersPieces() && written[Role::serial] == -1);
+            const std::vector<std::string> names = text->fieldNames();
+            for (Role role : {Role::barcode, Role::serial}) {
+                if (written[role] != -1 || (role == Role::serial && !maker.numbersPieces()))
+                    continue;
+                added.push_back({std::string(addedName(role)),
+                                 zalvort::input::freeColumnName(names, addedName(role)),
+                                 role == Role::barcode ? "barcode" : "serial number"});
+            }
+            std::vector<std::string> addedNames;
+            for (const auto& a : added) addedNames.push_back(a.name);
+            newList += barcodeHeader(text->headerLine(), type, addedNames);
             newList += text->listLineEnd();
         }
         std::vector<platform::tables::FieldSpan> spans;
@@ -692,6 +724,14 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
                                       e.what() + " The list was left as it was."
                                 : std::string(barcodeMessage::couldNotCreate) + " " + e.what());
             return false;
+        }
+    }
+    if (intoList && text) {
+        for (const Added& a : added) {
+            if (a.name == a.base) continue;
+            ui.message(MessageKind::Information, Beep::None,
+                       zalvort::input::newColumnText("Lumatag", text->fieldNames(), a.base, a.name,
+                                                     a.what));
         }
     }
     // Said even where the closing message is not: the barcodes are written

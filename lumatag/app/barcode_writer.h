@@ -12,6 +12,7 @@
 #include "lumatag/app/start_up.h"
 #include "platform/tables/record_source.h"
 #include "platform/ui/ui.h"
+#include "zalvort/input/column_values.h"
 
 // The last stage of the add-barcodes road: every record of the list gets its
 // barcode (and serial number), written into the list or into a separate file.
@@ -54,6 +55,9 @@ class BarcodeMaker {
     bool intelligent() const { return intelligent_; }
     // The program numbers the pieces from prefs.dat line 10.
     bool numbersPieces() const { return numbers_; }
+    // The digits of a serial number as the run writes it: 6 after a 9-digit
+    // mailer ID, 9 after a 6-digit one.
+    std::size_t serialWidth() const { return serialWidth_; }
 
     // The barcode of a record with these fields (at least up to the highest
     // role's field); `serial` is the program's next serial number. The record's
@@ -85,31 +89,34 @@ std::string recordDeliveryPoint(std::string_view field, const std::string& zipTe
 // letters, or the Postnet text between its frame bars.
 bool isBarcodeText(std::string_view value);
 
-// The roles with the columns an earlier run added to the list, found by the
-// names it gave them ("barcode", and "serial" when this run numbers the pieces)
-// where the roles name no field: a run after a run rewrites them rather than
-// adding them again. A column is the person's own, and never taken, when the
-// person cleared its role in this run or when it holds a value no run writes
-// there (a barcode; a serial number of digits). A field that plays another
-// role is never taken.
-FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
-                          bool serials);
+// What a run writes into the field of the barcode role (a barcode text) or
+// the serial role (a serial number of `serialWidth` digits).
+zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth);
 
-// For a run into the list in which nobody confirmed the guessed roles
-// (NOSTOP, a run without a screen): the barcode field, and the serial field when the run
-// numbers the pieces, keep the field the guess gave them only when every
-// value there is one a run writes (an earlier run's, or none). Otherwise the
-// role is left without a field, as when the person clears it, but not marked
-// cleared: a column an earlier run added is still found by its name. A
-// sheet's row of headings is no record. A run without a screen is told which
-// fields were left alone.
-void keepOnlyFieldsOfOurs(FieldRoles& roles, const AddressList& list, const TextList& prefsList,
-                          platform::ui::Ui& ui);
+// The roles with the columns an earlier run added to the list, found by the
+// names it gave them ("barcode", and "serial" when this run numbers the
+// pieces, or one of them with a number) where the roles name no field: a run
+// after a run rewrites them rather than adding them again. A column is the
+// person's own, and never taken, when the person cleared its role in this run
+// or when it holds a value no run writes there. A field that plays another
+// role is never taken. `serialWidth` is 0 when the run numbers no pieces.
+FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
+                          std::size_t serialWidth);
+
+// The guess of the barcode field (when the barcodes go into the list) and of
+// the serial field (when the run numbers the pieces): of the field the names
+// or values suggested, the fields of the role's names and those a run added,
+// the first that holds what a run writes there, else the first empty one,
+// else none. A sheet's first row is no record unless it makes a ZIP code.
+// The person may still choose any field by hand. Gives what a run without a
+// screen says of each field suggested that holds the person's data.
+std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const AddressList& list,
+                                                  const TextList& prefsList);
 
 // The header line of a merge or bar list with the names of the columns the
 // barcodes add.
-std::string barcodeHeader(std::string_view header, std::string_view listType, bool addBarcode,
-                          bool addSerial);
+std::string barcodeHeader(std::string_view header, std::string_view listType,
+                          const std::vector<std::string>& added);
 
 // What addBarcodesToList needs besides the list.
 struct BarcodeRun {

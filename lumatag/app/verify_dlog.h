@@ -97,6 +97,10 @@ class FieldIdentification : public platform::ui::Form {
     static constexpr std::string_view Label12 =
         "(if you don't have delivery point codes and none of your addresses have unit numbers)";
     static constexpr std::string_view Label5 = "Record Being Viewed:";
+    // How a role is left without a field: nothing else on the dialog says it.
+    static constexpr std::string_view clearHint =
+        "To leave a field without a role, double-click the role's name; Clear Selections clears "
+        "them all.";
     std::string readHeading;
     std::string filledHeading;
     std::string prevCaption;

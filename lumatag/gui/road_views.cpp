@@ -200,6 +200,9 @@ class FieldIdentificationView : public QDialog {
             refresh();
         });
         right->addWidget(browse);
+        auto* clearHint = wrapped(std::string(FieldIdentification::clearHint));
+        clearHint->setObjectName(QStringLiteral("clearHint"));
+        right->addWidget(clearHint);
         right->addStretch(1);
         boxes->addLayout(right, 2);
         layout->addLayout(boxes);

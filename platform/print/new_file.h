@@ -12,9 +12,10 @@ namespace platform::print {
 // file, however their work overlaps.
 //
 // The file is written whole before it takes its name (writeFileUnderFreeName;
-// `namelessFirst` false, for tests, writes it as a working copy). Throws
-// UserError, saying that no file was made, when anything fails; what it made is
-// then removed.
+// `namelessFirst` false, for tests, writes it as a working copy), except on a
+// file system without links, where it is made under its name and written
+// there. Throws UserError, saying that no file was made, when anything fails;
+// what it made is then removed.
 std::filesystem::path writeNewFile(const std::filesystem::path& folder, const std::string& stem,
                                    std::string_view extension, std::string_view bytes,
                                    bool namelessFirst = true);

@@ -55,9 +55,12 @@ void DbaseRecordSource::checkLayout() {
     }
     widths_.clear();
     offsets_.clear();
+    wholeNumbers_.clear();
     std::size_t sum = 0;
     for (std::size_t f = 0; f < fieldCount_; ++f) {
         int width = static_cast<unsigned char>(bytes_[32 + 32 * f + 16]);
+        const char type = bytes_[32 + 32 * f + 11];
+        wholeNumbers_.push_back((type == 'N' || type == 'F') && bytes_[32 + 32 * f + 17] == 0);
         widths_.push_back(width);
         offsets_.push_back(sum);
         sum += static_cast<std::size_t>(width);
@@ -107,6 +110,10 @@ std::string_view DbaseRecordSource::recordBytes(std::size_t record) const {
 
 bool DbaseRecordSource::deleted(std::size_t record) const {
     return recordBytes(record)[0] != ' ';
+}
+
+bool DbaseRecordSource::holdsWholeNumbers(std::size_t field) const {
+    return field < wholeNumbers_.size() && wholeNumbers_[field];
 }
 
 std::string DbaseRecordSource::field(std::size_t record, std::size_t field) const {

@@ -53,6 +53,9 @@ class DbaseRecordSource : public WritableRecordSource {
                     std::vector<std::string>& fields) const override;
     // The deletion flag is anything but a blank.
     bool deleted(std::size_t record) const override;
+    // A numeric field without decimals: another dBase program may store its
+    // numbers right-aligned, without the zeros in front.
+    bool holdsWholeNumbers(std::size_t field) const override;
 
     // Changes a field's bytes in memory: the value, then blanks to the field's
     // width. The deletion flag and every other field stay as they are.
@@ -73,6 +76,7 @@ class DbaseRecordSource : public WritableRecordSource {
     std::size_t fieldCount_ = 0;
     std::vector<int> widths_;
     std::vector<std::size_t> offsets_;  // of each field inside a record, after the flag
+    std::vector<bool> wholeNumbers_;
     bool checked_ = false;
 };
 

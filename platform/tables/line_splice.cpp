@@ -19,22 +19,6 @@ void appendQuoteDoubled(std::string& out, std::string_view value) {
 
 }  // namespace
 
-int namedColumn(const std::vector<std::string>& names, std::size_t fieldCount,
-                std::string_view name, const std::function<bool(int field)>& taken) {
-    auto named = [&](std::string_view text) {
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-        return text.size() == name.size() &&
-               std::equal(text.begin(), text.end(), name.begin(), [](char a, char b) {
-                   return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-               });
-    };
-    const std::size_t fields = std::min(names.size(), fieldCount);
-    for (std::size_t f = 0; f < fields; ++f)
-        if (named(names[f]) && !taken(static_cast<int>(f))) return static_cast<int>(f);
-    return -1;
-}
-
 std::string headerWithNames(std::string_view header, std::string_view listType,
                             const std::vector<std::string_view>& names) {
     std::string out(header);

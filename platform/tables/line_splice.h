@@ -42,13 +42,6 @@ std::string spliceLine(const SpliceWay& way, std::string_view line,
 std::string headerWithNames(std::string_view header, std::string_view listType,
                             const std::vector<std::string_view>& names);
 
-// The field whose name is `name` (lower case; the field's name is compared in
-// any case, blanks around it aside) among the first `fieldCount` of `names`,
-// leaving out the fields `taken` says are used otherwise; -1 when none. A
-// column a program added to a list under its own name is found so again.
-int namedColumn(const std::vector<std::string>& names, std::size_t fieldCount,
-                std::string_view name, const std::function<bool(int field)>& taken);
-
 // The line ends of a rewritten text list: every line keeps the end it had in
 // the list read, kept per record as one of these codes.
 enum class LineEnd : unsigned char { None, Lf, CrLf, Cr };

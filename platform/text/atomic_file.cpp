@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/text/errors.h"
@@ -29,6 +30,7 @@ namespace {
 // stays behind unless it was renamed over the target or linked to a name.
 class NewFile {
   public:
+    // `mode` is asked for, and the umask takes from it as from any new file.
     NewFile(const fs::path& target, mode_t mode, bool namelessFirst = true) : target_(target) {
         const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
         // A nameless file is named through /proc; without it, or on a file
@@ -57,6 +59,31 @@ class NewFile {
     ~NewFile() {
         if (fd_ >= 0) ::close(fd_);
         if (!named_.empty()) ::unlink(named_.c_str());
+    }
+
+    // The file made under `name` itself, where no file has it (EEXIST
+    // otherwise, in error()): for file systems that can neither make a file
+    // nameless nor link one, the name is taken by making the file. Until
+    // kept, it is removed with this object.
+    static std::unique_ptr<NewFile> exactlyAs(const fs::path& name, mode_t mode) {
+        std::unique_ptr<NewFile> file(new NewFile(name));
+        file->fd_ = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+        if (file->fd_ < 0)
+            file->error_ = errno;
+        else
+            file->named_ = name;
+        return file;
+    }
+
+    // Flushes and closes a file made by exactlyAs and keeps it under its name;
+    // the errno, or 0.
+    int keep() {
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0) return errno;
+        named_.clear();
+        syncFolder();
+        return 0;
     }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
@@ -119,6 +146,8 @@ class NewFile {
     }
 
   private:
+    explicit NewFile(const fs::path& target) : target_(target) {}
+
     // The rename is on the disk only once the folder is.
     void syncFolder() const {
         const fs::path folder =
@@ -134,6 +163,9 @@ class NewFile {
     int fd_ = -1;
     int error_ = 0;
 };
+
+// What a new file asks for; the umask takes its part, as for any file made.
+constexpr mode_t newFileMode = 0666;
 
 // What a failed write left: the file it was to replace, or nothing at all.
 std::string whatWasLeft(bool replacing) {
@@ -190,11 +222,9 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
     fs::path path = fs::is_symlink(target, ec) ? fs::weakly_canonical(target, ec) : target;
     if (ec) path = target;
 
-    mode_t mode = 0644;
     struct stat existing;
     const bool replacing = ::stat(path.c_str(), &existing) == 0;
     if (replacing) {
-        mode = existing.st_mode & 07777;
         if (!userMayWrite(path)) {
             throw UserError("The file " + path.string() +
                             " is read-only for you, so it was left as it was.");
@@ -202,7 +232,7 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
     }
 
     removeDeadWorkingCopies(path);
-    NewFile file(path, mode);
+    NewFile file(path, newFileMode);
     if (file.fd() < 0) {
         const fs::path folder =
             path.parent_path().empty() ? fs::current_path(ec) : path.parent_path();
@@ -213,13 +243,9 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
     }
     if (const int error = file.write(bytes)) fail(path, error, replacing);
     if (replacing) {
-        // Owner and group where the system lets us; the group alone where only
-        // that is allowed. A change of owner clears some mode bits, so the mode
-        // is set afterwards.
-        if (::fchown(file.fd(), existing.st_uid, existing.st_gid) != 0)
-            (void)::fchown(file.fd(), static_cast<uid_t>(-1), existing.st_gid);
+        if (const int error = takeOwnerGroupAndMode(file.fd(), existing))
+            fail(path, error, replacing);
     }
-    if (::fchmod(file.fd(), mode) != 0) fail(path, errno, replacing);
     if (readBack && !readsBackAs(file.fd(), bytes)) {
         throw UserError("The new " + path.filename().string() +
                         " did not read back as it was written. " + whatWasLeft(replacing));
@@ -229,20 +255,59 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
 
 }  // namespace
 
+int takeOwnerGroupAndMode(int fd, const struct stat& old) {
+    // Owner and group where the system lets us (the superuser's saves); the
+    // group alone where only that is allowed (a member of the file's group).
+    // A change of owner clears some mode bits, so the mode is set afterwards.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+namespace {
+
+// Names are tried in turn only while the earlier ones are taken; a folder
+// holding this many of one kind is not worth going on with.
+constexpr int mostNames = 10000;
+
+// Whether a link failed because the file system has none (FAT, exFAT, many
+// SMB mounts), not because of the name.
+bool linksRefused(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Where no file can be linked to its name, the first free name from `number`
+// on is taken by making the file under it exclusively; it is written there
+// whole, and removed if that fails, so it still overwrites no other.
+fs::path writeUnderFreeNameDirectly(const std::function<fs::path(int)>& nameOf, int number,
+                                    std::string_view bytes) {
+    for (;; ++number) {
+        const fs::path name = nameOf(number);
+        const std::unique_ptr<NewFile> file = NewFile::exactlyAs(name, newFileMode);
+        if (file->fd() < 0) {
+            if (file->error() != EEXIST || number >= mostNames) fail(name, file->error(), false);
+            continue;
+        }
+        if (const int error = file->write(bytes)) fail(name, error, false);
+        if (const int error = file->keep()) fail(name, error, false);
+        return name;
+    }
+}
+
+}  // namespace
+
 fs::path writeFileUnderFreeName(const std::function<fs::path(int)>& nameOf, std::string_view bytes,
                                 bool namelessFirst) {
-    // Names are tried in turn only while the earlier ones are taken; a
-    // folder holding this many of one kind is not worth going on with.
-    constexpr int mostNames = 10000;
     const fs::path first = nameOf(1);
-    removeDeadWorkingCopies(first);
-    NewFile file(first, 0644, namelessFirst);
+    removeDeadWorkingCopiesIn(folderOf(first));
+    NewFile file(first, newFileMode, namelessFirst);
     if (file.fd() < 0) fail(first, file.error(), false);
     if (const int error = file.write(bytes)) fail(first, error, false);
     for (int number = 1;; ++number) {
         const fs::path name = number == 1 ? first : nameOf(number);
         const int error = file.linkAs(name);
         if (error == 0) return name;
+        if (linksRefused(error)) return writeUnderFreeNameDirectly(nameOf, number, bytes);
         if (error != EEXIST || number >= mostNames) fail(name, error, false);
     }
 }

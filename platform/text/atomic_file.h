@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -20,9 +22,10 @@ using ReplaceGuard = std::function<void()>;
 // working copy's name (workingCopyName) only when complete and flushed, and is
 // then renamed over the target; where the file system has no nameless files a
 // working copy is written and removed on every failure. Working copies that
-// killed runs left beside the target are removed first. The new file keeps the permissions, owner
-// and group of the one it replaces where the system allows it; a link is
-// followed, so the file it names is replaced. A target the user may not write is
+// killed runs left beside the target are removed first. The new file keeps the
+// mode and group of the one it replaces (takeOwnerGroupAndMode); a file made
+// where there was none takes the mode the umask allows. A link is followed, so
+// the file it names is replaced. A target the user may not write is
 // refused before anything is written; a folder that cannot take a new file is
 // named in the error. Throws UserError and leaves the target as it was when
 // anything fails.
@@ -41,11 +44,20 @@ void writeFileAtomicallyReadBack(const std::filesystem::path& path, std::string_
 // The file is written whole and flushed before it is linked to a name, and a
 // link is refused where the name is taken, so no two writers, of this program
 // or another, ever write one file. Written nameless where the file system
-// allows it (`namelessFirst`, false for tests), else as a working copy.
-// Throws UserError, saying that no file was made, when anything fails, and
-// leaves nothing behind.
+// allows it (`namelessFirst`, false for tests), else as a working copy; where
+// the file system has no links either, the file is made under the free name
+// exclusively and written there. It takes the mode the umask allows. Working
+// copies in the folder whose process has ended are removed first, whatever
+// file they were for. Throws UserError, saying that no file was made, when
+// anything fails, and leaves nothing behind.
 std::filesystem::path writeFileUnderFreeName(
     const std::function<std::filesystem::path(int number)>& nameOf, std::string_view bytes,
     bool namelessFirst = true);
+
+// Gives the new file open as `fd`, which is to take the place of the file
+// `old` describes, that file's group and mode, and its owner where the system
+// allows it (a save by the superuser); otherwise the one who saves owns it, as
+// after any save by rename. The errno of a mode that could not be set, or 0.
+int takeOwnerGroupAndMode(int fd, const struct stat& old);
 
 }  // namespace platform::text

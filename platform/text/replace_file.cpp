@@ -72,18 +72,20 @@ void replaceWithCheckedCopy(const fs::path& given, const CopyStep& make, const C
     } catch (const std::exception& e) {
         refuse(e.what());
     }
-    mode_t mode = 0644;
-    struct stat existing;
-    if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
-    if (::chmod(copy.c_str(), mode) != 0) refuse(std::strerror(errno));
-    // The copy is on the disk before it takes the original's place.
+    // The copy takes the original's group and mode, whoever made it (a
+    // library, the helper); a file made where there was none keeps the mode
+    // the umask gave it. It is on the disk before it takes the original's
+    // place.
     if (FILE* f = std::fopen(copy.c_str(), "rbe")) {
-        int failed = ::fsync(fileno(f));
-        int error = errno;
+        struct stat existing;
+        int error = 0;
+        if (::stat(path.c_str(), &existing) == 0)
+            error = takeOwnerGroupAndMode(fileno(f), existing);
+        if (error == 0 && ::fsync(fileno(f)) != 0) error = errno;
         std::fclose(f);
-        if (failed != 0) refuse(std::strerror(error));
+        if (error != 0) refuse(std::string(std::strerror(error)) + ".");
     } else {
-        refuse(std::strerror(errno));
+        refuse(std::string(std::strerror(errno)) + ".");
     }
     if (beforeReplace) {
         try {

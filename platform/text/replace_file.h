@@ -15,7 +15,8 @@ void checkReplaceable(const std::filesystem::path& path);
 // Replaces a file by a copy made beside it: `make` writes the copy (it may start
 // from a copy of the original, see copyOriginal), `check` reads the copy back
 // and throws when it does not hold what was meant. Only then is the copy, with
-// the original's permissions, renamed over the original. Whatever fails, the
+// the original's group and mode (takeOwnerGroupAndMode), renamed over the
+// original; where there was none, the copy keeps the mode it was made with. Whatever fails, the
 // copy is removed, the original stays byte for byte as it was, and a UserError
 // says why. A link is followed: the file it names is replaced. The copy is
 // named by workingCopyName; copies that killed runs left beside the file are

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace platform::text {
 
@@ -13,8 +14,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::size_t randomLength = 10;
+constexpr char randomDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
 std::string copyPrefix(const fs::path& file) {
     return "." + file.filename().string() + ".zv";
+}
+
+// The process that made the working copy named `name`, where `name` is one
+// (".NAME.zv<pid>-<random>..."), else 0.
+long copyMakerOf(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    // The file's own name may hold ".zv": the marker is the last that parses.
+    for (std::size_t at = name.rfind(".zv"); at != std::string_view::npos && at > 1;
+         at = name.rfind(".zv", at - 1)) {
+        std::size_t digit = at + 3;
+        long pid = 0;
+        while (digit < name.size() && name[digit] >= '0' && name[digit] <= '9' &&
+               pid < 1'000'000'000)
+            pid = pid * 10 + (name[digit++] - '0');
+        if (digit == at + 3 || digit >= name.size() || name[digit] != '-' || pid <= 0) continue;
+        const std::string_view random = name.substr(digit + 1, randomLength);
+        if (random.size() == randomLength &&
+            random.find_first_not_of(std::string_view(randomDigits, 36)) == std::string_view::npos)
+            return pid;
+    }
+    return 0;
+}
+
+bool processIsGone(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -27,9 +56,8 @@ fs::path folderOf(const fs::path& file) {
 fs::path workingCopyName(const fs::path& file, std::string_view suffix) {
     static thread_local std::mt19937_64 random(std::random_device{}() ^
                                                static_cast<unsigned>(::getpid()));
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string name = copyPrefix(file) + std::to_string(::getpid()) + "-";
-    for (int i = 0; i < 10; ++i) name += digits[random() % 36];
+    for (std::size_t i = 0; i < randomLength; ++i) name += randomDigits[random() % 36];
     name += suffix;
     return file.parent_path() / name;
 }
@@ -43,7 +71,17 @@ void removeDeadWorkingCopies(const fs::path& file) {
         char* after = nullptr;
         const long pid = std::strtol(name.c_str() + prefix.size(), &after, 10);
         if (after == name.c_str() + prefix.size() || *after != '-' || pid <= 0) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        if (!processIsGone(pid)) continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
+void removeDeadWorkingCopiesIn(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const long pid = copyMakerOf(it->path().filename().string());
+        if (pid == 0 || !processIsGone(pid)) continue;
         std::error_code ignored;
         fs::remove(it->path(), ignored);
     }

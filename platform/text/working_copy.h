@@ -18,4 +18,9 @@ std::filesystem::path folderOf(const std::filesystem::path& file);
 // library made from the copy's name, such as its own temporary file).
 void removeDeadWorkingCopies(const std::filesystem::path& file);
 
+// Removes every working copy in `folder` whose process is gone, whatever file
+// it was a copy of: for a folder of the program's own (the printouts), where a
+// killed run's copy belongs to a file no later run will write under that name.
+void removeDeadWorkingCopiesIn(const std::filesystem::path& folder);
+
 }  // namespace platform::text

@@ -1,4 +1,6 @@
 #pragma once
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,12 +33,19 @@ struct ProgramStart {
     std::filesystem::path output;  // standard output likewise; "" leaves it ours
     std::filesystem::path folder;  // the working folder; "" leaves it ours
     std::optional<unsigned> user;  // that user id (and group of the same number)
+    // With `user`: its groups, the primary group first; empty: the group of
+    // the user's number alone. The caller's own groups are never kept.
+    std::vector<unsigned> groups = {};
+    std::optional<mode_t> umask = std::nullopt;  // the program's umask; unset keeps ours
 };
 
-// In a child of the tests: takes on that user id and the group of the same
-// number, as a run for `ProgramStart::user` does.
-inline bool becomeUser(unsigned user) {
-    return ::setgid(user) == 0 && ::setuid(user) == 0;
+// In a child of the tests: takes on that user id and `groups` (the primary
+// group first; empty: the group of the user's number alone), as a run for
+// `ProgramStart::user` does. The caller's own groups are never kept.
+inline bool becomeUser(unsigned user, const std::vector<unsigned>& groups = {}) {
+    std::vector<gid_t> ids(groups.begin(), groups.end());
+    if (ids.empty()) ids.push_back(user);
+    return ::setgroups(ids.size(), ids.data()) == 0 && ::setgid(ids[0]) == 0 && ::setuid(user) == 0;
 }
 
 // What keeps `user` from the files a run needs, each with the access it
@@ -81,7 +90,8 @@ inline std::string unreachableFor(
 inline ProgramRun runProgram(const ProgramStart& start) {
     pid_t child = ::fork();
     if (child == 0) {
-        if (start.user && !becomeUser(*start.user)) ::_exit(95);
+        if (start.user && !becomeUser(*start.user, start.groups)) ::_exit(95);
+        if (start.umask) ::umask(*start.umask);
         for (const auto& [name, value] : start.environment) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);

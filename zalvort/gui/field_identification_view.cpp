@@ -160,7 +160,10 @@ FieldIdentificationView::FieldIdentificationView(TVerifyDlog& model, std::filesy
     paging->addWidget(nextbtn);
     rightGrid->addLayout(paging, row++, 0, 1, 3);
     auto* clearRow = new QHBoxLayout;
-    clearRow->addStretch(1);
+    auto* clearHint = new QLabel(qtext(TVerifyDlog::ClearHintText));
+    clearHint->setObjectName(QStringLiteral("clearHint"));
+    clearHint->setWordWrap(true);
+    clearRow->addWidget(clearHint, 1);
     clearRow->addWidget(ClearBtn);
     rightGrid->addLayout(clearRow, row++, 0, 1, 3);
 

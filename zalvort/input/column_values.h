@@ -4,19 +4,78 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/tables/record_source.h"
 
+// The one rule both programs follow before they write into a column of the
+// person's list: a column is theirs only when every value in it is one they
+// could have written there for this list. Everything else is the person's.
 namespace zalvort::input {
 
+// What a program writes into the column of one result role.
+class WrittenValues {
+  public:
+    // Whole numbers from `lowest` to `highest`, written after `prefix` with
+    // zeros in front up to `digits` digits (a larger number with all its own).
+    static WrittenValues numbers(std::size_t digits, long long lowest, long long highest,
+                                 std::string prefix = {});
+    // Texts the program's own writer recognises as its own (a bundle's
+    // endorsement line, a barcode).
+    static WrittenValues texts(std::function<bool(std::string_view)> isWritten);
+
+    // Whether the program could have written `value` there. Blanks around a
+    // value count for nothing (a dBase field pads it, a sheet blanks a cleared
+    // cell), and a blank value is anybody's. In a field that stores numbers
+    // as numbers only the number counts, whatever its zeros or alignment.
+    bool couldHaveWritten(std::string_view value, bool numberField) const;
+
+  private:
+    std::size_t digits_ = 0;
+    long long lowest_ = 0, highest_ = -1;
+    std::string prefix_;
+    std::function<bool(std::string_view)> isWritten_;
+};
+
 // The first record from `first` on, deleted records aside, whose value in
-// `field` fails `passes`; nothing when every one passes. A whole number of a
-// number field is passed as the ten digits it was written as. The list is read
-// once, and only up to that record: both programs ask it of a field before
-// they fill it, and a list may hold 100,000 records.
-std::optional<std::size_t> firstRecordFailing(const platform::tables::RecordSource& list,
-                                              std::size_t field, std::size_t first,
-                                              const std::function<bool(std::string_view)>& passes);
+// `field` the program could not have written; nothing when it could have
+// written every one. A number field (a whole-number field of a database, a
+// number cell of a sheet) is judged by its numbers. With `holdsValues`, says
+// whether any of the records read holds a value. The list is read once, and
+// only up to that record: a list may hold 100,000 records.
+std::optional<std::size_t> firstRecordNotWritten(const platform::tables::RecordSource& list,
+                                                 std::size_t field, std::size_t first,
+                                                 const WrittenValues& written,
+                                                 bool* holdsValues = nullptr);
+
+// Which column a guess may give a result role. `candidates` are the fields
+// the names or values of the list suggest, the guess's own choice first, and
+// `writtenIn` what the program writes into each; the role gets the first
+// that holds values the program wrote there, else the first empty one, else
+// none (-1). When the guess's own choice holds the person's data, `refused`
+// is that field and `record` the first record holding it.
+struct ResultColumn {
+    int field = -1;
+    int refused = -1;
+    std::size_t record = 0;
+};
+ResultColumn chooseResultColumn(const platform::tables::RecordSource& list, std::size_t first,
+                                const std::vector<int>& candidates,
+                                const std::function<WrittenValues(int field)>& writtenIn);
+
+// Whether a field's name (in any case, blanks around it aside) is one the
+// program gives a column it adds for results called `base`: `base` itself,
+// or `base` with a number from 2 on, given when the list already had a
+// column of that name.
+bool isAddedColumnName(std::string_view name, std::string_view base);
+// The first of the first `fieldCount` fields whose name is such a name and
+// which `taken` does not refuse; -1 when none.
+int addedColumn(const std::vector<std::string>& names, std::size_t fieldCount,
+                std::string_view base, const std::function<bool(int field)>& taken);
+// The name for a new column of results called `base`: `base` when no name in
+// `names` is that name in any case, else the first of base2, base3, ... that
+// none is.
+std::string freeColumnName(const std::vector<std::string>& names, std::string_view base);
 
 // What a run without a screen says of a field it leaves as it is, although
 // its name suggests the program fills it: the field's name (its number, from
@@ -24,5 +83,10 @@ std::optional<std::size_t> firstRecordFailing(const platform::tables::RecordSour
 // program wrote there, with its record (from 0).
 std::string leftAloneText(std::string_view program, std::string_view name, std::size_t field,
                           std::string_view value, std::size_t record, std::string_view what);
+
+// What a run says when it adds a column of `what`s under the name `added`
+// rather than `base`, because a field of `names` is called `base` already.
+std::string newColumnText(std::string_view program, const std::vector<std::string>& names,
+                          std::string_view base, std::string_view added, std::string_view what);
 
 }  // namespace zalvort::input

@@ -1,8 +1,10 @@
 #include "zalvort/input/field_guess.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/text/numbers.h"
+#include "zalvort/input/fill_in_fields.h"
 #include "zalvort/input/list_types.h"
 
 namespace zalvort::input {
@@ -37,6 +39,24 @@ bool lettersAndBlanks(std::string_view s) {
     return true;
 }
 
+// The names that give a result role its field, in the order in which a later
+// one wins.
+struct ResultNames {
+    int RoleColumns::*column;
+    std::vector<std::string_view> names;
+};
+const ResultNames resultNames[] = {
+    {&RoleColumns::sortOrderColumn,
+     {"SORT", "SORT ORDER", "SORT_ORDER", "SEQUENCE", "ORDER", "MAILSORT", "MAIL SORT", "USER6"}},
+    {&RoleColumns::groupColumn,
+     {"GROUP", "GRP", "GROUP NUMBER", "GRP NUMBER", "GROUP_NUMBER", "GRP_NUMBER", "BUNDLE", "BNDL",
+      "BUNDLE NUMBER", "BNDL NUMBER", "BUNDLE_NUMBER", "BNDL_NUMBER", "PACKAGE", "PKG",
+      "PACKAGE NUMBER", "PKG NUMBER", "PACKAGE_NUMBER", "PKG_NUMBER", "USER8"}},
+    {&RoleColumns::trayColumn,
+     {"TRAY", "SACK", "TRAY NUMBER", "SACK NUMBER", "TRAY_NUMBER", "SACK_NUMBER", "TRAY/SACK",
+      "USER7"}},
+    {&RoleColumns::endorsementColumn, {"OEL", "ENDORSEMENT", "USER9"}}};
+
 }  // namespace
 
 void guessFromHeader(const std::vector<std::string>& rawNames, RoleColumns& columns) {
@@ -66,17 +86,11 @@ void guessFromHeader(const std::vector<std::string>& rawNames, RoleColumns& colu
           columns.cityStateColumn);
     apply({"CITY"}, columns.cityColumn);
     apply({"STATE"}, columns.stateColumn);
-    apply(
-        {"SORT", "SORT ORDER", "SORT_ORDER", "SEQUENCE", "ORDER", "MAILSORT", "MAIL SORT", "USER6"},
-        columns.sortOrderColumn);
-    apply({"GROUP", "GRP", "GROUP NUMBER", "GRP NUMBER", "GROUP_NUMBER", "GRP_NUMBER", "BUNDLE",
-           "BNDL", "BUNDLE NUMBER", "BNDL NUMBER", "BUNDLE_NUMBER", "BNDL_NUMBER", "PACKAGE", "PKG",
-           "PACKAGE NUMBER", "PKG NUMBER", "PACKAGE_NUMBER", "PKG_NUMBER", "USER8"},
-          columns.groupColumn);
-    apply({"TRAY", "SACK", "TRAY NUMBER", "SACK NUMBER", "TRAY_NUMBER", "SACK_NUMBER", "TRAY/SACK",
-           "USER7"},
-          columns.trayColumn);
-    apply({"OEL", "ENDORSEMENT", "USER9"}, columns.endorsementColumn);
+    for (const ResultNames& role : resultNames)
+        for (auto name : role.names) {
+            const int p = position(name);
+            if (p >= 0) columns.*role.column = p;
+        }
     apply({"COUNTY"}, columns.countyColumn);
 }
 
@@ -151,8 +165,60 @@ void adjustZipColumns(RoleColumns& columns) {
     if (columns.zipColumn >= 0) columns.zip5Column = columns.zip4Column = -1;
 }
 
-void guessFieldRoles(std::string_view listType, const platform::tables::RecordSource& source,
-                     RoleColumns& columns) {
+std::vector<std::string> keepResultGuessesOfOurs(std::string_view listType,
+                                                 const platform::tables::RecordSource& source,
+                                                 RoleColumns& columns) {
+    const bool namedFields = listType != listType::tab && listType != listType::comma;
+    const std::size_t first = firstWrittenRecord(source, listType, columns);
+    // A sheet's first row names its fields only when it is no record.
+    const std::vector<std::string> names =
+        namedFields && (listType != listType::excel || first == 1) ? source.fieldNames()
+                                                                   : std::vector<std::string>();
+    std::vector<std::string> upperNames;
+    for (const auto& n : names) upperNames.push_back(upperTrimmed(n));
+    auto playsARole = [&](int field, int RoleColumns::*except) {
+        for (int RoleColumns::*role :
+             {&RoleColumns::zipColumn, &RoleColumns::zip5Column, &RoleColumns::zip4Column,
+              &RoleColumns::cityColumn, &RoleColumns::stateColumn, &RoleColumns::cityStateColumn,
+              &RoleColumns::countyColumn, &RoleColumns::sortOrderColumn, &RoleColumns::trayColumn,
+              &RoleColumns::groupColumn, &RoleColumns::endorsementColumn})
+            if (role != except && columns.*role == field) return true;
+        return false;
+    };
+    std::vector<std::string> leftAlone;
+    for (const FillInRole& role : fillInRoles) {
+        // A text list is rewritten in presort order: no sort order number
+        // goes into it.
+        if (role.column == &RoleColumns::sortOrderColumn && isAsciiType(listType)) continue;
+        const ResultNames* table = nullptr;
+        for (const ResultNames& r : resultNames)
+            if (r.column == role.column) table = &r;
+        const int guessed = columns.*role.column;
+        std::vector<int> candidates{guessed};
+        for (std::size_t f = 0; f < names.size() && f < source.fieldCount(); ++f) {
+            const bool named = std::find(table->names.begin(), table->names.end(), upperNames[f]) !=
+                                   table->names.end() ||
+                               isAddedColumnName(names[f], role.name);
+            const int field = static_cast<int>(f);
+            if (named && !playsARole(field, role.column)) candidates.push_back(field);
+        }
+        const ResultColumn chosen = chooseResultColumn(source, first, candidates, [&](int field) {
+            return writtenInField(role.column, source, listType, first, field);
+        });
+        columns.*role.column = chosen.field;
+        if (chosen.refused < 0) continue;
+        const auto at = static_cast<std::size_t>(chosen.refused);
+        leftAlone.push_back(leftAloneText(
+            "Zalvort", at < names.size() ? platform::text::trimmed(names[at]) : std::string_view(),
+            at, platform::text::trimmed(source.field(chosen.record, at)), chosen.record,
+            role.value));
+    }
+    return leftAlone;
+}
+
+std::vector<std::string> guessFieldRoles(std::string_view listType,
+                                         const platform::tables::RecordSource& source,
+                                         RoleColumns& columns) {
     bool namedFields = listType != listType::tab && listType != listType::comma;
     if (namedFields) guessFromHeader(source.fieldNames(), columns);
     if (columns.zipColumn < 0) {
@@ -171,6 +237,7 @@ void guessFieldRoles(std::string_view listType, const platform::tables::RecordSo
         guessFromValues(passes[0], passes[1], passes[2], columns);
     }
     adjustZipColumns(columns);
+    return keepResultGuessesOfOurs(listType, source, columns);
 }
 
 platform::text::TextList fieldMapRecord(const ListInfo& list, int records, int fields,

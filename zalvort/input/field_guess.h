@@ -24,11 +24,25 @@ void guessFromValues(const std::vector<std::string>& pass1, const std::vector<st
 // A complete ZIP from a lone first-five field; a complete ZIP clears the split ones.
 void adjustZipColumns(RoleColumns& columns);
 
+// The result roles (sort order, tray, group, endorsement) keep or get only a
+// field whose every value the write-back could have written there for this
+// list, or an empty one: of the field the names or values suggested, the
+// fields of the role's names and those the write-back added, the first that
+// holds the program's values, else the first empty one, else none. The
+// person may still choose any field by hand. Gives what a run without a
+// screen says of each field suggested that holds the person's data.
+std::vector<std::string> keepResultGuessesOfOurs(std::string_view listType,
+                                                 const platform::tables::RecordSource& source,
+                                                 RoleColumns& columns);
+
 // The whole guess for an open list of `listType`: the header guess where the
-// type has names, the value guess when it found no complete ZIP, then the
-// adjustment. `columns` must be all -1.
-void guessFieldRoles(std::string_view listType, const platform::tables::RecordSource& source,
-                     RoleColumns& columns);
+// type has names, the value guess when it found no complete ZIP, the
+// adjustment, then the result roles kept to fields of the program's own.
+// `columns` must be all -1. Gives what a run without a screen says of the
+// fields of the person's it left alone.
+std::vector<std::string> guessFieldRoles(std::string_view listType,
+                                         const platform::tables::RecordSource& source,
+                                         RoleColumns& columns);
 
 // The sixteen lines that carry the list and the role columns to the Field
 // Identification dialog and the user's choice back.

@@ -48,6 +48,10 @@ class TVerifyDlog : public platform::ui::Form {
         "These are fields that Zalvort will fill in. MAKE SURE they do not contain data you do "
         "not want to erase!";
     static constexpr std::string_view Label5Text = "Record Being Viewed:";
+    // How a role is left without a field: nothing else on the dialog says it.
+    static constexpr std::string_view ClearHintText =
+        "To leave a field without a role, double-click the role's name; Clear Selections clears "
+        "them all.";
 
     // The eleven role boxes, in the order the view lays them out.
     enum Role { zip, zip5, zip4, city, state, citystate, county, sort, tray, pkg, oel };

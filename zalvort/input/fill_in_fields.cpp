@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "platform/text/numbers.h"
-#include "zalvort/input/column_values.h"
 #include "zalvort/input/list_types.h"
 
 namespace zalvort::input {
@@ -30,15 +30,12 @@ bool isEndorsementText(std::string_view value) {
 
 }  // namespace
 
-bool writtenForRole(int RoleColumns::*role, std::string_view value, std::string_view heading) {
-    value = platform::text::trimmed(value);
-    if (value.empty()) return true;
-    if (role == &RoleColumns::endorsementColumn) return isEndorsementText(value);
-    if (role != &RoleColumns::sortOrderColumn)
-        return value.size() >= 5 && platform::text::isDigits(value);
-    heading = platform::text::trimmed(heading);
-    if (!heading.empty() && value.starts_with(heading)) value.remove_prefix(heading.size());
-    return value.size() >= 6 && platform::text::isDigits(value);
+WrittenValues writtenForRole(int RoleColumns::*role, std::size_t records, std::string sortPrefix) {
+    if (role == &RoleColumns::endorsementColumn) return WrittenValues::texts(isEndorsementText);
+    const auto reach = static_cast<long long>(records);
+    if (role == &RoleColumns::sortOrderColumn)
+        return WrittenValues::numbers(6, 1, reach, std::move(sortPrefix));
+    return WrittenValues::numbers(5, 0, reach);
 }
 
 bool sheetHeaderRow(const platform::tables::RecordSource& sheet, const RoleColumns& columns) {
@@ -50,35 +47,23 @@ bool sheetHeaderRow(const platform::tables::RecordSource& sheet, const RoleColum
     return cell.find("ZIP") != std::string::npos;
 }
 
-void keepOnlyFillInFieldsOfOurs(RoleColumns& columns, const platform::tables::RecordSource& list,
-                                std::string_view listType, platform::ui::Ui& ui) {
-    const bool sheet = listType == listType::excel;
-    // A sheet's first row is a record unless it names the fields.
-    const bool named = !sheet || sheetHeaderRow(list, columns);
-    const std::vector<std::string> names = named ? list.fieldNames() : std::vector<std::string>();
-    const std::size_t first = sheet && named ? 1 : 0;
-    for (const FillInRole& role : fillInRoles) {
-        const int column = columns.*role.column;
-        // A text list is rewritten in presort order: no sort order number
-        // goes into it.
-        if (column < 0 || (role.column == &RoleColumns::sortOrderColumn && isAsciiType(listType)))
-            continue;
-        const auto at = static_cast<std::size_t>(column);
-        const std::string_view heading = at < names.size() ? names[at] : std::string_view();
-        const auto record = firstRecordFailing(list, at, first, [&](std::string_view value) {
-            return writtenForRole(role.column, value, heading);
-        });
-        if (!record) continue;
-        columns.*role.column = -1;
-        // A person at the screen sees the list change; a run without one
-        // says why the results did not go where the names suggest.
-        if (!ui.interactive()) {
-            ui.message(platform::ui::MessageKind::Information, platform::Beep::None,
-                       leftAloneText("Zalvort", platform::text::trimmed(heading), at,
-                                     platform::text::trimmed(list.field(*record, at)), *record,
-                                     role.value));
-        }
+std::size_t firstWrittenRecord(const platform::tables::RecordSource& list,
+                               std::string_view listType, const RoleColumns& columns) {
+    return listType == listType::excel && sheetHeaderRow(list, columns) ? 1 : 0;
+}
+
+WrittenValues writtenInField(int RoleColumns::*role, const platform::tables::RecordSource& list,
+                             std::string_view listType, std::size_t first, int field) {
+    const std::size_t records = list.recordCount() > first ? list.recordCount() - first : 0;
+    std::string prefix;
+    // The write-back puts a sheet's sort order numbers after the column's
+    // heading, blanks around it aside.
+    if (role == &RoleColumns::sortOrderColumn && listType == listType::excel && first == 1) {
+        prefix = list.field(0, static_cast<std::size_t>(field));
+        prefix.erase(0, std::min(prefix.find_first_not_of(' '), prefix.size()));
+        prefix.erase(prefix.find_last_not_of(' ') + 1);
     }
+    return writtenForRole(role, records, std::move(prefix));
 }
 
 }  // namespace zalvort::input

@@ -1,8 +1,9 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "platform/tables/record_source.h"
-#include "platform/ui/ui.h"
+#include "zalvort/input/column_values.h"
 #include "zalvort/input/record_lists.h"
 
 // The fields a sort fills in (sort order, tray, group, endorsement) and what
@@ -23,28 +24,27 @@ inline constexpr FillInRole fillInRoles[] = {
     {&RoleColumns::endorsementColumn, &RoleColumns::endorsementCleared, "endorsement",
      "endorsement line"}};
 
-// Whether the write-back writes `value` into the field of `role`: sort order
-// numbers (after the column's heading in a sheet), tray and group numbers,
-// the endorsement lines of bundles. Lists pad a field with blanks (dBase) or
-// blank a cleared one (Excel), so blanks around a value and a blank value
-// count for nothing.
-bool writtenForRole(int RoleColumns::*role, std::string_view value, std::string_view heading);
+// What the write-back writes into the field of `role` of a list of
+// `records` records: sort order numbers of six digits (after `sortPrefix`, the
+// column's heading in a sheet), tray and group numbers of five (00000 for a
+// record it could not place), each no higher than the records; the
+// endorsement lines of bundles.
+WrittenValues writtenForRole(int RoleColumns::*role, std::size_t records,
+                             std::string sortPrefix = {});
 
 // Whether a sheet's first row names its fields rather than holding a record:
 // its ZIP cell says "ZIP". The reader rejects that row, and the write-back
 // leaves it as it is.
 bool sheetHeaderRow(const platform::tables::RecordSource& sheet, const RoleColumns& columns);
 
-// For a sort into the list in which nobody confirmed the guessed roles (a
-// keyword run, a run without a screen): a fill-in role the guess gave a field
-// keeps it only when every value there is one the write-back writes for the
-// role, as after an earlier sort or in an empty field (a text list's sort
-// order, which is never written, is left as it is). Otherwise the role is left without a
-// field, and the results go where they go for a role the person cleared; it
-// is not marked cleared, so that a field an earlier sort added under the
-// role's name is still found. Each field is read once. A run without a
-// screen is told which fields were left alone.
-void keepOnlyFillInFieldsOfOurs(RoleColumns& columns, const platform::tables::RecordSource& list,
-                                std::string_view listType, platform::ui::Ui& ui);
+// The first record the write-back writes into: 1 in a sheet whose first row
+// names its fields, else 0.
+std::size_t firstWrittenRecord(const platform::tables::RecordSource& list,
+                               std::string_view listType, const RoleColumns& columns);
+
+// What the write-back writes into `field` for `role` in `list` from record
+// `first` on (a sheet's sort order numbers follow its heading).
+WrittenValues writtenInField(int RoleColumns::*role, const platform::tables::RecordSource& list,
+                             std::string_view listType, std::size_t first, int field);
 
 }  // namespace zalvort::input

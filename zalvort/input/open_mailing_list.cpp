@@ -9,7 +9,6 @@
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/field_guess.h"
 #include "zalvort/input/field_identification.h"
-#include "zalvort/input/fill_in_fields.h"
 #include "zalvort/input/list_types.h"
 #include "zalvort/input/record_reader.h"
 
@@ -286,15 +285,17 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
     opening.listFileName = path;
     RoleColumns& columns = state.columns;
     columns = RoleColumns{};
-    guessFieldRoles(list.listFileType, *opened.source, columns);
+    const std::vector<std::string> leftAlone =
+        guessFieldRoles(list.listFileType, *opened.source, columns);
 
     const bool keywordRun = context.commandLine.keywordRun();
     const bool idata = context.commandLine.keyword == "IDATA";
-    // The dialog warns the person that the fields to fill in will be
-    // overwritten; where nobody saw that warning the guess alone never gives
-    // them a field of the person's own data.
-    const bool unconfirmedFillIns =
-        (keywordRun || !ui.interactive()) && mode == "sort" && tables.value(table::prefs, 2) == "0";
+    // The guess never gives a field to fill a field of the person's own
+    // data; where nobody sees the dialog, the run says which it left alone.
+    if (!ui.interactive() && mode == "sort" && tables.value(table::prefs, 2) == "0") {
+        for (const std::string& text : leftAlone)
+            ui.message(MessageKind::Information, Beep::None, text);
+    }
     TVerifyDlog dialog(*opened.source, opened.fieldList, tables, ui);
     dialog.Memo1 = fieldMapRecord(opening, opened.records, opened.fields, columns, mode);
     ui.setCursor(Cursor::Arrow);
@@ -307,7 +308,6 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         }
         columns = readFieldMapColumns(dialog.Memo1);
         dialog.markClearedRoles(columns);
-        if (unconfirmedFillIns) keepOnlyFillInFieldsOfOurs(columns, *opened.source, type, ui);
         auto messages = confirmationMessages(columns, opening, opened.records, mode, tables, idata,
                                              ui.interactive() ? nullptr : &context.helpDir);
         for (const auto& m : messages) ui.message(MessageKind::Error, Beep::Hand, m);

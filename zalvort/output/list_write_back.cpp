@@ -244,9 +244,11 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
         large = ext == ".XLS" && job.records.records() >= 32768;
         headerRow = input::sheetHeaderRow(list, job.columns);
     }
-    auto holdsOnly = [&](int column, const std::function<bool(std::string_view)>& ours) {
-        return !input::firstRecordFailing(list, static_cast<std::size_t>(column), headerRow ? 1 : 0,
-                                          ours);
+    auto holdsOnly = [&](int column, int input::RoleColumns::*role) {
+        const std::size_t first = headerRow ? 1 : 0;
+        return !input::firstRecordNotWritten(
+            list, static_cast<std::size_t>(column), first,
+            input::writtenInField(role, list, job.list.listFileType, first, column));
     };
     // A sheet without a header row has no names: its first row is a record.
     input::RoleColumns columns =

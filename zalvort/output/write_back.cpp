@@ -9,6 +9,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/list_hold.h"
+#include "zalvort/input/column_values.h"
 #include "zalvort/input/fill_in_fields.h"
 #include "zalvort/output/list_write_back.h"
 #include "zalvort/output/pave_result.h"
@@ -142,19 +143,25 @@ input::RoleColumns withOwnColumns(const input::RoleColumns& columns,
         if (found.*o.column != -1 || found.*o.cleared) continue;
         // Only a field under the name is scanned, and only until a value
         // tells it is not the program's.
-        auto notOurs = [&](int field) {
-            const auto at = static_cast<std::size_t>(field);
-            std::string_view heading;
-            if (at < fieldNames.size()) heading = fieldNames[at];
-            return !holdsOnly(field, [&](std::string_view value) {
-                return input::writtenForRole(o.column, value, heading);
-            });
-        };
-        found.*o.column = platform::tables::namedColumn(
-            fieldNames, fieldCount, o.name,
-            [&](int field) { return playsARole(field) || notOurs(field); });
+        found.*o.column = input::addedColumn(fieldNames, fieldCount, o.name, [&](int field) {
+            return playsARole(field) || !holdsOnly(field, o.column);
+        });
     }
     return found;
+}
+
+std::vector<AddedColumn> addedColumns(const input::RoleColumns& columns,
+                                      const std::vector<std::string>& fieldNames) {
+    std::vector<AddedColumn> added;
+    for (int input::RoleColumns::*role :
+         {&input::RoleColumns::trayColumn, &input::RoleColumns::groupColumn,
+          &input::RoleColumns::endorsementColumn}) {
+        if (columns.*role != -1) continue;
+        for (const input::FillInRole& o : input::fillInRoles)
+            if (o.column == role)
+                added.push_back({o.name, input::freeColumnName(fieldNames, o.name), o.value});
+    }
+    return added;
 }
 
 std::string rewriteLine(std::string_view line, std::string_view type, int fieldCount,
@@ -165,13 +172,9 @@ std::string rewriteLine(std::string_view line, std::string_view type, int fieldC
 }
 
 std::string rewriteHeader(std::string_view header, std::string_view type,
-                          const input::RoleColumns& columns) {
+                          const std::vector<AddedColumn>& added) {
     std::vector<std::string_view> names;
-    const std::pair<int, const char*> named[] = {{columns.trayColumn, "tray"},
-                                                 {columns.groupColumn, "group"},
-                                                 {columns.endorsementColumn, "endorsement"}};
-    for (const auto& [column, name] : named)
-        if (column == -1) names.emplace_back(name);
+    for (const AddedColumn& a : added) names.emplace_back(a.name);
     return platform::tables::headerWithNames(header, type, names);
 }
 
@@ -181,23 +184,34 @@ bool inCountyPricesOn(const WriteBackJob& job) {
     return job.tables.value(table::per, 4) != "f";
 }
 
+// The field names of a Merge or Bar list's header line; none for the others.
+std::vector<std::string> textListNames(const WriteBackJob& job) {
+    const std::string& type = job.list.listFileType;
+    std::vector<std::string> names;
+    if (type != "Ascii Merge" && type != "Ascii Bar-Delimited") return names;
+    const auto fieldCount = static_cast<std::size_t>(std::max(job.fieldCount, 0));
+    platform::tables::splitRecord(platform::tables::splitWayOf(type), fieldCount,
+                                  job.list.listHeaderLine, names);
+    return names;
+}
+
 // The role columns of a text list with the columns an earlier write-back added
 // to it: only a Merge or Bar list has a header line to name them.
-input::RoleColumns textListColumns(const WriteBackJob& job) {
+input::RoleColumns textListColumns(const WriteBackJob& job, const std::vector<std::string>& names) {
     const std::string& type = job.list.listFileType;
-    if (type != "Ascii Merge" && type != "Ascii Bar-Delimited") return job.columns;
+    if (names.empty()) return job.columns;
     const auto fieldCount = static_cast<std::size_t>(std::max(job.fieldCount, 0));
     const platform::tables::SplitWay way = platform::tables::splitWayOf(type);
-    std::vector<std::string> names;
-    platform::tables::splitRecord(way, fieldCount, job.list.listHeaderLine, names);
     const std::vector<std::string>& lines = job.records.rawLineList;
     std::vector<platform::tables::FieldSpan> spans;
-    auto holdsOnly = [&](int column, const std::function<bool(std::string_view)>& ours) {
+    auto holdsOnly = [&](int column, int input::RoleColumns::*role) {
         const auto at = static_cast<std::size_t>(column);
+        const input::WrittenValues written = input::writtenForRole(role, job.records.records());
         for (std::size_t r = 1; r < lines.size(); ++r) {
             if (lines[r].empty()) continue;
             platform::tables::fieldSpans(way, fieldCount, lines[r], spans);
-            if (at < spans.size() && !ours(platform::tables::fieldValue(lines[r], spans[at])))
+            if (at < spans.size() &&
+                !written.couldHaveWritten(platform::tables::fieldValue(lines[r], spans[at]), false))
                 return false;
         }
         return true;
@@ -222,7 +236,8 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
     const std::string& type = job.list.listFileType;
     const platform::tables::SpliceWay way =
         platform::tables::spliceWayOf(type, static_cast<std::size_t>(std::max(job.fieldCount, 0)));
-    const input::RoleColumns columns = textListColumns(job);
+    const std::vector<std::string> names = textListNames(job);
+    const input::RoleColumns columns = textListColumns(job, names);
     std::string out;
     std::size_t size = job.list.utf8Mark ? 3 : 0;
     for (const auto& line : records.rawLineList) size += line.size() + 40;
@@ -230,7 +245,11 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
     // A byte order mark is no character of the list: it stays in front.
     if (job.list.utf8Mark) out += "\xEF\xBB\xBF";
     if (type == "Ascii Merge" || type == "Ascii Bar-Delimited") {
-        out += rewriteHeader(job.list.listHeaderLine, type, columns);
+        const std::vector<AddedColumn> added = addedColumns(columns, names);
+        job.renamed.clear();
+        for (const AddedColumn& a : added)
+            if (a.name != a.base) job.renamed.push_back(a);
+        out += rewriteHeader(job.list.listHeaderLine, type, added);
         out += job.list.listLineEnd;
     }
     std::vector<platform::tables::FieldSpan> spans;
@@ -454,6 +473,10 @@ WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
     }
     // The new list replaces the old one only when it is complete.
     platform::text::writeFileAtomically(job.list.listFileName, text, listUnchanged(job.list));
+    for (const AddedColumn& a : job.renamed) {
+        ui.message(MessageKind::Information, platform::Beep::None,
+                   input::newColumnText("Zalvort", textListNames(job), a.base, a.name, a.what));
+    }
     closingMessage(job, ui);
     return {std::filesystem::path(job.list.listFileName), true};
 }

@@ -54,29 +54,40 @@ std::string paddedEndorsement(const std::string& labelLine);
 // byte stays as it was.
 std::string rewriteLine(std::string_view line, std::string_view listFileType, int fieldCount,
                         const input::RoleColumns& columns, const SortValues& values);
-// Whether every value of the list's `column` passes `ours`, looked at in one
-// pass over the records (a header line or row is no record).
-using ColumnScan =
-    std::function<bool(int column, const std::function<bool(std::string_view value)>& ours)>;
+// Whether the write-back could have written every value of the list's
+// `column` there for `role`, looked at in one pass over the records (a header
+// line or row is no record).
+using ColumnScan = std::function<bool(int column, int input::RoleColumns::*role)>;
 
 // The columns an earlier write-back of this program added, found by the names
-// it gives them ("sort", "tray", "group", "endorsement", in any case, blanks
-// around them aside), for the roles `columns` leaves without a field: so a
-// sort after a sort rewrites them rather than adding them again, also when the
-// Field Identification step had no use for the role this time. A column is
-// the person's own, and never taken, when the person cleared its role in this
-// run, or when it holds a value the write-back does not write for the role
-// (sort order numbers, after the column's heading in a sheet; tray and group
-// numbers; endorsement lines; blanks). Only the first `fieldCount` fields
+// it gives them ("sort", "tray", "group", "endorsement", or one of them with a
+// number, in any case, blanks around them aside), for the roles `columns`
+// leaves without a field: so a sort after a sort rewrites them rather than
+// adding them again, also when the Field Identification step had no use for
+// the role this time. A column is the person's own, and never taken, when the
+// person cleared its role in this run, or when `holdsOnly` finds a value there
+// the write-back could not have written. Only the first `fieldCount` fields
 // count, and a field that plays another role is never taken.
 input::RoleColumns withOwnColumns(const input::RoleColumns& columns,
                                   const std::vector<std::string>& fieldNames,
                                   std::size_t fieldCount, const ColumnScan& holdsOnly);
 
+// The names of the columns a text list gets for the roles `columns` leaves
+// without a field, in the order they are added (tray, group, endorsement):
+// each the role's own name, unless a field of `fieldNames` has that name in
+// any case already.
+struct AddedColumn {
+    std::string_view base;  // the role's own name
+    std::string name;       // the name it gets
+    std::string_view what;  // what goes into it, in words
+};
+std::vector<AddedColumn> addedColumns(const input::RoleColumns& columns,
+                                      const std::vector<std::string>& fieldNames);
+
 // The header line of a Merge or Bar list with the names of the values that have
 // no column of their own added.
 std::string rewriteHeader(std::string_view header, std::string_view listFileType,
-                          const input::RoleColumns& columns);
+                          const std::vector<AddedColumn>& added);
 
 // What the PAVE result file needs of the prices side, by container level,
 // container and bundle, or ZIP code; a look-up not given leaves its columns
@@ -135,6 +146,9 @@ struct WriteBackJob {
     // The reports of the sort were printed just before (not skipped): the
     // closing message says the pieces will match them.
     bool reportsPrinted = true;
+    // The columns a rewritten text list got under another name than their
+    // own, because the list had a field of that name.
+    std::vector<AddedColumn> renamed;
 };
 
 // The closing messages' sentence after "use that file ... to": the order the

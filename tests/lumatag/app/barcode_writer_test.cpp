@@ -398,18 +398,19 @@ TEST(BarcodesIntoTextLists, OnlyAColumnAnEarlierRunFilledIsFoundByItsName) {
         AddressList list = f.textList("list.txt", bytes, listType::merge);
         FieldRoles roles = rolesOf({.zip9 = 2, .address = 1});
         roles.clearedByPerson[static_cast<int>(Role::barcode)] = c.barcodeCleared;
-        const FieldRoles found = withOwnColumns(roles, *list.source, true);
+        const FieldRoles found = withOwnColumns(roles, *list.source, 6);
         EXPECT_EQ(found[Role::barcode], c.barcodeFound);
         EXPECT_EQ(found[Role::serial], c.serialFound);
         // A run that numbers no pieces leaves a serial column alone.
-        EXPECT_EQ(withOwnColumns(roles, *list.source, false)[Role::serial], -1);
+        EXPECT_EQ(withOwnColumns(roles, *list.source, 0)[Role::serial], -1);
     }
 }
 
-// Through the field identification dialog: the guess gives the role the
-// person's column by its name, the person clears the role, and the column
-// keeps every value while the barcodes (and serials) go to new columns.
-TEST(BarcodesIntoTextLists, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
+// Through the field identification dialog: the guess leaves the role free
+// rather than give it the person's column of its name, Finish keeps every
+// value, and the barcodes (and serials) go to new columns under names no
+// other column has, in any case.
+TEST(BarcodesIntoTextLists, TheGuessLeavesAColumnOfThePersonsOwnFree) {
     struct Case {
         const char* name;
         std::map<std::size_t, std::string> prefs;
@@ -426,14 +427,21 @@ TEST(BarcodesIntoTextLists, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
          "NAME,ADDRESS,ZIP,BARCODE",
          Role::barcode,
          {"gift card 17", "", "gift card 19"},
-         "NAME,ADDRESS,ZIP,BARCODE,barcode"},
+         "NAME,ADDRESS,ZIP,BARCODE,barcode2"},
         {"Intelligent Mail, a Serial column of customer numbers",
          {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
          "TVerifyIMBDlog",
          "NAME,ADDRESS,ZIP,Serial",
          Role::serial,
          {"C-17", "C-18", ""},
-         "NAME,ADDRESS,ZIP,Serial,barcode,serial"},
+         "NAME,ADDRESS,ZIP,Serial,barcode,serial2"},
+        {"Intelligent Mail, a serial column of 4-digit numbers",
+         {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
+         "TVerifyIMBDlog",
+         "NAME,ADDRESS,ZIP,serial",
+         Role::serial,
+         {"4000", "4001", "4002"},
+         "NAME,ADDRESS,ZIP,serial,barcode,serial2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,12 +455,13 @@ TEST(BarcodesIntoTextLists, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
         };
         f.ui.expectForm(c.dialog, [&c](Form& form) {
             auto& d = static_cast<FieldIdentification&>(form);
-            EXPECT_EQ(d.column(c.role), 3);
-            d.labelDblClick(c.role);
+            EXPECT_EQ(d.column(c.role), -1);
             return FormResult::Ok;
         });
         ASSERT_TRUE(openAddressList(road));
         EXPECT_TRUE(f.ui.allAnswered());
+        const std::string added = c.headerAfter.substr(c.headerAfter.rfind(',') + 1);
+        EXPECT_TRUE(f.ui.sawMessageContaining("into a new field named \"" + added + "\""));
 
         const TextList out = TextList::load(path);
         ASSERT_EQ(out.count(), c.own.size() + 1);
@@ -491,7 +500,7 @@ TEST(BarcodesIntoTextLists, ASheetsRowOfHeadingsIsNoValueOfAGuessedField) {
         list.source = std::make_unique<zvtest::MemorySource>(c.rows[0], c.rows);
         list.fieldNames = c.rows[0];
         FieldRoles roles = rolesOf({.zip9 = 1, .barcode = 2});
-        keepOnlyFieldsOfOurs(roles, list, f.settings.prefsList, f.ui);
+        keepBarcodeGuessesOfOurs(roles, list, f.settings.prefsList);
         EXPECT_EQ(roles[Role::barcode], c.kept);
     }
 }
@@ -520,7 +529,7 @@ TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsO
          {{1, "1"}},
          "NAME,ADDRESS,ZIP,BARCODE",
          {"gift card 17", "", "gift card 19"},
-         "NAME,ADDRESS,ZIP,BARCODE,barcode",
+         "NAME,ADDRESS,ZIP,BARCODE,barcode2",
          4,
          "lumatag information: Lumatag leaves the field \"BARCODE\" as it is: it holds \"gift "
          "card 17\" (record 1), not a barcode Lumatag wrote."},
@@ -528,10 +537,18 @@ TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsO
          {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
          "NAME,ADDRESS,ZIP,Serial",
          {"", "C-18", "C-19"},
-         "NAME,ADDRESS,ZIP,Serial,barcode,serial",
+         "NAME,ADDRESS,ZIP,Serial,barcode,serial2",
          4,
          "lumatag information: Lumatag leaves the field \"Serial\" as it is: it holds \"C-18\" "
          "(record 2), not a serial number Lumatag wrote."},
+        {"Intelligent Mail, a serial field of 4-digit numbers",
+         {{1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}},
+         "NAME,ADDRESS,ZIP,serial",
+         {"4000", "4001", "4002"},
+         "NAME,ADDRESS,ZIP,serial,barcode,serial2",
+         4,
+         "lumatag information: Lumatag leaves the field \"serial\" as it is: it holds \"4000\" "
+         "(record 1), not a serial number Lumatag wrote."},
         {"Postnet, a barcode field an earlier run filled",
          {{1, "1"}},
          "NAME,ADDRESS,ZIP,barcode",
@@ -609,6 +626,14 @@ TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsO
             const TextList after = TextList::load(path);
             ASSERT_EQ(after.count(), c.own.size() + 1);
             EXPECT_EQ(after.at(0), c.headerAfter);
+            // A column added under a name of its own is named in what the run says.
+            const std::string last = c.headerAfter.substr(c.headerAfter.rfind(',') + 1);
+            if (last.back() == '2') {
+                const std::string said = "into a new field named \"" + last + "\"";
+                EXPECT_TRUE(screen ? f.ui.sawMessageContaining(said)
+                                   : printed.find(said) != std::string::npos)
+                    << printed;
+            }
             for (std::size_t n = 0; n < c.own.size(); ++n) {
                 const std::vector<std::string> fields = mergeFields(after.at(n + 1));
                 if (c.barcode != 3) {

@@ -132,6 +132,8 @@ TEST(RoadViews, FieldDialogShowsRecordsAndTakesChoices) {
         registerRoadViews(ui, {});
         whenShown([&](QWidget* window) {
             keepPicture(window, barcodeType[0] == '0' ? "verify_imb" : "verify_postnet");
+            // The dialog says how a role is left without a field.
+            EXPECT_TRUE(named<QLabel>(window, "clearHint")->text().contains("double-click"));
             auto* record = named<QLabel>(window, "CurrentRecordLabel");
             EXPECT_EQ(record->text(), "Field List");
             named<QPushButton>(window, "nextbtn")->click();

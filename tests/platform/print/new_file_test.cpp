@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <fstream>
 #include <latch>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
@@ -11,6 +15,7 @@
 #include "platform/print/new_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
+#include "tests/support/refused_links.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,17 +31,27 @@ std::set<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
-// The two ways a name is taken: a whole nameless file linked to it, or the
-// file created under it (file systems without nameless files).
+// The ways a name is taken: a whole nameless file linked to it, a working copy
+// linked to it (file systems without nameless files), or the file made under
+// it (file systems without links either: FAT, exFAT, many SMB mounts).
 struct Way {
     const char* name;
     bool nameless;
+    bool linksRefused = false;
 };
-const std::vector<Way> ways = {{"nameless file linked", true}, {"file created by name", false}};
+const std::vector<Way> ways = {{"nameless file linked", true},
+                               {"working copy linked", false},
+                               {"file made under its name", true, true}};
+
+// What a way needs of the file system while it is taken.
+std::unique_ptr<zvtest::RefusedLinks> fileSystemFor(const Way& way) {
+    return way.linksRefused ? std::make_unique<zvtest::RefusedLinks>() : nullptr;
+}
 
 TEST(NewFile, EachFileTakesTheFirstFreeNameAndLeavesOtherFilesAsTheyWere) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
+        const auto fileSystem = fileSystemFor(way);
         zvtest::TempDir dir;
         const fs::path folder = dir / "printouts/deeper";
         EXPECT_EQ(writeNewFile(folder, "tags", ".pdf", "one", way.nameless), folder / "tags.pdf");
@@ -65,6 +80,7 @@ TEST(NewFile, WritersAtWorkTogetherNeverShareAFile) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
+        const auto fileSystem = fileSystemFor(way);
         zvtest::TempDir dir;
         std::vector<std::vector<fs::path>> written(writers);
         std::latch start(writers);
@@ -129,6 +145,7 @@ TEST(NewFile, AFileThatCannotBeWrittenSaysNoFileWasMadeAndLeavesNothing) {
     for (const Way& way : ways) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            const auto fileSystem = fileSystemFor(way);
             zvtest::TempDir dir;
             std::ofstream(dir / "a-file") << "not a folder";
             fs::create_directories(dir / "printouts");
@@ -149,6 +166,55 @@ TEST(NewFile, AFileThatCannotBeWrittenSaysNoFileWasMadeAndLeavesNothing) {
             EXPECT_EQ(namesIn(dir / "printouts"), before);
             EXPECT_EQ(platform::text::readFileBytes(dir / "printouts/tags-2.pdf"), "theirs");
         }
+    }
+}
+
+TEST(NewFile, AFileTakesTheModeTheUmaskAllows) {
+    for (const Way& way : ways) {
+        for (mode_t mask : {077, 027, 022}) {
+            SCOPED_TRACE(std::string(way.name) + ", umask " + std::to_string(mask >> 3) +
+                         std::to_string(mask & 7));
+            const auto fileSystem = fileSystemFor(way);
+            zvtest::TempDir dir;
+            const mode_t old = ::umask(mask);
+            const fs::path file = writeNewFile(dir.path(), "tags", ".pdf", "pdf", way.nameless);
+            ::umask(old);
+            struct stat st {};
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+        }
+    }
+}
+
+// A killed run can leave the working copy of any report in the folder; the
+// next report written clears every one whose process has ended, and nothing
+// else.
+TEST(NewFile, WorkingCopiesOfEndedRunsGoWhateverReportTheyWereFor) {
+    pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended), alive = std::to_string(::getpid());
+    const std::vector<std::string> gone = {
+        ".Postage-Statement.pdf.zv" + dead + "-0a1b2c3d4e.new",
+        ".Tray-Tags-2.pdf.zv" + dead + "-zzzzzzzzzz.new",
+        ".a.zv1-b.pdf.zv" + dead + "-0123456789.new",
+    };
+    const std::set<std::string> kept = {
+        ".Qualification-Report.pdf.zv" + alive + "-0a1b2c3d4e.new",  // a run at work
+        ".notes.zv" + dead,                                          // not a working copy
+        ".plan.zv" + dead + "-short.new",
+        "Tray-Tags.pdf.zv" + dead + "-0123456789.new",  // not hidden
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const auto fileSystem = fileSystemFor(way);
+        zvtest::TempDir dir;
+        for (const std::string& name : gone) std::ofstream(dir / name) << "half a report";
+        for (const std::string& name : kept) std::ofstream(dir / name) << "keep";
+        writeNewFile(dir.path(), "Tray-Tags", ".pdf", "pdf", way.nameless);
+        std::set<std::string> expected = kept;
+        expected.insert("Tray-Tags.pdf");
+        EXPECT_EQ(namesIn(dir.path()), expected);
     }
 }
 

@@ -5,11 +5,13 @@
 
 namespace zvtest {
 
-// Builds the bytes of a small dBase III file for tests: character fields, each
-// record padded to the field widths, a blank or "*" deletion flag.
+// Builds the bytes of a small dBase III file for tests: character fields (or
+// numeric ones, type 'N' without decimals), each record padded to the field
+// widths, a blank or "*" deletion flag.
 struct DbaseField {
     std::string name;
     int width;
+    char type = 'C';
 };
 struct DbaseRecord {
     std::vector<std::string> values;
@@ -38,7 +40,7 @@ inline std::string dbaseBytes(const std::vector<DbaseField>& fields,
         std::size_t at = 32 + 32 * i;
         for (std::size_t k = 0; k < fields[i].name.size() && k < 10; ++k)
             b[at + k] = fields[i].name[k];
-        b[at + 11] = 'C';
+        b[at + 11] = fields[i].type;
         b[at + 16] = static_cast<char>(fields[i].width);
     }
     b[headerLength - 1] = '\r';

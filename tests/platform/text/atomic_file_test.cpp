@@ -1,5 +1,6 @@
 #include "platform/text/atomic_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -9,12 +10,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
 
 #include "platform/text/errors.h"
 #include "platform/text/folder_lock.h"
+#include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,6 +56,67 @@ int asOrdinaryUser(const std::function<int()>& work) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+// The umask of this process while it lives.
+class Umask {
+  public:
+    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+    ~Umask() { ::umask(old_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+  private:
+    mode_t old_;
+};
+
+std::string octal(mode_t mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0%o", static_cast<unsigned>(mode));
+    return text;
+}
+
+mode_t modeOf(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The ways a file of ours is written whole: the atomic writer, and the checked
+// copy, whose copy is made from the original (a workbook) or afresh (the PAVE
+// result).
+struct Writer {
+    const char* name;
+    std::function<void(const fs::path&, const std::string&)> write;
+};
+const std::vector<Writer>& writers() {
+    static const std::vector<Writer> all = {
+        {"atomic writer",
+         [](const fs::path& file, const std::string& bytes) { writeFileAtomically(file, bytes); }},
+        {"checked copy of the original",
+         [](const fs::path& file, const std::string& bytes) {
+             platform::text::replaceWithCheckedCopy(
+                 file,
+                 [&](const fs::path& copy) {
+                     if (fs::exists(file)) platform::text::copyOriginal(file, copy);
+                     std::FILE* out = std::fopen(copy.c_str(), "wbe");
+                     std::fputs(bytes.c_str(), out);
+                     std::fclose(out);
+                 },
+                 [](const fs::path&) {});
+         }},
+        {"checked copy made afresh",
+         [](const fs::path& file, const std::string& bytes) {
+             platform::text::replaceWithCheckedCopy(
+                 file,
+                 [&](const fs::path& copy) {
+                     std::FILE* out = std::fopen(copy.c_str(), "wbe");
+                     std::fputs(bytes.c_str(), out);
+                     std::fclose(out);
+                 },
+                 [](const fs::path&) {});
+         }},
+    };
+    return all;
 }
 
 }  // namespace
@@ -156,6 +220,69 @@ TEST(WriteFileAtomically, TheNewFileKeepsOwnerGroupAndMode) {
     EXPECT_EQ(st.st_gid, 65534u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(readFileBytes(dir / "list.txt"), "new");
+}
+
+// A file that was not there takes what the umask allows of 0666, however it is
+// written; a replaced one keeps its own mode, whatever the umask.
+TEST(WriteFileAtomically, ANewFileTakesTheModeTheUmaskAllowsAndAReplacedOneKeepsItsOwn) {
+    for (mode_t mask : {022, 027, 077, 002}) {
+        for (const Writer& writer : writers()) {
+            SCOPED_TRACE(std::string(writer.name) + ", umask " + octal(mask));
+            zvtest::TempDir dir;
+            const Umask umask(mask);
+            writer.write(dir / "new.txt", "new");
+            EXPECT_EQ(modeOf(dir / "new.txt"), 0666 & ~mask);
+            EXPECT_EQ(readFileBytes(dir / "new.txt"), "new");
+            for (mode_t own : {0644, 0660, 0600}) {
+                ::chmod((dir / "new.txt").c_str(), own);
+                writer.write(dir / "new.txt", "again");
+                EXPECT_EQ(modeOf(dir / "new.txt"), own);
+            }
+        }
+    }
+}
+
+// A list in a shared folder, owned by one member of its group and rewritten by
+// another: the group and the mode stay, so the owner can still open it; the
+// one who saved it owns it, as after any save by rename.
+TEST(WriteFileAtomically, AFileRewrittenByAnotherMemberOfItsGroupKeepsGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make the file's owner and group";
+    constexpr uid_t owner = 1235, saver = 1234;
+    constexpr gid_t shared = 3000, saversOwn = 2345;
+    for (mode_t mode : {0660, 0664, 02660}) {
+        for (const Writer& writer : writers()) {
+            SCOPED_TRACE(std::string(writer.name) + ", mode " + octal(mode));
+            zvtest::TempDir dir;
+            const fs::path folder = dir / "shared";
+            fs::create_directory(folder);
+            ASSERT_EQ(::chown(folder.c_str(), owner, shared), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), 0770), 0);
+            writeFileAtomically(folder / "list.txt", "old");
+            ASSERT_EQ(::chown((folder / "list.txt").c_str(), owner, shared), 0);
+            ASSERT_EQ(::chmod((folder / "list.txt").c_str(), mode), 0);
+            pid_t child = ::fork();
+            if (child == 0) {
+                const gid_t groups[] = {saversOwn, shared};
+                if (::setgroups(2, groups) != 0 || ::setgid(saversOwn) != 0 || ::setuid(saver) != 0)
+                    ::_exit(99);
+                try {
+                    writer.write(folder / "list.txt", "new");
+                } catch (const platform::UserError&) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+            struct stat st {};
+            ASSERT_EQ(::stat((folder / "list.txt").c_str(), &st), 0);
+            EXPECT_EQ(readFileBytes(folder / "list.txt"), "new");
+            EXPECT_EQ(st.st_gid, shared);
+            EXPECT_EQ(st.st_mode & 07777, mode);
+            EXPECT_EQ(st.st_uid, saver);
+        }
+    }
 }
 
 TEST(WriteFileAtomically, KillsAtRandomMomentsLeaveTheOldOrTheNewFileAndNoPartialFile) {

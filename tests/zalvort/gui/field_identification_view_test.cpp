@@ -15,6 +15,7 @@
 #include "platform/tables/text_record_source.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
+#include "tests/zalvort/gui/qt_app.h"
 #include "tests/zalvort/gui/test_app.h"
 #include "tests/zalvort/input/input_fixtures.h"
 #include "zalvort/input/field_guess.h"
@@ -106,6 +107,7 @@ TEST(FieldIdentificationView, ShowsTheModelAndPagesThroughTheRecords) {
 TEST(FieldIdentificationView, PicksClearsAndDoubleClicksReachTheModel) {
     MergeList list;
     FieldIdentificationView view(list.model, {}, {});
+    zvtest::keepPicture(&view, "field_identification");
 
     // The user picks the town field as the ZIP: the model takes it from the
     // city, and the view shows the city box empty.
@@ -120,7 +122,9 @@ TEST(FieldIdentificationView, PicksClearsAndDoubleClicksReachTheModel) {
     EXPECT_EQ(list.model.column(TVerifyDlog::zip), -1);
     EXPECT_EQ(box(view, "zip")->currentIndex(), -1);
 
-    // A double-click on the caption of the state clears the state.
+    // A double-click on the caption of the state clears the state, as the
+    // dialog says beside Clear Selections.
+    EXPECT_TRUE(label(view, "clearHint").contains("double-click the role's name"));
     QLabel* stateCaption = nullptr;
     for (QLabel* l : view.findChildren<QLabel*>())
         if (l->text() == "State") stateCaption = l;

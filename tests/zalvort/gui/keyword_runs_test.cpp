@@ -172,7 +172,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          [](const fs::path& d) {
              std::vector<zvtest::DbaseRecord> records;
              for (int i = 0; i < 250; ++i)
-                 records.push_back({{"Name " + std::to_string(i), "12203-1000", "000000"}});
+                 records.push_back({{"Name " + std::to_string(i), "12203-1000", ""}});
              writeFileAtomically(
                  d / "list.dbf",
                  zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records));
@@ -185,7 +185,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          [](const fs::path& d) {
              std::vector<zvtest::DbaseRecord> records;
              for (int i = 0; i < 250; ++i)
-                 records.push_back({{"Name " + std::to_string(i), "12203-1000", "000000"}});
+                 records.push_back({{"Name " + std::to_string(i), "12203-1000", ""}});
              writeFileAtomically(
                  d / "list.dbf",
                  zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records));

@@ -643,7 +643,7 @@ TEST(OpenMailingList, AKeywordRunTakesAGuessedFieldToFillInOnlyWhenASortWroteWha
          merge,
          {},
          {2, 3, 4, 5},
-         {2, 3, 4, 5},
+         {2, 3, -1, 5},
          "",
          false},
         // The tray field is too short for a tray number, which the checks
@@ -652,9 +652,9 @@ TEST(OpenMailingList, AKeywordRunTakesAGuessedFieldToFillInOnlyWhenASortWroteWha
          "short number",
          "LIST.DBF",
          zvtest::dbaseBytes({{"NAME", 10}, {"ZIP", 10}, {"SORT", 6}, {"TRAY", 3}, {"GROUP", 5}},
-                            {{{"Al", "12203", "000007", "abc", "00003"}},
+                            {{{"Al", "12203", "000002", "abc", "00003"}},
                              {{"Gone", "12203", "junk!", "", "x"}, true},
-                             {{"Bo", "12180", "", "", "  7  "}}}),
+                             {{"Bo", "12180", "", "", "  2  "}}}),
          {},
          {2, 3, 4, -1},
          {2, -1, -1, -1},
@@ -679,15 +679,16 @@ TEST(OpenMailingList, AKeywordRunTakesAGuessedFieldToFillInOnlyWhenASortWroteWha
          {2, -1, 3, -1},
          ""},
         // Number fields give an earlier sort's numbers back without their
-        // zeros; the person's letters still tell a field is theirs.
+        // zeros; a number past what the list reaches, or in a field of
+        // text, still tells a field is the person's.
         {"a table of number fields holding an earlier sort's numbers",
          "book.xlsx",
          "PK",
          {{"Name", "ZIP", "SORT", "TRAY", "GROUP", "ENDORSEMENT"},
-          {"Al", "12203", "7", "3", "1", "12"},
-          {"Bo", "12180", "12", "", "", ""}},
+          {"Al", "12203", "2", "1", "3", "12"},
+          {"Bo", "12180", "1", "", "", ""}},
          {2, 3, 4, 5},
-         {2, 3, 4, -1},
+         {2, 3, -1, -1},
          "",
          true,
          {false, false, true, true, true, false}},
@@ -725,12 +726,15 @@ TEST(OpenMailingList, AKeywordRunTakesAGuessedFieldToFillInOnlyWhenASortWroteWha
         }
     }
 
-    // On the screen the person was warned, and what they confirm stands.
+    // On the screen the guess leaves the person's field free as well; the
+    // person, warned there, may still give it the role by hand, and that
+    // stands.
     Road screen;
     const fs::path path = screen.file(cases[0].name, cases[0].bytes);
     screen.ui.expectForm("TVerifyDlog", [](platform::ui::Form& form) {
         auto& d = static_cast<TVerifyDlog&>(form);
-        EXPECT_EQ(d.column(TVerifyDlog::pkg), 4);
+        EXPECT_EQ(d.column(TVerifyDlog::pkg), -1);
+        d.pkgChange(4);
         return FormResult::Ok;
     });
     EXPECT_EQ(screen.open(path, ""), path.string());
@@ -746,7 +750,7 @@ TEST(OpenMailingList, WithoutAScreenTheFieldsLeftAloneAreToldWithTheirFirstValue
     auto tables = zvtest::inputTables(dir.path());
     const std::string note = "Customer since 1987, prefers mail to the office downtown";
     zvtest::writeBytes(dir / "own.txt", zvtest::crlf({"Name,Zip,Tray,Group", "Al,12203-1234,,",
-                                                      "Bo,12180-0001,00004,",
+                                                      "Bo,12180-0001,00002,",
                                                       "Cy,12180-0002,\"  " + note + " \",VIP2"}));
     InputState state;
     const std::string out = openWithoutAScreen(tables, dir / "own.txt", state);

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
 
+#include "platform/tables/dbase_record_source.h"
 #include "platform/tables/split_record.h"
 #include "platform/text/atomic_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
+#include "tests/platform/tables/dbase_writer.h"
 #include "tests/zalvort/setup/setup_fixture.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/field_identification.h"
@@ -49,8 +52,12 @@ class SortedAgain : public zvtest::SetupFixture {
     // Identification step confirmed after what `person` does in it) or as a
     // keyword run without a screen does, whose messages are kept in `told`;
     // presorted and written back.
+    //
+    // With `refused`, the run only opens the list, and says there whether
+    // the list was refused.
     void sort(const fs::path& list, bool screen,
-              const std::function<void(input::TVerifyDlog&)>& person = {}) {
+              const std::function<void(input::TVerifyDlog&)>& person = {},
+              bool* refused = nullptr) {
         platform::ui::ScriptedUi scripted;
         std::ostringstream console;
         platform::ui::ConsoleUi headless(console);
@@ -67,11 +74,15 @@ class SortedAgain : public zvtest::SetupFixture {
         CommandLine commandLine = parseCommandLine(args, home);
         input::ProgressPicture progress(ui);
         input::InputState state;
-        input::InputContext context{tables, ui, commandLine, progress, input::workbooksComeLater,
-                                    home};
+        input::InputContext context{tables, ui, commandLine, progress, workbooks, home};
         const std::string opened = input::openMailingList("sort", state, context);
+        for (const auto& shown : scripted.shown()) told += shown.text + "\n";
         told += console.str();
         console.str("");
+        if (refused) {
+            *refused = opened.empty();
+            return;
+        }
         ASSERT_EQ(opened, list.string()) << told;
         EXPECT_TRUE(scripted.allAnswered());
 
@@ -85,7 +96,11 @@ class SortedAgain : public zvtest::SetupFixture {
                                  state.list, state.counters, presorting.mailCategoryCode,
                                  tables,     fieldCount,     true,
                                  home};
+        job.openFieldList = fieldLists;
+        const std::size_t before = scripted.shown().size();
         ASSERT_TRUE(output::writeBackSortResults(job, ui).asked);
+        for (std::size_t m = before; m < scripted.shown().size(); ++m)
+            told += scripted.shown()[m].text + "\n";
         told += console.str();
     }
 
@@ -97,6 +112,10 @@ class SortedAgain : public zvtest::SetupFixture {
 
     fs::path home = dir.path() / "home";
     std::string told;
+    // How a database is opened for reading and for writing.
+    input::WorkbookOpener workbooks = input::workbooksComeLater;
+    std::function<std::unique_ptr<platform::tables::WritableRecordSource>(const input::ListInfo&)>
+        fieldLists;
 };
 
 // A Merge list of 40 pieces in four 5-digit areas and one record without a
@@ -120,7 +139,7 @@ std::string mergeList(const std::string& own = "",
 // The fields of a Merge list's line, unquoted.
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
-    platform::tables::splitRecord("Ascii Merge", 9, line, fields);
+    platform::tables::splitRecord("Ascii Merge", 10, line, fields);
     return fields;
 }
 
@@ -185,11 +204,12 @@ TEST_F(SortedAgain, AColumnNoLongerGivenAValueIsEmptied) {
         EXPECT_EQ(lines[n].substr(lines[n].rfind(',')), ",\"\"") << lines[n];
 }
 
-// The person's own Group or Tray column, its role cleared in Field
-// Identification, keeps every value; the results go to a new column, and
-// later sorts that give the role the column the first one added fill it
-// again, also when letters need no endorsement: one column of each kind.
-TEST_F(SortedAgain, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
+// The person's own Group or Tray column of text values, in Field
+// Identification: the guess leaves the role free, Finish keeps every value,
+// the results go to a new column under a name no other column has in any
+// case, and the sorts after it find that column by the guess: flats,
+// letters, flats leave one set of result columns.
+TEST_F(SortedAgain, TheGuessLeavesAColumnOfThePersonsOwnFreeInFieldIdentification) {
     struct Case {
         const char* own;
         input::TVerifyDlog::Role role;
@@ -198,9 +218,9 @@ TEST_F(SortedAgain, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
     };
     const std::vector<Case> cases = {
         {"Group", input::TVerifyDlog::pkg,
-         "Name,Address,City,State,Zip,Group,tray,group,endorsement", 7},
+         "Name,Address,City,State,Zip,Group,tray,group2,endorsement", 7},
         {"Tray", input::TVerifyDlog::tray,
-         "Name,Address,City,State,Zip,Tray,tray,group,endorsement", 6},
+         "Name,Address,City,State,Zip,Tray,tray2,group,endorsement", 6},
     };
     // VIP values, and some records without one.
     auto vip = [](int i) { return i % 5 == 3 ? std::string() : "VIP" + std::to_string(i % 3); };
@@ -216,14 +236,14 @@ TEST_F(SortedAgain, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
             for (std::size_t n = 1; n < lines.size(); ++n)
                 ownOf[fieldsOf(lines[n])[0]] = fieldsOf(lines[n])[5];
         }
-        auto clearsTheRole = [&](input::TVerifyDlog& d) {
-            // The guess gave the role the person's column, by its name.
-            EXPECT_EQ(d.column(c.role), 5);
-            d.captionDblClick(c.role);
-        };
+        auto leavesTheRoleFree = [&](input::TVerifyDlog& d) { EXPECT_EQ(d.column(c.role), -1); };
+        told.clear();
         mailing(true);
-        sort(list, true, clearsTheRole);
-        sort(once, true, clearsTheRole);
+        sort(list, true, leavesTheRoleFree);
+        sort(once, true, leavesTheRoleFree);
+        EXPECT_NE(told.find("The list already has a field named \"" + std::string(c.own) + "\""),
+                  std::string::npos)
+            << told;
 
         auto lines = platform::text::splitLines(readFileBytes(list));
         ASSERT_EQ(lines.size(), 42u);
@@ -236,15 +256,13 @@ TEST_F(SortedAgain, AColumnWhoseRoleThePersonClearedKeepsItsValues) {
             EXPECT_EQ(result == "00000", fields[0] == "Nobody") << lines[n];
         }
 
-        // The next sorts: the guess again names the person's column, and the
-        // person gives the role the column the first sort added.
-        auto takesTheAddedColumn = [&](input::TVerifyDlog& d) {
-            EXPECT_EQ(d.column(c.role), 5);
-            d.roleChange(c.role, static_cast<int>(c.added));
+        // The next sorts: the guess gives the role the column the first added.
+        auto guessesTheAddedColumn = [&](input::TVerifyDlog& d) {
+            EXPECT_EQ(d.column(c.role), static_cast<int>(c.added));
         };
         for (bool flats : {false, true}) {
             mailing(flats);
-            sort(list, true, takesTheAddedColumn);
+            sort(list, true, guessesTheAddedColumn);
         }
         EXPECT_EQ(readFileBytes(list), readFileBytes(once));
     }
@@ -269,7 +287,7 @@ TEST_F(SortedAgain, AnEndorsementColumnOfThePersonsOwnIsNotTakenByItsName) {
     ASSERT_EQ(lines.size(), 42u);
     // The first sort added its columns, the second found them; the person's
     // lines are all there.
-    EXPECT_EQ(lines[0], "Name,Address,City,State,Zip,Endorsement,tray,group,endorsement");
+    EXPECT_EQ(lines[0], "Name,Address,City,State,Zip,Endorsement,tray,group,endorsement2");
     std::vector<std::string> before, after;
     for (int i = 0; i <= 40; ++i) before.push_back(oel(i));
     for (std::size_t n = 1; n < lines.size(); ++n) after.push_back(fieldsOf(lines[n])[5]);
@@ -279,37 +297,55 @@ TEST_F(SortedAgain, AnEndorsementColumnOfThePersonsOwnIsNotTakenByItsName) {
 }
 
 // A keyword run shows no Field Identification step, where the person would
-// have been warned that the fields to fill in are overwritten. The guess
-// gives the person's own Group or Tray field the role by its name alone:
-// every value stays, the results go to a new field (the same values a list
-// without that field gets), the run says why, and the sorts after it fill
-// that new field again: one field of each kind.
+// have been warned that the fields to fill in are overwritten. A field of the
+// person's own under a group or tray name is never guessed for the role:
+// every value stays byte for byte, the results go to a new field under a
+// name of its own (the same values a list without that field gets), the run
+// says why and which, and the sorts after it fill that new field again: one
+// field of each kind.
 TEST_F(SortedAgain, AKeywordRunLeavesAGuessedFieldOfThePersonsOwnAlone) {
-    struct Case {
-        const char* own;
-        std::string header;  // after the first sort
-        std::size_t added;   // the field the results went to
-        std::size_t role;    // which of tray, group and endorsement they are
-    };
-    const std::vector<Case> cases = {
-        {"Group", "Name,Address,City,State,Zip,Group,tray,group,endorsement", 7, 1},
-        {"Tray", "Name,Address,City,State,Zip,Tray,tray,group,endorsement", 6, 0},
-    };
     // VIP values, and some records without one.
     auto vip = [](int i) { return i % 5 == 3 ? std::string() : "VIP" + std::to_string(i % 3); };
+    struct Case {
+        const char* own;
+        std::function<std::string(int)> value;  // record i's
+        std::string header;                     // after the first sort
+        std::size_t added;                      // the field the results went to
+        std::size_t role;                       // which of tray, group and endorsement they are
+    };
+    // Numbers of the person's look like the program's but for their width or
+    // for being more than a list of 41 records reaches.
+    const std::vector<Case> cases = {
+        {"Group", vip, "Name,Address,City,State,Zip,Group,tray,group2,endorsement", 7, 1},
+        {"Tray", vip, "Name,Address,City,State,Zip,Tray,tray2,group,endorsement", 6, 0},
+        {"group", [](int i) { return std::to_string(700000 + i); },
+         "Name,Address,City,State,Zip,group,tray,group2,endorsement", 7, 1},
+        {"tray", [](int i) { return std::to_string(50000 + i); },
+         "Name,Address,City,State,Zip,tray,tray2,group,endorsement", 6, 0},
+        {"TRAY", [](int i) { return "000" + std::to_string(42 + i); },
+         "Name,Address,City,State,Zip,TRAY,tray2,group,endorsement", 6, 0},
+    };
     const auto expected = sortedOnceWithoutAField();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.own);
-        const fs::path list = home / (std::string(c.own) + ".txt");
-        const fs::path once = home / (std::string(c.own) + "-once.txt");
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.header);
+        const fs::path list = home / ("own" + std::to_string(n) + ".txt");
+        const fs::path once = home / ("own" + std::to_string(n) + "-once.txt");
         for (const fs::path& path : {list, once})
-            platform::text::writeFileAtomically(path, mergeList(c.own, vip));
+            platform::text::writeFileAtomically(path, mergeList(c.own, c.value));
         told.clear();
         mailing(true);
         sort(list, false);
         sort(once, false);
         EXPECT_NE(told.find("Zalvort leaves the field \"" + std::string(c.own) +
-                            "\" as it is: it holds \"VIP0\" (record 1)"),
+                            "\" as it is: it holds \"" + c.value(0) + "\" (record 1)"),
+                  std::string::npos)
+            << told;
+        const std::vector<std::string> names = fieldsOf(c.header);
+        EXPECT_NE(told.find("The list already has a field named \"" + std::string(c.own) +
+                            "\", so Zalvort wrote the " +
+                            (c.role == 0 ? "tray or sack numbers" : "group numbers") +
+                            " into a new field named \"" + names.at(c.added) + "\"."),
                   std::string::npos)
             << told;
 
@@ -318,7 +354,7 @@ TEST_F(SortedAgain, AKeywordRunLeavesAGuessedFieldOfThePersonsOwnAlone) {
         EXPECT_EQ(lines[0], c.header);
         for (const auto& [name, fields] : recordsByName(list)) {
             const int i = name == "Nobody" ? 40 : std::stoi(name.substr(name.find(' ') + 1));
-            EXPECT_EQ(fields[5], vip(i)) << name;
+            EXPECT_EQ(fields[5], c.value(i)) << name;
             EXPECT_EQ(fields[c.added], expected.at(name).at(5 + c.role)) << name;
         }
 
@@ -373,4 +409,268 @@ TEST_F(SortedAgain, AKeywordRunFillsAGuessedFieldThatIsEmptyOrAnEarlierSortFille
         for (const auto& [name, fields] : recordsByName(list))
             EXPECT_EQ(fields[5], expected.at(name).at(5 + c.role)) << name;
     }
+}
+
+namespace {
+
+// The list of mergeList() as a dBase file: the fields it is read from, then
+// `more`, whose value for record i is moreValue(i, field).
+std::string dbaseList(const std::vector<zvtest::DbaseField>& more,
+                      const std::function<std::string(int, std::size_t)>& moreValue) {
+    std::vector<zvtest::DbaseField> fields = {
+        {"NAME", 20}, {"ADDRESS", 20}, {"CITY", 15}, {"STATE", 2}, {"ZIP", 10}};
+    fields.insert(fields.end(), more.begin(), more.end());
+    std::vector<zvtest::DbaseRecord> records;
+    const auto lines = platform::text::splitLines(mergeList());
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        std::vector<std::string> values = fieldsOf(lines[n]);
+        values.resize(5);
+        for (std::size_t f = 0; f < more.size(); ++f)
+            values.push_back(moreValue(static_cast<int>(n - 1), f));
+        records.push_back({values});
+    }
+    return zvtest::dbaseBytes(fields, records);
+}
+
+// The bytes of a dBase list with the fields from `first` on rewritten as
+// another dBase program stores numbers: right-aligned, without zeros in front.
+std::string rightAligned(std::string bytes, std::size_t first) {
+    platform::tables::DbaseRecordSource list(bytes, "list.dbf");
+    list.checkLayout();
+    for (std::size_t r = 0; r < list.recordCount(); ++r) {
+        for (std::size_t f = first; f < list.fieldCount(); ++f) {
+            std::string value(platform::text::trimmed(list.field(r, f)));
+            if (value.empty()) continue;
+            value.erase(0, std::min(value.find_first_not_of('0'), value.size() - 1));
+            const auto width = static_cast<std::size_t>(list.fieldWidths()[f]);
+            list.setField(r, f, std::string(width - value.size(), ' ') + value);
+        }
+    }
+    const std::size_t header = list.headerLength();
+    std::string rewritten = bytes.substr(0, header);
+    for (std::size_t r = 0; r < list.recordCount(); ++r) {
+        rewritten += ' ';
+        for (std::size_t f = 0; f < list.fieldCount(); ++f) rewritten += list.field(r, f);
+    }
+    return rewritten + bytes.substr(header + list.recordCount() * list.recordLength());
+}
+
+}  // namespace
+
+// A dBase list whose numeric SORT, TRAY and GROUP fields another dBase program
+// rewrote right-aligned without their zeros is the program's own still: the
+// sorts after it fill the same fields, and flats sorted again give the bytes
+// of flats sorted before.
+TEST_F(SortedAgain, ADbaseListWhoseNumbersAnotherProgramRewroteStillSortsIntoItsFields) {
+    const fs::path list = home / "list.dbf";
+    platform::text::writeFileAtomically(
+        list, dbaseList({{"SORT", 6, 'N'}, {"TRAY", 5, 'N'}, {"GROUP", 5, 'N'}},
+                        [](int, std::size_t) { return std::string(); }));
+    mailing(true);
+    sort(list, false);
+    const std::string sortedOnce = readFileBytes(list);
+    ASSERT_NE(sortedOnce.find("000041"), std::string::npos);
+
+    const std::string rewritten = rightAligned(sortedOnce, 5);
+    ASSERT_NE(rewritten, sortedOnce);
+    ASSERT_NE(rewritten.find("    41"), std::string::npos);
+    platform::text::writeFileAtomically(list, rewritten);
+    told.clear();
+    for (bool flats : {false, true}) {
+        mailing(flats);
+        sort(list, false);
+    }
+    EXPECT_EQ(told.find("leaves the field"), std::string::npos) << told;
+    EXPECT_EQ(readFileBytes(list), sortedOnce);
+}
+
+// The person's own numbers in a dBase list are never taken, whatever field
+// they are in: a whole-number GROUP of 7, 12 and 250 (more groups than 41
+// records make), a SORT of six digits past the records. Their bytes stay; a
+// list that cannot be sorted without its SORT field is refused, saying why.
+TEST_F(SortedAgain, ADbaseListKeepsThePersonsNumbers) {
+    struct Case {
+        const char* what;
+        std::vector<zvtest::DbaseField> more;
+        std::function<std::string(int, std::size_t)> value;
+        const char* told;  // the first thing the run says
+        bool sorted;
+    };
+    const std::vector<Case> cases = {
+        {"a whole-number GROUP of 7, 12 and 250",
+         {{"SORT", 6, 'N'}, {"GROUP", 5, 'N'}},
+         [](int i, std::size_t f) {
+             const char* groups[] = {"    7", "   12", "  250"};
+             return f == 0 ? std::string() : std::string(groups[i % 3]);
+         },
+         "Zalvort leaves the field \"GROUP\" as it is: it holds \"250\" (record 3)",
+         true},
+        {"a SORT of six digits past the records",
+         {{"SORT", 6}, {"TRAY", 5}},
+         [](int i, std::size_t f) { return f == 0 ? std::to_string(100000 + i) : std::string(); },
+         "Zalvort leaves the field \"SORT\" as it is: it holds \"100000\" (record 1)",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path list = home / "own.dbf";
+        const std::string bytes = dbaseList(c.more, c.value);
+        platform::text::writeFileAtomically(list, bytes);
+        told.clear();
+        mailing(true);
+        bool refused = false;
+        sort(list, false, {}, &refused);
+        EXPECT_EQ(refused, !c.sorted);
+        EXPECT_TRUE(told.starts_with(std::string("zalvort information: ") + c.told)) << told;
+        if (!c.sorted) {
+            EXPECT_NE(told.find("Zalvort cannot sort until you identify the field"),
+                      std::string::npos)
+                << told;
+            EXPECT_EQ(readFileBytes(list), bytes);
+            continue;
+        }
+        sort(list, false);
+        platform::tables::DbaseRecordSource before(bytes, "own.dbf");
+        platform::tables::DbaseRecordSource after(readFileBytes(list), "own.dbf");
+        before.checkLayout();
+        after.checkLayout();
+        for (std::size_t r = 0; r < before.recordCount(); ++r) {
+            EXPECT_EQ(after.field(r, 6), before.field(r, 6)) << r;
+            EXPECT_TRUE(platform::text::isDigits(platform::text::trimmed(after.field(r, 5))));
+        }
+    }
+}
+
+// A text list whose tray and group zeros a spreadsheet trimmed holds no
+// values of the program's there any more: the next sort adds its columns
+// again, under names no column of the list has, and the sorts after it find
+// those; the list never has two columns of one name.
+TEST_F(SortedAgain, ATextListWhoseZerosWereTrimmedGetsNoSecondColumnOfAName) {
+    const fs::path list = home / "trimmed.txt";
+    platform::text::writeFileAtomically(list, mergeList());
+    mailing(true);
+    sort(list, false);
+    std::string trimmed;
+    std::vector<std::string> trimmedValues;
+    for (const std::string& line : platform::text::splitLines(readFileBytes(list))) {
+        if (line.empty()) continue;
+        std::vector<std::string> fields = fieldsOf(line);
+        fields.resize(8);
+        for (std::size_t f : {5u, 6u})
+            if (fields[f].size() == 5)
+                fields[f].erase(0, std::min(fields[f].find_first_not_of('0'), std::size_t{4}));
+        trimmedValues.push_back(fields[5] + "|" + fields[6]);
+        std::string joined;
+        for (const std::string& field : fields) joined += (joined.empty() ? "" : ",") + field;
+        trimmed += joined + "\r\n";
+    }
+    platform::text::writeFileAtomically(list, trimmed);
+
+    const auto expected = sortedOnceWithoutAField();
+    told.clear();
+    for (bool flats : {true, false, true}) {
+        mailing(flats);
+        sort(list, false);
+    }
+    EXPECT_NE(told.find("into a new field named \"tray2\""), std::string::npos) << told;
+    EXPECT_NE(told.find("into a new field named \"group2\""), std::string::npos) << told;
+    const auto lines = platform::text::splitLines(readFileBytes(list));
+    ASSERT_EQ(lines.size(), 42u);
+    EXPECT_EQ(lines[0], "Name,Address,City,State,Zip,tray,group,endorsement,tray2,group2");
+    std::vector<std::string> kept;
+    for (const auto& [name, fields] : recordsByName(list)) {
+        kept.push_back(fields.at(5) + "|" + fields.at(6));
+        EXPECT_EQ(fields.at(8), expected.at(name).at(5)) << name;
+        EXPECT_EQ(fields.at(9), expected.at(name).at(6)) << name;
+        EXPECT_EQ(fields.at(7), expected.at(name).at(7)) << name;
+    }
+    trimmedValues.erase(trimmedValues.begin());  // the header's
+    std::sort(kept.begin(), kept.end());
+    std::sort(trimmedValues.begin(), trimmedValues.end());
+    EXPECT_EQ(kept, trimmedValues);
+}
+
+namespace {
+
+// An Access-like table in memory: its whole-number fields keep a written
+// value's number, not its zeros, as a database does; a save keeps what was
+// written for the next opening.
+struct AccessLikeTable : platform::tables::WritableRecordSource {
+    std::vector<std::string> names;
+    std::vector<bool> numbers;
+    std::shared_ptr<std::vector<std::vector<std::string>>> rows;
+    std::vector<std::vector<std::string>> changed;
+
+    AccessLikeTable(std::vector<std::string> names, std::vector<bool> numbers,
+                    std::shared_ptr<std::vector<std::vector<std::string>>> rows)
+        : names(std::move(names)), numbers(std::move(numbers)), rows(rows), changed(*rows) {}
+    std::size_t fieldCount() const override { return names.size(); }
+    std::vector<std::string> fieldNames() const override { return names; }
+    std::size_t recordCount() const override { return changed.size(); }
+    std::string field(std::size_t r, std::size_t f) const override { return changed.at(r).at(f); }
+    bool holdsWholeNumbers(std::size_t f) const override { return numbers.at(f); }
+    void setField(std::size_t r, std::size_t f, const std::string& value) override {
+        changed.at(r).at(f) =
+            numbers.at(f) && !value.empty() ? std::to_string(std::stoll(value)) : value;
+    }
+    void save() override {
+        if (beforeReplace_) beforeReplace_();
+        *rows = changed;
+    }
+};
+
+}  // namespace
+
+// An Access table's whole-number GROUP of the person's, holding 7, 12 and 250:
+// more groups than a list of 41 records makes, so the field is the person's
+// and keeps every value through flats, letters and flats, while the empty
+// whole-number SORT and TRAY fields take the results, read back as numbers.
+TEST_F(SortedAgain, AnAccessTableKeepsAWholeNumberFieldOfThePersonsOwn) {
+    const std::vector<std::string> names = {"Name", "Address", "City", "State",
+                                            "Zip",  "SORT",    "TRAY", "GROUP"};
+    const std::vector<bool> numbers = {false, false, false, false, false, true, true, true};
+    auto rows = std::make_shared<std::vector<std::vector<std::string>>>();
+    const auto lines = platform::text::splitLines(mergeList());
+    const char* groups[] = {"7", "12", "250"};
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        std::vector<std::string> values = fieldsOf(lines[n]);
+        values.resize(5);
+        values.insert(values.end(), {"", "", groups[(n - 1) % 3]});
+        rows->push_back(values);
+    }
+    const std::vector<std::vector<std::string>> before = *rows;
+    workbooks = [&](input::InputState& state, const std::string&, const CommandLine&,
+                    platform::ui::Ui&) {
+        state.list.accessTableName = "[Customers]";
+        return std::unique_ptr<platform::tables::RecordSource>(
+            std::make_unique<AccessLikeTable>(names, numbers, rows));
+    };
+    fieldLists = [&](const input::ListInfo&) {
+        return std::unique_ptr<platform::tables::WritableRecordSource>(
+            std::make_unique<AccessLikeTable>(names, numbers, rows));
+    };
+    const fs::path list = home / "list.mdb";
+    platform::text::writeFileAtomically(list, "a database");
+    for (bool flats : {true, false, true}) {
+        told.clear();
+        mailing(flats);
+        sort(list, false);
+        EXPECT_NE(told.find("Zalvort leaves the field \"GROUP\" as it is: it holds \"250\" "
+                            "(record 3)"),
+                  std::string::npos)
+            << told;
+    }
+    std::vector<std::string> sortNumbers;
+    for (std::size_t r = 0; r < rows->size(); ++r) {
+        EXPECT_EQ((*rows)[r][7], before[r][7]) << r;
+        sortNumbers.push_back((*rows)[r][5]);
+        EXPECT_FALSE((*rows)[r][6].empty()) << r;
+    }
+    std::vector<std::string> oneToAll;
+    for (std::size_t n = 1; n <= rows->size(); ++n) oneToAll.push_back(std::to_string(n));
+    std::sort(sortNumbers.begin(), sortNumbers.end());
+    std::sort(oneToAll.begin(), oneToAll.end());
+    EXPECT_EQ(sortNumbers, oneToAll);
 }

@@ -16,6 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/output/write_back_fixtures.h"
 #include "zalvort/input/ascii_format.h"
+#include "zalvort/input/fill_in_fields.h"
 
 namespace fs = std::filesystem;
 using namespace zalvort;
@@ -82,13 +83,39 @@ TEST(RewriteLine, OnlyTheValuesChangeAndEveryOtherByteStays) {
         EXPECT_EQ(rewriteLine(c.line, c.type, c.fieldCount, c.columns, v), c.expected) << c.line;
 }
 
-TEST(RewriteHeader, NamesOfTheValuesWithoutAColumnAreAdded) {
+// An added column never shares its name with another column, in any case:
+// the list is merged by its names.
+TEST(RewriteHeader, NamesOfTheValuesWithoutAColumnAreAddedUnderNamesOfTheirOwn) {
     input::RoleColumns none;
     input::RoleColumns tray;
     tray.trayColumn = 1;
-    EXPECT_EQ(rewriteHeader("name,zip", "Ascii Merge", none), "name,zip,tray,group,endorsement");
-    EXPECT_EQ(rewriteHeader("name|zip|tray|", "Ascii Bar-Delimited", tray),
-              "name|zip|tray|group|endorsement|");
+    struct Case {
+        std::string header, type;
+        std::vector<std::string> names;
+        input::RoleColumns columns;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"name,zip", "Ascii Merge", {"name", "zip"}, none, "name,zip,tray,group,endorsement"},
+        {"name|zip|tray|",
+         "Ascii Bar-Delimited",
+         {"name", "zip", "tray"},
+         tray,
+         "name|zip|tray|group|endorsement|"},
+        {"Name,Group,TRAY",
+         "Ascii Merge",
+         {"Name", "Group", "TRAY"},
+         none,
+         "Name,Group,TRAY,tray2,group2,endorsement"},
+        {"Name,Group,group2, GROUP3 ",
+         "Ascii Merge",
+         {"Name", "Group", "group2", " GROUP3 "},
+         tray,
+         "Name,Group,group2, GROUP3 ,group4,endorsement"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rewriteHeader(c.header, c.type, addedColumns(c.columns, c.names)), c.expected)
+            << c.header;
 }
 
 TEST(OwnColumns, OnlyAColumnAnEarlierWriteBackFilledIsFoundByItsName) {
@@ -133,12 +160,24 @@ TEST(OwnColumns, OnlyAColumnAnEarlierWriteBackFilledIsFoundByItsName) {
          {{"Ann"}, {"12203"}, {"x"}, {"00001"}, {"00001"}, {fiveDigit}},
          roles(1, -1, 2, -1, -1),
          roles(1, -1, 2, 4, 5)},
-        {"any case, blanks around it; sort order numbers after a sheet's heading",
+        {"any case, blanks around it",
          {"Zip", " Endorsement ", "SORT"},
          3,
-         {{"12203", "12180"}, {longLine, fiveDigit}, {"SORT000001", "SORT000002"}},
+         {{"12203", "12180"}, {longLine, fiveDigit}, {"000001", "000002"}},
          roles(0, -1, -1, -1, -1),
          roles(0, 2, -1, -1, 1)},
+        {"a column added under a numbered name beside the person's",
+         {"Name", "Zip", "Group", "tray", "group2", "TRAY3"},
+         6,
+         {{"Ann"}, {"12203"}, {"VIP0"}, {"T1"}, {"00002"}, {"00001"}},
+         roles(1, -1, -1, -1, -1),
+         roles(1, -1, 5, 4, -1)},
+        {"numbers past what the list reaches, or not numbered from 2",
+         {"Zip", "tray", "group", "endorsement0", "sort1"},
+         5,
+         {{"12203"}, {"00041"}, {"700000"}, {fiveDigit}, {"000001"}},
+         roles(0, -1, -1, -1, -1),
+         roles(0, -1, -1, -1, -1)},
         {"a field playing another role is not taken",
          {"group", "Name"},
          2,
@@ -218,10 +257,14 @@ TEST(OwnColumns, OnlyAColumnAnEarlierWriteBackFilledIsFoundByItsName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int> scanned;
-        auto holdsOnly = [&](int column, const std::function<bool(std::string_view)>& ours) {
+        // The columns of a list of 40 records.
+        auto holdsOnly = [&](int column, int input::RoleColumns::*role) {
             scanned.push_back(column);
             const auto& values = c.values.at(static_cast<std::size_t>(column));
-            return std::all_of(values.begin(), values.end(), ours);
+            const input::WrittenValues written = input::writtenForRole(role, 40);
+            return std::all_of(values.begin(), values.end(), [&](const std::string& v) {
+                return written.couldHaveWritten(v, false);
+            });
         };
         EXPECT_EQ(withOwnColumns(c.given, c.names, c.fieldCount, holdsOnly), c.found);
         // Each column under a name is scanned once at most, and no other.
@@ -232,6 +275,8 @@ TEST(OwnColumns, OnlyAColumnAnEarlierWriteBackFilledIsFoundByItsName) {
             std::string name(platform::text::trimmed(c.names.at(static_cast<std::size_t>(column))));
             for (char& ch : name)
                 ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back())))
+                name.pop_back();
             EXPECT_TRUE(name == "sort" || name == "tray" || name == "group" ||
                         name == "endorsement")
                 << name;
@@ -245,11 +290,11 @@ TEST(RewrittenList, ASecondWriteBackRewritesTheColumnsTheFirstAdded) {
     ResultBuilder b;
     const int c1 = b.container();
     b.zipGroup(12203, 2, 0, b.bundle(c1, "5-DIGIT 12203"));
-    // Sorted before into tray 7, group 9 under another endorsement: every record
+    // Sorted before into tray 2, group 3 under another endorsement: every record
     // gets the new values, the rejected one an empty endorsement.
-    auto records = recordsOf({{12203, "Ann,12203,00007,00009,\"**************3-DIGIT 122\""},
-                              {-212345, "Bob,ABCDE,00007,00009,\"**************3-DIGIT 122\""},
-                              {12203, "Cy,12203,00007,00009,\"**************3-DIGIT 122\""}});
+    auto records = recordsOf({{12203, "Ann,12203,00002,00003,\"**************3-DIGIT 122\""},
+                              {-212345, "Bob,ABCDE,00002,00003,\"**************3-DIGIT 122\""},
+                              {12203, "Cy,12203,00002,00003,\"**************3-DIGIT 122\""}});
     input::RoleColumns columns;
     columns.zipColumn = 1;
     input::ListInfo info{"Ascii Merge", "unused", "", 0, "Name,Zip,tray,group,endorsement", {}, ""};

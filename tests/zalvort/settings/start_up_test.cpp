@@ -1,6 +1,7 @@
 #include "zalvort/settings/start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 
@@ -98,6 +99,36 @@ TEST(Seeding, ANewDataVersionRefreshesPostalFilesAndPricesButKeepsSettings) {
                            ", with any prices and postal lists you had edited.");
 
     EXPECT_TRUE(zalvort::seedDataFolder(f, "8.8.5").copied.empty());
+}
+
+// The tables and the sample hold the mailer's data: what seeding makes takes
+// what the umask allows, whatever mode the installed files have; a table it
+// replaces keeps its own mode.
+TEST(Seeding, TheFilesItMakesTakeTheModeTheUmaskAllows) {
+    zvtest::TempDir dir;
+    Folders f = install(dir, "8.8.4");
+    for (const auto& entry : fs::recursive_directory_iterator(f.programDir))
+        if (entry.is_regular_file()) fs::permissions(entry.path(), fs::perms(0644));
+    const mode_t old = ::umask(077);
+    zalvort::seedDataFolder(f, "8.8.4");
+    ::chmod((f.dataTablesDir / "rates.dat").c_str(), 0640);  // the mailer's own choice
+    TextList(std::string("tdchrt"), {"8.8.5", "1"}).save(f.programTablesDir / "tdchrt.dat");
+    const auto refreshed = zalvort::seedDataFolder(f, "8.8.5");
+    ::umask(old);
+    ASSERT_TRUE(refreshed.refreshed);
+    auto modeOf = [](const fs::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(modeOf(f.dataTablesDir / "rates.dat"), 0640u);
+    std::vector<std::string> open;
+    for (const auto& entry : fs::recursive_directory_iterator(f.homeDir)) {
+        if (entry.path() == f.dataTablesDir / "rates.dat") continue;
+        if (modeOf(entry.path()) & 077) open.push_back(entry.path().string());
+    }
+    EXPECT_EQ(open, std::vector<std::string>{}) << "others may read these";
+    EXPECT_TRUE(fs::exists(refreshed.keptIn / "rates.dat"));
 }
 
 TEST(Seeding, ARefreshCutShortIsDoneAgainAtTheNextStart) {

@@ -1,0 +1,125 @@
+// The rule both programs follow before they fill a column of the person's
+// list: values the writer really writes on one side, the person's values just
+// outside them on the other.
+#include "zalvort/input/column_values.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/tables/memory_source.h"
+#include "zalvort/input/fill_in_fields.h"
+
+namespace {
+
+using zalvort::input::RoleColumns;
+using zalvort::input::writtenForRole;
+using zalvort::input::WrittenValues;
+
+TEST(WrittenValues, AValueIsTheProgramsOnlyInTheFormItWritesWithinWhatTheListReaches) {
+    struct Case {
+        int RoleColumns::*role;
+        std::string value;
+        bool numberField;
+        bool written;
+    };
+    const auto tray = &RoleColumns::trayColumn;
+    const auto group = &RoleColumns::groupColumn;
+    const auto sort = &RoleColumns::sortOrderColumn;
+    const auto oel = &RoleColumns::endorsementColumn;
+    // A list of 40 records.
+    const std::vector<Case> cases = {
+        {tray, "00001", false, true},
+        {tray, "00040", false, true},
+        {tray, "00000", false, true},       // a record no tray took
+        {group, " 00007   ", false, true},  // padded by dBase
+        {group, "", false, true},
+        {group, "   ", false, true},
+        {tray, "00041", false, false},  // one past the records
+        {group, "700000", false, false},
+        {group, "10001", false, false},
+        {tray, "0001", false, false},    // one digit short
+        {tray, "000001", false, false},  // one zero too many
+        {tray, "1", false, false},       // zeros trimmed in a text field
+        {group, "VIP0", false, false},
+        {group, "-0001", false, false},
+        {sort, "000001", false, true},
+        {sort, "000040", false, true},
+        {sort, "000000", false, false},  // sort numbers start at 1
+        {sort, "000041", false, false},
+        {sort, "00001", false, false},
+        {sort, "100000", false, false},
+        // A number field keeps the number, not its zeros or alignment.
+        {tray, "2", true, true},
+        {group, "    2", true, true},
+        {sort, "00002", true, true},
+        {sort, "40", true, true},
+        {group, "250", true, false},
+        {sort, "0", true, false},
+        {tray, "2.5", true, false},
+        {oel, "**************3-DIGIT 122", false, true},
+        {oel, "ALL FOR ADC SPRINGFIELD MA 010", false, true},
+        {oel, "****AUTO**C001", false, false},
+        {oel, "*3-DIGIT 122", false, false},
+        {oel, "12", true, false},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        EXPECT_EQ(writtenForRole(c.role, 40).couldHaveWritten(c.value, c.numberField), c.written)
+            << "case " << n << ": \"" << c.value << "\"";
+    }
+    // A sheet's sort order numbers follow the column's heading.
+    const WrittenValues sheetSort = writtenForRole(sort, 40, "Order");
+    EXPECT_TRUE(sheetSort.couldHaveWritten("Order000012", false));
+    EXPECT_FALSE(sheetSort.couldHaveWritten("000012", false));
+    EXPECT_FALSE(sheetSort.couldHaveWritten("ORDER000012", false));
+}
+
+// A number field of a database, a number cell of a sheet: judged by its
+// numbers; one value past the list's reach makes the whole field the
+// person's. The first value that is, and whether any value is there, come
+// from one pass.
+TEST(WrittenValues, TheFirstRecordNotWrittenReadsNumberFieldsByTheirNumbers) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> values;
+        bool numbers;
+        std::optional<std::size_t> first;
+        bool holdsValues;
+    };
+    const std::vector<Case> cases = {
+        {"a whole-number field of an earlier sort", {"3", "1", "", "2"}, true, std::nullopt, true},
+        {"a whole-number field with one number past the records",
+         {"1", "2", "250", "3"},
+         true,
+         2,
+         true},
+        {"the same digits in a text field", {"1", "2", "3", "4"}, false, 0, true},
+        {"an empty field", {"", " ", "", ""}, false, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& v : c.values) rows.push_back({v});
+        const zvtest::MemorySource list({"GROUP"}, rows, {c.numbers});
+        bool holdsValues = false;
+        EXPECT_EQ(
+            zalvort::input::firstRecordNotWritten(
+                list, 0, 0, writtenForRole(&RoleColumns::groupColumn, rows.size()), &holdsValues),
+            c.first);
+        EXPECT_EQ(holdsValues, c.holdsValues);
+    }
+}
+
+TEST(AddedColumns, ANewColumnTakesANameNoOtherColumnHasInAnyCase) {
+    using zalvort::input::freeColumnName;
+    using zalvort::input::isAddedColumnName;
+    EXPECT_EQ(freeColumnName({"Name", "Zip"}, "tray"), "tray");
+    EXPECT_EQ(freeColumnName({"Name", " TRAY "}, "tray"), "tray2");
+    EXPECT_EQ(freeColumnName({"Group", "group2", "GROUP3"}, "group"), "group4");
+    EXPECT_EQ(freeColumnName({"Group", "group3"}, "group"), "group2");
+    for (const char* name : {"group", " GROUP ", "Group2", "group12"})
+        EXPECT_TRUE(isAddedColumnName(name, "group")) << name;
+    for (const char* name : {"group1", "group0", "group02", "groups", "grp", "group 2"})
+        EXPECT_FALSE(isAddedColumnName(name, "group")) << name;
+}
+
+}  // namespace
