@@ -39,8 +39,7 @@ std::string tabList(int count) {
 std::string dbaseList(int count) {
     std::vector<zvtest::DbaseRecord> records;
     for (int i = 0; i < count; ++i)
-        records.push_back(
-            {{"Name " + std::to_string(i), "12203-" + std::to_string(1000 + i), "000000"}});
+        records.push_back({{"Name " + std::to_string(i), "12203-" + std::to_string(1000 + i), ""}});
     return zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records);
 }
 
