@@ -89,7 +89,7 @@ void TextList::save(const std::filesystem::path& path) const {
 
 const std::string& TextList::at(std::size_t line) const {
     if (line >= lines_.size()) {
-        throw UserError("Line " + std::to_string(line) + " of " +
+        throw UserError("Line " + std::to_string(line + 1) + " of " +
                         (name_.empty() ? "a list" : name_) + " is missing: it has " +
                         std::to_string(lines_.size()) + " lines.");
     }

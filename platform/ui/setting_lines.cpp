@@ -109,8 +109,9 @@ LineRule decimalNumber(std::size_t line, double low, double high, bool orEmpty) 
     std::string words = "a number from " + numberText(low) + " to " + numberText(high);
     if (orEmpty) words = "nothing or " + words;
     return rule(line, std::move(words), [low, high, orEmpty](std::string_view text) {
-        if (orEmpty && trimmed(text).empty()) return true;
-        return decimalWithin(text, low, high);
+        if (orEmpty && text.empty()) return true;
+        const auto v = typedDecimal(text);
+        return v && *v >= low && *v <= high;
     });
 }
 
@@ -128,12 +129,18 @@ bool decimalWithin(std::string_view text, double low, double high) {
     return v && *v >= low && *v <= high;
 }
 
+std::optional<double> typedDecimal(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return std::nullopt;
+    return text::parseDecimal(text);
+}
+
 std::string LineFault::message() const {
     if (!holds) {
-        return "The " + fileKind + " " + file + " ends before line " + std::to_string(line) +
-               "; it must reach line " + std::to_string(through) + ".";
+        return "The " + fileKind + " " + file + " ends before line " + std::to_string(line + 1) +
+               "; it must reach line " + std::to_string(through + 1) + ".";
     }
-    return "The " + fileKind + " " + file + ", line " + std::to_string(line) + ", holds \"" +
+    return "The " + fileKind + " " + file + ", line " + std::to_string(line + 1) + ", holds \"" +
            shown(*holds) + "\"; it may hold " + mayHold + ".";
 }
 

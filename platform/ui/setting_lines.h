@@ -38,8 +38,8 @@ LineRule switchLine(std::size_t line);
 LineRule digitsLine(std::size_t line, std::size_t fewest, std::size_t most);
 // A whole number of digits only from `low` to `high`.
 LineRule wholeNumber(std::size_t line, std::int64_t low, std::int64_t high);
-// A decimal number from `low` to `high` (blanks around it allowed), or an empty
-// line when `orEmpty`.
+// A decimal number from `low` to `high` as the settings steps take one (digits
+// and at most one "."), or an empty line when `orEmpty`.
 LineRule decimalNumber(std::size_t line, double low, double high, bool orEmpty = false);
 // Any text, only the line must be there.
 LineRule anyText(std::size_t line);
@@ -48,19 +48,23 @@ LineRule customLine(std::size_t line, std::string mayHold,
                     std::function<bool(std::string_view)> allows);
 
 // Whether a text reads as a decimal number from low to high, blanks around it
-// allowed: the one reading of prices and typed decimals.
+// allowed: the one reading of prices.
 bool decimalWithin(std::string_view text, double low, double high);
+// A number typed into a settings step: digits and at most one ".", nothing
+// else, not even a blank; the readers of those lines take no more.
+std::optional<double> typedDecimal(std::string_view text);
 
 // A line that breaks its rule, or a line the file does not reach.
 struct LineFault {
     std::string file;                  // the path as the user sees it
-    std::size_t line = 0;              // counted from 0, as the files are numbered
+    std::size_t line = 0;              // from 0; the messages count from 1
     std::optional<std::string> holds;  // nothing when the file ends before the line
     std::string mayHold;
     std::size_t through = 0;                 // a file that ends early: the last line it must reach
     std::string fileKind = "settings file";  // how the messages call the file
 
-    // "The settings file F, line 3, holds "zz"; it may hold "0" or "1"."
+    // "The settings file F, line 4, holds "zz"; it may hold "0" or "1".", the
+    // line counted from 1 as an editor shows it.
     std::string message() const;
 };
 

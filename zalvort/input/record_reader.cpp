@@ -94,7 +94,7 @@ std::int32_t checkZip(std::string& text, int recordNumber, const ZipRules& rules
         const auto& line = rules.chart[static_cast<std::size_t>(value / 100)];
         if (!line) {
             throw UserError("The postal chart tdchrt.dat is damaged: line " +
-                            std::to_string(value / 100) +
+                            std::to_string(value / 100 + 1) +
                             " is not a number, so the ZIP codes of the list cannot be checked.");
         }
         if (*line == 0) problem = 6;

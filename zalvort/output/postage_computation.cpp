@@ -74,10 +74,12 @@ PoundLines::PoundLines(ReportPage& p)
         bundlesByCell_[sr.bundleRateCell[static_cast<std::size_t>(b)]].push_back(b);
 }
 
-const std::string& PoundLines::price(int line) const {
-    // A line that is not a price is refused before its text is printed.
+std::string PoundLines::price(int line) const {
+    // A line that is not a price is refused before its text is printed; one
+    // with blanks around it is printed and read as the check read it.
     (void)prices::price(t, line);
-    return t.value(table::rates, static_cast<std::size_t>(line));
+    const std::string& text = t.value(table::rates, static_cast<std::size_t>(line));
+    return keptPriceText(text).value_or(text);
 }
 
 double PoundLines::amount(double x, double y, double value, int decimals) {
@@ -418,7 +420,7 @@ struct Computation : PoundLines {
     void surcharge() {
         const double lineY = y() + 11;
         page.text(72, lineY, "Nonbarcoded Surcharge");
-        const std::string& stored = price(commercial ? 267 : 297);
+        const std::string stored = price(commercial ? 267 : 297);
         const int count = page.session.rateMethods().surchargepc();
         if (poundRated) {
             page.text(260, lineY,

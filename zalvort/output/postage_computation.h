@@ -38,8 +38,9 @@ struct PoundLines {
     int d;        // decimals of a line's postage
     CellPieces counts;
 
-    // The text of a rates.dat line, printed as stored.
-    const std::string& price(int line) const;
+    // The text of a rates.dat line without the blanks around it: the price
+    // the start-up check and the statement read.
+    std::string price(int line) const;
     // Draws `value` as currency with `decimals`, its decimal point at x;
     // gives the value as printed, which is what totals add.
     double amount(double x, double y, double value, int decimals);

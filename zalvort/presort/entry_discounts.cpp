@@ -13,11 +13,14 @@ bool oneOf(const std::string& s, std::initializer_list<const char*> values) {
     return false;
 }
 
-// The 3-digit code of an entry facility's label: the last three characters
-// when the fourth from the end is a blank, else the prefix of a 5-digit code.
-std::string facilityCode(const std::string& label) {
-    if (label.size() >= 4 && label[label.size() - 4] == ' ') return label.substr(label.size() - 3);
-    if (label.size() >= 5) return label.substr(label.size() - 5, 3);
+// The 3-digit code of an entry facility's label (its first print line): the
+// last three characters when the fourth from the end is a blank, else the
+// prefix of a 5-digit code.
+std::string facilityCode(const std::string& text) {
+    const std::string_view label = firstPrintLine(text);
+    if (label.size() >= 4 && label[label.size() - 4] == ' ')
+        return std::string(label.substr(label.size() - 3));
+    if (label.size() >= 5) return std::string(label.substr(label.size() - 5, 3));
     return "";
 }
 

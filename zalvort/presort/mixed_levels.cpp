@@ -44,13 +44,13 @@ MixedSource mixedSource(PresortRun& run) {
                 m.list = table::ndcalist;
                 return m;
             }
-            const std::string& text =
-                run.tables.value(table::ndcalist, static_cast<std::size_t>(ndca));
+            const std::string_view text =
+                firstPrintLine(run.tables.value(table::ndcalist, static_cast<std::size_t>(ndca)));
             std::string code;
             if (text.size() >= 5 && text[text.size() - 5] != ' ')
-                code = text.substr(text.size() - 3);
+                code = std::string(text.substr(text.size() - 3));
             else if (text.size() >= 4)
-                code = text.substr(text.size() - 4, 3);
+                code = std::string(text.substr(text.size() - 4, 3));
             prefix = firstThreeAsNumber(code);
             if (prefix < 0 || prefix > 999) prefix = 0;
         }

@@ -80,14 +80,14 @@ void checkSettings(PresortRun& run) {
             "category. Choose the mail category again in the Mail Categories step.");
     const bool parcels = run.codeIs({"SMKP", "SIP", "SMP"});
     if (parcels && !(s.weight > 0))
-        refuse("The piece weight (mailtype.dat line 5) must be above 0 ounces for parcels.");
+        refuse("The piece weight (mailtype.dat line 6) must be above 0 ounces for parcels.");
     if (endsIn(code, 'L') && s.trayPieces < 1)
-        refuse("The pieces in a 2-foot letter tray (mailtype.dat line 7) must be at least 1.");
+        refuse("The pieces in a 2-foot letter tray (mailtype.dat line 8) must be at least 1.");
     const bool bundleSplit = code == "SNML" || code == "PNAL" || endsIn(code, 'F');
     if ((bundleSplit || (sackCategory(code) && !parcels)) && maximumBundleSize(run) < 1)
         refuse(
-            "The bundle maximum, the pieces of a 6-inch stack from mailtype.dat line 7 (and the "
-            "piece weight of line 5), is below 1 piece.");
+            "The bundle maximum, the pieces of a 6-inch stack from mailtype.dat line 8 (and the "
+            "piece weight of line 6), is below 1 piece.");
     if (sackCategory(code)) {
         const double weight = s.weightEntered() && s.weight > 1.92 ? s.weight : 1.92;
         const int capacity = static_cast<int>(s.sackPounds * 16 / weight);
@@ -97,7 +97,7 @@ void checkSettings(PresortRun& run) {
                                                                       : 15;
         if (capacity - smallest < 1)
             refuse(
-                "The sack capacity from the maximum pounds in a sack (mailtype.dat line 9) "
+                "The sack capacity from the maximum pounds in a sack (mailtype.dat line 10) "
                 "leaves no room for a bundle.");
     }
 }

@@ -7,24 +7,30 @@ namespace zalvort::presort {
 
 namespace {
 
+// The codes are read from the first print line of a label, as every level
+// reads its labels: a second line after a "*" is only printed.
+
 // The SCF code of an scflist.dat text: its last three characters, or the three
 // before a closing "!".
-std::string scfCode(const std::string& text) {
+std::string scfCode(const std::string& label) {
+    const std::string text(firstPrintLine(label));
     if (!text.empty() && text.back() == '!')
         return text.size() >= 4 ? text.substr(text.size() - 4, 3) : text.substr(0, text.size() - 1);
     return text.size() > 3 ? text.substr(text.size() - 3) : text;
 }
 
 // The code of an SCF container already made, read from its label.
-std::string containerScfCode(const std::string& label) {
+std::string containerScfCode(const std::string& containerLabel) {
+    const std::string label(firstPrintLine(containerLabel));
     if (label.size() >= 4 && label[label.size() - 4] == '!')
         return label.size() >= 7 ? label.substr(label.size() - 7, 3)
                                  : label.substr(0, label.size() - 4);
     return label.size() > 3 ? label.substr(label.size() - 3) : label;
 }
 
-std::string lastThree(const std::string& text) {
-    return text.size() > 3 ? text.substr(text.size() - 3) : text;
+std::string lastThree(const std::string& label) {
+    const std::string_view text = firstPrintLine(label);
+    return std::string(text.size() > 3 ? text.substr(text.size() - 3) : text);
 }
 
 void sortScfPeriodicalFlats(PresortRun& run) {

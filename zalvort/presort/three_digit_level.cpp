@@ -78,8 +78,13 @@ int trayLabelKey(const std::string& label) {
     return keyNumber(label.size() > 3 ? label.substr(label.size() - 3) : label);
 }
 
-int lastThreeKey(const std::string& label) {
-    return keyNumber(label.size() > 3 ? label.substr(label.size() - 3) : label);
+// A 3-digit label of tdlist.dat with the prefix after its first print line:
+// the tray readers and the tags look for the key there, also in a label of
+// two print lines.
+std::string threeDigitLabel(const std::string& label, const std::string& prefix) {
+    const auto star = label.find('*');
+    if (star == std::string::npos) return label + " " + prefix;
+    return label.substr(0, star) + " " + prefix + label.substr(star);
 }
 
 void gather(PresortRun& run, KeyGroups& groups, const std::vector<int>& keyOfRow) {
@@ -246,13 +251,14 @@ void sortThreeDigit(PresortRun& run) {
         }
         previousKey = k;
         const std::string target = padNumber(k, 3);
-        const std::string label = run.charts.label(table::tdchrt, table::tdlist, k) + " " + target;
+        const std::string label =
+            threeDigitLabel(run.charts.label(table::tdchrt, table::tdlist, k), target);
         std::string type = kind;
         if (type == "2" && placed <= s.oneFootLimit()) type = "1";
         r.addContainer(static_cast<std::int32_t>(placed), "3DG", target, type, label,
                        run.entryDiscountCode("3DG", target));
         r.placedPieces += static_cast<int>(placed);
-        order.add(container, LevelContainerOrder::numberCode(lastThreeKey(label)),
+        order.add(container, LevelContainerOrder::numberCode(trayLabelKey(label)),
                   LevelContainerOrder::numberCode(k));
     }
     order.apply(r);
@@ -373,7 +379,8 @@ void sortThreeDigitTrays(PresortRun& run) {
             level = "3DGS";
             label = run.charts.label(table::tdscchrt, table::tdsclist, q);
         } else {
-            label = run.charts.label(table::tdchrt, table::tdlist, q) + " " + padNumber(q, 3);
+            label =
+                threeDigitLabel(run.charts.label(table::tdchrt, table::tdlist, q), padNumber(q, 3));
         }
         const int labelKey = trayLabelKey(label);
         std::string target;

@@ -27,7 +27,7 @@ double price(const TableLists& tables, int line) {
     checkPriceTable(tables);
     const std::string& text = tables.value(table::rates, static_cast<std::size_t>(line));
     if (auto value = readPrice(text)) return *value;
-    std::string message = "Line " + std::to_string(line) + " of rates.dat holds \"" + text +
+    std::string message = "Line " + std::to_string(line + 1) + " of rates.dat holds \"" + text +
                           "\", which is not a price from 0 to 1,000 dollars.";
     if (PricePageRef ref = pageEditingLine(line); ref.page) {
         message += " Correct it on the page \"" + ref.page->header + "\" of Rates, " +

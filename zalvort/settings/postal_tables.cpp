@@ -139,19 +139,6 @@ struct LabelForm {
     bool (*usable)(std::string_view label);
 };
 
-// The 3-digit level writes the label, a blank and the prefix, and reads the
-// prefix back from the end of the first print line.
-const LabelForm threeDigitForm = {
-    "a label that holds no \"*\" and does not end in a 3-digit ZIP code",
-    "a 3-digit label must not end in a ZIP code or hold a \"*\"; the 3-digit ZIP code is added "
-    "to it when trays and sacks are labelled.",
-    [](std::string_view label) {
-        auto blank = label.rfind(' ');
-        std::string_view lastWord =
-            blank == std::string_view::npos ? label : label.substr(blank + 1);
-        return label.find('*') == std::string_view::npos && !digits(lastWord, 3);
-    }};
-
 const LabelForm schemeForm = {
     "a label ending in its 3-digit scheme key, or with the key just before the \"*\" of its "
     "second line",
@@ -165,11 +152,14 @@ const LabelForm schemeForm = {
     }};
 
 const LabelForm scfForm = {
-    "a label ending in the 3-digit ZIP code of the SCF (a \"!\" may follow it)",
-    "an SCF label must end in the 3-digit ZIP code of the SCF (a \"!\" may follow it).",
+    "a label ending in the 3-digit ZIP code of the SCF (a \"!\" may follow it) before any \"*\" "
+    "that starts a second print line",
+    "an SCF label must end in the 3-digit ZIP code of the SCF (a \"!\" may follow it) before any "
+    "\"*\" that starts its second print line.",
     [](std::string_view label) {
-        if (!label.empty() && label.back() == '!') label.remove_suffix(1);
-        return digits(lastChars(label, 3), 3);
+        std::string_view first = firstPrintLine(label);
+        if (!first.empty() && first.back() == '!') first.remove_suffix(1);
+        return digits(lastChars(first, 3), 3);
     }};
 
 const LabelForm facilityForm = {
@@ -196,8 +186,6 @@ const LabelForm anyLabelForm = {"a label of printable characters", "",
 
 const LabelForm& labelFormOf(int list) {
     switch (list) {
-        case table::tdlist:
-            return threeDigitForm;
         case table::tdsclist:
         case table::tdbndllist:
             return schemeForm;
@@ -234,14 +222,13 @@ std::string fileName(int n) {
 
 // A chart line: "0", or the number of a label of a list of `labels` labels;
 // `marks`: a negative number names the same label (the scheme bundles mark a
-// label's single prefix so).
+// label's single prefix so). A mark on "0" names nothing.
 bool namesLabel(std::string_view text, long long labels, bool marks) {
-    if (marks && !text.empty() && text.front() == '-') {
-        text.remove_prefix(1);
-        if (text == "0") return false;
-    }
-    if (!platform::text::isDigits(text) || text.size() > 9) return false;
-    return *platform::text::parseInt(text) <= labels;
+    const std::optional<long long> value = chartLineValue(text);
+    if (!value) return false;
+    if (platform::text::trimmed(text).front() == '-')
+        return marks && *value < 0 && -*value <= labels;
+    return *value <= labels;
 }
 
 std::string labelNumbersWords(int list, long long labels) {
@@ -261,9 +248,7 @@ LineRule chartRule(int chart, int list, long long labels) {
                    zones == 0 ? "a zone: \"0\" (" + fileName(list) + " names no zones)"
                               : "a zone: one digit, \"0\" for none or the number of a zone of " +
                                     fileName(list) + ", 1 to " + std::to_string(zones),
-                   [labels](std::string_view text) {
-                       return text.size() == 1 && namesLabel(text, labels, false);
-                   })
+                   [zones](std::string_view text) { return namesLabel(text, zones, false); })
             .through(lastPrefix);
     }
     const bool marks = chart == postalListPair(schemeBundlesKey).chart;
@@ -295,11 +280,12 @@ std::vector<LineRule> postalRules(const TableLists& tables, int n) {
     using platform::ui::customLine;
     const std::size_t count = tables.list(n).count();
     if (isPostalList(n)) {
-        if (count < 2) return {};
+        const std::size_t labels = labelCount(tables.list(n));
+        if (labels == 0) return {};
         const LabelForm& form = labelFormOf(n);
         return {customLine(1, std::string(form.mayHold), [&form](std::string_view label) {
                     return printable(label) && form.usable(label);
-                }).through(count - 1)};
+                }).through(labels)};
     }
     if (n == table::omxdchrt) {
         // A label added to the OMX list later has no line yet: no destinations.
@@ -319,11 +305,10 @@ std::vector<LineRule> postalRules(const TableLists& tables, int n) {
                     .through(count - 1)};
     }
     if (const int list = listOfChart(n)) {
-        const std::size_t lines = tables.list(list).count();
         // Line 0 is no prefix, but it is part of the chart (the data version
         // of tdchrt.dat, the origin of the zone chart): an empty file lacks it.
         return {platform::ui::anyText(0),
-                chartRule(n, list, lines > 0 ? static_cast<long long>(lines) - 1 : 0)};
+                chartRule(n, list, static_cast<long long>(labelCount(tables.list(list))))};
     }
     return {};
 }
@@ -335,6 +320,40 @@ std::string_view fileKindOf(int n) {
 }
 
 }  // namespace
+
+std::optional<long long> chartLineValue(std::string_view line) {
+    std::string_view text = platform::text::trimmed(line);
+    const bool marked = !text.empty() && text.front() == '-';
+    if (marked) text.remove_prefix(1);
+    // Nine digits pass every label number and stay far inside an int.
+    if (!platform::text::isDigits(text) || text.size() > 9) return std::nullopt;
+    const long long value = *platform::text::parseInt(text);
+    return marked ? -value : value;
+}
+
+std::size_t labelCount(const TextList& list) {
+    std::size_t last = list.count();
+    while (last > 1 && list.at(last - 1).empty()) --last;
+    return last > 0 ? last - 1 : 0;
+}
+
+void settlePostalTableLines(int n, TextList& lines) {
+    if (isPostalList(n)) {
+        lines.lines().resize(labelCount(lines) + (lines.empty() ? 0 : 1));
+        return;
+    }
+    if (listOfChart(n) == 0) return;
+    constexpr std::size_t lastPrefix = 999;
+    for (std::size_t line = 1; line <= lastPrefix && line < lines.count(); ++line) {
+        const std::string& text = lines.at(line);
+        const std::optional<long long> value = chartLineValue(text);
+        if (!value) continue;
+        // "-0" stays as it is: the check names it, as no label is marked so.
+        std::string written = (platform::text::trimmed(text).front() == '-' ? "-" : "") +
+                              std::to_string(*value < 0 ? -*value : *value);
+        if (written != text) lines.set(line, std::move(written));
+    }
+}
 
 std::string labelRuleProblem(int list, std::string_view label) {
     const std::string quoted = "The label \"" + std::string(label) + "\" cannot be used: ";

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,22 @@ std::vector<int> readZipRangeText(std::string_view text);
 // can: each list's readers take a label apart in their own way (a trailing
 // code, a scheme key, a target word), and every label is printed.
 std::string labelRuleProblem(int list, std::string_view label);
+
+// The value of a postal chart line: a whole number, blanks around it allowed,
+// "-" before a marked one; nothing when the line holds no such number. The
+// check and the loading both read chart lines by it.
+std::optional<long long> chartLineValue(std::string_view line);
+
+// The labels of a postal list: its lines after line 0 up to the last one that
+// holds something. The empty lines after it (an extra line end a text editor
+// leaves) are no labels.
+std::size_t labelCount(const platform::text::TextList& list);
+
+// What loading makes of the lines of table n, so that every reader sees what
+// the check passed: a postal list loses the empty lines after its last label,
+// and a chart line 1 to 999 that holds a value holds it as the editors write it
+// (" 5 " and "05" read "5"). Other tables are left as they are.
+void settlePostalTableLines(int n, platform::text::TextList& lines);
 
 // The postal charts, lists and scheme files in the order they are checked:
 // every list before the charts that name its labels.

@@ -1,5 +1,6 @@
 #include "zalvort/settings/table_registry.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/text/errors.h"
@@ -174,6 +175,7 @@ void TableLists::load(int n) {
                                   " is missing. Zalvort cannot run without it.");
     }
     TextList loaded = TextList::load(path);
+    settlePostalTableLines(n, loaded);
     list(n) = std::move(loaded);
 }
 
@@ -306,6 +308,12 @@ bool isPriceText(std::string_view text) {
     return platform::ui::decimalWithin(text, 0, highestPrice);
 }
 
+std::optional<std::string> keptPriceText(std::string_view text) {
+    if (!isPriceText(text)) return std::nullopt;
+    const auto first = text.find_first_not_of(" \t");
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
 std::span<const LineRule> settingRules(int n) {
     static const std::array<std::vector<LineRule>, table::count + 1> rules = [] {
         std::array<std::vector<LineRule>, table::count + 1> all;
@@ -316,23 +324,89 @@ std::span<const LineRule> settingRules(int n) {
     return rules[static_cast<std::size_t>(n)];
 }
 
+std::optional<double> enteredPieceWeight(std::string_view text) {
+    constexpr double fullSackOunces = 1120;
+    const std::optional<double> ounces = platform::ui::typedDecimal(text);
+    if (!ounces || *ounces <= 0 || *ounces > fullSackOunces) return std::nullopt;
+    return ounces;
+}
+
+bool pieceWeightIsRead(const TextList& mailtype) {
+    constexpr std::string_view periodicals = "2";
+    return mailtype.count() > 5 && (mailtype.at(4) == "1" || mailtype.at(1) == periodicals);
+}
+
+std::optional<double> centsPerPieceAmount(std::string_view text) {
+    return platform::ui::typedDecimal(text);
+}
+
+bool centsPerPieceIsRead(const TextList& statement) {
+    return statement.count() > 15 && statement.at(6) != "0" && statement.at(8) == "2";
+}
+
+std::optional<std::string> cassDatePart(std::string_view text) {
+    if (text.size() > 2 || (!text.empty() && !platform::text::isDigits(text))) return std::nullopt;
+    return std::string(2 - text.size(), '0') + std::string(text);
+}
+
+bool cassDateIsRead(const TextList& mailtype) {
+    return mailtype.count() <= 11 || mailtype.at(11) != "1";
+}
+
 std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n) {
     const TextList& list = tables.list(n);
     std::span<const LineRule> rules = settingRules(n);
-    std::vector<LineRule> entered;
-    if (n == table::mailtype && list.count() > 5 && list.at(4) == "1") {
-        // Line 4 says the weight of line 5 applies: the readers take an
-        // empty or zero weight there as a piece of no weight at all.
-        entered.assign(rules.begin(), rules.end());
-        for (LineRule& rule : entered)
-            if (rule.first == 5)
-                rule = platform::ui::customLine(
-                    5, "a piece weight in ounces above 0, up to 1,120, as line 4 is \"1\"",
-                    [](std::string_view text) {
-                        return platform::ui::decimalWithin(text, 0, 1120) &&
-                               !platform::ui::decimalWithin(text, 0, 0);
-                    });
-        rules = entered;
+    // Lines whose rule depends on other lines: they are read only in some
+    // mailings, and there they must hold what the reader takes.
+    std::vector<LineRule> read;
+    auto readAs = [&read, &rules](LineRule rule) {
+        if (read.empty()) read.assign(rules.begin(), rules.end());
+        const auto held = std::find_if(read.begin(), read.end(), [&rule](const LineRule& r) {
+            return r.first <= rule.first && rule.first <= r.last;
+        });
+        if (held == read.end()) {
+            read.push_back(std::move(rule));
+            return;
+        }
+        // The rule this one replaces keeps its other lines.
+        LineRule before = *held, after = *held;
+        before.last = rule.first - 1;
+        after.first = rule.first + 1;
+        *held = std::move(rule);
+        if (before.first <= before.last) read.push_back(std::move(before));
+        if (after.first <= after.last) read.push_back(std::move(after));
+    };
+    if (n == table::mailtype && pieceWeightIsRead(list)) {
+        // The readers take an empty or zero weight there as a piece of no
+        // weight at all.
+        const std::string why = list.at(4) == "1" ? ", as line 5 is \"1\"" : " for Periodicals";
+        readAs(platform::ui::customLine(
+            5, "a piece weight in ounces above 0, up to 1,120, in digits and \".\"" + why,
+            [](std::string_view text) { return enteredPieceWeight(text).has_value(); }));
+    }
+    if (n == table::statement && centsPerPieceIsRead(list)) {
+        readAs(platform::ui::customLine(
+            15,
+            "the postage on each piece in cents, in digits and \".\", as the pieces carry a "
+            "meter or stamps of the amount entered",
+            [](std::string_view text) { return centsPerPieceAmount(text).has_value(); }));
+    }
+    if (n == table::statement && cassDateIsRead(tables.list(table::mailtype))) {
+        // Each part fills two boxes of the statement: a longer one would
+        // push the rest of the date out of place.
+        for (const auto& [line, part] : {std::pair<std::size_t, std::string_view>{9, "month"},
+                                         {10, "day"},
+                                         {11, "year after 2000"}})
+            readAs(platform::ui::customLine(
+                line,
+                "the CASS certification " + std::string(part) +
+                    ": one or two digits, as the mailing is barcoded",
+                [](std::string_view text) { return cassDatePart(text).has_value(); }));
+    }
+    if (!read.empty()) {
+        std::sort(read.begin(), read.end(),
+                  [](const LineRule& a, const LineRule& b) { return a.first < b.first; });
+        rules = read;
     }
     return platform::ui::checkLines(list, (tables.dataTablesDir() / tableFileName(n)).string(),
                                     rules);

@@ -68,7 +68,8 @@ class TableLists {
     void save(int n) const;
     // Reads table n again from the data tables folder.
     void reload(int n);
-    // Reads table n from a file of the data tables folder.
+    // Reads table n from a file of the data tables folder; a postal list or
+    // chart as settlePostalTableLines leaves it.
     void load(int n);
 
   private:
@@ -95,13 +96,40 @@ inline constexpr double highestPrice = 1000;
 // Whether a text reads as a price of rates.dat: a number from 0 to highestPrice,
 // blanks around it allowed.
 bool isPriceText(std::string_view text);
+// A price without the blanks around it, as a reader that prints the text of a
+// price line takes it, so it prints and adds the price the check passed.
+// Nothing when the text is no price.
+std::optional<std::string> keptPriceText(std::string_view text);
+
+// The piece weight of mailtype.dat line 5 where it is read (line 4 is "1", or
+// the mail is Periodicals), as the Mail Categories step takes it: digits and at
+// most one ".", above 0 and at most a full sack, 1,120 ounces. Nothing for any
+// other text, blanks included.
+std::optional<double> enteredPieceWeight(std::string_view text);
+// Whether line 5 of mailtype.dat is read as the piece weight.
+bool pieceWeightIsRead(const platform::text::TextList& mailtype);
+// The postage on each piece in cents (statement.dat line 15) where the
+// statement reads it, as the Statement Information step takes it: digits and
+// at most one ".". Nothing for any other text.
+std::optional<double> centsPerPieceAmount(std::string_view text);
+// Whether the statement reads that amount: the pieces carry a meter or stamps
+// (line 6 not "0") of the amount entered (line 8 "2").
+bool centsPerPieceIsRead(const platform::text::TextList& statement);
+// A part of the CASS certification date (statement.dat lines 9 to 11: month,
+// day, year after 2000) as the Statement Information step takes it: up to two
+// digits, given back with leading "0"s to two. Nothing for any other text.
+std::optional<std::string> cassDatePart(std::string_view text);
+// Whether the statement prints the CASS date: the mailing is barcoded
+// (mailtype.dat line 11 is not "1").
+bool cassDateIsRead(const platform::text::TextList& mailtype);
 
 // What each line of the settings files (mailtype, mailer, per, prefs, fonts,
 // statement) and of rates.dat may hold; every line up to the count the readers
 // rely on has a rule. Empty for the other tables.
 std::span<const platform::ui::LineRule> settingRules(int n);
 // The lines of table n that break their rules, named by their file. The
-// piece weight of mailtype.dat must be above 0 when line 4 says it is entered.
+// piece weight of mailtype.dat must be an enteredPieceWeight where it is read,
+// the CASS date of statement.dat made of cassDateParts where it is printed.
 std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n);
 
 // Loads every table file of `dataTablesDir` in the program's order and brings

@@ -43,7 +43,7 @@ void TrateDlog::validate(Faults& faults) {
         // One warning is enough: the page shows again with the box as typed.
         faults.add("The box " + boxName(i) + " holds \"" + boxes[i].text +
                    "\", which is not a price from 0 to 1,000 dollars (line " +
-                   std::to_string(page.boxes[i].line) +
+                   std::to_string(page.boxes[i].line + 1) +
                    " of rates.dat). Type the price in dollars with a decimal point, for example "
                    "0.253.");
         return;

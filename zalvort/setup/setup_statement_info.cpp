@@ -15,8 +15,12 @@ Edit captioned(std::string caption) {
     return e;
 }
 
-void padCass(Edit& e) {
-    while (e.text.size() < 2) e.text.insert(0, "0");
+// A part the statement can print is shown as it prints it; any other is left
+// as typed for the person to correct.
+bool padCass(Edit& e) {
+    const std::optional<std::string> part = cassDatePart(e.text);
+    if (part) e.text = *part;
+    return part.has_value();
 }
 
 }  // namespace
@@ -80,9 +84,16 @@ void StatementInfoForm::updateStatementInfo() {
 }
 
 void StatementInfoForm::validate(Faults& faults) {
-    if (imprint.index != 0 && affixed.index == 2 && stamp.text.empty())
-        faults.add(postageAmountMissing);
-    for (Edit* e : {&cassmonth, &cassday, &cassyr}) padCass(*e);
+    if (imprint.index != 0 && affixed.index == 2) {
+        if (stamp.text.empty())
+            faults.add(postageAmountMissing);
+        else if (!centsPerPieceAmount(stamp.text))
+            faults.add(postageAmountNotCents);
+    }
+    bool cassInDigits = true;
+    for (Edit* e : {&cassmonth, &cassday, &cassyr}) cassInDigits = padCass(*e) && cassInDigits;
+    if (faults.valid() && !cassInDigits && cassDateIsRead(tables_.list(table::mailtype)))
+        faults.add(cassDateNotDigits);
 }
 
 void StatementInfoForm::store() {

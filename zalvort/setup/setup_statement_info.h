@@ -57,4 +57,11 @@ inline constexpr std::string_view postageAmountMissing =
     "If you are using stamps or a meter, you must indicate how much postage you will put on each "
     "piece.";
 
+inline constexpr std::string_view postageAmountNotCents =
+    "The postage on each piece must be given in cents, in digits and a decimal point, for "
+    "example 41.5.";
+inline constexpr std::string_view cassDateNotDigits =
+    "The CASS certification date must be given in digits: the month, the day and the last two "
+    "digits of the year, each in one or two digits.";
+
 }  // namespace zalvort::setup

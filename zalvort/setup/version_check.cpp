@@ -129,7 +129,7 @@ std::optional<std::string> shippedZoneChartReply(const std::filesystem::path& fi
     const TextList charts = TextList::load(file);
     auto fault = [&](std::size_t line, const std::string& what) {
         return platform::UserError("The zone chart file " + file.string() + " is damaged: line " +
-                                       std::to_string(line) + " " + what + ".",
+                                       std::to_string(line + 1) + " " + what + ".",
                                    Beep::Exclamation);
     };
     constexpr std::size_t stampLength = 8, lineLength = 3 + 1 + 999;

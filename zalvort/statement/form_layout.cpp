@@ -56,7 +56,7 @@ std::vector<FormShape> loadPageDrawing(const std::filesystem::path& bitmapsDir,
         for (std::size_t i = 0; i < 4 && i + 1 < words.size(); ++i)
             v[i] = platform::text::parseDecimal(words[i + 1]);
         if (!known || !v[0] || !v[1] || !v[2] || !v[3]) {
-            throw platform::UserError("Line " + std::to_string(line) + " of the form drawing " +
+            throw platform::UserError("Line " + std::to_string(line + 1) + " of the form drawing " +
                                       path.string() + " is \"" + text +
                                       "\", not a shape and four numbers of points. Install the "
                                       "form pages again.");
@@ -85,15 +85,15 @@ FormLayout loadFormLayout(const std::filesystem::path& bitmapsDir, std::string_v
     auto number = [&](std::size_t line) {
         if (line >= file.count()) {
             throw platform::UserError("The form layout " + path.string() + " ends before line " +
-                                      std::to_string(line) +
-                                      ": lines 1 to 58 must each hold a whole number of points. "
+                                      std::to_string(line + 1) +
+                                      ": lines 2 to 59 must each hold a whole number of points. "
                                       "Install the layout files again.");
         }
         // Odd lines go across the page, even lines down.
         const std::int64_t most = line % 2 == 1 ? pageWidth : pageHeight;
         std::optional<std::int64_t> v = platform::text::parseInt(file.at(line));
         if (!v || *v < 0 || *v > most) {
-            throw platform::UserError("Line " + std::to_string(line) + " of the form layout " +
+            throw platform::UserError("Line " + std::to_string(line + 1) + " of the form layout " +
                                       path.string() + " is \"" + file.at(line) +
                                       "\", not a whole number of points from 0 to " +
                                       std::to_string(most) +

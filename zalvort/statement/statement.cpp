@@ -91,7 +91,12 @@ PageSection pageSection(std::string_view code, bool poundRated) {
 }
 
 std::string cassDateText(const platform::text::TextList& statement) {
-    return statement.at(9) + statement.at(10) + "20" + statement.at(11);
+    // Read as the start-up check and the Statement Information step read the
+    // parts; a part they refuse is not printed then (no barcodes) and kept.
+    auto part = [&statement](std::size_t line) {
+        return cassDatePart(statement.at(line)).value_or(statement.at(line));
+    };
+    return part(9) + part(10) + "20" + part(11);
 }
 
 std::string mailingDateText(std::string_view typed, std::string_view today) {
@@ -129,14 +134,17 @@ std::string todayText(const Session& session) {
     return shortDateText(localToday());
 }
 
-double settingNumber(const TableLists& tables, int list, std::size_t line, std::string_view what,
+// A number of a settings line, read as the start-up check reads it, so a
+// number it passed is one.
+double settingNumber(const TableLists& tables, int list, std::size_t line,
+                     std::optional<double> (*read)(std::string_view), std::string_view what,
                      std::string_view where) {
     const std::string& text = tables.value(list, line);
-    std::optional<double> v = platform::text::parseDecimal(text);
+    std::optional<double> v = read(text);
     if (!v) {
-        throw UserError("Line " + std::to_string(line) + " of " + std::string(tableFileName(list)) +
-                            " is \"" + text + "\", not " + std::string(what) +
-                            ". Correct it under " + std::string(where) +
+        throw UserError("Line " + std::to_string(line + 1) + " of " +
+                            std::string(tableFileName(list)) + " is \"" + text + "\", not " +
+                            std::string(what) + ". Correct it under " + std::string(where) +
                             " and print the statement again.",
                         platform::Beep::Exclamation);
     }
@@ -168,20 +176,20 @@ StatementSettings readSettings(const Session& session) {
     s.letters = t.value(table::mailtype, 3) == "0";
     s.weightEntered = t.value(table::mailtype, 4) == "1";
     if (s.weightEntered || s.periodicals) {
-        s.pieceOunces =
-            settingNumber(t, table::mailtype, 5, "a weight in ounces", "Settings, Mail Categories");
+        s.pieceOunces = settingNumber(t, table::mailtype, 5, enteredPieceWeight,
+                                      "a weight in ounces", "Settings, Mail Categories");
     }
     s.imprint = t.value(table::statement, 6);
     s.permitImprint = s.imprint == "0";
     s.permitNumber = t.value(table::statement, 7);
     s.affixed = t.value(table::statement, 8);
     if (!s.permitImprint && s.affixed != "0" && s.affixed != "1") {
-        s.centsPerPiece = settingNumber(t, table::statement, 15, "an amount in cents",
-                                        "Settings, Statement Information");
+        s.centsPerPiece = settingNumber(t, table::statement, 15, centsPerPieceAmount,
+                                        "an amount in cents", "Settings, Statement Information");
     }
     const std::string& moveUpdate = t.value(table::statement, 17);
     if (!moveUpdate.empty() && !platform::text::parseInt(moveUpdate)) {
-        throw UserError("Line 17 of statement.dat is \"" + moveUpdate +
+        throw UserError("Line 18 of statement.dat is \"" + moveUpdate +
                             "\", not the number of a move update method. Choose the method "
                             "under Settings, Statement Information and print the statement again.",
                         platform::Beep::Exclamation);

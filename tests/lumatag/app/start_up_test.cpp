@@ -245,25 +245,26 @@ TEST_F(LumatagFolder, DamagedSettingsLinesAreNamedAndNeverSwitchTheBarcodeKind) 
     };
     auto keep = [](std::size_t lines) { return [lines](TextList& l) { l.lines().resize(lines); }; };
     const std::vector<Case> cases = {
-        {"prefs.dat", set(2, "-1"), ", line 2, holds \"-1\"; it may hold \"0\" or \"1\""},
-        {"prefs.dat", set(2, "zzz"), ", line 2, holds \"zzz\""},
-        {"prefs.dat", set(2, "5"), ", line 2, holds \"5\""},
-        {"prefs.dat", set(1, "2"), ", line 1, holds \"2\""},
-        {"prefs.dat", set(3, ""), ", line 3, holds \"\""},
-        {"prefs.dat", set(6, "1x"), ", line 6, holds \"1x\""},
-        {"prefs.dat", set(9, "12345"), ", line 9, holds \"12345\"; it may hold nothing, or 6 or 9"},
-        {"prefs.dat", set(10, "12a"), ", line 10, holds \"12a\""},
-        {"prefs.dat", set(11, "4"), ", line 11, holds \"4\""},
-        {"prefs.dat", set(12, "x"), ", line 12, holds \"x\""},
-        {"prefs.dat", set(13, "-1"), ", line 13, holds \"-1\""},
-        {"prefs.dat", set(14, "y"), ", line 14, holds \"y\"; it may hold \"t\" or \"f\""},
-        {"prefs.dat", set(16, "2"), ", line 16, holds \"2\""},
-        {"prefs.dat", set(17, "5"), ", line 17, holds \"5\""},
-        {"prefs.dat", set(19, "3"), ", line 19, holds \"3\""},
-        {"prefs.dat", set(20, "1a"), ", line 20, holds \"1a\""},
+        {"prefs.dat", set(2, "-1"), ", line 3, holds \"-1\"; it may hold \"0\" or \"1\""},
+        {"prefs.dat", set(2, "zzz"), ", line 3, holds \"zzz\""},
+        {"prefs.dat", set(2, "5"), ", line 3, holds \"5\""},
+        {"prefs.dat", set(1, "2"), ", line 2, holds \"2\""},
+        {"prefs.dat", set(3, ""), ", line 4, holds \"\""},
+        {"prefs.dat", set(6, "1x"), ", line 7, holds \"1x\""},
+        {"prefs.dat", set(9, "12345"),
+         ", line 10, holds \"12345\"; it may hold nothing, or 6 or 9"},
+        {"prefs.dat", set(10, "12a"), ", line 11, holds \"12a\""},
+        {"prefs.dat", set(11, "4"), ", line 12, holds \"4\""},
+        {"prefs.dat", set(12, "x"), ", line 13, holds \"x\""},
+        {"prefs.dat", set(13, "-1"), ", line 14, holds \"-1\""},
+        {"prefs.dat", set(14, "y"), ", line 15, holds \"y\"; it may hold \"t\" or \"f\""},
+        {"prefs.dat", set(16, "2"), ", line 17, holds \"2\""},
+        {"prefs.dat", set(17, "5"), ", line 18, holds \"5\""},
+        {"prefs.dat", set(19, "3"), ", line 20, holds \"3\""},
+        {"prefs.dat", set(20, "1a"), ", line 21, holds \"1a\""},
         // Shorter than every layout: empty, three lines, binary.
-        {"prefs.dat", keep(0), "prefs.dat ends before line 1"},
-        {"prefs.dat", keep(3), "prefs.dat ends before line 3"},
+        {"prefs.dat", keep(0), "prefs.dat ends before line 2"},
+        {"prefs.dat", keep(3), "prefs.dat ends before line 4"},
         {"prefs.dat",
          [](TextList& l) {
              l = TextList("prefs", {std::string("\x7f"
@@ -271,23 +272,23 @@ TEST_F(LumatagFolder, DamagedSettingsLinesAreNamedAndNeverSwitchTheBarcodeKind) 
                                                 9),
                                     "\x01\x02\xff"});
          },
-         ", line 1, holds \"\\x01\\x02\\xFF\""},
+         ", line 2, holds \"\\x01\\x02\\xFF\""},
         // The oldest layout's own lines, and the layout of 19 to 21 lines.
         {"prefs.dat",
          [](TextList& l) {
              l = TextList("prefs", {"h", "zzz", "0", "/", "", "101", "", "", ""});
          },
-         ", line 1, holds \"zzz\""},
+         ", line 2, holds \"zzz\""},
         {"prefs.dat",
          [](TextList& l) {
              l.lines().resize(20);
              l.set(1, "7");
          },
-         ", line 1, holds \"7\""},
-        {"fonts.dat", set(2, "0"), ", line 2, holds \"0\"; it may hold a whole number from 1"},
-        {"fonts.dat", set(6, "big"), ", line 6, holds \"big\""},
-        {"fonts.dat", set(7, "2"), ", line 7, holds \"2\""},
-        {"fonts.dat", keep(4), "fonts.dat ends before line 4"},
+         ", line 2, holds \"7\""},
+        {"fonts.dat", set(2, "0"), ", line 3, holds \"0\"; it may hold a whole number from 1"},
+        {"fonts.dat", set(6, "big"), ", line 7, holds \"big\""},
+        {"fonts.dat", set(7, "2"), ", line 8, holds \"2\""},
+        {"fonts.dat", keep(4), "fonts.dat ends before line 5"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];

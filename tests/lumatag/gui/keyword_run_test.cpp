@@ -265,18 +265,18 @@ TEST(LumatagKeywordRun, ADamagedSettingsLineStopsTheRunWithItsName) {
         const char* named;
     };
     const std::vector<Case> cases = {
-        {"line 2 -1", std::pair<std::size_t, std::string>{2, "-1"}, "", ", line 2, holds \"-1\""},
+        {"line 2 -1", std::pair<std::size_t, std::string>{2, "-1"}, "", ", line 3, holds \"-1\""},
         {"line 2 zzz", std::pair<std::size_t, std::string>{2, "zzz"}, "",
-         ", line 2, holds \"zzz\""},
-        {"line 2 5", std::pair<std::size_t, std::string>{2, "5"}, "", ", line 2, holds \"5\""},
-        {"empty", std::nullopt, "", " ends before line 1; it must reach line 8"},
+         ", line 3, holds \"zzz\""},
+        {"line 2 5", std::pair<std::size_t, std::string>{2, "5"}, "", ", line 3, holds \"5\""},
+        {"empty", std::nullopt, "", " ends before line 2; it must reach line 9"},
         {"3 lines", std::nullopt, "Lumatag preferences\r\n0\r\n0\r\n",
-         " ends before line 3; it must reach line 8"},
+         " ends before line 4; it must reach line 9"},
         {"binary", std::nullopt,
          std::string("\x7f"
                      "ELF\x02\x01\x01\0\0\n\x01\x02\xff\n",
                      14),
-         ", line 1, holds \"\\x01\\x02\\xFF\""},
+         ", line 2, holds \"\\x01\\x02\\xFF\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

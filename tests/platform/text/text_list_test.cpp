@@ -44,7 +44,8 @@ TEST(TextList, AMissingLineIsAnErrorNamingTheListAndLine) {
         list.at(11);
         FAIL() << "no error";
     } catch (const platform::UserError& e) {
-        EXPECT_NE(std::string(e.what()).find("Line 11 of prefs.dat"), std::string::npos)
+        // Index 11 is the twelfth line, as an editor counts.
+        EXPECT_NE(std::string(e.what()).find("Line 12 of prefs.dat"), std::string::npos)
             << e.what();
     }
 }

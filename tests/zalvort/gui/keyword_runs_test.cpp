@@ -441,7 +441,7 @@ TEST(KeywordRuns, ADamagedSettingsLineStopsTheRunBeforeAnythingIsWritten) {
         const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
         EXPECT_EQ(run.status, 1);
         const std::string named = (home / "tables" / c.file).string() + ", line " +
-                                  std::to_string(c.line) + ", holds \"" + c.value + "\"";
+                                  std::to_string(c.line + 1) + ", holds \"" + c.value + "\"";
         EXPECT_NE(run.messages.find(named), std::string::npos) << run.messages;
         EXPECT_EQ(readFileBytes(list), records);
         EXPECT_EQ(readFileBytes(home / "tables" / c.file), settings);

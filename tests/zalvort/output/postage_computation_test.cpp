@@ -164,6 +164,20 @@ TEST(PostageComputation, PricesDecimalsAndSurcharge) {
     }
 }
 
+// A price with blanks around it passes the start-up check; the summary reads
+// and prints it as that check reads it, not as no price at all.
+TEST(PostageComputation, APriceWithBlanksAroundItIsReadAsTheCheckReadsIt) {
+    for (const std::string price : {"0.253", "0.253 ", " 0.253", "\t0.253 "}) {
+        SCOPED_TRACE("\"" + price + "\"");
+        ReportFixture f;
+        f.rate(6) = price;
+        fill(f, {"5B"}, 100);
+        auto texts = summary(f, "SAL");
+        EXPECT_DOUBLE_EQ(amountOnRow(texts, "5-Digit Letter"), 25.3);
+        EXPECT_TRUE(ReportFixture::find(texts, "0.253"));
+    }
+}
+
 TEST(PostageComputation, PriceOfAPoundRatedPieceRoundsUp) {
     ReportFixture f;
     f.set(table::mailtype, 5, "4.0");

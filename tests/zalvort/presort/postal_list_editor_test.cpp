@@ -380,10 +380,12 @@ TEST(LabelRules, EachListIsCheckedAsItsReadersReadIt) {
         bool usable;
     };
     const std::vector<Case> cases = {
+        // The 3-digit level puts the prefix after the first print line, so
+        // any text reads: a city ending in digits, a second print line.
         {table::tdlist, "HARTFORD CT", true},
-        {table::tdlist, "HARTFORD CT 061", false},
-        {table::tdlist, "061", false},
-        {table::tdlist, "HARTFORD*CT", false},
+        {table::tdlist, "NEW CITY XX 999", true},
+        {table::tdlist, "061", true},
+        {table::tdlist, "HARTFORD CT*UNIQUE CITY", true},
         {table::tdsclist, "SAN JUAN PR 006", true},
         {table::tdsclist, "SAN JUAN PR 006*CARIBBEAN", true},
         {table::tdsclist, "SAN JUAN PR*006", false},
@@ -392,6 +394,9 @@ TEST(LabelRules, EachListIsCheckedAsItsReadersReadIt) {
         {table::scflist, "ALBANY NY 120!", true},
         {table::scflist, "ALBANY NY 12!", false},
         {table::scflist, "ALBANY NY", false},
+        {table::scflist, "MID-ISLAND NY 117*SECOND PRINT LINE", true},
+        {table::scflist, "MID-ISLAND NY 117!*SECOND PRINT LINE", true},
+        {table::scflist, "MID-ISLAND NY*SECOND PRINT LINE 117", false},
         {table::adclist, "ADC ALBANY NY 120", true},
         {table::adclist, "ADC DV DANIELS NJ 07099", true},
         {table::adclist, "ADC ALBANY NY 120*2ND", true},

@@ -79,10 +79,10 @@ TEST(PresortMailing, DegenerateSettingsStopBeforeAnythingChanges) {
         const char* named;
     };
     const std::vector<Case> cases = {
-        {"tray", {{7, "0"}}, "mailtype.dat line 7"},
+        {"tray", {{7, "0"}}, "mailtype.dat line 8"},
         {"bundle maximum", {{1, "0"}, {3, "2"}, {11, "1"}, {7, "3"}}, "bundle maximum"},
-        {"sack", {{1, "0"}, {3, "2"}, {11, "1"}, {9, "1"}}, "mailtype.dat line 9"},
-        {"parcel weight", {{3, "3"}, {5, "0"}}, "mailtype.dat line 5"},
+        {"sack", {{1, "0"}, {3, "2"}, {11, "1"}, {9, "1"}}, "mailtype.dat line 10"},
+        {"parcel weight", {{3, "3"}, {5, "0"}}, "mailtype.dat line 6"},
         {"no category", {{1, "7"}}, "name no mail category"},
     };
     for (const auto& c : cases) {

@@ -47,7 +47,7 @@ TEST(PriceTable, APriceBelowZeroOrAbove1000IsRefused) {
         lines[45] = text;
         EXPECT_FALSE(isPrice(text));
         EXPECT_EQ(errorOf(withRates(lines), 45)
-                      .rfind("Line 45 of rates.dat holds \"" + std::string(text) +
+                      .rfind("Line 46 of rates.dat holds \"" + std::string(text) +
                                  "\", which is not a price from 0 to "
                                  "1,000 dollars.",
                              0),
@@ -62,7 +62,7 @@ TEST(PriceTable, ATextThatIsNoPriceNamesTheFileLineAndPage) {
     lines[234] = "";
     auto tables = withRates(lines);
     EXPECT_EQ(errorOf(tables, 45),
-              "Line 45 of rates.dat holds \"1,5\", which is not a price from 0 to 1,000 dollars. "
+              "Line 46 of rates.dat holds \"1,5\", which is not a price from 0 to 1,000 dollars. "
               "Correct it on the page "
               "\"Standard Commercial Nonletter-Size Per Piece Prices\" of Rates, Standard Class "
               "Prices.");
@@ -70,7 +70,7 @@ TEST(PriceTable, ATextThatIsNoPriceNamesTheFileLineAndPage) {
                   .find("\"Periodical Bundle Prices\" of Rates, Periodical "
                         "Class Prices"),
               std::string::npos);
-    EXPECT_NE(errorOf(tables, 234).find("Line 234 of rates.dat holds \"\""), std::string::npos);
+    EXPECT_NE(errorOf(tables, 234).find("Line 235 of rates.dat holds \"\""), std::string::npos);
     EXPECT_NE(errorOf(tables, 234).find("No price page shows this line"), std::string::npos);
 }
 

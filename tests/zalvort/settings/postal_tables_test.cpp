@@ -59,42 +59,43 @@ TEST(PostalTableRules, DamagedLinesAreNamedWithWhatTheyMayHold) {
     };
     const std::vector<Case> cases = {
         {table::zonechrt, 5, "A", "postal chart", std::nullopt},
-        {table::zonechrt, 5, "A", "line 5, holds \"A\"; it may hold a zone: one digit"},
+        {table::zonechrt, 5, "A", "line 6, holds \"A\"; it may hold a zone: one digit"},
         {table::zonechrt, 5, "10", "holds \"10\""},
         {table::zonechrt, 5, "-3", "holds \"-3\""},
         {table::zonechrt, 5, "", "holds \"\""},
         {table::scfchrt, 122, "abc",
-         "line 122, holds \"abc\"; it may hold \"0\" or the number "
+         "line 123, holds \"abc\"; it may hold \"0\" or the number "
          "of a label of scflist.dat, 1 to 195"},
         {table::scfchrt, 122, "196", "holds \"196\""},  // names no label
         {table::scfchrt, 122, "99999999999", "holds \"99999999999\""},
         {table::scfchrt, 122, "-5", "holds \"-5\""},  // only scheme bundles are marked
-        {table::scfchrt, 122, " 5", "holds \" 5\""},
+        {table::scfchrt, 122, "+5", "holds \"+5\""},  // no editor writes a sign
+        {table::scfchrt, 122, "5 5", "holds \"5 5\""},
         {table::scfchrt, 122,
          std::string("\x7f"
                      "ELF\x01\x00",
                      6),
          "holds \"\\x7FELF\\x01\\x00\""},
-        {table::tdchrt, 999, "1.5", "line 999, holds \"1.5\""},
+        {table::tdchrt, 999, "1.5", "line 1000, holds \"1.5\""},
         {table::tdbndlchrt, 123, "-0",
          "holds \"-0\"; it may hold \"0\" or the number of a label "
          "of tdbndllist.dat, 1 to 67, or such a number marked"},
         {table::tdbndlchrt, 123, "-68", "holds \"-68\""},
         {table::aadfchrt, 0, std::nullopt,
-         "aadfchrt.dat ends before line 0; it must reach line 999", 0},  // an empty file
-        {table::aadfchrt, 0, std::nullopt, "ends before line 500; it must reach line 999", 500},
+         "aadfchrt.dat ends before line 1; it must reach line 1000", 0},  // an empty file
+        {table::aadfchrt, 0, std::nullopt, "ends before line 501; it must reach line 1000", 500},
         {table::scflist, 3, "HARTFORD CT", "postal list"},
         {table::scflist, 3, "HARTFORD CT",
-         "line 3, holds \"HARTFORD CT\"; it may hold a label "
+         "line 4, holds \"HARTFORD CT\"; it may hold a label "
          "ending in the 3-digit ZIP code of the SCF"},
         {table::scflist, 3, std::string("HARTFORD CT 06\0", 15), "holds \"HARTFORD CT 06\\x00\""},
-        {table::tdlist, 3, "HARTFORD CT 060", "it may hold a label that holds no \"*\""},
+        {table::tdlist, 3, "HARTFORD\x7f CT", "it may hold a label of printable characters"},
         {table::adclist, 3, "ADC HARTFORD", "it may hold a label ending in the facility's code"},
         {table::omxelist, 3, "OMX", "it may hold a label ending in a word after a blank"},
         {table::zonelist, 2, "ZONE\t2", "holds \"ZONE\\x092\"; it may hold a label of printable"},
-        {table::omxdchrt, 1, "120-1x", "line 1, holds \"120-1x\"; it may hold ZIP-range text"},
+        {table::omxdchrt, 1, "120-1x", "line 2, holds \"120-1x\"; it may hold ZIP-range text"},
         {table::schemeL606, 0, "0060 ADJUNTAS PR 00601", "scheme file"},
-        {table::schemeL606, 0, "00601 ADJUNTAS PR", "line 0, holds \"00601 ADJUNTAS PR\""},
+        {table::schemeL606, 0, "00601 ADJUNTAS PR", "line 1, holds \"00601 ADJUNTAS PR\""},
     };
     const zalvort::TableLists installed = installedTables();
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -143,6 +144,17 @@ TEST(PostalTableRules, LinesTheEditorsAndTheDownloadWritePass) {
         {table::omxdchrt, 1, ""},
         {table::schemeL606, 0, "00601 ADJUNTAS PR 00601"},
         {table::schemeL606, 1, ""},  // a blank line, which the presort passes over
+        // Blanks around a chart value, which the loading reads away.
+        {table::scfchrt, 90, "0 "},
+        {table::scfchrt, 122, " 195 "},
+        {table::tdbndlchrt, 123, "-67 "},
+        {table::zonechrt, 5, " 9"},
+        // A label's rule holds for its first print line; the 3-digit level
+        // adds the prefix after the first print line, whatever it holds.
+        {table::scflist, 3, "MID-ISLAND NY 117*SECOND PRINT LINE"},
+        {table::scflist, 3, "MID-ISLAND NY 117!*SECOND PRINT LINE"},
+        {table::tdlist, 3, "NEW CITY XX 999"},
+        {table::tdlist, 3, "HARTFORD CT*SECOND PRINT LINE"},
     };
     const zalvort::TableLists installed = installedTables();
     for (const Case& c : cases) {
@@ -168,6 +180,60 @@ TEST(PostalTableRules, LinesTheEditorsAndTheDownloadWritePass) {
     EXPECT_TRUE(zalvort::checkPostalTable(tables, table::mailtype).empty());
 }
 
+// What the loading makes of a table file is what the check passed: the empty
+// lines after a list's last label are gone, chart values are written as the
+// editors write them, and a line the check names is left as the file has it.
+TEST(PostalTableRules, LoadingReadsTheLinesAsTheCheckDoes) {
+    zvtest::TempDir dir;
+    const fs::path tables = dir / "tables";
+    fs::copy(installedDir, tables);
+    auto bytesOf = [](const std::vector<std::string>& lines, const char* end) {
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + end;
+        return bytes;
+    };
+    const TextList scf = TextList::load(installedDir / "scflist.dat");
+    platform::text::writeFileAtomically(tables / "scflist.dat",
+                                        bytesOf(scf.lines(), "\n") + "\n\r\n");
+    TextList chart = TextList::load(installedDir / "scfchrt.dat");
+    const std::vector<std::pair<std::size_t, std::string>> written = {
+        {0, " version "}, {5, " 7 "}, {6, "007"}, {7, "0 "}, {8, "-0"}, {9, "abc"}, {10, "- 5"}};
+    for (const auto& [line, text] : written) chart.set(line, text);
+    chart.save(tables / "scfchrt.dat");
+
+    zalvort::TableLists loaded(tables);
+    loaded.load(table::scflist);
+    loaded.load(table::scfchrt);
+    EXPECT_EQ(loaded.list(table::scflist).lines(), scf.lines());
+    const std::vector<std::pair<std::size_t, std::string>> read = {
+        {0, " version "}, {5, "7"}, {6, "7"}, {7, "0"}, {8, "-0"}, {9, "abc"}, {10, "- 5"}};
+    for (const auto& [line, text] : read) EXPECT_EQ(loaded.value(table::scfchrt, line), text);
+    EXPECT_TRUE(zalvort::checkPostalTable(loaded, table::scflist).empty());
+    const auto faults = zalvort::checkPostalTable(loaded, table::scfchrt);
+    ASSERT_EQ(faults.size(), 3u);
+    EXPECT_EQ(*faults[0].holds, "-0");
+    EXPECT_EQ(*faults[1].holds, "abc");
+    EXPECT_EQ(*faults[2].holds, "- 5");
+
+    // An empty line after the last label is no label a chart may name.
+    zalvort::TableLists inMemory = installedTables();
+    const auto labels = static_cast<long long>(inMemory.list(table::scflist).count()) - 1;
+    inMemory.list(table::scflist).add("");
+    inMemory.setValue(table::scfchrt, 122, std::to_string(labels + 1));
+    EXPECT_TRUE(zalvort::checkPostalTable(inMemory, table::scflist).empty());
+    const auto named = zalvort::checkPostalTable(inMemory, table::scfchrt);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].message().find("line 123, holds \"" + std::to_string(labels + 1) +
+                                      "\"; it may hold \"0\" or the number of a label of "
+                                      "scflist.dat, 1 to " +
+                                      std::to_string(labels)),
+              std::string::npos)
+        << named[0].message();
+    // An empty line between labels is a label, and a damaged one.
+    inMemory.list(table::scflist).add("ALBANY NY 120");
+    EXPECT_EQ(zalvort::checkPostalTable(inMemory, table::scflist).size(), 1u);
+}
+
 // A list cut in half leaves its charts naming labels it no longer has: the
 // chart lines are named, with the labels the list still holds.
 TEST(PostalTableRules, AListCutShortLeavesItsChartsNamingMissingLabels) {
@@ -191,8 +257,9 @@ TEST(PostalTableRules, EveryInstalledPostalTablePassesAndListsComeBeforeTheirCha
         EXPECT_LT(at(pair.list), at(pair.chart)) << pair.key;
 }
 
-// The piece weight of mailtype.dat is read when line 4 says it is entered:
-// there it must be a weight, not nothing.
+// The piece weight of mailtype.dat is read when line 4 says it is entered (and
+// for Periodicals): there it must be a weight as the Mail Categories step takes
+// one, not nothing, and no blank the statement would not read.
 TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
     struct Case {
         std::string given, weight;
@@ -200,8 +267,9 @@ TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
     };
     const std::vector<Case> cases = {
         {"1", "", false},    {"1", "0", false},    {"1", " ", false},  {"1", "abc", false},
-        {"1", "0.0", false}, {"1", "2000", false}, {"1", "2.5", true}, {"1", " 3 ", true},
-        {"0", "", true},     {"0", "0", true},
+        {"1", "0.0", false}, {"1", "2000", false}, {"1", "2.5", true}, {"1", " 3 ", false},
+        {"1", "2 ", false},  {"1", "-2", false},   {"1", ".5", true},  {"0", "", true},
+        {"0", "0", true},
     };
     zalvort::TableLists tables = installedTables();
     for (const Case& c : cases) {
@@ -210,12 +278,29 @@ TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
         const auto faults = zalvort::checkSettings(tables, table::mailtype);
         EXPECT_EQ(faults.empty(), c.sound) << c.given << " \"" << c.weight << "\"";
         if (!faults.empty()) {
-            EXPECT_NE(faults[0].message().find("line 5, holds \"" + c.weight +
+            EXPECT_NE(faults[0].message().find("line 6, holds \"" + c.weight +
                                                "\"; it may hold a piece weight in ounces above 0"),
                       std::string::npos)
                 << faults[0].message();
         }
     }
+    // Periodicals read the weight whatever line 4 says; where nobody reads it
+    // a weight still has the form the step writes, no blank after it.
+    tables.setValue(table::mailtype, 1, "2");
+    tables.setValue(table::mailtype, 4, "0");
+    tables.setValue(table::mailtype, 5, "");
+    auto faults = zalvort::checkSettings(tables, table::mailtype);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].message().find("above 0, up to 1,120, in digits and \".\" for Periodicals"),
+              std::string::npos)
+        << faults[0].message();
+    tables.setValue(table::mailtype, 1, "0");
+    tables.setValue(table::mailtype, 5, "2 ");
+    faults = zalvort::checkSettings(tables, table::mailtype);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].message().find("line 6, holds \"2 \"; it may hold nothing or a number"),
+              std::string::npos)
+        << faults[0].message();
 }
 
 // Loading: a keyword run stops with the line named and nothing written; a
@@ -228,13 +313,13 @@ TEST(LoadTables, DamagedPostalLinesAreSettledAsSettingsLinesAre) {
         const char* named;  // part of the message
     };
     const std::vector<Case> cases = {
-        {"zonechrt.dat", [](TextList& l) { l.set(122, "X"); }, "line 122, holds \"X\""},
-        {"aadfchrt.dat", [](TextList& l) { l.lines().clear(); }, "ends before line 0"},
-        {"scflist.dat", [](TextList& l) { l.set(5, "ALBANY"); }, "line 5, holds \"ALBANY\""},
+        {"zonechrt.dat", [](TextList& l) { l.set(122, "X"); }, "line 123, holds \"X\""},
+        {"aadfchrt.dat", [](TextList& l) { l.lines().clear(); }, "ends before line 1"},
+        {"scflist.dat", [](TextList& l) { l.set(5, "ALBANY"); }, "line 6, holds \"ALBANY\""},
         {"scflist.dat", [](TextList& l) { l.lines().resize(98); },
-         "scfchrt.dat, line 515, holds \"98\""},
-        {"adcschrt.dat", [](TextList& l) { l.set(7, "-12"); }, "line 7, holds \"-12\""},
-        {"omxdchrt.dat", [](TextList& l) { l.set(3, "O10"); }, "line 3, holds \"O10\""},
+         "scfchrt.dat, line 516, holds \"98\""},
+        {"adcschrt.dat", [](TextList& l) { l.set(7, "-12"); }, "line 8, holds \"-12\""},
+        {"omxdchrt.dat", [](TextList& l) { l.set(3, "O10"); }, "line 4, holds \"O10\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.named);
@@ -299,12 +384,12 @@ TEST(LoadTables, DamageTheInstalledCopyCannotMendStops) {
     chart.set(122, "Y");
     chart.save(installation / "scfchrt.dat");
     platform::ui::ScriptedUi person;
-    person.expectMessage("line 122, holds \"X\"", platform::ui::Answer::Yes);
+    person.expectMessage("line 123, holds \"X\"", platform::ui::Answer::Yes);
     try {
         zalvort::loadTables(installation, f.dataTablesDir, person);
         ADD_FAILURE() << "loaded";
     } catch (const platform::UserError& e) {
-        EXPECT_NE(std::string(e.what()).find("scfchrt.dat, line 122, holds \"Y\""),
+        EXPECT_NE(std::string(e.what()).find("scfchrt.dat, line 123, holds \"Y\""),
                   std::string::npos)
             << e.what();
     }

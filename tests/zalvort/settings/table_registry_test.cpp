@@ -182,7 +182,7 @@ TEST(LoadTables, DamagedSettingsLinesAreNamedAndNothingIsWritten) {
         {"mailtype.dat", 12, "zzz", "\"zzz\""},
         {"mailer.dat", 3, "1220", "\"1220\"; it may hold 5 digits"},
         {"mailer.dat", 4, "-1", "\"-1\""},
-        {"mailer.dat", 3, std::nullopt, "ends before line 3"},
+        {"mailer.dat", 3, std::nullopt, "ends before line 4"},
         {"per.dat", 2, "101", "\"101\"; it may hold nothing or a number from 0 to 100"},
         {"per.dat", 4, "n", "\"n\"; it may hold \"t\" or \"f\""},
         {"per.dat", 6, "2", "\"2\""},
@@ -193,14 +193,14 @@ TEST(LoadTables, DamagedSettingsLinesAreNamedAndNothingIsWritten) {
         {"fonts.dat", 2, "0", "\"0\"; it may hold a whole number from 1 to"},
         {"fonts.dat", 7, "3", "\"3\""},
         {"fonts.dat", 8, "123456789", "\"123456789\"; it may hold 1 to 8 digits"},
-        {"fonts.dat", 5, std::nullopt, "ends before line 5"},
+        {"fonts.dat", 5, std::nullopt, "ends before line 6"},
         {"statement.dat", 6, "", "\"\"; it may hold \"0\", \"1\" or \"2\""},
         {"statement.dat", 17, "8", "\"8\""},
         {"rates.dat", 5, "-1", "\"-1\"; it may hold a price in dollars from 0 to 1,000"},
         {"rates.dat", 5, "-0.5", "\"-0.5\""},
         {"rates.dat", 5, "1e308", "\"1e308\""},
         {"rates.dat", 433, "99999999999", "\"99999999999\""},
-        {"rates.dat", 300, std::nullopt, "ends before line 300"},
+        {"rates.dat", 300, std::nullopt, "ends before line 301"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -227,7 +227,7 @@ TEST(LoadTables, DamagedSettingsLinesAreNamedAndNothingIsWritten) {
         } catch (const platform::UserError& e) {
             const std::string message = e.what();
             EXPECT_NE(message.find(named), std::string::npos) << message;
-            EXPECT_NE(message.find(c.value ? ", line " + std::to_string(c.line) + ", holds "
+            EXPECT_NE(message.find(c.value ? ", line " + std::to_string(c.line + 1) + ", holds "
                                            : std::string("ends before line")),
                       std::string::npos)
                 << message;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/setting_lines.h"
 #include "tests/zalvort/setup/setup_fixture.h"
 #include "zalvort/setup/setup_periodicals.h"
 #include "zalvort/setup/setup_preferences.h"
@@ -228,6 +229,86 @@ TEST_F(Steps, StatementEnablingPaddingAndPostageAmount) {
     EXPECT_EQ(fileLine(table::statement, 10), "00");
     EXPECT_EQ(fileLine(table::statement, 15), "41.5");
     EXPECT_EQ(fileLine(table::statement, 17), "6");
+}
+
+// A CASS date part as the window takes it is what the start-up check passes:
+// one or two digits, stored as two; anything else is refused by both while the
+// mailing is barcoded, and left alone by both when the date is not printed.
+TEST_F(Steps, TheCassDateIsTakenAsTheStartUpCheckTakesIt) {
+    struct Case {
+        const char* barcoding;  // mailtype.dat line 11
+        const char* day;
+        bool taken;
+        const char* stored;
+    };
+    const std::vector<Case> cases = {
+        {"0", "7", true, "07"},  {"0", "31", true, "31"}, {"0", "", true, "00"},
+        {"2", "09", true, "09"}, {"0", "AB", false, ""},  {"0", "99999", false, ""},
+        {"0", " 7", false, ""},  {"0", "7 ", false, ""},  {"0", "-1", false, ""},
+        {"1", "AB", true, "AB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.barcoding) + " \"" + c.day + "\"");
+        set(table::mailtype, 11, c.barcoding);
+        set(table::statement, 10, c.day);
+        const auto faults = zalvort::checkSettings(tables, table::statement);
+        EXPECT_EQ(faults.empty(), c.taken) << (faults.empty() ? "" : faults[0].message());
+        if (!faults.empty()) {
+            EXPECT_NE(faults[0].message().find(", line 11, holds \"" + std::string(c.day) +
+                                               "\"; it may hold the CASS certification day"),
+                      std::string::npos)
+                << faults[0].message();
+        }
+
+        StatementInfoForm form(tables, Mode::Menu, {2026, 1, 1});
+        form.activate();
+        const auto messages = validate(form);
+        EXPECT_EQ(messages.empty(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(form.cassday.text, c.stored);
+        } else {
+            EXPECT_EQ(messages, std::vector<std::string>{std::string(cassDateNotDigits)});
+        }
+    }
+}
+
+// The postage on each piece, where the statement reads it, is taken by the
+// window as the start-up check takes it: cents in digits and ".".
+TEST_F(Steps, TheAmountOnEachPieceIsTakenAsTheStartUpCheckTakesIt) {
+    struct Case {
+        const char* imprint;  // statement.dat line 6
+        const char* affixed;  // line 8
+        const char* cents;    // line 15
+        std::vector<std::string> window;
+    };
+    const std::vector<Case> cases = {
+        {"1", "2", "41.5", {}},
+        {"2", "2", "7", {}},
+        {"1", "2", "", {std::string(postageAmountMissing)}},
+        {"1", "2", "41,5", {std::string(postageAmountNotCents)}},
+        {"2", "2", "41.5 ", {std::string(postageAmountNotCents)}},
+        {"1", "2", "$0.41", {std::string(postageAmountNotCents)}},
+        // Not read by the statement: the amount is left alone.
+        {"1", "1", "abc", {}},
+        {"0", "2", "abc", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.imprint) + "/" + c.affixed + " \"" + c.cents + "\"");
+        set(table::statement, 6, c.imprint);
+        set(table::statement, 8, c.affixed);
+        set(table::statement, 15, c.cents);
+        StatementInfoForm form(tables, Mode::Menu, {2026, 1, 1});
+        form.activate();
+        EXPECT_EQ(validate(form), c.window);
+        const auto faults = zalvort::checkSettings(tables, table::statement);
+        EXPECT_EQ(faults.empty(), c.window.empty());
+        if (!faults.empty()) {
+            EXPECT_NE(faults[0].message().find(", line 16, holds \"" + std::string(c.cents) +
+                                               "\"; it may hold the postage on each piece"),
+                      std::string::npos)
+                << faults[0].message();
+        }
+    }
 }
 
 TEST_F(Steps, TagFontsRefuseBadSizesAndSerials) {

@@ -429,14 +429,14 @@ TEST_F(ShippedCharts, NoChartOrADamagedFileLeavesTheChartAsItWas) {
         {"no entry ZIP code", "", installed / "zonecharts.dat", zalvort::zoneChartNotShipped("")},
         {"a line cut short", "00501", write("short.dat", shortLine),
          "The zone chart file " + (other / "short.dat").string() +
-             " is damaged: line 2 should hold an origin's 3 digits, a blank and 999 zone digits."},
+             " is damaged: line 3 should hold an origin's 3 digits, a blank and 999 zone digits."},
         {"a letter where a zone is", "00501", write("letter.dat", letter),
          "The zone chart file " + (other / "letter.dat").string() +
-             " is damaged: line 1 should hold an origin's 3 digits, a blank and 999 zone "
+             " is damaged: line 2 should hold an origin's 3 digits, a blank and 999 zone "
              "digits."},
         {"no stamp", "00501", write("stamp.dat", whole.substr(10)),
          "The zone chart file " + (other / "stamp.dat").string() +
-             " is damaged: line 0 should hold the 8-character stamp of the charts."},
+             " is damaged: line 1 should hold the 8-character stamp of the charts."},
     };
     const std::string before = fileBytes(table::zonechrt);
     const platform::text::TextList memory = tables.list(table::zonechrt);

@@ -64,8 +64,8 @@ TEST(FormDrawing, ReadsShapesAndNamesALineThatDoesNotRead) {
     const Case cases[] = {
         {"", 0, ""},
         {"page\r\nfigure 1 2 3 4\r\ntext 1 2 3 4 Total postage\r\nrule 0 5 10 5\r\n", 3, ""},
-        {"page\r\nfigure 1 2 3\r\n", 0, "Line 1 of the form drawing"},
-        {"page\r\nfigure 1 2 3 4\r\ncircle 1 2 3 4\r\n", 0, "Line 2 of the form drawing"},
+        {"page\r\nfigure 1 2 3\r\n", 0, "Line 2 of the form drawing"},
+        {"page\r\nfigure 1 2 3 4\r\ncircle 1 2 3 4\r\n", 0, "Line 3 of the form drawing"},
     };
     for (std::size_t n = 0; n < std::size(cases); ++n) {
         zvtest::TempDir dir;

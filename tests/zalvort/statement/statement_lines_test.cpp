@@ -193,7 +193,8 @@ TEST(FormLayout, AMissingFileOrABadLineNamesTheFile) {
         loadFormLayout(dir.path(), "3541_p1");
         FAIL();
     } catch (const platform::UserError& e) {
-        EXPECT_NE(std::string(e.what()).find("Line 17 of the form layout"), std::string::npos);
+        // The file's 18th line, as an editor counts it.
+        EXPECT_NE(std::string(e.what()).find("Line 18 of the form layout"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("3541.txt"), std::string::npos);
     }
     // A point outside the letter page: across on odd lines, down on even ones.
@@ -214,7 +215,7 @@ TEST(FormLayout, AMissingFileOrABadLineNamesTheFile) {
             loadFormLayout(dir.path(), "3541_p1");
             ADD_FAILURE() << "loaded";
         } catch (const platform::UserError& e) {
-            EXPECT_NE(std::string(e.what()).find("Line " + std::to_string(c.line) +
+            EXPECT_NE(std::string(e.what()).find("Line " + std::to_string(c.line + 1) +
                                                  " of the form layout"),
                       std::string::npos)
                 << e.what();

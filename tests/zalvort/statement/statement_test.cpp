@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/text/errors.h"
+#include "platform/ui/setting_lines.h"
 #include "tests/zalvort/statement/statement_fixture.h"
 #include "zalvort/statement/statement_printing.h"
 
@@ -611,15 +612,15 @@ TEST_F(Statement, FaultsStopTheRunBeforeAnyJob) {
              statement(15, "abc");
          },
          {},
-         "Line 15 of statement.dat is \"abc\""},
-        {"move update", [&] { statement(17, "two"); }, {}, "Line 17 of statement.dat"},
+         "Line 16 of statement.dat is \"abc\""},
+        {"move update", [&] { statement(17, "two"); }, {}, "Line 18 of statement.dat"},
         {"piece weight",
          [&] {
              f.setMailtype(4, "1");
              f.setMailtype(5, "heavy");
          },
          {},
-         "Line 5 of mailtype.dat"},
+         "Line 6 of mailtype.dat"},
         {"layout file",
          [&] { std::filesystem::remove(program.path() / "bitmaps/3602r.txt"); },
          {},
@@ -632,7 +633,7 @@ TEST_F(Statement, FaultsStopTheRunBeforeAnyJob) {
              rates[6] = "x.2";
              f.tables.list(table::rates) = TextList("rates.dat", rates);
          },
-         badPrice, "Line 6 of rates.dat holds \"x.2\""},
+         badPrice, "Line 7 of rates.dat holds \"x.2\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -652,6 +653,40 @@ TEST_F(Statement, FaultsStopTheRunBeforeAnyJob) {
         statement(17, "6");
         f.setMailtype(4, "0");
     }
+}
+
+// The statement reads the entered piece weight as the start-up check does: a
+// weight the check passes prints, one it names (a blank after the digits
+// included) stops the statement with the same line named.
+TEST_F(Statement, APieceWeightGetsTheSameAnswerAtStartUpAndInTheStatement) {
+    zvtest::TempDir program;
+    std::filesystem::copy(installedBitmaps / "bitmaps", program.path() / "bitmaps");
+    s.folders.programDir = program.path();
+    f.setMailtype(4, "1");
+    for (const std::string weight :
+         {"2", "2.5", "0.25", "2 ", " 2", "", "0", "abc", "2,5", "2000"}) {
+        SCOPED_TRACE("\"" + weight + "\"");
+        f.setMailtype(5, weight);
+        const auto faults = zalvort::checkSettings(f.tables, table::mailtype);
+        const bool passes =
+            std::none_of(faults.begin(), faults.end(), [](const auto& x) { return x.line == 5; });
+        bool printed = true;
+        try {
+            printStatement(s, twoPageSection());
+        } catch (const platform::UserError& e) {
+            printed = false;
+            EXPECT_NE(std::string(e.what()).find("Line 6 of mailtype.dat is \"" + weight + "\""),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(printed, passes);
+        if (!passes) {
+            EXPECT_NE(faults[0].message().find(", line 6, holds \"" + weight + "\""),
+                      std::string::npos)
+                << faults[0].message();
+        }
+    }
+    EXPECT_FALSE(jobs().empty());
 }
 
 TEST(StatementChoices, BranchAndSectionByCodeAndWeight) {
@@ -698,6 +733,18 @@ TEST(StatementChoices, PageNamesByCodeAndPriceCategory) {
         EXPECT_EQ(names.page1, c.page1) << c.code;
         EXPECT_EQ(names.page2, c.page2) << c.code;
     }
+}
+
+// The eight CASS boxes take the parts as the Statement Information step stores
+// them: a part of one digit, typed into the file by hand, still fills two.
+TEST(StatementChoices, CassDateFillsEightBoxes) {
+    auto cass = [](std::string month, std::string day, std::string year) {
+        std::vector<std::string> lines(19);
+        lines[9] = std::move(month), lines[10] = std::move(day), lines[11] = std::move(year);
+        return cassDateText(TextList("statement.dat", lines));
+    };
+    EXPECT_EQ(cass("01", "15", "12"), "01152012");
+    EXPECT_EQ(cass("1", "5", ""), "01052000");
 }
 
 TEST(StatementChoices, MailingDateAndAdvertisingPercentage) {
