@@ -36,8 +36,13 @@ std::optional<std::string> readList(Session& s, std::string_view mode) {
                             std::move(s.counters)};
     input::ProgressPicture progress(s.ui);
     input::TTableDlog picker;
-    input::InputContext context{
-        s.tables, s.ui, s.commandLine, progress, input::workbookOpener(picker), s.folders.homeDir};
+    input::InputContext context{s.tables,
+                                s.ui,
+                                s.commandLine,
+                                progress,
+                                input::workbookOpener(picker),
+                                s.folders.homeDir,
+                                s.folders.programDir / "Help"};
     // Nobody saw the field step or the progress of a keyword run.
     if (s.commandLine.keywordRun()) context.readReport = &std::cerr;
     // The session gets its parts back however the reading ends.
@@ -92,6 +97,7 @@ bool writeBack(Session& s) {
                              s.commandLine.hasArguments(),
                              s.folders.homeDir,
                              [&s](const std::string& path) { launchBarcodingProgram(s, path); }};
+    job.reportsPrinted = s.printRun.reportsPrintedAfterSort;
     // The PAVE result names each container's content identifier and each
     // record's price cell and zone as the statement computes them.
     prices::RateMethods rates = s.rateMethods();

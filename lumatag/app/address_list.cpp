@@ -62,6 +62,8 @@ std::string addressListMessage::serialFieldTooShort(int width) {
 }
 
 std::string addressListMessage::couldNotRead(const std::string& path) {
+    if (std::string missing = zalvort::input::missingListMessage(path); !missing.empty())
+        return missing;
     return "Lumatag could not read " + fs::path(path).filename().string() +
            ". The file may be in use by another application.";
 }
@@ -72,8 +74,10 @@ std::string detectListFormat(const fs::path& path, platform::ui::Ui& ui) {
 
 int checkFieldCount(const fs::path& path, std::string_view type, platform::ui::Ui& ui) {
     auto lines = platform::tables::readFirstLines(path, 2);
-    lines.resize(2);
-    return zalvort::input::countFields(type, lines[0], lines[1], ui, "Lumatag");
+    if (lines.empty()) lines.emplace_back();
+    return zalvort::input::countFields(
+        type, lines[0], lines.size() > 1 ? std::optional<std::string_view>(lines[1]) : std::nullopt,
+        path, ui, "Lumatag");
 }
 
 std::string listTypeByExtension(const fs::path& path) {
@@ -351,6 +355,7 @@ void openWorkbook(AddressList& list, RoadContext& road) {
     const bool excel = list.listFileType == listType::excel;
     // NOWARN names an Access table but not an Excel sheet.
     const std::string& keyword = road.commandLine.keyword;
+    road.picker.sheetNameAfter = "the keyword NOSTOP or IDATA";
     zalvort::input::WorkbookRequest request{
         list.listFileName,
         excel,
@@ -386,6 +391,11 @@ void openWorkbook(AddressList& list, RoadContext& road) {
 
 // Type and size; false when the road ends here.
 bool openList(AddressList& list, RoadContext& road) {
+    if (const std::string missing = zalvort::input::missingListMessage(list.listFileName);
+        !missing.empty()) {
+        road.ui.message(MessageKind::Error, Beep::Exclamation, missing);
+        return false;
+    }
     platform::ui::CursorScope wait(road.ui, platform::ui::Cursor::Wait);
     // From here until the barcodes are in place no other program writes the
     // list (where its file system can lock), and what is read is what another

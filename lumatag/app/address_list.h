@@ -77,9 +77,10 @@ struct AddressList {
     std::shared_ptr<platform::text::ListLock> lock = nullptr;
 };
 
-// lumatag as the messages about a held list name it.
+// Lumatag as the messages about a held list name it, in a window's box as on
+// the terminal.
 inline platform::text::ListHolder barcodingHolder() {
-    return {"lumatag", "barcoding", "Barcode it again."};
+    return {"Lumatag", "barcoding", "Barcode it again."};
 }
 
 // The type of a text list from its first line, as zalvort tells it: an empty

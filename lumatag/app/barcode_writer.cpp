@@ -32,10 +32,15 @@ using platform::ui::MessageKind;
 namespace listType = zalvort::input::listType;
 
 namespace barcodeMessage {
-std::string couldNotSaveWorkbook(const std::string& listFileName) {
-    return "Sorry, Lumatag could not save the barcodes in the file " + listFileName +
-           ". It may be open in another application, locked or marked read-only. You may correct "
-           "the problem and re-run the file.";
+// The guess at a cause is for a failure that gave none.
+std::string couldNotSaveWorkbook(const std::string& listFileName, const std::string& why) {
+    std::string text =
+        "Sorry, Lumatag could not save the barcodes in the file " + listFileName +
+        (why.empty() ? ". It may be open in another application, locked or marked read-only."
+                     : ".") +
+        " You may correct the problem and re-run the file.";
+    if (!why.empty()) text += "\n\n" + why;
+    return text;
 }
 std::string noRealMailerId(std::string_view mailerId) {
     if (mailerId.empty() || mailerId.find_first_not_of('0') != std::string_view::npos) return "";
@@ -56,6 +61,19 @@ using platform::text::trimmed;
 std::string_view fieldAt(const std::vector<std::string>& fields, int column) {
     if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) return {};
     return fields[static_cast<std::size_t>(column)];
+}
+
+// A list another program changed after it was read fails to open or save in
+// whatever way the changed file gives; the change is the cause to tell. True
+// when it was told.
+bool toldChanged(const AddressList& list, platform::ui::Ui& ui) {
+    try {
+        if (list.lock) list.lock->checkUnchanged();
+    } catch (const platform::text::ListChanged& changed) {
+        ui.message(MessageKind::Error, Beep::Exclamation, changed.what());
+        return true;
+    }
+    return false;
 }
 
 std::string lowerCase(std::string text) {
@@ -501,6 +519,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
             if (ownedWriter) writer = ownedWriter.get();
             if (!writer) throw UserError("The list cannot be changed here.");
         } catch (const UserError& e) {
+            if (toldChanged(list, ui)) return false;
             fallBackReason = e.what();
         }
     }
@@ -680,9 +699,10 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     } catch (const UserError& e) {
+        if (intoList && toldChanged(list, ui)) return false;
         if (intoList && kind == Kind::Excel) {
             ui.message(MessageKind::Error, Beep::Exclamation,
-                       barcodeMessage::couldNotSaveWorkbook(list.listFileName) + "\n\n" + e.what());
+                       barcodeMessage::couldNotSaveWorkbook(list.listFileName, e.what()));
             return false;
         }
         if (intoList && kind == Kind::Access) {

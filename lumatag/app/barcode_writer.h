@@ -23,7 +23,9 @@ inline constexpr std::string_view couldNotCreate = "Lumatag could not create thi
 inline constexpr std::string_view chooseFile =
     "Choose a file (or name a new file) for the barcodes:";
 inline constexpr std::string_view separateFileName = "Barcode.txt";
-std::string couldNotSaveWorkbook(const std::string& listFileName);
+// A workbook the barcodes could not be saved in, with the cause its writer
+// gave ("" when it gave none).
+std::string couldNotSaveWorkbook(const std::string& listFileName, const std::string& why);
 // What barcodes made with this mailer ID lack when it is all zeros (the
 // installed 000000000); "" for any other.
 std::string noRealMailerId(std::string_view mailerId);

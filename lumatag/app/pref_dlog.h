@@ -38,8 +38,8 @@ class TPrefDlog : public zalvort::setup::StepForm {
         "What character does your barcode font use as a \"frame bar\" at the beginning and end "
         "of each barcode?";
     std::string leftBarHint =
-        "(If you are using the barcode font that came with Lumatag, enter the forward slash / "
-        "character.)";
+        "(A Postnet barcode font must be installed: none comes with Lumatag. Enter the frame "
+        "bar character of the font you installed.)";
     std::string helpText;
     bool answeredByPerson = true;
 

@@ -10,6 +10,7 @@ namespace lumatag::app {
 struct TPrintDialog : platform::ui::Form {
     static constexpr std::string_view type = "TPrintDialog";
     std::string_view formType() const override { return type; }
+    std::string title() const override { return "Print"; }
     platform::ui::FormResult defaultButton() const override { return platform::ui::FormResult::Ok; }
     int fromPage = 1, toPage = 1;
     int copies = 1;

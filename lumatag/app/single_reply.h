@@ -33,6 +33,7 @@ class TsingleDlog : public platform::ui::Form {
 
     static constexpr std::string_view type = "TsingleDlog";
     std::string_view formType() const override { return type; }
+    std::string title() const override { return caption; }
 
     static constexpr int intelligentMail = 0, postnet = 1;
 

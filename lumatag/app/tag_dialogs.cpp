@@ -290,7 +290,7 @@ bool TtagsDlog::CloseClick(platform::ui::Ui& ui) {
     const bool typed =
         std::any_of(rows.begin(), rows.end(), [this](const TagRow& row) { return !rowEmpty(row); });
     if (typed && ui.message(platform::ui::MessageKind::Confirmation, platform::Beep::None,
-                            tagMessage::closeQuestion, platform::ui::Buttons::YesNo,
+                            tagMessage::closeQuestion, platform::ui::Buttons::YesNoDefaultNo,
                             platform::ui::Answer::No) != platform::ui::Answer::Yes)
         return false;
     ClearClick();

@@ -111,6 +111,7 @@ class TtagsDlog : public platform::ui::Form {
   public:
     explicit TtagsDlog(const TmailclassDlog& mailType);
     std::string_view formType() const override { return "TtagsDlog"; }
+    std::string title() const override { return caption; }
 
     std::string caption;
     std::string heading = "Enter information for up to 10 tags:";

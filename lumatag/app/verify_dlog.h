@@ -34,6 +34,9 @@ class FieldIdentification : public platform::ui::Form {
     };
 
     platform::ui::FormResult defaultButton() const override { return platform::ui::FormResult::Ok; }
+    // The window's title bar shows the list's path; the person knows the
+    // window by its name.
+    std::string title() const override { return "Field Identification"; }
     // The field of each role, for a run without a screen to print.
     std::string summary() const override;
 

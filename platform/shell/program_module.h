@@ -1,4 +1,7 @@
 #pragma once
+#include <filesystem>
+#include <string>
+
 #include "platform/shell/build_identity.h"
 
 namespace platform::shell {
@@ -28,7 +31,15 @@ struct ProgramModule {
 // Opens the module from the folder of the running program (once; later calls
 // find it open) and returns its table of functions. Throws UserError naming
 // the program and the module's path when the module is missing, is no module,
-// has no entry of that name, or comes from another build or interface version.
+// has no entry of that name, is cut short, or comes from another build or
+// interface version.
 const void* openProgramModule(const ProgramModule& module);
+
+// What is missing from a shared object of this machine's kind that is shorter
+// than its own headers say ("it holds 4096 bytes; its headers reach to byte
+// 6184248"), "" when the file is whole or no such object (the loader refuses
+// those by itself). The loader maps what the headers give without looking at
+// the file's size, and the first touch past its end kills the program.
+std::string moduleCutShort(const std::filesystem::path& file);
 
 }  // namespace platform::shell

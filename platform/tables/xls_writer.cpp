@@ -87,6 +87,7 @@ XlsWriter::Helper XlsWriter::defaultHelper() {
     Helper h;
     const char* java = std::getenv("ZV_JAVA");
     h.java = java ? java : findOnPath("java");
+    h.javaNamed = java != nullptr;
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     fs::path jar = self.parent_path() / "XlsWrite.jar";
@@ -107,6 +108,13 @@ XlsWriter::XlsWriter(const fs::path& path, std::size_t sheetIndex, Helper helper
         throw WorkbookNotWritable("The workbook " + path.filename().string() +
                                       " was saved in a format older than Excel 97, which cannot be "
                                       "written here.",
+                                  Beep::Exclamation);
+    }
+    if (!executable(helper_.java) && helper_.javaNamed) {
+        throw WorkbookNotWritable("ZV_JAVA names \"" + helper_.java +
+                                      "\", which is not a program that can be run here, and Java "
+                                      "is needed to write workbooks in the Excel 97-2003 format "
+                                      "(.xls).",
                                   Beep::Exclamation);
     }
     if (!executable(helper_.java)) {
@@ -159,6 +167,12 @@ std::string XlsWriter::run(const std::vector<std::string>& args) const {
     if (!r.started) throw UserError("the workbook writer could not be started.");
     if (r.timedOut) throw UserError("the workbook writer took too long and was stopped.");
     if (r.exitStatus == kRefused) return why.empty() ? "rows that cannot move" : why;
+    if (r.exitStatus == -1) {
+        throw UserError(
+            "the workbook writer was stopped before it finished (it was killed or "
+            "crashed)" +
+            (why.empty() ? "" : ": " + why) + ".");
+    }
     if (r.exitStatus != 0) {
         throw UserError("the workbook writer failed" + (why.empty() ? "" : " (" + why + ")") + ".");
     }

@@ -25,6 +25,7 @@ class XlsWriter : public SheetWriter {
     // (java on the PATH, the jar beside the program or in the build tree).
     struct Helper {
         std::string java;
+        bool javaNamed = false;  // `java` is the program ZV_JAVA names
         std::string classPath;
         std::chrono::milliseconds timeout{std::chrono::minutes(5)};
     };

@@ -86,10 +86,18 @@ Answer ConsoleUi::message(MessageKind kind, Beep, std::string_view text, Buttons
 FormResult ConsoleUi::run(Form& form) {
     const FormResult taken = form.defaultButton();
     if (taken == FormResult::Cancel) {
-        out_ << program_ << ": the " << form.formType() << " dialog needs a screen; cancelled.\n";
+        if (unattended_ == "no screen")
+            out_ << program_ << ": the " << form.title() << " window needs a screen; cancelled.";
+        else
+            out_ << program_ << ": " << unattended_ << ": the " << form.title()
+                 << " window is not shown; cancelled.";
+        const std::string instead = form.commandLineInstead();
+        if (!instead.empty()) out_ << ' ' << instead;
+        out_ << '\n';
+        out_.flush();
         return taken;
     }
-    out_ << program_ << ": " << unattended_ << ": the " << form.formType() << " dialog takes "
+    out_ << program_ << ": " << unattended_ << ": the " << form.title() << " window takes "
          << toText(taken) << '\n';
     const std::string summary = form.summary();
     if (!summary.empty()) out_ << summary << (summary.back() == '\n' ? "" : "\n");

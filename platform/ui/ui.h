@@ -13,7 +13,9 @@ using platform::Beep;
 
 // The icon of a message box.
 enum class MessageKind { Information, Warning, Error, Confirmation };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryIgnore, NoOk };
+// YesNoDefaultNo: Yes and No with No on Enter, for a question whose Yes
+// throws away what the person typed.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryIgnore, NoOk, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No, Retry, Ignore };
 // What a modal form hands back: the wizard's Next and Back, or the dialog's
 // OK and Cancel.
@@ -21,11 +23,18 @@ enum class FormResult { Next, Back, Ok, Cancel };
 enum class Cursor { Arrow, Wait, AppStarting };
 
 // A dialog of the program as seen by the core: a model whose members are the
-// dialog's controls. `formType` names the view that shows it.
+// dialog's controls. `formType` names the view that shows it; the person only
+// ever reads the window's title.
 class Form {
   public:
     virtual ~Form() = default;
     virtual std::string_view formType() const = 0;
+    // The title of the window, as the person knows it.
+    virtual std::string title() const = 0;
+    // What a run without a screen can give on its command line in place of
+    // this window, when the window's default would end the run ("" when
+    // nothing can): "Give the sheet's name after the keyword."
+    virtual std::string commandLineInstead() const { return {}; }
     // The button a run without a screen presses for the user.
     virtual FormResult defaultButton() const { return FormResult::Cancel; }
     // What such a run prints of the form's entries when it presses that button.

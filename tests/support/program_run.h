@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,17 +39,58 @@ struct ProgramStart {
     std::optional<mode_t> umask = std::nullopt;  // the program's umask; unset keeps ours
 };
 
+// In a child of the tests: takes on that user id and `groups` (the primary
+// group first; empty: the group of the user's number alone), as a run for
+// `ProgramStart::user` does. The caller's own groups are never kept.
+inline bool becomeUser(unsigned user, const std::vector<unsigned>& groups = {}) {
+    std::vector<gid_t> ids(groups.begin(), groups.end());
+    if (ids.empty()) ids.push_back(user);
+    return ::setgroups(ids.size(), ids.data()) == 0 && ::setgid(ids[0]) == 0 && ::setuid(user) == 0;
+}
+
+// What keeps `user` from the files a run needs, each with the access it
+// needs (X_OK for a program, R_OK | X_OK for a folder read through): the
+// first that user cannot reach, named with the reason; "" when it can reach
+// them all. A checkout in a folder closed to others (a clone under a
+// `mktemp -d` folder) keeps every other user from its programs.
+inline std::string unreachableFor(
+    unsigned user, const std::vector<std::pair<std::filesystem::path, int>>& needed) {
+    int report[2];
+    if (::pipe(report) != 0) return "no pipe to ask a child with";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        int failed[2] = {-1, 0};  // which of `needed`, and why
+        if (!becomeUser(user)) {
+            failed[1] = errno;
+        } else {
+            for (std::size_t i = 0; i < needed.size() && failed[1] == 0; ++i) {
+                if (::access(needed[i].first.c_str(), needed[i].second) != 0)
+                    failed[0] = static_cast<int>(i), failed[1] = errno;
+            }
+        }
+        const bool told = ::write(report[1], failed, sizeof failed) == sizeof failed;
+        ::_exit(told ? 0 : 1);
+    }
+    ::close(report[1]);
+    int failed[2] = {-1, 0};
+    const bool heard = ::read(report[0], failed, sizeof failed) == sizeof failed;
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string who = "user " + std::to_string(user);
+    if (!heard) return "could not learn what " + who + " may reach";
+    if (failed[1] == 0) return "";
+    if (failed[0] < 0) return "could not become " + who + ": " + std::strerror(failed[1]);
+    return who + " cannot reach " + needed[static_cast<std::size_t>(failed[0])].first.string() +
+           " (" + std::strerror(failed[1]) + ")";
+}
+
 // Runs a built program to its end.
 inline ProgramRun runProgram(const ProgramStart& start) {
     pid_t child = ::fork();
     if (child == 0) {
-        if (start.user) {
-            std::vector<gid_t> groups(start.groups.begin(), start.groups.end());
-            if (groups.empty()) groups.push_back(*start.user);
-            if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(groups[0]) != 0 ||
-                ::setuid(*start.user) != 0)
-                ::_exit(95);
-        }
+        if (start.user && !becomeUser(*start.user, start.groups)) ::_exit(95);
         if (start.umask) ::umask(*start.umask);
         for (const auto& [name, value] : start.environment) {
             if (value)
@@ -62,6 +105,7 @@ inline ProgramRun runProgram(const ProgramStart& start) {
         for (const auto& a : start.argv) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
+        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(errno));
         ::_exit(96);
     }
     int status = 0;

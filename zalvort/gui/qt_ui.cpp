@@ -92,6 +92,10 @@ Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view tex
         case Buttons::NoOk:
             box.setStandardButtons(QMessageBox::No | QMessageBox::Ok);
             break;
+        case Buttons::YesNoDefaultNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            break;
     }
     // A box shown under the wait cursor still gets the arrow.
     if (overridden_) QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -118,8 +122,7 @@ FormResult QtUi::run(platform::ui::Form& form) {
     auto view = views_.find(form.formType());
     if (view == views_.end()) {
         message(MessageKind::Information, platform::Beep::Asterisk,
-                "The window \"" + std::string(form.formType()) +
-                    "\" is not available in this version yet.",
+                "The window \"" + form.title() + "\" is not available in this version yet.",
                 Buttons::Ok, Answer::Ok);
         return FormResult::Cancel;
     }

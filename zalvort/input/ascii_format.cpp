@@ -22,6 +22,19 @@ std::string emptyListMessage(const std::filesystem::path& path) {
     return "The file " + path.filename().string() + " is empty: there is no mailing list in it.";
 }
 
+std::string oneLineListMessage(const std::filesystem::path& path) {
+    return "The file " + path.filename().string() +
+           " holds only one line, with no addresses after it.";
+}
+
+std::string missingListMessage(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error) || error) return "";
+    const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
+    return "There is no file named " + path.filename().string() + " in the folder " +
+           folder.string() + ".";
+}
+
 std::string cannotReadKindMessage(std::string_view program) {
     return std::string(program) +
            " cannot read this kind of file. See the Help file for instructions on exporting your "
@@ -92,6 +105,16 @@ int countFields(std::string_view listType, std::string_view line1, std::string_v
         return 0;
     }
     return first;
+}
+
+int countFields(std::string_view listType, std::string_view line1,
+                std::optional<std::string_view> line2, const std::filesystem::path& path,
+                platform::ui::Ui& ui, std::string_view program) {
+    if (!line2 && fieldsInLine(listType, line1) != fieldsInLine(listType, "")) {
+        ui.message(MessageKind::Error, Beep::Hand, oneLineListMessage(path));
+        return 0;
+    }
+    return countFields(listType, line1, line2.value_or(""), ui, program);
 }
 
 int countFields(const std::filesystem::path& path, std::string_view listType,

@@ -17,6 +17,12 @@ inline constexpr std::string_view blankFirstLineMessage =
 std::string unknownFormatMessage(std::string_view program = "Zalvort");
 // A list file with nothing in it: no blank line to remove, no format to tell.
 std::string emptyListMessage(const std::filesystem::path& path);
+// A list of one line, whose fields no second line confirms: a header with no
+// address after it, say.
+std::string oneLineListMessage(const std::filesystem::path& path);
+// A list that is not there, in place of a guess at why it could not be read;
+// "" when the file is there.
+std::string missingListMessage(const std::filesystem::path& path);
 // The refusal of a list whose first lines disagree, naming the program.
 std::string cannotReadKindMessage(std::string_view program = "Zalvort");
 
@@ -44,5 +50,10 @@ int countFields(std::string_view listType, std::string_view line1, std::string_v
                 platform::ui::Ui& ui, std::string_view program = "Zalvort");
 // Reads the file's first two lines; throws UserError when the file cannot be read.
 int countFields(const std::filesystem::path& path, std::string_view listType, platform::ui::Ui& ui);
+// countFields of the list `path`, whose second line may be missing: a list of
+// one line that the missing line would not match is called so.
+int countFields(std::string_view listType, std::string_view line1,
+                std::optional<std::string_view> line2, const std::filesystem::path& path,
+                platform::ui::Ui& ui, std::string_view program = "Zalvort");
 
 }  // namespace zalvort::input

@@ -22,6 +22,9 @@ namespace zalvort::input {
 class TVerifyDlog : public platform::ui::Form {
   public:
     static constexpr std::string_view formTypeName = "TVerifyDlog";
+    // The window's title bar shows the list's path; the person knows the
+    // window by its name.
+    std::string title() const override { return "Field Identification"; }
     static constexpr std::string_view notNeeded = "** not needed **";
     static constexpr std::string_view helpPage = "Help/fields.html";
 

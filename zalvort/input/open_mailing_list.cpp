@@ -97,6 +97,7 @@ void tellWhatWasRead(const InputContext& context, const InputState& state,
 }  // namespace
 
 std::string couldNotReadMessage(const std::string& path) {
+    if (std::string missing = missingListMessage(path); !missing.empty()) return missing;
     return "Zalvort could not read " + fileNameOf(path) +
            ". If the file is already open in another application, try closing it. Also, make "
            "sure it does not require a password to open.";
@@ -110,7 +111,8 @@ std::unique_ptr<RecordSource> workbooksComeLater(InputState&, const std::string&
 
 std::vector<std::string> confirmationMessages(const RoleColumns& c, const ListInfo& list,
                                               int records, std::string_view mode,
-                                              const TableLists& tables, bool idata) {
+                                              const TableLists& tables, bool idata,
+                                              const std::filesystem::path* helpDir) {
     std::vector<std::string> messages;
     auto say = [&](std::string text, bool replacedInIdata) {
         messages.push_back(idata && replacedInIdata ? std::string(idataCheckMessage)
@@ -133,11 +135,25 @@ std::vector<std::string> confirmationMessages(const RoleColumns& c, const ListIn
     const bool saveIntoList = tables.value(table::prefs, 2) == "0";
     if ((type == listType::dbase || type == listType::access) && c.sortOrderColumn < 0 &&
         saveIntoList && sortMode) {
-        say("Zalvort cannot sort until you identify the field to use to fill in the sort order. If "
-            "you do not understand this, please cancel this sort, click Help, and see the topic "
-            "on using Zalvort" +
-                fileTypeSuffix(type),
-            true);
+        const std::string cannotSort =
+            "Zalvort cannot sort until you identify the field to use to fill in the sort order. If "
+            "you do not understand this, ";
+        if (helpDir) {
+            const bool access = type == listType::access;
+            say(cannotSort + "see the topic on using Zalvort" +
+                    (access ? " with Access files in the help page " +
+                                  (*helpDir / "access.html").string() + "."
+                            : " with dBase files or with Act! files in the help page " +
+                                  (*helpDir / "dbase.html").string() + " or " +
+                                  (*helpDir / "act.html").string() + "."),
+                true);
+        } else {
+            say(cannotSort +
+                    "please cancel this sort, click Help, and see the topic on using "
+                    "Zalvort" +
+                    fileTypeSuffix(type),
+                true);
+        }
         return messages;
     }
     if (type == listType::excel && endsWithXls(list.listFileName) && records > 32767 &&
@@ -224,7 +240,10 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
     }
 
     if (isAsciiType(type)) {
-        opened.fields = countFields(type, lines.lineOrEmpty(0), lines.lineOrEmpty(1), ui);
+        opened.fields = countFields(
+            type, lines.lineOrEmpty(0),
+            lines.count() > 1 ? std::optional<std::string_view>(lines.line(1)) : std::nullopt, path,
+            ui);
         const bool header = hasHeaderLine(type);
         if (opened.fields > 0) {
             std::size_t count = lines.count();
@@ -300,7 +319,8 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         }
         columns = readFieldMapColumns(dialog.Memo1);
         dialog.markClearedRoles(columns);
-        auto messages = confirmationMessages(columns, opening, opened.records, mode, tables, idata);
+        auto messages = confirmationMessages(columns, opening, opened.records, mode, tables, idata,
+                                             ui.interactive() ? nullptr : &context.helpDir);
         for (const auto& m : messages) ui.message(MessageKind::Error, Beep::Hand, m);
         if (messages.empty()) break;
         if (keywordRun) return "";

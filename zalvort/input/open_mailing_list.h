@@ -42,6 +42,8 @@ struct InputContext {
     ProgressPicture& progress;
     WorkbookOpener openWorkbook = workbooksComeLater;
     std::filesystem::path homeDir;  // where the open dialog starts before any list was opened
+    // The help pages, named by file to a run without a window to click Help in.
+    std::filesystem::path helpDir = {};
     // Where a run nobody watches says what it read and left out (readSummary);
     // nowhere when null.
     std::ostream* readReport = nullptr;
@@ -65,10 +67,13 @@ std::string couldNotReadMessage(const std::string& path);
 // The messages of the confirmation checks for one pass over the chosen roles,
 // in order: checks 1-3 each on its own, then at most one of checks 4-9 when
 // none of 1-3 spoke. The verify command needs no county or state, so checks 2
-// and 3 do not run for it.
+// and 3 do not run for it. `helpDir`, for a run without a window: a message
+// that would send the person to the Help button names the help page's file
+// in it instead.
 std::vector<std::string> confirmationMessages(const RoleColumns& columns, const ListInfo& list,
                                               int records, std::string_view mode,
-                                              const TableLists& tables, bool idata);
+                                              const TableLists& tables, bool idata,
+                                              const std::filesystem::path* helpDir = nullptr);
 
 // The one road by which a mailing list gets into memory: chooses the file (the
 // command line, or the open dialog), tells and opens its type, guesses and

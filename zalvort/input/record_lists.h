@@ -70,9 +70,10 @@ struct RoleColumns {
     bool operator==(const RoleColumns&) const = default;
 };
 
-// zalvort as the messages about a held list name it.
+// Zalvort as the messages about a held list name it, in a window's box as on
+// the terminal.
 inline platform::text::ListHolder sortingHolder() {
-    return {"zalvort", "sorting", "Sort it again."};
+    return {"Zalvort", "sorting", "Sort it again."};
 }
 
 // The open mailing list.

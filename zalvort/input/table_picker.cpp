@@ -17,7 +17,13 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string TTableDlog::commandLineInstead() const {
+    return shownKind == PickerKind::Access ? "Give the table's name after the keyword."
+                                           : "Give the sheet's name after " + sheetNameAfter + ".";
+}
+
 void TTableDlog::FormActivate(PickerKind kind, const std::vector<std::string>& names) {
+    shownKind = kind;
     if (kind == PickerKind::Access) {
         Caption = "Table Selector";
         Label1 = "The database you selected has more than one table.";

@@ -19,8 +19,14 @@ enum class PickerKind { Access, Excel };
 // closes with OK. Cancel closes it with no choice.
 struct TTableDlog : platform::ui::Form {
     std::string_view formType() const override { return "TTableDlog"; }
+    std::string title() const override { return Caption; }
+    // "Give the sheet's name after the keyword."
+    std::string commandLineInstead() const override;
 
     std::string Caption = "Table Selector";
+    // Where a command line names a sheet: a program whose keywords do not all
+    // take one says which do ("the keyword NOSTOP or IDATA").
+    std::string sheetNameAfter = "the keyword";
     std::string Label1;
     std::string Label2;
     std::vector<std::string> TablesGrid;  // one row per table or sheet name
@@ -28,6 +34,7 @@ struct TTableDlog : platform::ui::Form {
     // The choice, set by a double-click on a row with a name.
     std::optional<std::size_t> chosenRow;
     std::string chosenName;
+    PickerKind shownKind = PickerKind::Access;  // what the picker lists
 
     // Fills the captions and the grid; a choice of an earlier showing is
     // forgotten, so closing without a choice reads nothing.

@@ -41,11 +41,14 @@ std::string trimmed(std::string s) {
     return first == std::string::npos ? "" : s.substr(first);
 }
 
-const char* const kPrintSentence =
-    "print your labels or cards or envelopes. They will be printed in the correct order for bulk "
-    "mailing and will match the reports Zalvort just printed.";
-
 }  // namespace
+
+std::string printSentence(const WriteBackJob& job) {
+    return std::string(
+               "print your labels or cards or envelopes. They will be printed in the "
+               "correct order for bulk mailing") +
+           (job.reportsPrinted ? " and will match the reports Zalvort just printed." : ".");
+}
 
 FieldListValues fieldListValues(const WriteBackJob& job, FieldListKind kind, bool headerRecord,
                                 const std::string& prefix) {
@@ -177,13 +180,21 @@ OpenedList openList(const WriteBackJob& job, FieldListKind kind) {
     return o;
 }
 
+// The guess at a cause is for a failure that gave none.
 std::string couldNotSave(const std::string& fileName, const std::string& why) {
-    std::string text = "Sorry, Zalvort could not save the sorting information in the file " +
-                       fileName +
-                       ". It may be open in another application, locked or marked read-only. You "
-                       "may correct the problem and re-sort the file.";
+    std::string text =
+        "Sorry, Zalvort could not save the sorting information in the file " + fileName +
+        (why.empty() ? ". It may be open in another application, locked or marked read-only."
+                     : ".") +
+        " You may correct the problem and re-sort the file.";
     if (!why.empty()) text += "\n\n" + why;
     return text;
+}
+
+// A list another program changed after this run read it fails in whatever
+// way the changed file gives; the change is the cause the person is told.
+void throwIfChanged(const WriteBackJob& job) {
+    if (job.list.lock) job.list.lock->checkUnchanged();
 }
 
 std::optional<fs::path> fallBack(WriteBackJob& job, platform::ui::Ui& ui, const std::string& why) {
@@ -220,9 +231,12 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
         platform::text::checkReplaceable(path);
         opened = openList(job, kind);
     } catch (const platform::tables::WorkbookNotWritable& e) {
-        // No way to write this workbook here: the results go where they can.
+        // No way to write this workbook here: the results go where they can,
+        // unless they no longer belong to the list there.
+        throwIfChanged(job);
         return fallBack(job, ui, e.what());
     } catch (const UserError& e) {
+        throwIfChanged(job);
         if (kind == FieldListKind::Access) return fallBack(job, ui, e.what());
         throw UserError(couldNotSave(fileName, e.what()), platform::Beep::Exclamation);
     }
@@ -294,6 +308,7 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
     } catch (const platform::text::ListChanged&) {
         throw;
     } catch (const UserError& e) {
+        throwIfChanged(job);
         if (kind == FieldListKind::Access) return fallBack(job, ui, e.what());
         throw UserError(couldNotSave(fileName, e.what()), platform::Beep::Exclamation);
     }
@@ -315,7 +330,7 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
                ". Using Access (or other software that created your Access file), you should now "
                "sort the table in a-z order based on the field named " +
                q + nameAt(columns.sortOrderColumn) + q + ". Use that same software to " +
-               kPrintSentence;
+               printSentence(job);
         offer = " Before you sort and print, would you like to add barcodes to this file?";
     } else if (kind == FieldListKind::Dbase) {
         std::string field;
@@ -330,12 +345,13 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
         text = "Zalvort has saved sorting information in the file named " + q + fileName + q +
                ". Using your mailing list software, you should now sort " + q + fileName + q +
                " in ascending order based on the field named " + q + field + q +
-               ". Use that same software to " + kPrintSentence;
+               ". Use that same software to " + printSentence(job);
         offer = " Before you do, would you like to add barcodes to this file?";
     } else {
         if (reordered) {
             text = "Zalvort has sorted the worksheet named " + q + job.list.listSheetName + q +
-                   ". You can now use that worksheet for a mail merge in Word to " + kPrintSentence;
+                   ". You can now use that worksheet for a mail merge in Word to " +
+                   printSentence(job);
         } else {
             std::string heading;
             if (columns.sortOrderColumn >= 0 && list.recordCount() > 0)
@@ -345,7 +361,7 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
                    ". Using Excel, you should now sort the table in ascending order based on the "
                    "field named " +
                    q + heading + q + ". You can then use that file for a mail merge in Word to " +
-                   kPrintSentence;
+                   printSentence(job);
         }
         offer = " Before you do that, would you like to add barcodes to this worksheet?";
         beep = platform::Beep::Asterisk;

@@ -107,6 +107,8 @@ void printAfterSort(Session& session) {
     d.ReportSelect = false;
     d.reportBoxesVisible = false;
     d.CancelBtn = "Cancel";
+    run.reportsPrintedAfterSort =
+        print && (d.statement || d.SortReport || d.QualReport || d.TagReport);
     if (!print) return;
 
     run.printingAfterSort = true;

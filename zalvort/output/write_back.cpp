@@ -412,11 +412,9 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
 void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
     if (job.startedWithArguments) return;
     const std::string name = std::filesystem::path(job.list.listFileName).filename().string();
-    std::string text =
-        "Zalvort has sorted the file named \"" + name +
-        "\". You can now use that file for a mail merge in Word to print your labels or cards or "
-        "envelopes. They will be printed in the correct order for bulk mailing and will match the "
-        "reports Zalvort just printed.";
+    std::string text = "Zalvort has sorted the file named \"" + name +
+                       "\". You can now use that file for a mail merge in Word to " +
+                       printSentence(job);
     const std::string barcoding = job.tables.value(table::mailtype, 11);
     const std::string& code = job.mailCategoryCode;
     double weight =

@@ -143,10 +143,17 @@ struct WriteBackJob {
     // Set when the results could not go where the preferences say and went
     // into the separate sort-information file instead.
     bool fellBack = false;
+    // The reports of the sort were printed just before (not skipped): the
+    // closing message says the pieces will match them.
+    bool reportsPrinted = true;
     // The columns a rewritten text list got under another name than their
     // own, because the list had a field of that name.
     std::vector<AddedColumn> renamed;
 };
+
+// The closing messages' sentence after "use that file ... to": the order the
+// pieces print in, and the reports they match when some were printed.
+std::string printSentence(const WriteBackJob& job);
 
 // The text of a rewritten text list, in presort order, rejected records last.
 // With `fault`, every rewritten line is read back: the first record whose other

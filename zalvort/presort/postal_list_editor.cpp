@@ -77,7 +77,7 @@ void TUpdateDlog::newbtnClick() {
 bool TUpdateDlog::FormCloseQuery() {
     if (CancelBtn.enabled) return true;
     return ui_.message(platform::ui::MessageKind::Confirmation, platform::Beep::None,
-                       unsavedLabelQuestion, platform::ui::Buttons::YesNo,
+                       unsavedLabelQuestion, platform::ui::Buttons::YesNoDefaultNo,
                        platform::ui::Answer::No) == platform::ui::Answer::Yes;
 }
 

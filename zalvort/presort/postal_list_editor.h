@@ -24,6 +24,7 @@ class TUpdateDlog : public platform::ui::Form {
   public:
     static constexpr std::string_view type = "TUpdateDlog";
     std::string_view formType() const override { return type; }
+    std::string title() const override { return caption; }
 
     TUpdateDlog(TableLists& tables, platform::ui::Ui& ui, TEditZipsDlog& zips)
         : tables_(tables), ui_(ui), zips_(zips) {}

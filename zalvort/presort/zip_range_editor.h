@@ -28,6 +28,7 @@ class TEditZipsDlog : public platform::ui::Form {
   public:
     static constexpr std::string_view type = "TEditZipsDlog";
     std::string_view formType() const override { return type; }
+    std::string title() const override { return caption; }
 
     TEditZipsDlog(TableLists& tables, platform::ui::Ui& ui) : tables_(tables), ui_(ui) {}
 

@@ -17,6 +17,7 @@ namespace zalvort {
 struct TPrintSelectDlog : platform::ui::Form {
     static constexpr std::string_view type = "TPrintSelectDlog";
     std::string_view formType() const override { return type; }
+    std::string title() const override { return caption; }
 
     std::string caption = "Print Mail Preparation Instructions";
     std::string printerName;
@@ -74,7 +75,10 @@ class CollectedJobs;
 struct PrintRun {
     int pageCounter = 0;             // the page most recently begun in the run
     bool printingAfterSort = false;  // the reports after a sort print as one run
-    bool stopPrinting = false;       // the current copy draws nothing more
+    // The person let the reports after the sort print (did not skip them) and
+    // ticked at least one.
+    bool reportsPrintedAfterSort = false;
+    bool stopPrinting = false;  // the current copy draws nothing more
     bool cancelPrintRequested = false;
     // The current sheet of the current job holds a page of the range, so the
     // next page in the range needs a new sheet. A job never starts with an

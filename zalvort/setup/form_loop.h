@@ -49,6 +49,15 @@ class StepForm : public platform::ui::Form {
     // The wizard shows Back and Next, the Settings menu OK only.
     void setMode(Mode mode, bool hasBack = true);
 
+    std::string title() const override { return caption; }
+    // Only a wizard reaches a step without a screen: a keyword run that
+    // asks for none goes on with the settings as they are.
+    std::string commandLineInstead() const override {
+        return nextBtn.visible
+                   ? "Give the keyword NOWARN instead to go on with the settings as they stand."
+                   : "";
+    }
+
     // What the window does each time it is shown.
     virtual void activate() {}
     // Checks the entries, telling every fault through `faults`.

@@ -21,6 +21,7 @@ class WelcomeForm : public platform::ui::Form {
     // the installation asks for the start-up check.
     WelcomeForm(bool hasArguments, bool versionCheckWanted);
     std::string_view formType() const override { return "TWelcomeDlog"; }
+    std::string title() const override { return caption; }
 
     std::string caption = "Welcome";
     int width = 375;  // borderless, teal, centred on the screen

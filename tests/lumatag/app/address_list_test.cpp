@@ -118,7 +118,8 @@ TEST(AddressListOpening, FilesThatCannotBeUsedEndTheRoadWithTheirMessage) {
         {"an Access 2007 file this machine cannot read", "new.accdb", accdb,
          platform::tables::kAccess2007FormatMessage, platform::Beep::Exclamation},
         {"a database that is not one", "bad.mdb", "not a database",
-         addressListMessage::couldNotRead("bad.mdb"), platform::Beep::Exclamation},
+         "Lumatag could not read bad.mdb. The file may be in use by another application.",
+         platform::Beep::Exclamation},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,7 +349,7 @@ TEST(AddressListOpening, ABusyListIsWaitedForThroughTheUi) {
         EXPECT_TRUE(f.ui.allAnswered());
         ASSERT_EQ(f.ui.busyWaits().size(), 2u);
         EXPECT_EQ(f.ui.busyWaits()[0],
-                  "l.txt is in use by another program. lumatag waits for it to finish, at most "
+                  "l.txt is in use by another program. Lumatag waits for it to finish, at most "
                   "two minutes.");
         EXPECT_EQ(f.ui.busyWaitsEnded(), 1);
         EXPECT_TRUE(f.ui.shown().empty());
@@ -388,7 +389,7 @@ TEST(AddressListOpening, ARefusedLockIsToldOnceAndAChangedListIsNotReplaced) {
         if (changed) {
             EXPECT_EQ(after, other);
             EXPECT_TRUE(f.ui.sawMessageContaining(
-                "l.txt was changed by another program while lumatag was barcoding it; nothing "
+                "l.txt was changed by another program while Lumatag was barcoding it; nothing "
                 "was written."));
         } else {
             EXPECT_NE(after, original);

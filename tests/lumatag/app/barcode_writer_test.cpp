@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -870,7 +871,7 @@ TEST(BarcodesToASeparateFile, ABusyFileIsWaitedForThroughTheUi) {
         EXPECT_TRUE(f.ui.allAnswered());
         ASSERT_EQ(f.ui.busyWaits().size(), 3u);
         EXPECT_EQ(f.ui.busyWaits()[0],
-                  "Barcode.txt is in use by another program. lumatag waits for it to finish, at "
+                  "Barcode.txt is in use by another program. Lumatag waits for it to finish, at "
                   "most two minutes.");
         EXPECT_EQ(f.ui.busyWaitsEnded(), 1);
         EXPECT_EQ(f.read(list.listFileName), "Ann\t021341234\r\n");
@@ -1022,8 +1023,43 @@ TEST(BarcodesIntoExcel, AFailedSaveLeavesTheWorkbookAndSkipsTheSerials) {
     EXPECT_EQ(f.read(list.listFileName), before);
     EXPECT_TRUE(
         f.ui.sawMessageContaining("Sorry, Lumatag could not save the barcodes in the file"));
+    // The writer named the cause: no guess at another application beside it.
+    EXPECT_TRUE(f.ui.sawMessageContaining("the disk is full."));
+    EXPECT_FALSE(f.ui.sawMessageContaining("another application"));
     EXPECT_FALSE(f.ui.sawMessageContaining("barcodes have been added"));
     EXPECT_EQ(f.line10(), "48");  // the 8 serials are never given again
+}
+
+// A workbook another program changed after it was read fails to open or to
+// save in its own way; what the person is told is the change, and nothing is
+// written, into the list or beside it.
+TEST(BarcodesIntoExcel, AWorkbookChangedAfterItWasReadIsSaidToBeChanged) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"saved again as it was (the save fails)", [](const std::string& b) { return b; }},
+        {"cut short (it cannot be opened)", [](const std::string& b) { return b.substr(0, 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer f({{1, "1"}});
+        AddressList list = f.sheetList("list.xlsx");
+        list.lock = std::make_shared<platform::text::ListLock>(
+            platform::text::ListLock::hold(list.listFileName, barcodingHolder()));
+        const std::string changed = c.change(f.read(list.listFileName));
+        platform::text::writeFileAtomically(list.listFileName, changed);
+        EXPECT_FALSE(f.run(list, {.zip9 = 4, .address = 1, .barcode = 6}, [](AddressList& l) {
+            return std::make_unique<FailingSave>(
+                platform::tables::openSheetWriter(l.listFileName, 0));
+        }));
+        EXPECT_EQ(f.read(list.listFileName), changed);
+        EXPECT_TRUE(f.ui.sawMessageContaining(
+            "list.xlsx was changed by another program while Lumatag was barcoding it"));
+        EXPECT_FALSE(f.ui.sawMessageContaining("could not save"));
+        EXPECT_FALSE(f.ui.sawMessageContaining(std::string(barcodeMessage::separateFileName)));
+    }
 }
 
 TEST(BarcodesIntoExcel, AnXlsListWithoutJavaGetsTheSeparateFile) {

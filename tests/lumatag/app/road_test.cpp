@@ -125,9 +125,9 @@ TEST(AddBarcodesRoad, WithoutAScreenTakesTheDefaultsAndKeepsTheSavedChoice) {
     EXPECT_EQ((*f.written)[Role::address], 1);
     EXPECT_EQ((*f.written)[Role::OEL], 4);
     const std::string printed = out.str();
-    EXPECT_NE(printed.find("lumatag: no screen: the TPrefDlog dialog takes Next"),
+    EXPECT_NE(printed.find("lumatag: no screen: the Preferences window takes Next"),
               std::string::npos);
-    EXPECT_NE(printed.find("the TVerifyIMBDlog dialog takes OK"), std::string::npos);
+    EXPECT_NE(printed.find("the Field Identification window takes OK"), std::string::npos);
     EXPECT_NE(printed.find("OEL: field 5 (OEL)"), std::string::npos) << printed;
     EXPECT_EQ(TextList::load(f.dir / "prefs.dat").at(2), "1");
     EXPECT_EQ(f.settings.prefsList.at(2), "0");

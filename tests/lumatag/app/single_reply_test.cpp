@@ -123,6 +123,9 @@ TEST(SingleReplyBarcode, SwitchesClearTheCodeAndSetTheEnabling) {
     EXPECT_EQ(
         d.copyinfo.rfind("To copy, copy the set of 65 letters from the \"barcode characters\"", 0),
         0u);
+    // No barcode font comes with the system: the hint names the kind to install.
+    EXPECT_NE(d.copyinfo.find("a USPS Intelligent Mail barcode font"), std::string::npos);
+    EXPECT_NE(d.copyinfo.find("must be installed"), std::string::npos);
 
     d.BarcodeType.index = TsingleDlog::postnet;
     d.BarcodeTypeClick();
@@ -130,6 +133,7 @@ TEST(SingleReplyBarcode, SwitchesClearTheCodeAndSetTheEnabling) {
     EXPECT_FALSE(d.mailerID.enabled);
     EXPECT_FALSE(d.confirm.enabled);
     EXPECT_EQ(d.copyinfo.rfind("To copy, copy the set of characters from the", 0), 0u);
+    EXPECT_NE(d.copyinfo.find("a Postnet barcode font"), std::string::npos);
     EXPECT_EQ(d.focus, "Zip");
 
     type(d, {1, 3, "", "12345", "6789", "12"});

@@ -58,8 +58,9 @@ TEST(LumatagKeywordRun, TakesTheGuessedColumnsAndPrintsItsAnswers) {
 
         const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
         for (const char* said :
-             {"the TPrefDlog dialog takes Next", "the TIMBSetUpDlog dialog takes Next",
-              "mailer ID 123456", "flats with OELs: yes", "the TVerifyIMBDlog dialog takes OK",
+             {"the Preferences window takes Next",
+              "the Intelligent Barcode Setup window takes Next", "mailer ID 123456",
+              "flats with OELs: yes", "the Field Identification window takes OK",
               "zip9: field 5 (Zip)", "address: field 2 (Address)", "OEL: field 8 (endorsement)"})
             EXPECT_NE(run.messages.find(said), std::string::npos) << said << "\n" << run.messages;
         EXPECT_EQ(run.status, 0) << run.messages;

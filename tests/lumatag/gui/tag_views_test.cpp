@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -73,8 +74,9 @@ QPushButton* buttonCaptioned(QWidget* window, const QString& caption) {
     return nullptr;
 }
 
-// Close asks before it clears typed tags (No keeps the window open with them);
-// the close box keeps them for the next showing and asks nothing.
+// Close asks before it clears typed tags (Enter, like No, keeps the window
+// open with them); the close box keeps them for the next showing and asks
+// nothing.
 TEST(TagViews, IntelligentMailTypeHasNoParcelsHeadingAndCloseAsksBeforeClearing) {
     zvtest::qtApp();
     RoadFixture f({{6, "101"}, {7, "ACME"}, {8, "AUSTIN TX"}, {9, "123456789"}});
@@ -111,7 +113,11 @@ TEST(TagViews, IntelligentMailTypeHasNoParcelsHeadingAndCloseAsksBeforeClearing)
         },
         [&](QWidget* w) {
             keepPicture(w, "tag_dialog_close_question");
-            question(w, QMessageBox::No);
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text().toStdString(), app::tagMessage::closeQuestion);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
             // Kept open with the row and its contents choice; then the close
             // box closes it at once. Looked at once the question has been
             // answered and is gone (the box lives as long as the asking),

@@ -197,6 +197,18 @@ TEST(XlsWriter, RefusesWhatItCannotWriteAndAKilledHelperChangesNothing) {
     } catch (const UserError& e) {
         EXPECT_NE(std::string(e.what()).find("Java"), std::string::npos) << e.what();
     }
+    // A Java program that ZV_JAVA names and that is not there is named as
+    // such: Java may well be installed.
+    noJava.javaNamed = true;
+    try {
+        pt::XlsWriter writer(path, 0, noJava);
+        FAIL() << "a workbook was opened for writing without Java";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("ZV_JAVA names \"" + noJava.java + "\""),
+                  std::string::npos)
+            << e.what();
+        EXPECT_EQ(std::string(e.what()).find("not installed"), std::string::npos) << e.what();
+    }
     try {
         pt::XlsWriter writer(fixture("old_biff5.xls"), 0);
         FAIL() << "a workbook older than Excel 97 was opened for writing";
@@ -209,6 +221,26 @@ TEST(XlsWriter, RefusesWhatItCannotWriteAndAKilledHelperChangesNothing) {
     pt::XlsWriter writer(path, 0, hasty);
     writer.setField(1, 0, "changed");
     EXPECT_THROW(writer.save(), UserError);
+    EXPECT_TRUE(readFileBytes(path) == before);
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+
+    // A helper that dies on its way is said to have died.
+    zvtest::TempDir bin;
+    const fs::path dying = bin / "java";
+    platform::text::writeFileAtomically(dying, "#!/bin/sh\nkill -9 $$\n");
+    fs::permissions(dying, fs::perms::owner_all);
+    pt::XlsWriter::Helper killed = pt::XlsWriter::defaultHelper();
+    killed.java = dying.string();
+    pt::XlsWriter doomed(path, 0, killed);
+    doomed.setField(1, 0, "changed");
+    try {
+        doomed.save();
+        FAIL() << "a killed helper's workbook was saved";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("the workbook writer was stopped before it finished"),
+                  std::string::npos)
+            << e.what();
+    }
     EXPECT_TRUE(readFileBytes(path) == before);
     EXPECT_EQ(filesIn(dir.path()), 1u);
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/print/qt_printer.h"
 #include "platform/print/recording.h"
@@ -26,6 +28,7 @@
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/printer_setup.h"
+#include "zalvort/input/record_lists.h"
 
 namespace {
 
@@ -168,6 +171,7 @@ TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
     zvtest::qtApp();
     struct Unbuilt : platform::ui::Form {
         std::string_view formType() const override { return "TNotYetDlog"; }
+        std::string title() const override { return "Not Yet Built"; }
     } form;
     zalvort::gui::QtUi ui;
     QString shown;
@@ -178,7 +182,41 @@ TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
         }
     });
     EXPECT_EQ(ui.run(form), platform::ui::FormResult::Cancel);
-    EXPECT_TRUE(shown.contains("TNotYetDlog")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Not Yet Built")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("TNotYetDlog")) << shown.toStdString();
+}
+
+// Enter presses a box's default button: the questions keep Yes there as the
+// program always had it, but one whose Yes throws away what was typed has No.
+TEST(QtUi, EnterOnAQuestionThatThrowsAwayTypingAnswersNo) {
+    zvtest::qtApp();
+    struct Case {
+        platform::ui::Buttons buttons;
+        platform::ui::Answer onEnter;
+    };
+    const std::vector<Case> cases = {
+        {platform::ui::Buttons::YesNo, platform::ui::Answer::Yes},
+        {platform::ui::Buttons::YesNoDefaultNo, platform::ui::Answer::No},
+    };
+    for (const Case& c : cases) {
+        zalvort::gui::QtUi ui;
+        bool pressed = false;
+        QTimer enter;
+        QObject::connect(&enter, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;
+            enter.stop();
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &key);
+            pressed = true;
+        });
+        enter.start(10);
+        const auto answer =
+            ui.message(platform::ui::MessageKind::Confirmation, platform::Beep::None, "Clear them?",
+                       c.buttons, platform::ui::Answer::No);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(platform::ui::toText(answer), platform::ui::toText(c.onEnter));
+    }
 }
 
 // A list another program holds: a box over the windows says what the run waits
@@ -227,7 +265,7 @@ TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
         const auto began = std::chrono::steady_clock::now();
         if (written) {
             try {
-                platform::ui::holdForWriting(ui, list, {"zalvort", "sorting", "Sort it again."});
+                platform::ui::holdForWriting(ui, list, zalvort::input::sortingHolder());
                 EXPECT_FALSE(cancel);
             } catch (const platform::text::ListBusy& e) {
                 EXPECT_TRUE(cancel);
@@ -235,14 +273,15 @@ TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
             }
         } else {
             platform::ui::HeldList held =
-                platform::ui::holdList(ui, list, {"zalvort", "sorting", "Sort it again."});
+                platform::ui::holdList(ui, list, zalvort::input::sortingHolder());
             EXPECT_EQ(held.stop, cancel);
             EXPECT_EQ(held.lock != nullptr, !cancel);
         }
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(60));
         EXPECT_GT(paints, 5);
+        // The box names the program as its windows do.
         EXPECT_EQ(shown.toStdString(),
-                  "list.txt is in use by another program. zalvort waits for it to finish, at "
+                  "list.txt is in use by another program. Zalvort waits for it to finish, at "
                   "most two minutes.");
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }

@@ -106,7 +106,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          [](const fs::path& d) { return (d / "none.txt").string(); },
          {"NOWARN"},
          1,
-         "could not read none.txt"},
+         "There is no file named none.txt in the folder "},
         {"an unreadable file",
          [](const fs::path& d) {
              fs::create_directory(d / "folder.txt");
@@ -123,6 +123,14 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          {"NOSTOP"},
          1,
          "cannot figure out the format"},
+        {"a list of its header line alone",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "header.txt", "Name,Address,City,State,Zip\r\n");
+             return (d / "header.txt").string();
+         },
+         {"NOWARN"},
+         1,
+         "The file header.txt holds only one line, with no addresses after it."},
         {"an empty list",
          [](const fs::path& d) {
              writeFileAtomically(d / "empty.txt", "");
@@ -197,6 +205,18 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          {"NOWARN"},
          1,
          "Sorry, Zalvort could not save the sorting information in the file list.dbf"},
+        {"a dBase list without a field for the sort order, and no window's Help to click",
+         [](const fs::path& d) {
+             std::vector<zvtest::DbaseRecord> records;
+             for (int i = 0; i < 250; ++i)
+                 records.push_back({{"Name " + std::to_string(i), "12203-1000"}});
+             writeFileAtomically(d / "list.dbf",
+                                 zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}}, records));
+             return (d / "list.dbf").string();
+         },
+         {"NOWARN"},
+         1,
+         "in the help page " ZV_SOURCE_DIR "/data/Help/dbase.html"},
         {"a sorted and rewritten list",
          [](const fs::path& d) {
              writeFileAtomically(d / "list.txt", tabList(250));
@@ -229,6 +249,8 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
         ProgramRun run = runZalvort(dir / "home", args);
         EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.messages;
         EXPECT_NE(run.messages.find(c.saying), std::string::npos) << c.what << "\n" << run.messages;
+        EXPECT_EQ(run.messages.find("click Help"), std::string::npos) << c.what << "\n"
+                                                                      << run.messages;
     }
 }
 
@@ -310,6 +332,12 @@ TEST(KeywordRuns, AnOrdinaryUserIsRefusedItsReadOnlyListAndSomeoneElsesList) {
     ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
     ASSERT_EQ(::chown((dir / "own.txt").c_str(), nobody, nobody), 0);
     ::chmod((dir / "own.txt").c_str(), 0444);
+    // The program runs from the build tree and reads the source tree's data.
+    const std::string unreachable = zvtest::unreachableFor(
+        nobody, {{ZALVORT_BIN, X_OK}, {ZV_SOURCE_DIR "/data", R_OK | X_OK}, {dir.path(), X_OK}});
+    if (!unreachable.empty())
+        GTEST_SKIP() << unreachable << "; the test needs a checkout and a temporary folder that "
+                     << "every user may enter";
     for (const char* name : {"own.txt", "foreign.txt"}) {
         ProgramRun run = runZalvort(dir / "home", {(dir / name).string(), "NOWARN"}, nobody);
         EXPECT_EQ(run.status, 1) << name << "\n" << run.messages;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -330,16 +331,18 @@ TEST(TwoPrograms, StartWithoutQt) {
 }
 
 // The windows and the printing come with the Qt module beside the program,
-// and only the module of the program's own build: a program beside none,
-// beside a file that is no module, or beside a module of another build or
-// interface version names the module, calls nothing in it, exits with 1 and
-// leaves the list as it was. zalvort meets the module at its first report
-// without a screen, both programs at once with one.
+// and only the whole module of the program's own build: a program beside
+// none, beside a file that is no module, beside a module of another build or
+// interface version, or beside its own module cut short (a copy that was
+// interrupted) names the module, calls nothing in it, exits with 1 and leaves
+// the list as it was. zalvort meets the module at its first report without a
+// screen, both programs at once with one.
 TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
     struct Case {
         const char* what;
         const char* fake;  // the module put beside the program: none, text, or a fake's file
         const char* saying;
+        std::size_t cut = 0;  // instead of a fake, the program's own module cut to this size
     };
     const std::vector<Case> cases = {
         {"no module", nullptr, "cannot be opened"},
@@ -348,6 +351,9 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
          "does not match this"},
         {"a module of another build", FAKE_MODULE_other_build, "does not match this"},
         {"a module from before the entry said its build", FAKE_MODULE_old_entry, "has no "},
+        {"its own module cut to 4,096 bytes", nullptr, "does not match this", 4096},
+        {"its own module cut to 100,000 bytes", nullptr, "does not match this", 100000},
+        {"its own module cut to 1,000,000 bytes", nullptr, "does not match this", 1000000},
     };
     struct Road {
         const Program* program;
@@ -366,7 +372,10 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
             fs::create_directories(alone);
             fs::copy_file(p.binary, alone / p.name);
             const fs::path module = alone / (p.name + std::string("_qt.so"));
-            if (c.fake && *c.fake)
+            if (c.cut) {
+                const fs::path own = fs::path(p.binary).parent_path() / module.filename();
+                writeFileAtomically(module, readFileBytes(own).substr(0, c.cut));
+            } else if (c.fake && *c.fake)
                 fs::copy_file(c.fake, module);
             else if (c.fake)
                 writeFileAtomically(module, "not a module\n");
@@ -381,6 +390,7 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
             const std::string said = readFileBytes(home.string() + ".err");
             EXPECT_NE(said.find(module.string() + " " + c.saying), std::string::npos) << said;
             EXPECT_EQ(said.find("fake Qt module was called"), std::string::npos) << said;
+            if (c.cut) EXPECT_NE(said.find("the file is cut short"), std::string::npos) << said;
             // With a screen the module is the first thing the program opens.
             if (road.screen) {
                 EXPECT_FALSE(fs::exists(home));
@@ -477,5 +487,101 @@ TEST(TwoPrograms, AnOptionIsAnsweredBeforeAnythingElse) {
         EXPECT_EQ(done.status, 0) << done.messages;
         EXPECT_NE(readFileBytes(dir / "-list.txt"), original);
         writeFileAtomically(dir / "-list.txt", original);
+    }
+}
+
+// Without a screen each program tells what a window would have shown, and
+// names each window by the title the person sees on it, never by the name
+// the program's insides give it; a window the run cannot do without says
+// what to give on the command line instead.
+TEST(TwoPrograms, AHeadlessRunNamesWindowsByTheirTitles) {
+    struct Case {
+        const Program* program;
+        const char* list;  // a file of the test folder, or "" for none
+        std::vector<std::string> after;
+        const char* saying;  // a part of the messages
+    };
+    const std::vector<Case> cases = {
+        {&zalvort,
+         "list.txt",
+         {"IDATA"},
+         "zalvort: the Mailing Categories window needs a screen; cancelled. Give the keyword "
+         "NOWARN instead"},
+        {&zalvort, "list.txt", {"NOWARN"}, "written into"},
+        {&zalvort, "list.txt", {"NOSTOP"}, "written into"},
+        {&zalvort, "two.xlsx", {"NOWARN"}, "give the sheet's name after the keyword"},
+        {&zalvort, "", {}, ""},
+        {&lumatag,
+         "list.txt",
+         {"NOWARN"},
+         "lumatag: no screen: the Field Identification window takes OK"},
+        {&lumatag,
+         "list.txt",
+         {"IDATA"},
+         "lumatag: no screen: the Intelligent Barcode Setup window takes Next"},
+        {&lumatag,
+         "two.xlsx",
+         {"NOWARN"},
+         "lumatag: the Sheet Selector window needs a screen; cancelled. Give the sheet's name "
+         "after the keyword NOSTOP or IDATA."},
+        {&lumatag, "", {}, ""},
+    };
+    const std::regex insides(R"(\bT[A-Za-z]*(Dlog|Dlg|Dialog|Form)\b|\bTformdata\b)");
+    zvtest::TempDir dir;
+    int run = 0;
+    for (const Case& c : cases) {
+        std::vector<std::string> args;
+        if (*c.list) {
+            const fs::path list = dir / (std::to_string(++run) + "-" + c.list);
+            if (std::string(c.list) == "two.xlsx")
+                fs::copy_file(
+                    fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/list.xlsx", list);
+            else
+                writeFileAtomically(list, mergeList(300, crlf));
+            args.push_back(list.string());
+        }
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        const zvtest::ProgramRun ran =
+            zvtest::runWithoutScreen(c.program->binary, c.program->homeVariable,
+                                     dir / ("home" + std::to_string(++run)), args);
+        std::string line = c.program->name;
+        for (const std::string& a : c.after) line += " " + a;
+        SCOPED_TRACE(line + "\n" + ran.messages);
+        EXPECT_NE(ran.messages.find(c.saying), std::string::npos);
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(ran.messages, found, insides)) << found.str();
+    }
+}
+
+// A list that is not there, or holds nothing but its header, is called so by
+// both programs, not blamed on another application or on its kind.
+TEST(TwoPrograms, AListNotThereOrOfItsHeaderAloneIsCalledSo) {
+    struct Case {
+        const char* list;
+        const char* contents;  // nullptr: no such file
+        const char* saying;
+    };
+    const std::vector<Case> cases = {
+        {"none.txt", nullptr, "There is no file named none.txt in the folder "},
+        {"none.xlsx", nullptr, "There is no file named none.xlsx in the folder "},
+        {"header.txt", "Name,Address,City,State,Zip\r\n",
+         "The file header.txt holds only one line, with no addresses after it."},
+    };
+    zvtest::TempDir dir;
+    int run = 0;
+    for (const Program* p : {&zalvort, &lumatag}) {
+        for (const Case& c : cases) {
+            const fs::path list = dir / c.list;
+            if (c.contents) writeFileAtomically(list, c.contents);
+            const zvtest::ProgramRun ran = zvtest::runWithoutScreen(
+                p->binary, p->homeVariable, dir / ("home" + std::to_string(++run)),
+                {list.string(), "NOWARN"});
+            SCOPED_TRACE(std::string(p->name) + " " + c.list + "\n" + ran.messages);
+            EXPECT_EQ(ran.status, 1);
+            EXPECT_NE(ran.messages.find(c.saying), std::string::npos);
+            EXPECT_EQ(ran.messages.find("another application"), std::string::npos);
+            EXPECT_EQ(ran.messages.find("this kind of file"), std::string::npos);
+            if (c.contents) EXPECT_EQ(readFileBytes(list), c.contents);
+        }
     }
 }

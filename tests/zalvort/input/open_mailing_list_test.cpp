@@ -178,7 +178,7 @@ TEST(OpenMailingList, ABusyListIsWaitedForThroughTheUi) {
         EXPECT_EQ(road.open(path), givenUp ? "" : path.string());
         ASSERT_EQ(road.ui.busyWaits().size(), 3u);
         EXPECT_EQ(road.ui.busyWaits()[0],
-                  "people.csv is in use by another program. zalvort waits for it to finish, at "
+                  "people.csv is in use by another program. Zalvort waits for it to finish, at "
                   "most two minutes.");
         EXPECT_EQ(road.ui.busyWaitsEnded(), 1);
         // Giving up is the person's own choice: nothing more is said.
@@ -473,7 +473,9 @@ TEST(OpenMailingList, FilesThatCannotBeReadSayWhyAndReadNothing) {
     }
     Road missing;
     EXPECT_EQ(missing.open(missing.dir / "gone.csv"), "");
-    EXPECT_EQ(missing.ui.shown()[0].text, couldNotReadMessage("/x/gone.csv"));
+    // A list that is not there is called so, not blamed on another program.
+    EXPECT_EQ(missing.ui.shown()[0].text,
+              "There is no file named gone.csv in the folder " + missing.dir.path().string() + ".");
 }
 
 TEST(OpenMailingList, TheOpenDialogRemembersTheLastListOnlyWhenItChanges) {

@@ -11,6 +11,7 @@
 #include "platform/tables/xls_workbook.h"
 #include "platform/tables/xlsx_workbook.h"
 #include "platform/text/errors.h"
+#include "platform/text/list_lock.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/tables/dbase_writer.h"
@@ -312,13 +313,39 @@ TEST(DbaseWriteBack, RefusalsLeaveTheListByteIdentical) {
             writeBackSortResults(j, ui);
             FAIL() << "a failed write was reported as success";
         } catch (const UserError& e) {
+            // The cause is known: no guess at another application beside it.
             EXPECT_NE(
                 std::string(e.what()).find("Sorry, Zalvort could not save the sorting "
-                                           "information in the file list.dbf. It may be open"),
-                std::string::npos);
+                                           "information in the file list.dbf. You may correct"),
+                std::string::npos)
+                << e.what();
             EXPECT_NE(std::string(e.what()).find("the disk went away"), std::string::npos);
+            EXPECT_EQ(std::string(e.what()).find("another application"), std::string::npos);
         }
         EXPECT_TRUE(readFileBytes(path) == before);
+    }
+    // A list another program changed after it was read: whatever way the
+    // changed file fails in, the change is what the person is told.
+    {
+        make(25);
+        WriteBackJob j = job();
+        info.lock = std::make_shared<platform::text::ListLock>(
+            platform::text::ListLock::hold(path, input::sortingHolder()));
+        rows.pop_back();
+        const std::string changed = make(25);
+        platform::ui::ScriptedUi ui;
+        try {
+            writeBackSortResults(j, ui);
+            FAIL() << "a changed list was written";
+        } catch (const platform::text::ListChanged& e) {
+            EXPECT_NE(std::string(e.what()).find("list.dbf was changed by another program while "
+                                                 "Zalvort was sorting it"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(readFileBytes(path) == changed);
+        info.lock.reset();
+        rows.push_back(zvtest::DbaseRecord{{"x", "", "", ""}});
     }
     // A list marked read-only is refused before any work.
     {
@@ -632,7 +659,9 @@ TEST(ExcelWriteBack, AnOldWorkbookOrNoJavaGivesTheSeparateFileAndTheReason) {
         std::string fixture, java, reason;
     };
     const std::vector<Case> cases = {{"old_biff5.xls", "", "older than Excel 97"},
-                                     {"list.xls", "/nonexistent/java", "Java is not installed"}};
+                                     {"list.xls", "/nonexistent/java",
+                                      "ZV_JAVA names \"/nonexistent/java\", which is not a "
+                                      "program that can be run here"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
         zvtest::TempDir dir;

@@ -309,7 +309,7 @@ TEST(PaveResult, ABusyResultIsWaitedForThroughTheUi) {
         }
         ASSERT_EQ(ui.busyWaits().size(), 3u);
         EXPECT_EQ(ui.busyWaits()[0],
-                  "JOB1.tst is in use by another program. zalvort waits for it to finish, at most "
+                  "JOB1.tst is in use by another program. Zalvort waits for it to finish, at most "
                   "two minutes.");
         EXPECT_EQ(ui.busyWaitsEnded(), 1);
     }

@@ -462,6 +462,34 @@ TEST(WriteBack, WithoutArgumentsTheClosingMessageOffersBarcodes) {
     EXPECT_EQ(ui.shown().at(0).beep, platform::Beep::Asterisk);
 }
 
+// The closing message says the pieces match the reports only where reports
+// were printed: after Skip Printing there are none to match.
+TEST(WriteBack, TheClosingMessageSpeaksOfPrintedReportsOnlyWhenThereWereSome) {
+    for (const bool printed : {true, false}) {
+        SCOPED_TRACE(printed ? "reports printed" : "printing skipped");
+        zvtest::TempDir dir;
+        TableLists tables = settings(dir / "tables", "0", "0", "0", "f", "0");
+        fs::path listPath = dir / "list.txt";
+        platform::text::writeFileAtomically(listPath, "A\t12203\r\n");
+        ResultBuilder b;
+        b.zipGroup(12203, 1, 0, b.bundle(b.container()));
+        auto records = recordsOf({{12203, "A\t12203"}});
+        input::RoleColumns columns;
+        input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
+        input::ReadCounters counters;
+        WriteBackJob job{b.sr,  records, columns, list,  counters,
+                         "SAL", tables,  2,       false, dir.path()};
+        job.reportsPrinted = printed;
+        platform::ui::ScriptedUi ui;
+        ui.expectMessage("would you like to add barcodes", platform::ui::Answer::No);
+        writeBackSortResults(job, ui);
+        ASSERT_TRUE(ui.allAnswered());
+        const std::string& said = ui.shown().at(0).text;
+        EXPECT_NE(said.find("in the correct order for bulk mailing"), std::string::npos) << said;
+        EXPECT_EQ(said.find("reports Zalvort just printed") != std::string::npos, printed) << said;
+    }
+}
+
 TEST(SeparateFile, OneLinePerRecordInFileOrder) {
     zvtest::TempDir dir;
     ResultBuilder b;
@@ -569,7 +597,7 @@ TEST(SeparateFile, ABusyFileIsWaitedForThroughTheUi) {
         EXPECT_EQ(outcome.asked, !givenUp);
         ASSERT_EQ(ui.busyWaits().size(), 3u);
         EXPECT_EQ(ui.busyWaits()[0],
-                  "ZvSort1.txt is in use by another program. zalvort waits for it to finish, at "
+                  "ZvSort1.txt is in use by another program. Zalvort waits for it to finish, at "
                   "most two minutes.");
         EXPECT_EQ(ui.busyWaitsEnded(), 1);
         EXPECT_EQ(platform::text::readFileBytes(path),

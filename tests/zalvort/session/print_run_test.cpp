@@ -103,6 +103,7 @@ TEST(PrintRun, AfterSortThePageCounterRunsOnAcrossReports) {
     EXPECT_EQ(saved.at(7), "t");
     EXPECT_FALSE(f.session.printRun.dialog.ReportSelect);
     EXPECT_EQ(f.session.printRun.dialog.CancelBtn, "Cancel");
+    EXPECT_TRUE(f.session.printRun.reportsPrintedAfterSort);
 }
 
 TEST(PrintRun, AfterSortRangeUsedUpByTheStatementStartsNoFurtherReport) {
@@ -126,10 +127,13 @@ TEST(PrintRun, SkipPrintingPrintsNothingAndKeepsThePreferences) {
         static_cast<TPrintSelectDlog&>(form).statement = false;
         return FormResult::Cancel;
     });
+    f.session.printRun.reportsPrintedAfterSort = true;  // from an earlier sort
     zalvort::output::printAfterSort(f.session);
     EXPECT_FALSE(printed);
     EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "prefs.dat"));
     EXPECT_EQ(f.tables.value(zalvort::table::prefs, 6), "t");
+    // The closing message will not speak of reports just printed.
+    EXPECT_FALSE(f.session.printRun.reportsPrintedAfterSort);
 }
 
 TEST(PrintRun, KeywordRunPrintsAllPagesWithoutTheDialog) {
