@@ -691,7 +691,8 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
         {"plain.xls", SheetFlaw::None, false, ""},
         {"formula.xls", SheetFlaw::Formula, false,
          "the rows cannot move whole (a formula in row 5)"},
-        {"killed.xls", SheetFlaw::None, true, "the workbook writer failed"},
+        {"killed.xls", SheetFlaw::None, true,
+         "the workbook writer was stopped before it finished (it was killed or crashed)"},
     };
     const bool haveJava = std::system("command -v java >/dev/null 2>&1") == 0;
     for (const Case& c : cases) {
