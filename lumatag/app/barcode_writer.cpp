@@ -567,6 +567,8 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         RecordBarcode made = maker.make(fields, serial, counts);
         const bool deleted = kind == Kind::Dbase && list.source->deleted(r);
         const bool headerRow = kind == Kind::Excel && r == 0 && made.zipText.empty();
+        // A sheet's header row is no address: it is not told as one skipped.
+        if (headerRow) --counts.zip;
         outcome.write.push_back(!deleted && !headerRow);
         outcome.barcodes.push_back(std::move(made.barcodeText));
         if (maker.numbersPieces()) {

@@ -1006,8 +1006,9 @@ TEST(BarcodesIntoExcel, TheHeaderRowIsLeftAloneAndNumericZipCellsKeepTheirZeros)
     // 21341234 stored as a number lost its leading zero; it is read as 021341234.
     EXPECT_EQ(after->field(3, 6), postnetOf("021341234", "04"));
     EXPECT_EQ(after->field(4, 6), postnetOf("100011234", "09"));
+    // The header row is not told as a record skipped.
     EXPECT_EQ(f.closing(),
-              "3 barcodes have been added to list.xlsx.\n5 records had blank or improper zip "
+              "3 barcodes have been added to list.xlsx.\n4 records had blank or improper zip "
               "codes and were skipped.");
 }
 
