@@ -300,6 +300,15 @@ std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
 
 namespace {
 
+// What a fault says to a run nobody watches, which has no window to click in.
+std::string unattendedText(const std::string& message) {
+    if (message == addressListMessage::needOel)
+        return std::string(addressListMessage::needOelUnattended);
+    if (message == addressListMessage::needSerialsInFile)
+        return std::string(addressListMessage::needSerialsInFileUnattended);
+    return message;
+}
+
 // The file: argument 1, else the one the user picks; "" when none.
 std::string chooseFile(RoadContext& road) {
     if (road.commandLine.hasArguments()) return road.commandLine.listPath;
@@ -482,8 +491,10 @@ std::optional<FieldRoles> confirmRoles(AddressList& list, const Guess& guess, Ro
         roles = readTransferRoles(dialog->Memo1, intelligent);
         dialog->markClearedRoles(roles);
         const std::vector<RoleFault> faults = checkRoles(roles, list, prefs);
+        const bool unattended = noStop || !road.ui.interactive();
         for (const RoleFault& fault : faults)
-            road.ui.message(fault.kind, Beep::None, fault.message);
+            road.ui.message(fault.kind, Beep::None,
+                            unattended ? unattendedText(fault.message) : fault.message);
         if (faults.empty()) return roles;
         // Nobody could choose other fields: the same message would come again.
         if (noStop || !road.ui.interactive()) return std::nullopt;

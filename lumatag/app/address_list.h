@@ -53,6 +53,17 @@ inline constexpr std::string_view needSerialsInFile =
     "Lumatag cannot proceed until you tell it which field contains the mailpiece serial numbers. "
     "If you want Lumatag to create the serial numbers, please click OK, click cancel, start over "
     "and choose that option when you get to the Intelligent Barcode Setup screen.";
+// The same two, for a run nobody watches: there is no window to click in.
+inline constexpr std::string_view needOelUnattended =
+    "Lumatag cannot proceed until you tell it in which field contains the Optional Endorsement "
+    "Lines (OELs). Intelligent Barcodes encode the OELs into the barcodes for flat-sized pieces, "
+    "so Lumatag must be able to read the OELs from your file. If you are mailing letter-sized "
+    "pieces, or are not using OELs, turn off the OEL option in the Intelligent Barcode Setup "
+    "step (start Lumatag with a screen, without a keyword) and run it again.";
+inline constexpr std::string_view needSerialsInFileUnattended =
+    "Lumatag cannot proceed until you tell it which field contains the mailpiece serial numbers. "
+    "If you want Lumatag to create the serial numbers, choose that option in the Intelligent "
+    "Barcode Setup step (start Lumatag with a screen, without a keyword) and run it again.";
 std::string barcodeFieldTooShort(int width);
 std::string serialFieldTooShort(int width);
 std::string couldNotRead(const std::string& path);

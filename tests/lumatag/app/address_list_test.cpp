@@ -300,6 +300,36 @@ TEST(AddressListChecks, CancelInTheDialogEndsTheRoad) {
     EXPECT_FALSE(f.written);
 }
 
+// A run nobody watches has no window to click in: the fault says what to
+// change instead.
+TEST(AddressListChecks, ANostopRunIsToldWhatToChangeWithoutAWindow) {
+    struct Case {
+        const char* what;
+        std::map<std::size_t, std::string> prefs;
+        std::string_view said;
+    };
+    const std::vector<Case> cases = {
+        {"OELs asked for",
+         {{1, "0"}, {2, "0"}, {15, "t"}, {19, "0"}},
+         addressListMessage::needOelUnattended},
+        {"serials from the list",
+         {{1, "0"}, {2, "0"}, {15, "f"}, {19, "1"}},
+         addressListMessage::needSerialsInFileUnattended},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoadFixture f(c.prefs);
+        const fs::path list =
+            f.write("l.txt", "Address\tZip\r\n12 Main St\t021341234\r\n14 Main St\t021341235\r\n");
+        f.arguments({list.string(), "NOSTOP"});
+        RoadContext road = f.context();
+        EXPECT_FALSE(openAddressList(road));
+        EXPECT_TRUE(f.ui.sawMessageContaining(std::string(c.said)));
+        for (const auto& shown : f.ui.shown())
+            EXPECT_EQ(shown.text.find("click"), std::string::npos) << shown.text;
+    }
+}
+
 // A workbook of two sheets, "Addresses" and "Notes", named on the command line.
 TEST(AddressListOpening, NowarnDoesNotPickASheet) {
     const fs::path book =
