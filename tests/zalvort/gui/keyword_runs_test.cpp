@@ -19,6 +19,7 @@
 #include "platform/text/folder_lock.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/address_lines.h"
 #include "tests/support/address_workbook.h"
 #include "tests/support/program_run.h"
 #include "tests/support/refused_flock.h"
@@ -42,15 +43,6 @@ ProgramRun runZalvort(const fs::path& home, const std::vector<std::string>& args
 std::string zeroPadded3(int n) {
     std::string s = std::to_string(n);
     return std::string(3 - std::min<std::size_t>(3, s.size()), '0') + s;
-}
-
-// `count` records of one ZIP code with ZIP+4, enough for presort prices.
-std::string tabList(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "Name " + std::to_string(i) + "\t" + std::to_string(i) +
-                " Main St\tALBANY\tNY\t12203-" + std::to_string(1000 + i % 9000) + "\r\n";
-    return text;
 }
 
 // Sets a line of a table file in the home folder, seeding the folder first.
@@ -149,7 +141,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          "cannot figure out the format"},
         {"more than 100,000 records",
          [](const fs::path& d) {
-             writeFileAtomically(d / "big.txt", tabList(100001));
+             writeFileAtomically(d / "big.txt", zvtest::oneZipTabList(100001));
              return (d / "big.txt").string();
          },
          {"NOWARN"},
@@ -219,7 +211,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          "in the help page " ZV_SOURCE_DIR "/data/Help/dbase.html"},
         {"a sorted and rewritten list",
          [](const fs::path& d) {
-             writeFileAtomically(d / "list.txt", tabList(250));
+             writeFileAtomically(d / "list.txt", zvtest::oneZipTabList(250));
              return (d / "list.txt").string();
          },
          {"NOWARN"},
@@ -227,7 +219,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          "written into"},
         {"IDATA, whose setup steps need a screen",
          [](const fs::path& d) {
-             writeFileAtomically(d / "list.txt", tabList(250));
+             writeFileAtomically(d / "list.txt", zvtest::oneZipTabList(250));
              return (d / "list.txt").string();
          },
          {"IDATA"},
@@ -235,7 +227,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          "needs a screen"},
         {"a list without a keyword, and no screen for the window",
          [](const fs::path& d) {
-             writeFileAtomically(d / "list.txt", tabList(250));
+             writeFileAtomically(d / "list.txt", zvtest::oneZipTabList(250));
              return (d / "list.txt").string();
          },
          {},
@@ -258,7 +250,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
 // run says once what the lock could not do.
 TEST(KeywordRuns, AListThatCannotBeLockedIsSortedWithOneWarning) {
     zvtest::TempDir dir;
-    const std::string list = tabList(250);
+    const std::string list = zvtest::oneZipTabList(250);
     writeFileAtomically(dir / "list.txt", list);
     const zvtest::RefusedFlock refused(REFUSED_FLOCK_MODULE);
     ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
@@ -274,7 +266,7 @@ TEST(KeywordRuns, AListThatCannotBeLockedIsSortedWithOneWarning) {
 TEST(KeywordRuns, TheSeparateFileInsteadOfTheListIsACompletedRoad) {
     zvtest::TempDir dir;
     setTableLine(dir / "home", "prefs.dat", 2, "1");
-    const std::string list = tabList(250);
+    const std::string list = zvtest::oneZipTabList(250);
     writeFileAtomically(dir / "list.txt", list);
     ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
     EXPECT_EQ(run.status, 0) << run.messages;
@@ -313,7 +305,7 @@ TEST(KeywordRuns, APaveListGetsItsResultFileBesideIt) {
 
 TEST(KeywordRuns, AReadOnlyListIsRefusedAndKept) {
     zvtest::TempDir dir;
-    const std::string list = tabList(250);
+    const std::string list = zvtest::oneZipTabList(250);
     writeFileAtomically(dir / "list.txt", list);
     ::chmod((dir / "list.txt").c_str(), 0444);
     ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
@@ -326,7 +318,7 @@ TEST(KeywordRuns, AnOrdinaryUserIsRefusedItsReadOnlyListAndSomeoneElsesList) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to hand the folder to another user";
     const unsigned nobody = 65534;
     zvtest::TempDir dir;
-    const std::string list = tabList(250);
+    const std::string list = zvtest::oneZipTabList(250);
     writeFileAtomically(dir / "own.txt", list);
     writeFileAtomically(dir / "foreign.txt", list);  // the superuser's, readable by all
     ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
@@ -349,7 +341,7 @@ TEST(KeywordRuns, AnOrdinaryUserIsRefusedItsReadOnlyListAndSomeoneElsesList) {
 TEST(KeywordRuns, ASecondSortInTheSameHomeFolderSaysWhyItDidNotRun) {
     zvtest::TempDir dir;
     fs::create_directories(dir / "home");
-    const std::string list = tabList(250);
+    const std::string list = zvtest::oneZipTabList(250);
     writeFileAtomically(dir / "list.txt", list);
     auto held = platform::text::FolderLock::tryLock(dir / "home");
     ASSERT_TRUE(held);
@@ -409,7 +401,7 @@ TEST(KeywordRuns, AListThatDefeatsTheSplitterIsLeftAndTheSeparateFileWritten) {
 
 TEST(KeywordRuns, AByteOrderMarkIsNoPartOfTheFirstRecordAndStaysInFront) {
     zvtest::TempDir dir;
-    const std::string list = "\xEF\xBB\xBF" + tabList(250);
+    const std::string list = "\xEF\xBB\xBF" + zvtest::oneZipTabList(250);
     writeFileAtomically(dir / "list.txt", list);
     ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
     ASSERT_EQ(run.status, 0) << run.messages;
@@ -445,7 +437,7 @@ TEST(KeywordRuns, ADamagedSettingsLineStopsTheRunBeforeAnythingIsWritten) {
         const std::string settings = readFileBytes(home / "tables" / c.file);
         const std::string fonts = readFileBytes(home / "tables" / "fonts.dat");
         const fs::path list = dir / "list.txt";
-        const std::string records = tabList(30);
+        const std::string records = zvtest::oneZipTabList(30);
         writeFileAtomically(list, records);
 
         const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
@@ -481,7 +473,7 @@ TEST(KeywordRuns, UnpricedPiecesAreNamedOnThePaperAndFailTheRun) {
         const fs::path home = dir / "home";
         for (const auto& [line, value] : c.mailtype)
             setTableLine(home, "mailtype.dat", line, value);
-        const std::string records = tabList(250);
+        const std::string records = zvtest::oneZipTabList(250);
         writeFileAtomically(dir / "list.txt", records);
         const ProgramRun run = runZalvort(home, {(dir / "list.txt").string(), "NOWARN"});
         EXPECT_EQ(run.status, 1) << run.messages;
@@ -530,7 +522,7 @@ TEST(KeywordRuns, TagsPrintedWithoutTheirBarcodeFailTheRun) {
         const fs::path home = dir / "home";
         setTableLine(home, "mailtype.dat", 12, "1");
         setTableLine(home, "mailer.dat", 7, c.mailerId);
-        const std::string records = tabList(250);
+        const std::string records = zvtest::oneZipTabList(250);
         writeFileAtomically(dir / "list.txt", records);
         const ProgramRun run = runZalvort(home, {(dir / "list.txt").string(), "NOWARN"});
         EXPECT_EQ(run.status, c.status) << run.messages;

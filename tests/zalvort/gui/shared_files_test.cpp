@@ -18,6 +18,7 @@
 #include "platform/text/atomic_file.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/address_lines.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,15 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::text::readFileBytes;
 using platform::text::writeFileAtomically;
-
-// `count` records of one ZIP code with ZIP+4, enough for presort prices.
-std::string tabList(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "Name " + std::to_string(i) + "\t" + std::to_string(i) +
-                " Main St\tALBANY\tNY\t12203-" + std::to_string(1000 + i) + "\r\n";
-    return text;
-}
 
 std::string dbaseList(int count) {
     std::vector<zvtest::DbaseRecord> records;
@@ -156,7 +148,7 @@ const std::vector<ListKind>& listKinds() {
         {"zalvort, a text list",
          ZALVORT_BIN,
          [](const fs::path& d) {
-             writeFileAtomically(d / "list.txt", tabList(250));
+             writeFileAtomically(d / "list.txt", zvtest::oneZipTabList(250));
              return d / "list.txt";
          },
          {"NOWARN"},
@@ -198,7 +190,7 @@ const std::vector<ListKind>& listKinds() {
         {"lumatag, a text list",
          LUMATAG_BIN,
          [](const fs::path& d) {
-             writeFileAtomically(d / "list.txt", tabList(250));
+             writeFileAtomically(d / "list.txt", zvtest::oneZipTabList(250));
              return d / "list.txt";
          },
          {"NOWARN"},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/text/text_list.h"
+#include "tests/support/address_lines.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "zalvort/settings/postal_tables.h"
@@ -24,15 +25,6 @@ namespace {
 
 zvtest::ProgramRun runZalvort(const fs::path& home, const std::vector<std::string>& args) {
     return zvtest::runWithoutScreen(ZALVORT_BIN, "ZALVORT_HOME", home, args);
-}
-
-// `count` records with ZIP+4 in one ZIP code.
-std::string tabList(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "Name " + std::to_string(i) + "\t" + std::to_string(i) +
-                " Main St\tALBANY\tNY\t12203-" + std::to_string(1000 + i) + "\r\n";
-    return text;
 }
 
 // Every file under a folder with its bytes.
@@ -133,7 +125,7 @@ TEST(DamagedTablesRun, ADamagedPostalLineStopsTheRunWithTheFileAndLineNamed) {
 
     zvtest::TempDir dir;
     const fs::path list = dir / "list.txt";
-    const std::string records = tabList(30);
+    const std::string records = zvtest::oneZipTabList(30);
     // The home as the first start leaves it, and a sound run on it.
     const fs::path seeded = dir / "seeded";
     runZalvort(seeded, {(dir / "none.txt").string(), "NOWARN"});

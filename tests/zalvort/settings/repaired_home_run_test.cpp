@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text/text_list.h"
+#include "tests/support/address_lines.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,15 +21,6 @@ namespace {
 
 zvtest::ProgramRun runZalvort(const fs::path& home, const std::vector<std::string>& args) {
     return zvtest::runWithoutScreen(ZALVORT_BIN, "ZALVORT_HOME", home, args);
-}
-
-// `count` records with ZIP+4 in one ZIP code.
-std::string tabList(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "Name " + std::to_string(i) + "\t" + std::to_string(i) +
-                " Main St\tALBANY\tNY\t12203-" + std::to_string(1000 + i) + "\r\n";
-    return text;
 }
 
 // A home as the first start leaves it.
@@ -60,7 +52,7 @@ TEST(RepairedHomeRun, AMissingStatementFileIsNamedAndTheDemoWarningSaid) {
     const fs::path tables = home / "tables";
     fs::remove(tables / "statement.dat");
     const fs::path list = dir / "list.txt";
-    const std::string records = tabList(30);
+    const std::string records = zvtest::oneZipTabList(30);
     writeFileAtomically(list, records);
 
     const auto run = runZalvort(home, {list.string(), "NOWARN"});
@@ -106,7 +98,7 @@ TEST(RepairedHomeRun, AnEmptyChartKeepsTheEditedPricesAndListsWhereTheMessageSay
     const std::string editedScf = readFileBytes(tables / "scflist.dat");
     writeFileAtomically(tables / "tdchrt.dat", "");
     const fs::path list = dir / "list.txt";
-    const std::string records = tabList(30);
+    const std::string records = zvtest::oneZipTabList(30);
     writeFileAtomically(list, records);
 
     const auto run = runZalvort(home, {list.string(), "NOWARN"});
