@@ -75,8 +75,9 @@ std::optional<std::size_t> firstRecordNotWritten(const platform::tables::RecordS
         std::string value = list.field(r, field);
         bool number = numbers;
         // A sheet's number cell is judged by its number, not by how the
-        // sheet shows it.
+        // sheet shows it, where the program's values could have become one.
         if (const std::optional<double> cell = list.numberValue(r, field)) {
+            if (!written.mayTurnIntoNumbers()) return r;
             if (std::floor(*cell) == *cell && std::fabs(*cell) < 1e15) {
                 value = std::to_string(static_cast<long long>(*cell));
                 number = true;

@@ -29,6 +29,10 @@ class WrittenValues {
     // cell), and a blank value is anybody's. In a field that stores numbers
     // as numbers only the number counts, whatever its zeros or alignment.
     bool couldHaveWritten(std::string_view value, bool numberField) const;
+    // Whether what the program writes could come back as a sheet's number
+    // cell: a sheet program offers to turn digits stored as text into
+    // numbers, never a text that starts with a heading.
+    bool mayTurnIntoNumbers() const { return prefix_.empty(); }
 
   private:
     std::size_t digits_ = 0;

@@ -109,6 +109,55 @@ TEST(WrittenValues, TheFirstRecordNotWrittenReadsNumberFieldsByTheirNumbers) {
     }
 }
 
+// A sheet whose cells of digits are number cells, as a sheet program makes
+// of digits typed in or turned from text into numbers.
+class NumberCells : public zvtest::MemorySource {
+  public:
+    using MemorySource::MemorySource;
+    std::optional<double> numberValue(std::size_t r, std::size_t f) const override {
+        const std::string cell = field(r, f);
+        if (cell.empty() || cell.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::stod(cell);
+    }
+};
+
+// The write-back writes a sheet's sort order numbers as text after the
+// column's heading: digits in a number cell there are the person's own (a
+// sequence of theirs to put the sheet back in its order), however low. Under
+// no heading the numbers the write-back wrote may have been turned into
+// number cells, and their number is what counts.
+TEST(WrittenValues, ASheetsSortOrderUnderAHeadingIsNeverANumberCell) {
+    struct Case {
+        const char* what;
+        std::string heading;
+        std::vector<std::string> cells;
+        std::optional<std::size_t> first;
+    };
+    const std::vector<Case> cases = {
+        {"the person's sequence under a heading", "Sequence", {"2", "1", "3"}, 1},
+        {"an earlier sort's numbers after the heading",
+         "Sequence",
+         {"Sequence000002", "", "Sequence000001"},
+         std::nullopt},
+        {"an earlier sort's numbers under no heading, turned into numbers",
+         "",
+         {"2", "1", "3"},
+         std::nullopt},
+        {"a number past the records under no heading", "", {"2", "4", "3"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<std::string>> rows{{"Name", "ZIP", c.heading}};
+        for (const std::string& cell : c.cells) rows.push_back({"Al", "12203", cell});
+        const NumberCells sheet(rows[0], rows);
+        const auto sort = &RoleColumns::sortOrderColumn;
+        EXPECT_EQ(zalvort::input::firstRecordNotWritten(
+                      sheet, 2, 1, zalvort::input::writtenInField(sort, sheet, "Excel", 1, 2)),
+                  c.first);
+    }
+}
+
 TEST(AddedColumns, ANewColumnTakesANameNoOtherColumnHasInAnyCase) {
     using zalvort::input::freeColumnName;
     using zalvort::input::isAddedColumnName;
