@@ -214,6 +214,49 @@ zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth)
 
 namespace {
 
+enum class Kind { Text, Dbase, Excel, Access };
+
+Kind kindOf(std::string_view type) {
+    if (zalvort::input::isAsciiType(type)) return Kind::Text;
+    if (type == listType::dbase) return Kind::Dbase;
+    if (type == listType::excel) return Kind::Excel;
+    return Kind::Access;
+}
+
+// A record's fields as the barcode rules read them.
+void readRecord(const AddressList& list, Kind kind, const FieldRoles& roles, std::size_t r,
+                std::vector<std::string>& fields) {
+    const auto& source = *list.source;
+    const auto count = static_cast<std::size_t>(std::max(list.fields, 0));
+    if (kind == Kind::Dbase && source.deleted(r)) {
+        // A deleted record reads as empty, so it is skipped for its ZIP code
+        // and left as it is.
+        fields.assign(count, "");
+        return;
+    }
+    source.readFields(r, count, fields);
+    if (kind == Kind::Dbase) {
+        for (std::string& f : fields) {
+            const auto last = f.find_last_not_of(' ');
+            f.resize(last == std::string::npos ? std::min<std::size_t>(f.size(), 1) : last + 1);
+            for (char& c : f)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+    } else if (kind == Kind::Excel) {
+        using platform::tables::ZipCellRole;
+        const std::pair<Role, ZipCellRole> zipCells[] = {{Role::zip9, ZipCellRole::CompleteZip},
+                                                         {Role::zip5, ZipCellRole::First5},
+                                                         {Role::zip4, ZipCellRole::Last4}};
+        for (auto [role, cellRole] : zipCells) {
+            const int column = roles[role];
+            if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) continue;
+            if (auto number = source.numberValue(r, static_cast<std::size_t>(column)))
+                fields[static_cast<std::size_t>(column)] =
+                    platform::tables::zipCellText(*number, cellRole);
+        }
+    }
+}
+
 // The name a run gives a column it adds for `role`.
 std::string_view addedName(Role role) {
     return role == Role::barcode ? "barcode" : "serial";
@@ -249,12 +292,12 @@ std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const Addre
     // Barcodes that go to a separate file leave the list as it is.
     if (!list.source || prefsList.at(2) != "0") return leftAlone;
     const platform::tables::RecordSource& source = *list.source;
-    // A sheet's first row is written only when it makes a ZIP code: a row of
-    // headings stays as it is.
+    // A sheet's first row is written only when it makes a ZIP code, read as
+    // the writer reads it: a row of headings stays as it is.
     std::size_t first = 0;
     if (list.listFileType == listType::excel && source.hasRecord(0)) {
         std::vector<std::string> fields;
-        source.readFields(0, source.fieldCount(), fields);
+        readRecord(list, Kind::Excel, roles, 0, fields);
         if (recordZipText(fields, roles).empty()) first = 1;
     }
     const std::vector<std::string>& names = list.fieldNames;
@@ -380,15 +423,6 @@ long long storedNextSerial(Settings& settings) {
     return std::stoll(line);
 }
 
-enum class Kind { Text, Dbase, Excel, Access };
-
-Kind kindOf(std::string_view type) {
-    if (zalvort::input::isAsciiType(type)) return Kind::Text;
-    if (type == listType::dbase) return Kind::Dbase;
-    if (type == listType::excel) return Kind::Excel;
-    return Kind::Access;
-}
-
 std::unique_ptr<WritableRecordSource> openListWriter(AddressList& list, Kind kind) {
     if (kind == Kind::Excel) {
         return platform::tables::openSheetWriter(
@@ -396,40 +430,6 @@ std::unique_ptr<WritableRecordSource> openListWriter(AddressList& list, Kind kin
     }
     return std::make_unique<platform::tables::AccessTableWriter>(
         list.listFileName, static_cast<std::size_t>(std::max(list.accessTableIndex, 0)));
-}
-
-// A record's fields as the barcode rules read them.
-void readRecord(const AddressList& list, Kind kind, const FieldRoles& roles, std::size_t r,
-                std::vector<std::string>& fields) {
-    const auto& source = *list.source;
-    const auto count = static_cast<std::size_t>(std::max(list.fields, 0));
-    if (kind == Kind::Dbase && source.deleted(r)) {
-        // A deleted record reads as empty, so it is skipped for its ZIP code
-        // and left as it is.
-        fields.assign(count, "");
-        return;
-    }
-    source.readFields(r, count, fields);
-    if (kind == Kind::Dbase) {
-        for (std::string& f : fields) {
-            const auto last = f.find_last_not_of(' ');
-            f.resize(last == std::string::npos ? std::min<std::size_t>(f.size(), 1) : last + 1);
-            for (char& c : f)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
-    } else if (kind == Kind::Excel) {
-        using platform::tables::ZipCellRole;
-        const std::pair<Role, ZipCellRole> zipCells[] = {{Role::zip9, ZipCellRole::CompleteZip},
-                                                         {Role::zip5, ZipCellRole::First5},
-                                                         {Role::zip4, ZipCellRole::Last4}};
-        for (auto [role, cellRole] : zipCells) {
-            const int column = roles[role];
-            if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) continue;
-            if (auto number = source.numberValue(r, static_cast<std::size_t>(column)))
-                fields[static_cast<std::size_t>(column)] =
-                    platform::tables::zipCellText(*number, cellRole);
-        }
-    }
 }
 
 struct Outcome {

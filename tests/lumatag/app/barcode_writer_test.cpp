@@ -478,7 +478,9 @@ TEST(BarcodesIntoTextLists, TheGuessLeavesAColumnOfThePersonsOwnFree) {
 }
 
 // A sheet's first row is written only when it makes a ZIP code: a row of
-// headings is no record of the field, a row that makes a ZIP code is.
+// headings is no record of the field, a row that makes a ZIP code is, also
+// when its ZIP is a number cell that lost its leading zero, as the writer
+// reads it.
 TEST(BarcodesIntoTextLists, ASheetsRowOfHeadingsIsNoValueOfAGuessedField) {
     const std::string earlier = postnetText("", "021341234", "05");
     struct Case {
@@ -491,14 +493,19 @@ TEST(BarcodesIntoTextLists, ASheetsRowOfHeadingsIsNoValueOfAGuessedField) {
         {"a first row that is a record",
          {{"Al", "02134-1234", "Barcode"}, {"Bo", "02134-1234", earlier}},
          -1},
+        {"a first row that is a record with a ZIP number cell",
+         {{"Al", "21341234", "Barcode"}, {"Bo", "02134-1234", earlier}},
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Writer f({{1, "1"}});
         AddressList list;
         list.listFileType = std::string(listType::excel);
-        list.source = std::make_unique<zvtest::MemorySource>(c.rows[0], c.rows);
+        list.source =
+            std::make_unique<zvtest::NumberCells>(c.rows[0], c.rows, std::vector<std::size_t>{1});
         list.fieldNames = c.rows[0];
+        list.fields = 3;
         FieldRoles roles = rolesOf({.zip9 = 1, .barcode = 2});
         keepBarcodeGuessesOfOurs(roles, list, f.settings.prefsList);
         EXPECT_EQ(roles[Role::barcode], c.kept);

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,26 @@ class MemorySource : public platform::tables::RecordSource {
     std::vector<std::string> names_;
     std::vector<std::vector<std::string>> rows_;
     std::vector<bool> numbers_;
+};
+
+// A sheet held in memory whose cells of digits in `columns` are number cells,
+// as a sheet program makes of digits typed in or turned from text into
+// numbers.
+class NumberCells : public MemorySource {
+  public:
+    NumberCells(std::vector<std::string> names, std::vector<std::vector<std::string>> rows,
+                std::vector<std::size_t> columns)
+        : MemorySource(std::move(names), std::move(rows)), columns_(std::move(columns)) {}
+    std::optional<double> numberValue(std::size_t r, std::size_t f) const override {
+        const std::string cell = field(r, f);
+        if (std::find(columns_.begin(), columns_.end(), f) == columns_.end() || cell.empty() ||
+            cell.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::stod(cell);
+    }
+
+  private:
+    std::vector<std::size_t> columns_;
 };
 
 }  // namespace zvtest

@@ -109,19 +109,6 @@ TEST(WrittenValues, TheFirstRecordNotWrittenReadsNumberFieldsByTheirNumbers) {
     }
 }
 
-// A sheet whose cells of digits are number cells, as a sheet program makes
-// of digits typed in or turned from text into numbers.
-class NumberCells : public zvtest::MemorySource {
-  public:
-    using MemorySource::MemorySource;
-    std::optional<double> numberValue(std::size_t r, std::size_t f) const override {
-        const std::string cell = field(r, f);
-        if (cell.empty() || cell.find_first_not_of("0123456789") != std::string::npos)
-            return std::nullopt;
-        return std::stod(cell);
-    }
-};
-
 // The write-back writes a sheet's sort order numbers as text after the
 // column's heading: digits in a number cell there are the person's own (a
 // sequence of theirs to put the sheet back in its order), however low. Under
@@ -150,7 +137,7 @@ TEST(WrittenValues, ASheetsSortOrderUnderAHeadingIsNeverANumberCell) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<std::string>> rows{{"Name", "ZIP", c.heading}};
         for (const std::string& cell : c.cells) rows.push_back({"Al", "12203", cell});
-        const NumberCells sheet(rows[0], rows);
+        const zvtest::NumberCells sheet(rows[0], rows, {2});
         const auto sort = &RoleColumns::sortOrderColumn;
         EXPECT_EQ(zalvort::input::firstRecordNotWritten(
                       sheet, 2, 1, zalvort::input::writtenInField(sort, sheet, "Excel", 1, 2)),
