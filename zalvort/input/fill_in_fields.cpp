@@ -47,6 +47,13 @@ bool sheetHeaderRow(const platform::tables::RecordSource& sheet, const RoleColum
     return cell.find("ZIP") != std::string::npos;
 }
 
+std::string sheetSortPrefix(const platform::tables::RecordSource& sheet, int field) {
+    std::string prefix = sheet.field(0, static_cast<std::size_t>(field));
+    prefix.erase(0, std::min(prefix.find_first_not_of(' '), prefix.size()));
+    prefix.erase(prefix.find_last_not_of(' ') + 1);
+    return prefix;
+}
+
 std::size_t firstWrittenRecord(const platform::tables::RecordSource& list,
                                std::string_view listType, const RoleColumns& columns) {
     return listType == listType::excel && sheetHeaderRow(list, columns) ? 1 : 0;
@@ -56,13 +63,8 @@ WrittenValues writtenInField(int RoleColumns::*role, const platform::tables::Rec
                              std::string_view listType, std::size_t first, int field) {
     const std::size_t records = list.recordCount() > first ? list.recordCount() - first : 0;
     std::string prefix;
-    // The write-back puts a sheet's sort order numbers after the column's
-    // heading, blanks around it aside.
-    if (role == &RoleColumns::sortOrderColumn && listType == listType::excel && first == 1) {
-        prefix = list.field(0, static_cast<std::size_t>(field));
-        prefix.erase(0, std::min(prefix.find_first_not_of(' '), prefix.size()));
-        prefix.erase(prefix.find_last_not_of(' ') + 1);
-    }
+    if (role == &RoleColumns::sortOrderColumn && listType == listType::excel && first == 1)
+        prefix = sheetSortPrefix(list, field);
     return writtenForRole(role, records, std::move(prefix));
 }
 

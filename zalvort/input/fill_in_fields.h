@@ -37,6 +37,11 @@ WrittenValues writtenForRole(int RoleColumns::*role, std::size_t records,
 // leaves it as it is.
 bool sheetHeaderRow(const platform::tables::RecordSource& sheet, const RoleColumns& columns);
 
+// What the write-back puts before the sort order numbers of a sheet whose
+// first row names its fields: the heading of their column `field`, blanks
+// around it aside.
+std::string sheetSortPrefix(const platform::tables::RecordSource& sheet, int field);
+
 // The first record the write-back writes into: 1 in a sheet whose first row
 // names its fields, else 0.
 std::size_t firstWrittenRecord(const platform::tables::RecordSource& list,

@@ -35,12 +35,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    std::size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? "" : s.substr(first);
-}
-
 }  // namespace
 
 std::string printSentence(const WriteBackJob& job) {
@@ -264,7 +258,7 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
             : withOwnColumns(job.columns, list.fieldNames(), list.fieldCount(), holdsOnly);
     std::string prefix;
     if (headerRow && columns.sortOrderColumn >= 0)
-        prefix = trimmed(list.field(0, static_cast<std::size_t>(columns.sortOrderColumn)));
+        prefix = input::sheetSortPrefix(list, columns.sortOrderColumn);
     const FieldListValues values = fieldListValues(job, kind, headerRow, prefix);
     // A field found by its name that cannot hold the values is left alone: the
     // user never asked for it.
