@@ -54,6 +54,10 @@ Arguments parseArguments(const std::vector<std::string>& args,
     return line;
 }
 
+bool readsAsOption(std::string_view arg) {
+    return arg.starts_with('-');
+}
+
 std::optional<int> answerOptions(const std::vector<std::string>& args, std::string_view program,
                                  std::string_view usage, std::ostream& out, std::ostream& err) {
     for (const std::string& arg : args) {
@@ -68,7 +72,7 @@ std::optional<int> answerOptions(const std::vector<std::string>& args, std::stri
         return 2;
     };
     for (const std::string& arg : args)
-        if (arg.starts_with('-')) return refuse("unknown option " + arg);
+        if (readsAsOption(arg)) return refuse("unknown option " + arg);
     // The list, the keyword and the sheet or table name are all a run takes.
     if (args.size() > 3) return refuse("one argument too many: " + args[3]);
     return std::nullopt;

@@ -33,6 +33,10 @@ struct Arguments {
 Arguments parseArguments(const std::vector<std::string>& args,
                          const std::filesystem::path& currentDir);
 
+// Whether a command-line argument reads as an option: it begins with '-'.
+// Neither program takes such an argument as a list or a sheet or table name.
+bool readsAsOption(std::string_view arg);
+
 // Neither program takes options; the command line is looked at for them before
 // anything else, with a screen or without. --help or -h anywhere writes
 // `usage` to `out` and gives 0, and nothing else is done; any other argument

@@ -25,15 +25,15 @@ LeftOut leftOut(const InputState& state) {
     const std::vector<std::int32_t>& zips = state.records.zipList;
     // zipList[0] holds no record; a left-out record holds -(problem * 100000 + ZIP).
     for (std::size_t r = 1; r < zips.size(); ++r) {
-        if (zips[r] > -100000) continue;
+        if (acceptedZip(zips[r])) continue;
         switch (-zips[r] / 100000) {
-            case 3:
+            case zipProblemHeader:
                 ++out.headerRow;
                 break;
-            case 6:
+            case zipProblemNoPostOffice:
                 ++out.noArea;
                 break;
-            case 7:
+            case zipProblemNoPlus4:
                 ++out.noPlus4;
                 break;
             default:
@@ -51,7 +51,7 @@ std::string counted(int n, const char* one, const char* many) {
 
 std::string readLine(const InputState& state, const std::string& listName) {
     const LeftOut out = leftOut(state);
-    const int records = static_cast<int>(state.records.zipList.size()) - 1 - out.headerRow;
+    const int records = static_cast<int>(state.records.records()) - out.headerRow;
     std::string line = "read " + counted(records, "record", "records") + " of " + listName;
     if (state.counters.deletedRecordCount > 0)
         line += " (" +

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/shell/folders.h"
 #include "platform/tables/line_splice.h"
 #include "platform/text/atomic_file.h"
 #include "platform/text/numbers.h"
@@ -355,7 +356,9 @@ std::vector<std::string> barcodingArguments(const input::ListInfo& list) {
     std::vector<std::string> args{list.listFileName};
     if (list.listFileType.find("Excel") != std::string::npos && !list.listSheetName.empty()) {
         args.push_back("IDATA");
-        args.push_back(list.listSheetName);
+        // lumatag refuses a sheet name that reads as an option, and would end
+        // unseen: without the name its sheet picker asks for the sheet.
+        if (!platform::shell::readsAsOption(list.listSheetName)) args.push_back(list.listSheetName);
     }
     return args;
 }

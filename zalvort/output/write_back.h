@@ -178,7 +178,8 @@ struct WriteBackOutcome {
 // UserError says so.
 WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui);
 
-// The arguments lumatag is started with for a list.
+// The arguments lumatag is started with for a list: an Excel list's sheet
+// after IDATA, unless lumatag's command line would refuse its name.
 std::vector<std::string> barcodingArguments(const input::ListInfo& list);
 
 }  // namespace zalvort::output

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sstream>
 
+#include "platform/shell/folders.h"
 #include "platform/tables/split_record.h"
 #include "platform/text/list_lock.h"
 #include "platform/text/numbers.h"
@@ -611,6 +613,34 @@ TEST(Barcoding, ArgumentsNameTheListAndAnExcelSheet) {
               (std::vector<std::string>{"/l/list.xlsx", "IDATA", "Mail"}));
     input::ListInfo access{"Access", "/l/list.mdb", "", 0, "", {}, "Customers"};
     EXPECT_EQ(barcodingArguments(access), (std::vector<std::string>{"/l/list.mdb"}));
+}
+
+// lumatag refuses a name that reads as an option and, started unseen, would
+// end without a word: such a sheet is left for its picker to ask for. Every
+// command line made here is one lumatag takes.
+TEST(Barcoding, ArgumentsAreAlwaysOnesLumatagTakes) {
+    struct Case {
+        const char* sheet;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"Mail", {"/l/list.xlsx", "IDATA", "Mail"}},
+        {"Mail-2", {"/l/list.xlsx", "IDATA", "Mail-2"}},
+        {"-Old", {"/l/list.xlsx", "IDATA"}},
+        {"--help", {"/l/list.xlsx", "IDATA"}},
+        {"-h", {"/l/list.xlsx", "IDATA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        input::ListInfo excel{"Excel", "/l/list.xlsx", c.sheet, 1, "", {}, ""};
+        const std::vector<std::string> args = barcodingArguments(excel);
+        EXPECT_EQ(args, c.args);
+        std::ostringstream out, err;
+        EXPECT_EQ(platform::shell::answerOptions(args, "lumatag", "usage\n", out, err),
+                  std::nullopt)
+            << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
 }
 
 TEST(RewrittenList, TheReaderFindsTheValuesUnderTheirHeaderInEveryTextType) {
