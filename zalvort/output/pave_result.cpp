@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -266,14 +268,24 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
             // Closed on exec, as every descriptor of ours: a program started
             // meanwhile holds nothing of the copy.
             platform::text::CFile file(std::fopen(copy.c_str(), "wbe"));
-            if (!file) throw platform::UserError("the result file cannot be made.");
-            bool failed = false;
+            if (!file) {
+                throw platform::UserError(std::string("the result file cannot be made (") +
+                                          std::strerror(errno) + ").");
+            }
+            // The reason of the first write that failed (a full disk), for the
+            // person to put right.
+            int error = 0;
             makePaveLines(job, today, [&](const std::string& piece) {
-                failed = failed ||
-                         std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size();
+                if (error == 0 &&
+                    std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size())
+                    error = errno != 0 ? errno : EIO;
             });
-            failed = std::fclose(file.release()) != 0 || failed;
-            if (failed) throw platform::UserError("the result file could not be written whole.");
+            if (std::fclose(file.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+            if (error != 0) {
+                throw platform::UserError(
+                    std::string("the result file could not be written whole (") +
+                    std::strerror(error) + ").");
+            }
         },
         [](const fs::path&) {}, hold.beforeReplace());
     progress.advance(1.0);

@@ -15,6 +15,7 @@
 #include "platform/print/new_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/refused_links.h"
 #include "tests/support/temp_dir.h"
 
@@ -108,29 +109,6 @@ TEST(NewFile, WritersAtWorkTogetherNeverShareAFile) {
     }
 }
 
-// Files may grow to `bytes` at most while it lives; a write past that fails
-// (EFBIG) instead of ending the program.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
-
 TEST(NewFile, AFileThatCannotBeWrittenSaysNoFileWasMadeAndLeavesNothing) {
     struct Case {
         const char* name;
@@ -153,7 +131,7 @@ TEST(NewFile, AFileThatCannotBeWrittenSaysNoFileWasMadeAndLeavesNothing) {
             const std::set<std::string> before = namesIn(dir / "printouts");
             std::string message;
             try {
-                std::optional<FileSizeLimit> limit;
+                std::optional<zvtest::FileSizeLimit> limit;
                 if (c.sizeLimited) limit.emplace(1000);
                 writeNewFile(dir / c.folder, "tags", ".pdf", std::string(100000, 'x'),
                              way.nameless);

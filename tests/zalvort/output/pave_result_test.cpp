@@ -12,6 +12,8 @@
 #include "platform/text/list_lock.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/output/write_back_fixtures.h"
 
@@ -313,4 +315,59 @@ TEST(PaveResult, ABusyResultIsWaitedForThroughTheUi) {
                   "two minutes.");
         EXPECT_EQ(ui.busyWaitsEnded(), 1);
     }
+}
+
+// A result that the disk cannot take whole says why, so the person knows what
+// to put right, and leaves the older result and nothing beside it.
+TEST(PaveResult, AResultTheDiskCannotTakeSaysWhyAndLeavesTheOlderResult) {
+    struct Case {
+        const char* name;
+        bool smallDisk;  // else a file size limit
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"a full disk", true, "No space left on device"},
+        {"a file size limit", false, "File too large"},
+    };
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaveJob p;
+        const int ct = p.b.container();
+        p.b.zipGroup(12203, 60, 0, p.b.bundle(ct, ""));
+        p.list.assign(60, {12203, rawRecord(12203)});
+        p.make("SAF");
+        std::optional<zvtest::SmallFilesystem> small;
+        if (c.smallDisk) {
+            small.emplace(p.dir / "small", "size=16k");
+            if (!small->mounted) {
+                skipped = std::string(c.name) + ": cannot mount a file system here";
+                continue;
+            }
+            p.info.listFileName = (small->path / "JOB1.SET").string();
+        }
+        const fs::path folder = fs::path(p.info.listFileName).parent_path();
+        platform::text::writeFileAtomically(p.info.listFileName, "the PAVE list\r\n");
+        const fs::path older = folder / "JOB1.tst";
+        platform::text::writeFileAtomically(older, "an older result\r\n");
+        platform::ui::ScriptedUi ui;
+        std::string message;
+        try {
+            std::optional<zvtest::FileSizeLimit> limit;
+            if (!c.smallDisk) limit.emplace(1000);
+            writePaveResult(*p.job, ui);
+        } catch (const platform::UserError& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find("JOB1.tst"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.why), std::string::npos) << message;
+        EXPECT_NE(message.find("The file was left as it was."), std::string::npos) << message;
+        EXPECT_EQ(platform::text::readFileBytes(older), "an older result\r\n");
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"JOB1.SET", "JOB1.tst"}));
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
