@@ -400,9 +400,11 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
     } catch (const platform::text::ListBusy& e) {
         ui.show(e);
         return std::nullopt;
-    } catch (const platform::UserError&) {
+    } catch (const platform::UserError& e) {
+        // The cause (a full disk, a folder that cannot be written) is what
+        // the person must mend.
         ui.message(MessageKind::Error, platform::Beep::Exclamation,
-                   "Zalvort could not create this output file.");
+                   std::string("Zalvort could not create this output file. ") + e.what());
         return std::nullopt;
     }
     if (!job.startedWithArguments) {

@@ -15,6 +15,7 @@
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/output/write_back_fixtures.h"
 #include "zalvort/input/ascii_format.h"
@@ -535,6 +536,34 @@ TEST(SeparateFile, OneLinePerRecordInFileOrder) {
     platform::ui::ScriptedUi ui;
     writeBackSortResults(sal, ui);
     EXPECT_EQ(platform::text::readFileBytes(dir / "ZvSort1.txt"), text);
+}
+
+// A separate file the disk cannot take is named with the reason, and the old
+// one is left as it was.
+TEST(SeparateFile, AFileTheDiskCannotTakeSaysWhy) {
+    zvtest::TempDir dir;
+    ResultBuilder b;
+    int c1 = b.container();
+    int b1 = b.bundle(c1, "5-DIGIT 12203");
+    b.zipGroup(12203, 2000, 0, b1);
+    auto records = recordsOf(std::vector<zvtest::Record>(2000, {12203, ""}));
+    input::RoleColumns columns;
+    input::ListInfo list;
+    input::ReadCounters counters;
+    TableLists tab = settings(dir / "t", "1", "0", "1");
+    WriteBackJob job{b.sr, records, columns, list, counters, "SAL", tab, 0, true, dir.path(), {}};
+    platform::text::writeFileAtomically(dir / "ZvSort1.txt", "older\r\n");
+    platform::ui::ScriptedUi ui;
+    {
+        zvtest::FileSizeLimit limit(4096);
+        writeBackSortResults(job, ui);
+    }
+    EXPECT_EQ(platform::text::readFileBytes(dir / "ZvSort1.txt"), "older\r\n");
+    ASSERT_FALSE(ui.shown().empty());
+    const std::string& said = ui.shown().back().text;
+    EXPECT_TRUE(said.starts_with("Zalvort could not create this output file. ")) << said;
+    EXPECT_NE(said.find("ZvSort1.txt"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos) << said;
 }
 
 // Asked for a name, the chooser starts in the list's folder; cancelled, the
