@@ -75,11 +75,7 @@ PoundLines::PoundLines(ReportPage& p)
 }
 
 std::string PoundLines::price(int line) const {
-    // A line that is not a price is refused before its text is printed; one
-    // with blanks around it is printed and read as the check read it.
-    (void)prices::price(t, line);
-    const std::string& text = t.value(table::rates, static_cast<std::size_t>(line));
-    return keptPriceText(text).value_or(text);
+    return prices::printedPrice(t, line);
 }
 
 double PoundLines::amount(double x, double y, double value, int decimals) {

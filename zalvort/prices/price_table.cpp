@@ -12,9 +12,9 @@ namespace zalvort::prices {
 namespace {
 
 std::optional<double> readPrice(std::string_view text) {
-    if (!isPriceText(text)) return std::nullopt;
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return platform::text::parseDecimal(text);
+    const std::optional<std::string> kept = keptPriceText(text);
+    if (!kept) return std::nullopt;
+    return platform::text::parseDecimal(*kept);
 }
 
 }  // namespace
@@ -36,6 +36,11 @@ double price(const TableLists& tables, int line) {
         message += " No price page shows this line; restore rates.dat from the installed copy.";
     }
     throw platform::UserError(message, platform::Beep::Hand);
+}
+
+std::string printedPrice(const TableLists& tables, int line) {
+    (void)price(tables, line);
+    return *keptPriceText(tables.value(table::rates, static_cast<std::size_t>(line)));
 }
 
 void checkPriceTable(const TableLists& tables) {

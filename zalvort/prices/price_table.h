@@ -15,6 +15,10 @@ inline constexpr std::size_t priceTableLines = 434;
 double price(const TableLists& tables, int line);
 // Whether a text reads as a price, by the same rule.
 bool isPrice(const std::string& text);
+// The text of the price on line `line` as the paper prints it: the price
+// without the blanks around it, the figure price() reads. A line that is no
+// price is price()'s UserError.
+std::string printedPrice(const TableLists& tables, int line);
 
 // Refuses a rates.dat that is shorter than its line map (a UserError naming
 // the file), before anything reads or writes it.

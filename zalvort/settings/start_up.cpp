@@ -127,7 +127,9 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
         copyDefaultTable(folders, name);
         report.copied.emplace_back(name);
     };
-    if (fs::exists(folders.dataTablesDir / "asfchrt.dat")) {
+    // asfchrt.dat marks a seeded home: it is the last file a first run writes.
+    constexpr std::string_view seededMark = "asfchrt.dat";
+    if (fs::exists(folders.dataTablesDir / seededMark)) {
         fs::path chart = folders.dataTablesDir / "tdchrt.dat";
         std::string dataVersion;
         if (fs::exists(chart)) {
@@ -150,17 +152,22 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
     }
     // A lost file is put back on its own, so one missing file never leaves a
     // program that can only be reinstalled.
-    for (std::string_view name : seedOrder()) {
-        if (fs::exists(folders.dataTablesDir / name)) continue;
+    auto putBackIfLost = [&](std::string_view name) {
+        if (fs::exists(folders.dataTablesDir / name)) return;
         copy(name);
         if (!report.firstRun) report.putBack.emplace_back(name);
-    }
+    };
+    for (std::string_view name : seedOrder())
+        if (name != seededMark) putBackIfLost(name);
     // A list the user already keeps under that name is never overwritten.
     if (report.firstRun && fs::exists(folders.programDir / "sample.txt") &&
         !fs::exists(folders.homeDir / "sample.txt")) {
         TextList::load(folders.programDir / "sample.txt").save(folders.homeDir / "sample.txt");
         report.sampleCopied = true;
     }
+    // A first run cut short leaves no mark, so the next start is a first run
+    // again: it completes the home and says so once, not file by file.
+    putBackIfLost(seededMark);
     return report;
 }
 

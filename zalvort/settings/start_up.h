@@ -46,8 +46,9 @@ struct SeedReport {
 
 // Fills the working tables folder from the installed defaults. On a first run
 // (no asfchrt.dat yet) every table file is copied and the sample list is put in
-// the home folder. Later, when line 0 of the working tdchrt.dat differs from
-// `version`, the postal files and prices are copied again over the working ones,
+// the home folder, asfchrt.dat last, so a first run cut short is one again.
+// Later, when line 0 of the working tdchrt.dat differs from `version`, the
+// postal files and prices are copied again over the working ones,
 // each replaced file first kept as it was in a new dated folder under the tables
 // folder; and any table file that has gone missing is copied again on its own.
 SeedReport seedDataFolder(const Folders& folders, const std::string& version = versionText);

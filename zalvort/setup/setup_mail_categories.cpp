@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/text/numbers.h"
+#include "platform/ui/setting_lines.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::setup {
 
@@ -369,10 +371,7 @@ void MailTypeForm::validate(Faults& faults) {
     }
 
     if (WtMin.index != 1 || !faults.valid()) return;
-    std::optional<double> weight;
-    bool typedRight =
-        !PcWt.text.empty() && PcWt.text.find_first_not_of("0123456789.") == std::string::npos;
-    if (typedRight) weight = platform::text::parseDecimal(PcWt.text);
+    const std::optional<double> weight = platform::ui::typedDecimal(PcWt.text);
     if (!weight || *weight <= 0) {
         std::string message(PcWt.text.empty() ? weightMissing : weightBad);
         if (WtMin.itemOn(0))
@@ -418,6 +417,9 @@ void MailTypeForm::validate(Faults& faults) {
         default:
             break;
     }
+    // Every start checks the stored weight with this same reading: a weight
+    // the step let through would stop the next run.
+    if (faults.valid() && !enteredPieceWeight(PcWt.text)) faults.add(weightOverFullSack);
 }
 
 TextList MailTypeForm::entries() const {

@@ -88,6 +88,8 @@ inline constexpr std::string_view parcelsSackUnder25 =
     "Maximum pounds to place in a parcels sack must be at least 25 pounds.";
 inline constexpr std::string_view weightMissing = "Weight of each piece must be filled in";
 inline constexpr std::string_view weightBad = "Piece weight must be filled in";
+inline constexpr std::string_view weightOverFullSack =
+    "Weight of each piece cannot exceed a full sack, 1,120 ounces (70 pounds).";
 inline constexpr std::string_view firstClassOver35 =
     "Weight of first class barcoded mail cannot exceed 3.5 ounces.";
 inline constexpr std::string_view periodicalLettersOver35 =

@@ -1,6 +1,8 @@
 #include "zalvort/setup/setup_periodicals.h"
 
-#include "platform/text/numbers.h"
+#include <optional>
+
+#include "platform/ui/setting_lines.h"
 
 namespace zalvort::setup {
 
@@ -44,9 +46,7 @@ void PeriodicalForm::InstallZoneClick() {
 }
 
 void PeriodicalForm::validate(Faults& faults) {
-    bool typedRight =
-        !AdPer.text.empty() && AdPer.text.find_first_not_of("0123456789.") == std::string::npos;
-    auto percentage = typedRight ? platform::text::parseDecimal(AdPer.text) : std::nullopt;
+    const std::optional<double> percentage = platform::ui::typedDecimal(AdPer.text);
     if (!percentage || *percentage > 100) faults.add(adPercentageOutOfRange);
     if (faults.valid() && InCounty.checked && county.text.empty()) faults.add(countyCodeMissing);
     if (faults.valid() && !zoneChartMatches(tables_)) {

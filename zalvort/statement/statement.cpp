@@ -250,10 +250,9 @@ void prepareStatement(StatementRun& run, const StatementSections& sections) {
 
 double StatementRun::rateCellLine(RateMode mode, const std::string& cell, std::string_view entry,
                                   int priceLine) {
-    price(session.tables, priceLine);
-    return prices::rateCellLine(
-        lines, *cells, mode, cell, entry,
-        session.tables.value(table::rates, static_cast<std::size_t>(priceLine)));
+    // First-Class lines print the price: as the figure that was added.
+    return prices::rateCellLine(lines, *cells, mode, cell, entry,
+                                printedPrice(session.tables, priceLine));
 }
 
 void printPageOne(StatementCopy& copy) {

@@ -131,6 +131,25 @@ TEST(Seeding, TheFilesItMakesTakeTheModeTheUmaskAllows) {
     EXPECT_TRUE(fs::exists(refreshed.keptIn / "rates.dat"));
 }
 
+// A first start that stops part-way (here on an installed table it cannot
+// read) leaves a home the next start seeds as a first run: the sample too,
+// and no file named as lost.
+TEST(Seeding, AFirstRunCutShortIsAFirstRunAgainAtTheNextStart) {
+    zvtest::TempDir dir;
+    Folders f = install(dir);
+    const fs::path lost = f.programTablesDir / "statement.dat";
+    fs::rename(lost, dir / "statement.dat");
+    EXPECT_ANY_THROW(zalvort::seedDataFolder(f));
+    EXPECT_FALSE(fs::exists(f.dataTablesDir / "asfchrt.dat"));
+
+    fs::rename(dir / "statement.dat", lost);
+    const auto again = zalvort::seedDataFolder(f);
+    EXPECT_TRUE(again.firstRun);
+    EXPECT_EQ(std::distance(fs::directory_iterator(f.dataTablesDir), fs::directory_iterator()), 41);
+    EXPECT_TRUE(again.putBack.empty());
+    EXPECT_TRUE(again.sampleCopied);
+}
+
 TEST(Seeding, ARefreshCutShortIsDoneAgainAtTheNextStart) {
     zvtest::TempDir dir;
     Folders f = install(dir, "8.8.4");

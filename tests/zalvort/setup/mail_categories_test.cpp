@@ -517,6 +517,16 @@ TEST_F(MailCategories, ValidationTellsEachFaultInOrder) {
          with(npParcels, [](auto& f) { f.PcWt.text = "20"; }),
          {std::string(standardNot16)},
          false},
+        // No class rule bounds nonmachinable First-Class postcards; the
+        // start-up check of the stored weight does.
+        {"first class postcards over a full sack",
+         with(stored(1, 1, "1", 1), [](auto& f) { f.PcWt.text = "1120.5"; }),
+         {std::string(weightOverFullSack)},
+         false},
+        {"first class postcards of a full sack",
+         with(stored(1, 1, "1", 1), [](auto& f) { f.PcWt.text = "1120"; }),
+         {},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -395,6 +395,24 @@ TEST_F(Statement, MeterAtALowestPriceOfFourDecimalsAffixesThePrintedPrice) {
     }
 }
 
+// A price with blanks around it passes the start-up check; a First-Class line
+// prints the figure it added, as the postage summary does.
+TEST_F(Statement, AFirstClassLinePrintsItsPriceWithoutTheBlanksAroundIt) {
+    s.mailCategoryCode = "FAL";
+    s.sortResult.addContainer(100, "5DG", "", "1", "", "None");
+    s.sortResult.addBundle(false, 100, 1, "5DG", "", "", "5B");
+    for (const std::string price : {"0.243", "0.243 ", " 0.243", "\t0.243 "}) {
+        SCOPED_TRACE("\"" + price + "\"");
+        std::vector<std::string> rates(434, "0.5");
+        rates[6] = price;
+        f.tables.list(table::rates) = TextList("rates.dat", rates);
+        StatementRun run(s);
+        prepareStatement(run, {});
+        EXPECT_DOUBLE_EQ(run.rateCellLine(RateMode::Pieces, "5B", "None", 6), 24.3);
+        EXPECT_EQ(run.lines.linePrices, std::vector<std::string>{"0.243"});
+    }
+}
+
 TEST_F(Statement, HandWorkedStampsAtTheLowestPrice) {
     // 1,000 pieces with stamps: 600 at 0.243 and 400 at 0.219.
     s.sortResult.addContainer(1000, "5DG", "", "1", "", "None");
