@@ -60,6 +60,15 @@ std::vector<std::string> offscreenPrinterFonts(const std::string& stored) {
 
 int screenMain(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string keyword = platform::shell::parseArguments(args, fs::current_path()).keyword;
+    const bool unattended = keyword == "NOSTOP" || keyword == "NOWARN";
+    // A scheduled run can inherit the name of a screen that is gone; Qt would
+    // end it there. A run that needs no window goes on without the screen
+    // then, and its reports go to files as in a run without one.
+    if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                                       ? "xcb;offscreen"
+                                       : "wayland;xcb;offscreen");
     QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Zalvort"));
 
@@ -70,11 +79,9 @@ int screenMain(int argc, char** argv) {
     // A run that ends by itself has nobody at the screen to answer a box: it
     // speaks and answers on standard error as a run without a screen does,
     // and prints on the printer as the window would.
-    const std::string keyword = platform::shell::parseArguments(args, fs::current_path()).keyword;
     platform::ui::ConsoleUi console(std::cerr);
     console.setUnattendedReason(keyword + " run");
-    platform::ui::Ui& ui =
-        keyword == "NOSTOP" || keyword == "NOWARN" ? static_cast<platform::ui::Ui&>(console) : qtUi;
+    platform::ui::Ui& ui = unattended ? static_cast<platform::ui::Ui&>(console) : qtUi;
 
     try {
         auto start = zalvort::startProgram(args, ui);

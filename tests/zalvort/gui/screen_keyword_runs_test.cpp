@@ -34,16 +34,16 @@ std::string mergeList(int count) {
     return text;
 }
 
-// Runs `binary` with `args` on `screen`, its home in `homeVariable`, with no
+// Runs `binary` with `args` on the screen `display`, its home in `homeVariable`, with no
 // printer to be found: the reports go to PDF files and each is told. The run
 // is killed at the deadline.
-zvtest::ProgramRun runOnScreen(const zvtest::VirtualScreen& screen, const char* binary,
+zvtest::ProgramRun runOnScreen(const std::string& display, const char* binary,
                                const char* homeVariable, const fs::path& home,
                                const std::vector<std::string>& args) {
     zvtest::ProgramStart start;
     start.argv = {"/usr/bin/timeout", "-s", "KILL", deadlineSeconds, binary};
     start.argv.insert(start.argv.end(), args.begin(), args.end());
-    start.environment = {{"DISPLAY", screen.display()},
+    start.environment = {{"DISPLAY", display},
                          {"WAYLAND_DISPLAY", std::nullopt},
                          {"QT_QPA_PLATFORM", std::nullopt},
                          {"CUPS_SERVER", "/nonexistent/cups.sock"},
@@ -66,7 +66,7 @@ TEST(ScreenKeywordRuns, ASortThatEndsByItselfShowsNoBox) {
         const std::string list = mergeList(250);
         writeFileAtomically(dir / "list.txt", list);
         const zvtest::ProgramRun run =
-            runOnScreen(screen, ZALVORT_BIN, "ZALVORT_HOME", dir / "home",
+            runOnScreen(screen.display(), ZALVORT_BIN, "ZALVORT_HOME", dir / "home",
                         {(dir / "list.txt").string(), keyword});
         ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
         EXPECT_EQ(run.status, 0) << run.messages;
@@ -94,8 +94,9 @@ TEST(ScreenKeywordRuns, ARefusalIsSaidOnStandardError) {
     writeFileAtomically(dir / "list.txt", list);
     auto held = platform::text::FolderLock::tryLock(dir / "home");
     ASSERT_TRUE(held);
-    const zvtest::ProgramRun run = runOnScreen(screen, ZALVORT_BIN, "ZALVORT_HOME", dir / "home",
-                                               {(dir / "list.txt").string(), "NOWARN"});
+    const zvtest::ProgramRun run =
+        runOnScreen(screen.display(), ZALVORT_BIN, "ZALVORT_HOME", dir / "home",
+                    {(dir / "list.txt").string(), "NOWARN"});
     ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
     EXPECT_EQ(run.status, 1) << run.messages;
     EXPECT_NE(run.messages.find("Another sort is running"), std::string::npos) << run.messages;
@@ -113,7 +114,7 @@ TEST(ScreenKeywordRuns, BarcodingThatEndsByItselfShowsNoWindow) {
         const std::string list = mergeList(5);
         writeFileAtomically(dir / "list.txt", list);
         const zvtest::ProgramRun run =
-            runOnScreen(screen, LUMATAG_BIN, "LUMATAG_HOME", dir / "home",
+            runOnScreen(screen.display(), LUMATAG_BIN, "LUMATAG_HOME", dir / "home",
                         {(dir / "list.txt").string(), keyword});
         ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
         EXPECT_EQ(run.status, 0) << run.messages;
@@ -123,4 +124,22 @@ TEST(ScreenKeywordRuns, BarcodingThatEndsByItselfShowsNoWindow) {
             << run.messages;
         EXPECT_EQ(run.messages.find("no screen"), std::string::npos) << run.messages;
     }
+}
+
+// A scheduled job can keep the name of a screen that has gone away: the sort
+// goes on as without a screen instead of ending where the screen should be.
+TEST(ScreenKeywordRuns, ASortWhoseScreenIsGoneGoesOnWithoutIt) {
+    int number = 4711;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    zvtest::TempDir dir;
+    const std::string list = mergeList(250);
+    writeFileAtomically(dir / "list.txt", list);
+    const zvtest::ProgramRun run =
+        runOnScreen(":" + std::to_string(number), ZALVORT_BIN, "ZALVORT_HOME", dir / "home",
+                    {(dir / "list.txt").string(), "NOWARN"});
+    ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
+    EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.messages.find("The postage statement went to the file "), std::string::npos)
+        << run.messages;
+    EXPECT_NE(readFileBytes(dir / "list.txt"), list);
 }
