@@ -353,6 +353,12 @@ bool cassDateIsRead(const TextList& mailtype) {
     return mailtype.count() <= 11 || mailtype.at(11) != "1";
 }
 
+bool settingLineAllows(int n, std::size_t line, std::string_view text) {
+    for (const LineRule& rule : settingRules(n))
+        if (rule.first <= line && line <= rule.last) return !rule.allows || rule.allows(text);
+    return true;
+}
+
 std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n) {
     const TextList& list = tables.list(n);
     std::span<const LineRule> rules = settingRules(n);

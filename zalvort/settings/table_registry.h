@@ -127,6 +127,9 @@ bool cassDateIsRead(const platform::text::TextList& mailtype);
 // statement) and of rates.dat may hold; every line up to the count the readers
 // rely on has a rule. Empty for the other tables.
 std::span<const platform::ui::LineRule> settingRules(int n);
+// Whether line `line` (from 0) of table n may hold `text` by its rule above,
+// as a step that stores the line must know: a start checks it with that rule.
+bool settingLineAllows(int n, std::size_t line, std::string_view text);
 // The lines of table n that break their rules, named by their file. The
 // piece weight of mailtype.dat must be an enteredPieceWeight where it is read,
 // the CASS date of statement.dat made of cassDateParts where it is printed.

@@ -370,7 +370,13 @@ void MailTypeForm::validate(Faults& faults) {
             faults.add(Sizecat.index == flats ? flatsSackUnder35 : parcelsSackUnder25);
     }
 
-    if (WtMin.index != 1 || !faults.valid()) return;
+    if (!faults.valid()) return;
+    if (WtMin.index != 1) {
+        // The box is stored under the threshold button too, and every start
+        // checks what it holds.
+        if (!settingLineAllows(table::mailtype, 5, PcWt.text)) faults.add(weightNotKept);
+        return;
+    }
     const std::optional<double> weight = platform::ui::typedDecimal(PcWt.text);
     if (!weight || *weight <= 0) {
         std::string message(PcWt.text.empty() ? weightMissing : weightBad);

@@ -88,6 +88,9 @@ inline constexpr std::string_view parcelsSackUnder25 =
     "Maximum pounds to place in a parcels sack must be at least 25 pounds.";
 inline constexpr std::string_view weightMissing = "Weight of each piece must be filled in";
 inline constexpr std::string_view weightBad = "Piece weight must be filled in";
+inline constexpr std::string_view weightNotKept =
+    "The weight box holds what is not a weight in ounces: clear it, or enter a weight in digits "
+    "and \".\", up to 1,120 ounces.";
 inline constexpr std::string_view weightOverFullSack =
     "Weight of each piece cannot exceed a full sack, 1,120 ounces (70 pounds).";
 inline constexpr std::string_view firstClassOver35 =

@@ -527,6 +527,40 @@ TEST_F(MailCategories, ValidationTellsEachFaultInOrder) {
          with(stored(1, 1, "1", 1), [](auto& f) { f.PcWt.text = "1120"; }),
          {},
          true},
+        // Under the threshold button the box is stored as it stands: it must
+        // hold what the next start takes there, a weight or nothing.
+        {"threshold with a weight typed",
+         with(letters,
+              [](auto& f) {
+                  f.WtMin.index = 0;
+                  f.PcWt.text = "2.5";
+              }),
+         {},
+         true},
+        {"threshold with the box cleared",
+         with(letters,
+              [](auto& f) {
+                  f.WtMin.index = 0;
+                  f.PcWt.text = "";
+              }),
+         {},
+         true},
+        {"threshold with a blank after the weight",
+         with(letters,
+              [](auto& f) {
+                  f.WtMin.index = 0;
+                  f.PcWt.text = "3 ";
+              }),
+         {std::string(weightNotKept)},
+         false},
+        {"threshold with letters in the box",
+         with(letters,
+              [](auto& f) {
+                  f.WtMin.index = 0;
+                  f.PcWt.text = "abc";
+              }),
+         {std::string(weightNotKept)},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
