@@ -121,6 +121,12 @@ std::string_view lastChars(std::string_view s, std::size_t n) {
     return s.size() >= n ? s.substr(s.size() - n) : std::string_view();
 }
 
+// Labels are numbered by their line: an empty line between two labels would
+// be read as a label and move every label after it to the next number.
+bool present(std::string_view label) {
+    return !label.empty();
+}
+
 // Tags, reports and the statement print every label; a control byte is no
 // character a person typed but the mark of a damaged file.
 bool printable(std::string_view label) {
@@ -284,7 +290,7 @@ std::vector<LineRule> postalRules(const TableLists& tables, int n) {
         if (labels == 0) return {};
         const LabelForm& form = labelFormOf(n);
         return {customLine(1, std::string(form.mayHold), [&form](std::string_view label) {
-                    return printable(label) && form.usable(label);
+                    return present(label) && printable(label) && form.usable(label);
                 }).through(labels)};
     }
     if (n == table::omxdchrt) {
@@ -357,6 +363,8 @@ void settlePostalTableLines(int n, TextList& lines) {
 
 std::string labelRuleProblem(int list, std::string_view label) {
     const std::string quoted = "The label \"" + std::string(label) + "\" cannot be used: ";
+    if (!present(label))
+        return quoted + "a label is printed on tags and reports and cannot be empty.";
     if (!printable(label))
         return quoted +
                "a label is printed on tags and reports and cannot hold control characters.";

@@ -43,7 +43,8 @@ std::vector<int> readZipRangeText(std::string_view text);
 
 // Why the readers of postal list `list` cannot use `label`, or "" when they
 // can: each list's readers take a label apart in their own way (a trailing
-// code, a scheme key, a target word), and every label is printed.
+// code, a scheme key, a target word), and every label is printed, so none is
+// empty.
 std::string labelRuleProblem(int list, std::string_view label);
 
 // The value of a postal chart line: a whole number, blanks around it allowed,
@@ -53,7 +54,8 @@ std::optional<long long> chartLineValue(std::string_view line);
 
 // The labels of a postal list: its lines after line 0 up to the last one that
 // holds something. The empty lines after it (an extra line end a text editor
-// leaves) are no labels.
+// leaves) are no labels; an empty line before it is a damaged label, which
+// checkPostalTable names.
 std::size_t labelCount(const platform::text::TextList& list);
 
 // What loading makes of the lines of table n, so that every reader sees what

@@ -469,7 +469,14 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
     for (int n : postalTables()) {
         const auto faults = checkPostalTable(tables, n);
         if (faults.empty()) continue;
-        platform::ui::settleLineFaults(faults, ui, who);
+        // An empty line between labels may be one put in, which moved every
+        // label after it: no installed line puts those back in their places.
+        const bool labelsMoved =
+            std::any_of(faults.begin(), faults.end(), [](const platform::ui::LineFault& f) {
+                return f.fileKind == "postal list" && f.holds && f.holds->empty();
+            });
+        platform::ui::settleLineFaults(faults, ui,
+                                       labelsMoved ? platform::ui::DamagedLines::Stop : who);
         damaged = true;
         platform::ui::useInstalledLines(tables.list(n), installed(n), faults);
         if (checkPostalTable(tables, n).empty()) continue;

@@ -453,6 +453,49 @@ TEST(KeywordRuns, ADamagedSettingsLineStopsTheRunBeforeAnythingIsWritten) {
     }
 }
 
+// Postal labels are numbered by their line: an empty line between two labels
+// would give every later label the next one's number, and the tags the wrong
+// destination. The run stops naming the line; an empty line after the last
+// label is only the end of the file.
+TEST(KeywordRuns, AnEmptyLineBetweenPostalLabelsStopsTheRun) {
+    struct Case {
+        const char* file;
+        bool atEnd;  // appended after the last label instead of as line 5
+    };
+    const std::vector<Case> cases = {
+        {"tdlist.dat", false}, {"zonelist.dat", false}, {"scflist.dat", false},
+        {"tdlist.dat", true},  {"zonelist.dat", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.atEnd ? " at the end" : " as line 5"));
+        zvtest::TempDir dir;
+        const fs::path home = dir / "home";
+        const fs::path list = dir / "list.txt";
+        writeFileAtomically(list, zvtest::oneZipTabList(30));
+        ASSERT_EQ(runZalvort(home, {list.string(), "NOWARN"}).status, 0);
+        const fs::path table = home / "tables" / c.file;
+        auto labels = platform::text::TextList::load(table);
+        if (c.atEnd)
+            labels.add("");
+        else
+            labels.lines().insert(labels.lines().begin() + 4, "");
+        labels.save(table);
+        const std::string tableBytes = readFileBytes(table);
+        const std::string sorted = readFileBytes(list);
+
+        const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
+        EXPECT_EQ(readFileBytes(table), tableBytes);
+        if (c.atEnd) {
+            EXPECT_EQ(run.status, 0) << run.messages;
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.messages.find(table.string() + ", line 5, holds \"\""), std::string::npos)
+            << run.messages;
+        EXPECT_EQ(readFileBytes(list), sorted);
+    }
+}
+
 // Pieces the statement cannot price: the run prints and writes back, says so
 // on standard error and fails; the paper names the pieces where their postage
 // would be, and no total on it reads as complete.

@@ -90,6 +90,10 @@ TEST(PostalTableRules, DamagedLinesAreNamedWithWhatTheyMayHold) {
          "ending in the 3-digit ZIP code of the SCF"},
         {table::scflist, 3, std::string("HARTFORD CT 06\0", 15), "holds \"HARTFORD CT 06\\x00\""},
         {table::tdlist, 3, "HARTFORD\x7f CT", "it may hold a label of printable characters"},
+        // Any list's labels are numbered by their line: an empty one between
+        // two would shift every label after it.
+        {table::tdlist, 4, "", "tdlist.dat, line 5, holds \"\"; it may hold a label"},
+        {table::zonelist, 4, "", "zonelist.dat, line 5, holds \"\"; it may hold a label"},
         {table::adclist, 3, "ADC HARTFORD", "it may hold a label ending in the facility's code"},
         {table::omxelist, 3, "OMX", "it may hold a label ending in a word after a blank"},
         {table::zonelist, 2, "ZONE\t2", "holds \"ZONE\\x092\"; it may hold a label of printable"},
@@ -367,6 +371,29 @@ TEST(LoadTables, DamagedPostalLinesAreSettledAsSettingsLinesAre) {
                      platform::UserError);
         EXPECT_EQ(tableBytes(f), before);
     }
+}
+
+// An empty line put in between two labels moved every label after it; the
+// installed line in its place would leave them moved, so nobody is asked to
+// go on: the file must be corrected.
+TEST(LoadTables, AnEmptyLineBetweenLabelsStopsWithoutAQuestion) {
+    zvtest::TempDir dir;
+    const auto f = seededHome(dir);
+    TextList labels = TextList::load(f.dataTablesDir / "tdlist.dat");
+    labels.lines().insert(labels.lines().begin() + 4, "");
+    labels.save(f.dataTablesDir / "tdlist.dat");
+    const auto before = tableBytes(f);
+    platform::ui::ScriptedUi person;
+    person.setStrict(true);
+    try {
+        zalvort::loadTables(f.programTablesDir, f.dataTablesDir, person);
+        ADD_FAILURE() << "loaded";
+    } catch (const platform::UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("tdlist.dat, line 5, holds \"\""), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(person.shown().empty());
+    EXPECT_EQ(tableBytes(f), before);
 }
 
 // When even the installed copy cannot mend a file, the run cannot go on,
