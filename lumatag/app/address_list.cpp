@@ -322,7 +322,7 @@ std::string chooseFile(RoadContext& road) {
     if (!chosen || chosen->empty() || *chosen == "*.*") return "";
     if (*chosen != prefs.at(21)) {
         prefs.set(21, *chosen);
-        road.settings.savePrefs();
+        road.settings.savePrefs(road.ui, {21});
     }
     return *chosen;
 }

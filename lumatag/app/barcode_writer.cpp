@@ -382,33 +382,6 @@ class SeparateFile {
     std::string text_;
 };
 
-// Waits for the hold on lumatag's data folder: two runs must never read the
-// same next serial number. The wait goes through the Ui, so a window keeps
-// painting and offers a Cancel; nothing when the person gave up waiting.
-std::optional<platform::text::FolderLock> holdDataFolder(platform::ui::Ui& ui,
-                                                         const fs::path& folder) {
-    using namespace std::chrono;
-    const minutes patience(2);
-    const auto giveUp = steady_clock::now() + patience;
-    struct EndWait {
-        platform::ui::Ui& ui;
-        ~EndWait() { ui.endBusyWait(); }
-    } endWait{ui};
-    const std::string waiting =
-        "Another Lumatag run is numbering mailpieces. Lumatag waits for it to finish, at most " +
-        platform::text::waitInWords(patience) + ".";
-    for (;;) {
-        if (auto lock = platform::text::FolderLock::tryLock(folder)) return lock;
-        if (steady_clock::now() > giveUp) {
-            throw UserError(
-                "Another Lumatag run is numbering mailpieces and has not finished. Please try "
-                "again once it has.",
-                Beep::Exclamation);
-        }
-        if (!ui.waitWhileBusy(waiting)) return std::nullopt;
-    }
-}
-
 // The next serial number as prefs.dat holds it now: another run may have
 // advanced it since the settings were read.
 long long storedNextSerial(Settings& settings) {
@@ -683,7 +656,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         // numbers, never gives one twice.
         if (maker.numbersPieces()) {
             prefs.set(10, std::to_string(serial));
-            settings.savePrefs();
+            settings.putPrefsLines({10});
         }
         hold.reset();
         if (!intoList) {

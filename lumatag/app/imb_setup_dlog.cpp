@@ -53,7 +53,9 @@ TIMBSetUpDlog::TIMBSetUpDlog(Settings& settings) : settings_(settings) {
 void TIMBSetUpDlog::fill() {
     const TextList& prefs = settings_.prefsList;
     MailerID.text = prefs.at(9);
-    SerialNo.text = prefs.at(10);
+    // Another run may have advanced the next serial number since this one
+    // loaded prefs.dat: the dialog shows the number the file holds now.
+    SerialNo.text = shownSerial_ = settings_.storedPrefsLine(10);
     MailClass.choose(prefs.at(11));
     service.choose(prefs.at(12));
     ACS.choose(prefs.at(13));
@@ -138,7 +140,11 @@ void TIMBSetUpDlog::store() {
     prefs.set(15, OELs.checked ? "t" : "f");
     prefs.set(19, serialtype.stored());
     prefs.set(20, fixedSerial.text);
-    settings_.savePrefs();
+    std::vector<std::size_t> lines = {9, 11, 12, 13, 14, 15, 19, 20};
+    // The next serial number is written only when the person typed another:
+    // the one shown is what another run may be advancing right now.
+    if (SerialNo.text != shownSerial_) lines.push_back(10);
+    saved_ = settings_.savePrefs(*ui_, lines);
 }
 
 std::string TIMBSetUpDlog::summary() const {
@@ -157,7 +163,8 @@ std::string TIMBSetUpDlog::summary() const {
 
 bool IMBSetup(platform::ui::Ui& ui, TIMBSetUpDlog& dialog) {
     dialog.fill();
-    return zalvort::setup::runUntilValid(ui, dialog) == zalvort::setup::stepNext;
+    dialog.runsOn(ui);
+    return zalvort::setup::runUntilValid(ui, dialog) == zalvort::setup::stepNext && dialog.saved();
 }
 
 }  // namespace lumatag::app

@@ -77,10 +77,20 @@ class TIMBSetUpDlog : public zalvort::setup::StepForm {
     // Stops at the first failed check: each check assumes the ones before it
     // passed.
     void validate(zalvort::setup::Faults& faults) override;
+    // Into prefs.dat, waiting through `ui` for another run's hold.
     void store() override;
+    void runsOn(platform::ui::Ui& ui) {
+        ui_ = &ui;
+        saved_ = false;
+    }
+    // False when the person gave up waiting for another run: nothing saved.
+    bool saved() const { return saved_; }
 
   private:
     Settings& settings_;
+    platform::ui::Ui* ui_ = nullptr;
+    bool saved_ = false;
+    std::string shownSerial_;  // the next serial number as fill found it
     int lastClass_ = 0;
     int lastAcs_ = 0;
     bool lastConfirm_ = false;

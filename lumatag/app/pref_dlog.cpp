@@ -56,7 +56,7 @@ void TPrefDlog::store() {
     // A run without a person keeps the command line's "into the list" in
     // memory only; a person's choice is saved as chosen.
     if (answeredByPerson) settings_.chosenByUser(2);
-    settings_.savePrefs();
+    saved_ = settings_.savePrefs(*ui_, {1, 2, 3, 4});
 }
 
 namespace {
@@ -77,7 +77,8 @@ std::string TPrefDlog::summary() const {
 bool Preferences(platform::ui::Ui& ui, TPrefDlog& dialog) {
     dialog.fill();
     dialog.answeredByPerson = ui.interactive();
-    return zalvort::setup::runUntilValid(ui, dialog) == zalvort::setup::stepNext;
+    dialog.runsOn(ui);
+    return zalvort::setup::runUntilValid(ui, dialog) == zalvort::setup::stepNext && dialog.saved();
 }
 
 }  // namespace lumatag::app

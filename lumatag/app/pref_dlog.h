@@ -52,10 +52,19 @@ class TPrefDlog : public zalvort::setup::StepForm {
     std::string summary() const override;
     void activate() override { FormActivate(); }
     void validate(zalvort::setup::Faults& faults) override;
+    // Lines 1-4 into prefs.dat, waiting through `ui` for another run's hold.
     void store() override;
+    void runsOn(platform::ui::Ui& ui) {
+        ui_ = &ui;
+        saved_ = false;
+    }
+    // False when the person gave up waiting for another run: nothing saved.
+    bool saved() const { return saved_; }
 
   private:
     Settings& settings_;
+    platform::ui::Ui* ui_ = nullptr;
+    bool saved_ = false;
 };
 
 // The Preferences step: fills the dialog, shows it until its entries pass and

@@ -57,7 +57,7 @@ void TsingleDlog::FormActivate() {
     CreateCode();
 }
 
-void TsingleDlog::FormClose() {
+void TsingleDlog::FormClose(platform::ui::Ui& ui) {
     app::TextList& prefs = settings_.prefsList;
     // A mailer ID half typed, or mistyped, would replace the one the barcode
     // setup shares: only a valid one is kept.
@@ -66,7 +66,7 @@ void TsingleDlog::FormClose() {
     prefs.set(17, ReplyType.stored());
     prefs.set(18, confirm.checked ? "t" : "f");
     for (std::size_t line : {9, 16, 17, 18}) settings_.chosenByUser(line);
-    settings_.savePrefs();
+    settings_.savePrefs(ui, {9, 16, 17, 18});
 }
 
 void TsingleDlog::updateSingleChoices() {
@@ -233,7 +233,7 @@ bool TsingleDlog::printCode(platform::ui::Ui& ui, platform::print::Printer& prin
 void OneAddressataTime1Click(platform::ui::Ui& ui, TsingleDlog& dialog) {
     dialog.FormActivate();
     ui.run(dialog);
-    dialog.FormClose();
+    dialog.FormClose(ui);
 }
 
 }  // namespace lumatag::imb

@@ -60,7 +60,9 @@ class TsingleDlog : public platform::ui::Form {
     app::TPrintDialog PrintDialog1;
 
     void FormActivate();
-    void FormClose();
+    // Lines 9 and 16-18 into prefs.dat, waiting through `ui` for another
+    // run's hold (a wait given up saves nothing).
+    void FormClose(platform::ui::Ui& ui);
     void mailerIDChange() { rebuild(); }
     void ZipChange() { rebuild(); }
     void Zip4Change() { rebuild(); }

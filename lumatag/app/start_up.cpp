@@ -1,10 +1,13 @@
 #include "lumatag/app/start_up.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "lumatag/imb/imb_encoder.h"
 #include "platform/shell/folders.h"
 #include "platform/text/errors.h"
+#include "platform/text/list_lock.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/setting_lines.h"
 
@@ -204,7 +207,14 @@ Settings loadSettingsAndTables(const fs::path& dataDir, const SettingsCheck& che
                                         installedFile(check.programDir, "fonts.dat"), fontFaults);
     // Written only when every line passed: a run that stopped has written
     // nothing, and installed values taken for one run stay out of the file.
-    if (upgraded && faults.empty() && fontFaults.empty()) prefs.save(settings.prefsPath());
+    if (upgraded && faults.empty() && fontFaults.empty()) {
+        // Another run may have upgraded the file meanwhile and numbered pieces
+        // since: only a file still of the old layout takes this upgrade.
+        const std::optional<platform::text::FolderLock> hold =
+            holdDataFolder(check.ui, settings.dataDir);
+        if (hold && TextList::load(settings.prefsPath()).count() < prefsLineCount)
+            prefs.save(settings.prefsPath());
+    }
     return settings;
 }
 
@@ -223,11 +233,58 @@ void Settings::setInMemoryOnly(std::size_t line, std::string value) {
     prefsList.set(line, std::move(value));
 }
 
-void Settings::savePrefs() const {
-    if (memoryOnly.empty()) return prefsList.save(prefsPath());
-    TextList file = prefsList;
-    for (const auto& [line, saved] : memoryOnly) file.set(line, saved);
+bool Settings::savePrefs(platform::ui::Ui& ui, const std::vector<std::size_t>& lines) const {
+    const std::optional<platform::text::FolderLock> hold = holdDataFolder(ui, dataDir);
+    if (!hold) return false;
+    putPrefsLines(lines);
+    return true;
+}
+
+void Settings::putPrefsLines(const std::vector<std::size_t>& lines) const {
+    TextList file;
+    if (fs::exists(prefsPath())) {
+        file = TextList::load(prefsPath());
+    } else {
+        // Gone since start-up: this run's list is all there is to write.
+        file = prefsList;
+        for (const auto& [line, saved] : memoryOnly) file.set(line, saved);
+    }
+    file.padTo(std::max(file.count(), prefsList.count()));
+    for (std::size_t line : lines)
+        if (!memoryOnly.count(line)) file.set(line, prefsList.at(line));
     file.save(prefsPath());
+}
+
+std::string Settings::storedPrefsLine(std::size_t line) const {
+    if (fs::exists(prefsPath())) {
+        const TextList file = TextList::load(prefsPath());
+        if (line < file.count()) return file.at(line);
+    }
+    return prefsList.at(line);
+}
+
+std::optional<platform::text::FolderLock> holdDataFolder(platform::ui::Ui& ui,
+                                                         const fs::path& folder) {
+    using namespace std::chrono;
+    const minutes patience(2);
+    const auto giveUp = steady_clock::now() + patience;
+    struct EndWait {
+        platform::ui::Ui& ui;
+        ~EndWait() { ui.endBusyWait(); }
+    } endWait{ui};
+    const std::string waiting =
+        "Another Lumatag run is numbering mailpieces. Lumatag waits for it to finish, at most " +
+        platform::text::waitInWords(patience) + ".";
+    for (;;) {
+        if (auto lock = platform::text::FolderLock::tryLock(folder)) return lock;
+        if (steady_clock::now() > giveUp) {
+            throw platform::UserError(
+                "Another Lumatag run is numbering mailpieces and has not finished. Please try "
+                "again once it has.",
+                platform::Beep::Exclamation);
+        }
+        if (!ui.waitWhileBusy(waiting)) return std::nullopt;
+    }
 }
 
 }  // namespace lumatag::app

@@ -1,9 +1,11 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/text/folder_lock.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/setting_lines.h"
 
@@ -61,10 +63,30 @@ struct Settings {
     void setInMemoryOnly(std::size_t line, std::string value);
     // A person chose the line's value: it is saved from now on.
     void chosenByUser(std::size_t line) { memoryOnly.erase(line); }
-    // Writes prefsList whole as prefs.dat, a line set in memory only with the
-    // value the file held.
-    void savePrefs() const;
+
+    // prefs.dat is shared by every run of the folder, and line 10 is the next
+    // serial number another run may have advanced since this one loaded it:
+    // a save never writes the list loaded at start-up back whole. It reads
+    // the file as it is now and puts in only `lines` from prefsList (a line
+    // set in memory only keeps the file's value).
+    //
+    // Waits for the hold of the data folder first (holdDataFolder); false,
+    // with nothing written, when the person gave up the wait.
+    bool savePrefs(platform::ui::Ui& ui, const std::vector<std::size_t>& lines) const;
+    // The same for a caller that already holds the data folder.
+    void putPrefsLines(const std::vector<std::size_t>& lines) const;
+    // Line `line` of prefs.dat as the file holds it now; prefsList's where
+    // the file lacks it.
+    std::string storedPrefsLine(std::size_t line) const;
 };
+
+// Waits for the hold on lumatag's data folder, which one run has from reading
+// a line of prefs.dat to writing it back: two runs must never read the same
+// next serial number, nor one put back a number the other advanced. The wait
+// goes through the Ui, so a window keeps painting and offers a Cancel;
+// nothing when the person gave up waiting, a UserError after two minutes.
+std::optional<platform::text::FolderLock> holdDataFolder(platform::ui::Ui& ui,
+                                                         const std::filesystem::path& folder);
 
 inline constexpr std::size_t prefsLineCount = 22;
 

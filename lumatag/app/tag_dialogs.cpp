@@ -217,7 +217,7 @@ void TmailclassDlog::store() {
     prefs.set(8, originCitystate.text);
     prefs.set(9, mailerID.text);
     for (std::size_t line : {6, 7, 8, 9}) settings_.chosenByUser(line);
-    settings_.savePrefs();
+    saved_ = settings_.savePrefs(*ui_, {6, 7, 8, 9});
 }
 
 TtagsDlog::TtagsDlog(const TmailclassDlog& mailType) : mailType_(mailType) {
@@ -422,7 +422,10 @@ void runTagsDialog(platform::ui::Ui& ui, Settings& settings, TmailclassDlog& mai
     mailType.originName.text = prefs.at(7);
     mailType.originCitystate.text = prefs.at(8);
     mailType.mailerID.text = prefs.at(9);
-    if (zalvort::setup::runUntilValid(ui, mailType) != zalvort::setup::stepNext) return;
+    mailType.runsOn(ui);
+    if (zalvort::setup::runUntilValid(ui, mailType) != zalvort::setup::stepNext ||
+        !mailType.saved())
+        return;
 
     tags.Memo1 = {intelligent ? "I" : "S"};
     tags.trayVisible = intelligent;

@@ -95,8 +95,17 @@ class TmailclassDlog : public zalvort::setup::StepForm {
     // prefs.dat lines 6-9, saved at once.
     void store() override;
 
+    void runsOn(platform::ui::Ui& ui) {
+        ui_ = &ui;
+        saved_ = false;
+    }
+    // False when the person gave up waiting for another run: nothing saved.
+    bool saved() const { return saved_; }
+
   private:
     Settings& settings_;
+    platform::ui::Ui* ui_ = nullptr;
+    bool saved_ = false;
 };
 
 // One row of the Tag Information dialog.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "lumatag/app/imb_setup_dlog.h"
+#include "lumatag/app/pref_dlog.h"
+#include "platform/text/folder_lock.h"
 #include "tests/lumatag/app/road_fixture.h"
 
 namespace lumatag::app::test {
@@ -149,6 +151,96 @@ TEST(IntelligentBarcodeSetup, CancelStoresNothing) {
     EXPECT_FALSE(IMBSetup(f.ui, d));
     EXPECT_EQ(f.prefsOnDisk(), before);
     EXPECT_EQ(f.settings.prefsList.at(15), "f");
+}
+
+// Another run of the same home advances the next serial number in prefs.dat
+// after this one loaded it: the settings steps save their own lines into the
+// file as it is now, and never put the number this run loaded back. A number
+// the person types is theirs to save.
+TEST(SettingsSteps, SaveOnlyTheirOwnLinesIntoTheFileAsItIsNow) {
+    struct Case {
+        const char* step;
+        const char* typedSerial;  // nullptr: the serial as shown
+        std::size_t ownLine;      // a line the step changes
+        const char* ownValue;
+        const char* serialAfter;  // line 10 on disk after the step
+    };
+    const std::vector<Case> cases = {
+        {"TPrefDlog", nullptr, 4, "!", "5007"},
+        {"TIMBSetUpDlog", nullptr, 9, "123456", "5007"},
+        {"TIMBSetUpDlog", "900", 9, "123456", "900"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.typedSerial ? " typed" : ""));
+        RoadFixture f;
+        TextList other = TextList::load(f.dir / "prefs.dat");
+        other.set(10, "5007");
+        other.set(21, "/elsewhere/list.txt");
+        other.save(f.dir / "prefs.dat");
+
+        bool next = false;
+        if (std::string_view(c.step) == "TPrefDlog") {
+            TPrefDlog d(f.settings);
+            f.ui.expectForm("TPrefDlog", [&](Form& form) {
+                static_cast<TPrefDlog&>(form).leftBar.assign(c.ownValue);
+                return FormResult::Next;
+            });
+            next = Preferences(f.ui, d);
+        } else {
+            TIMBSetUpDlog d(f.settings);
+            f.ui.expectForm("TIMBSetUpDlog", [&](Form& form) {
+                auto& dialog = static_cast<TIMBSetUpDlog&>(form);
+                // The dialog shows the number the file holds now.
+                EXPECT_EQ(dialog.SerialNo.text, "5007");
+                dialog.MailerID.assign(c.ownValue);
+                if (c.typedSerial) dialog.SerialNo.assign(c.typedSerial);
+                return FormResult::Next;
+            });
+            next = IMBSetup(f.ui, d);
+        }
+        EXPECT_TRUE(next);
+        const TextList saved = TextList::load(f.dir / "prefs.dat");
+        EXPECT_EQ(saved.at(c.ownLine), c.ownValue);
+        EXPECT_EQ(saved.at(10), c.serialAfter);
+        EXPECT_EQ(saved.at(21), "/elsewhere/list.txt");
+    }
+}
+
+// A step saves under the hold of the data folder that a run numbering pieces
+// has: it waits through the Ui and saves once the other lets go; a wait the
+// person gives up saves nothing and ends the step as cancelled.
+TEST(SettingsSteps, WaitForARunNumberingPiecesBeforeTheySave) {
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "let go");
+        RoadFixture f;
+        const std::string before = f.prefsOnDisk();
+        auto other = platform::text::FolderLock::tryLock(f.dir.path());
+        ASSERT_TRUE(other);
+        f.ui.onBusyWait([&](const std::string&) {
+            if (f.ui.busyWaits().size() < 2) return true;
+            if (givenUp) return false;
+            TextList prefs = TextList::load(f.dir / "prefs.dat");
+            prefs.set(10, "777");
+            prefs.save(f.dir / "prefs.dat");
+            other.reset();
+            return true;
+        });
+        TIMBSetUpDlog d(f.settings);
+        f.ui.expectForm("TIMBSetUpDlog", [](Form& form) {
+            static_cast<TIMBSetUpDlog&>(form).MailerID.assign("123456");
+            return FormResult::Next;
+        });
+        EXPECT_EQ(IMBSetup(f.ui, d), !givenUp);
+        EXPECT_EQ(f.ui.busyWaits().size(), 2u);
+        EXPECT_EQ(f.ui.busyWaitsEnded(), 1);
+        if (givenUp) {
+            EXPECT_EQ(f.prefsOnDisk(), before);
+        } else {
+            const TextList saved = TextList::load(f.dir / "prefs.dat");
+            EXPECT_EQ(saved.at(9), "123456");
+            EXPECT_EQ(saved.at(10), "777");
+        }
+    }
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST(SingleReplyBarcode, ClosingKeepsTheChoicesAndOnlyAValidMailerId) {
         d.mailerID.assign("98765");
         d.mailerIDChange();
         EXPECT_EQ(f.settings.prefsList.at(9), "123456");
-        d.FormClose();
+        d.FormClose(f.ui);
         EXPECT_EQ(f.prefsOnDisk(), before);
     }
     TsingleDlog d(f.settings);
@@ -163,7 +163,7 @@ TEST(SingleReplyBarcode, ClosingKeepsTheChoicesAndOnlyAValidMailerId) {
     type(d, {1, 4, "", "12345", "6789", "01"});
     d.mailerID.assign("987654321");
     d.confirm.checked = true;
-    d.FormClose();
+    d.FormClose(f.ui);
 
     RoadFixture again;
     platform::text::writeFileAtomically(again.dir / "prefs.dat", f.prefsOnDisk());

@@ -1,10 +1,20 @@
 // lumatag run from the command line without a screen: the dialogs take their
 // default buttons on the stored and guessed values and nothing waits.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "lumatag/app/postnet.h"
 #include "lumatag/imb/tracking_code.h"
@@ -346,3 +356,108 @@ TEST(LumatagKeywordRun, ASheetTheWorkbookDoesNotHoldIsNamed) {
         << run.messages;
     EXPECT_EQ(platform::text::readFileBytes(list), before);
 }
+
+namespace {
+
+// A keyword run without a screen, not waited for; its messages go to `errors`.
+pid_t startLumatag(const fs::path& home, const fs::path& list, const fs::path& errors) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("LUMATAG_HOME", home.c_str(), 1);
+        if (!std::freopen(errors.c_str(), "w", stderr)) ::_exit(97);
+        const std::string path = list.string();
+        char* argv[] = {const_cast<char*>(LUMATAG_BIN), const_cast<char*>(path.c_str()),
+                        const_cast<char*>("NOWARN"), nullptr};
+        ::execv(LUMATAG_BIN, argv);
+        ::_exit(96);
+    }
+    return child;
+}
+
+// The exit status of `child`, or nothing when it had not ended by `until` (it
+// is then killed): a run that waits for another gives up by itself long before.
+std::optional<int> finishBy(pid_t child, std::chrono::steady_clock::time_point until) {
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child) break;
+        if (ended < 0 && errno != EINTR) return std::nullopt;
+        if (std::chrono::steady_clock::now() > until) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Two runs numbering pieces from one home, the second started at a random
+// moment of the first: whichever way their start-up, their setup steps and
+// their numbering interleave, no serial number goes onto two pieces, in one
+// round or over all of them.
+TEST(LumatagKeywordRun, TwoRunsInOneHomeNeverGiveOneSerialTwice) {
+    zvtest::TempDir dir;
+    const fs::path home = homeWithPrefs(dir, {{1, "0"}, {9, "123456"}, {19, "0"}});
+    constexpr int records = 400;
+    std::string list;
+    for (int i = 0; i < records; ++i)
+        list += "Name " + std::to_string(i) + "\t" + std::to_string(i + 1) + " Main St\t02134-" +
+                std::to_string(1000 + i) + "\r\n";
+    // How long one run takes here, so the second starts anywhere within it.
+    const fs::path probe = dir / "probe.txt";
+    platform::text::writeFileAtomically(probe, list);
+    const auto probeStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(runLumatag(home, {probe.string(), "NOWARN"}).status, 0);
+    const auto oneRun = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - probeStart);
+
+    std::set<std::string> given;
+    const TextList probed = TextList::load(probe);
+    for (const std::string& line : probed.lines()) given.insert(line.substr(line.rfind('\t') + 1));
+    ASSERT_EQ(given.size(), static_cast<std::size_t>(records));
+
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<long long> offset(0, oneRun.count());
+    for (int round = 0; round < 20; ++round) {
+        const auto delay = std::chrono::microseconds(offset(random));
+        SCOPED_TRACE("round " + std::to_string(round) + ", second run after " +
+                     std::to_string(delay.count()) + " us");
+        const fs::path lists[2] = {dir / "a.txt", dir / "b.txt"};
+        const fs::path errors[2] = {dir / "a.err", dir / "b.err"};
+        for (const fs::path& l : lists) platform::text::writeFileAtomically(l, list);
+        const pid_t first = startLumatag(home, lists[0], errors[0]);
+        std::this_thread::sleep_for(delay);
+        const pid_t second = startLumatag(home, lists[1], errors[1]);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+        const std::optional<int> status[2] = {finishBy(first, until), finishBy(second, until)};
+        for (int run = 0; run < 2; ++run) {
+            const std::string messages = platform::text::readFileBytes(errors[run]);
+            ASSERT_TRUE(status[run]) << "run " << run << " did not end\n" << messages;
+            // A run that did not number its list says why.
+            if (*status[run] != 0) {
+                EXPECT_NE(messages.find("Another Lumatag run is numbering mailpieces"),
+                          std::string::npos)
+                    << messages;
+                EXPECT_EQ(platform::text::readFileBytes(lists[run]), list);
+                continue;
+            }
+            const TextList numbered = TextList::load(lists[run]);
+            std::vector<std::string> twice;
+            for (const std::string& line : numbered.lines()) {
+                const std::string serial = line.substr(line.rfind('\t') + 1);
+                if (!given.insert(serial).second) twice.push_back(serial);
+            }
+            EXPECT_TRUE(twice.empty())
+                << "run " << run << " gave " << twice.size() << " serials given before, the first "
+                << twice.front() << "\n"
+                << messages;
+        }
+    }
+    // Every piece numbered, and prefs.dat holds the number after the last.
+    EXPECT_EQ(TextList::load(home / "prefs.dat").at(10), std::to_string(given.size() + 1));
+}
+
+}  // namespace
