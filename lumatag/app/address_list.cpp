@@ -474,6 +474,9 @@ std::optional<FieldRoles> confirmRoles(AddressList& list, const Guess& guess, Ro
     else
         dialog = std::make_unique<TVerifyDlog>(*list.source, list.fieldList, prefs);
     dialog->Memo1 = fieldTransferRecord(list, roles, intelligent);
+    dialog->askBeforeWritingOver([&](Role role, int field, const FieldRoles& chosen) {
+        return mayWriteOverByHand(road.ui, role, field, list, prefs, chosen);
+    });
     road.ui.setCursor(platform::ui::Cursor::Arrow);
     const bool noStop = road.commandLine.noStop();
     // The guess never gives a field to fill a field of the person's own

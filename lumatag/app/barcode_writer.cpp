@@ -20,6 +20,7 @@
 #include "platform/ui/list_hold.h"
 #include "zalvort/input/column_values.h"
 #include "zalvort/input/list_types.h"
+#include "zalvort/input/overwrite_question.h"
 
 namespace lumatag::app {
 
@@ -262,6 +263,16 @@ std::string_view addedName(Role role) {
     return role == Role::barcode ? "barcode" : "serial";
 }
 
+// The first record a run writes into. A sheet's first row is written only
+// when it makes a ZIP code, read as the writer reads it: a row of headings
+// stays as it is.
+std::size_t firstWrittenRecord(const AddressList& list, const FieldRoles& roles) {
+    if (list.listFileType != listType::excel || !list.source->hasRecord(0)) return 0;
+    std::vector<std::string> fields;
+    readRecord(list, Kind::Excel, roles, 0, fields);
+    return recordZipText(fields, roles).empty() ? 1 : 0;
+}
+
 }  // namespace
 
 FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
@@ -292,14 +303,7 @@ std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const Addre
     // Barcodes that go to a separate file leave the list as it is.
     if (!list.source || prefsList.at(2) != "0") return leftAlone;
     const platform::tables::RecordSource& source = *list.source;
-    // A sheet's first row is written only when it makes a ZIP code, read as
-    // the writer reads it: a row of headings stays as it is.
-    std::size_t first = 0;
-    if (list.listFileType == listType::excel && source.hasRecord(0)) {
-        std::vector<std::string> fields;
-        readRecord(list, Kind::Excel, roles, 0, fields);
-        if (recordZipText(fields, roles).empty()) first = 1;
-    }
+    const std::size_t first = firstWrittenRecord(list, roles);
     const std::vector<std::string>& names = list.fieldNames;
     const BarcodeMaker maker(prefsList, roles);
     // Serial numbers of the person's are read, not written.
@@ -335,6 +339,27 @@ std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const Addre
             trimmed(source.field(chosen.record, at)), chosen.record, n.what));
     }
     return leftAlone;
+}
+
+bool mayWriteOverByHand(platform::ui::Ui& ui, Role role, int field, const AddressList& list,
+                        const TextList& prefsList, const FieldRoles& roles) {
+    // Barcodes that go to a separate file leave the list as it is, and
+    // serial numbers of the person's are read, not written.
+    const BarcodeMaker maker(prefsList, roles);
+    if (!list.source || field < 0 || prefsList.at(2) != "0" ||
+        (role == Role::serial && !maker.numbersPieces()))
+        return true;
+    const std::size_t first = firstWrittenRecord(list, roles);
+    // A sheet's first row names its fields only when it is no record.
+    const std::string_view type = list.listFileType;
+    const bool named = type == listType::merge || type == listType::bar ||
+                       type == listType::dbase || type == listType::access ||
+                       (type == listType::excel && first == 1);
+    const auto at = static_cast<std::size_t>(field);
+    const std::string name = named && at < list.fieldNames.size() ? list.fieldNames[at] : "";
+    return zalvort::input::mayWriteOver(ui, "Lumatag", *list.source, at, first,
+                                        writtenForRole(role, maker.serialWidth()), name,
+                                        role == Role::barcode ? "barcode" : "serial number");
 }
 
 std::string barcodeHeader(std::string_view header, std::string_view type,

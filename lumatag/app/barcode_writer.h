@@ -113,6 +113,14 @@ FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::Recor
 std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const AddressList& list,
                                                   const TextList& prefsList);
 
+// Whether the field identification window may go on with `field`, chosen by
+// the person for `role`: a run of these settings writes over the barcode
+// field when the barcodes go into the list, and the serial field when it
+// numbers the pieces. A field holding a value no run wrote there is asked
+// about, naming the field and the value; No is the default.
+bool mayWriteOverByHand(platform::ui::Ui& ui, Role role, int field, const AddressList& list,
+                        const TextList& prefsList, const FieldRoles& roles);
+
 // The header line of a merge or bar list with the names of the columns the
 // barcodes add.
 std::string barcodeHeader(std::string_view header, std::string_view listType,

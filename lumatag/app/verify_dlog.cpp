@@ -164,6 +164,7 @@ void FieldIdentification::roleChange(Role role, int position) {
     columns_[role] = position;
     box(role).selected = position;
     clearedByPerson_[static_cast<int>(role)] = position < 0;
+    chosenByPerson_[role] = position;
     if (position >= 0) {
         for (Role other : lineRoles_)
             if (other != role && columns_[other] == position) clear(other);
@@ -190,6 +191,19 @@ void FieldIdentification::roleChange(Role role, int position) {
 
 void FieldIdentification::ClearBtnClick() {
     for (Role role : lineRoles_) clear(role);
+}
+
+bool FieldIdentification::OKBtnClick() {
+    for (Role role : {Role::barcode, Role::serial}) {
+        const int field = columns_[role];
+        // A field the guess gave holds only what a run wrote, or nothing.
+        if (!hasRole(role) || field < 0 || chosenByPerson_[role] != field ||
+            writeOverAgreed_[role] == field || !mayWriteOver_)
+            continue;
+        if (!mayWriteOver_(role, field, columns_)) return false;
+        writeOverAgreed_[role] = field;
+    }
+    return true;
 }
 
 void FieldIdentification::FormClose() {

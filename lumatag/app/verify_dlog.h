@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,14 @@ class FieldIdentification : public platform::ui::Form {
     // A double-click on a role's label clears the role.
     void labelDblClick(Role role) { clear(role); }
     void ClearBtnClick();
+    // Whether Finish may go on with `field`, chosen by the person for `role`,
+    // when `roles` are the dialog's: asks the person about a field whose
+    // values the run would write over.
+    using WriteOverCheck = std::function<bool(Role role, int field, const FieldRoles& roles)>;
+    void askBeforeWritingOver(WriteOverCheck check) { mayWriteOver_ = std::move(check); }
+    // Finish: false when the person would not have a field they chose
+    // written over, and the window stays open.
+    bool OKBtnClick();
 
     int column(Role role) const { return columns_[role]; }
     // Marks in `roles` (read back from `Memo1`) the roles the person cleared
@@ -129,6 +138,12 @@ class FieldIdentification : public platform::ui::Form {
     // Selections", the field given to another role) and gave none since; kept
     // from one showing to the next, as the choices are.
     std::array<bool, roleCount> clearedByPerson_{};
+    // The field the person last chose for each role, and the field they said
+    // to write over in spite of its values; kept from one showing to the
+    // next, so a field is asked about once.
+    FieldRoles chosenByPerson_;
+    FieldRoles writeOverAgreed_;
+    WriteOverCheck mayWriteOver_;
     std::optional<zalvort::input::RecordPager> pager_;
 };
 

@@ -227,7 +227,9 @@ class FieldIdentificationView : public QDialog {
             model_.ClearBtnClick();
             refresh();
         });
-        connect(finish, &QPushButton::clicked, this, &QDialog::accept);
+        connect(finish, &QPushButton::clicked, this, [this] {
+            if (model_.OKBtnClick()) accept();
+        });
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         refresh();
     }

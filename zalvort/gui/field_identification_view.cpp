@@ -207,7 +207,9 @@ FieldIdentificationView::FieldIdentificationView(TVerifyDlog& model, std::filesy
         model_.ClearBtnClick();
         refresh();
     });
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        if (model_.OKBtnClick()) accept();
+    });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, &FieldIdentificationView::showHelp);
 

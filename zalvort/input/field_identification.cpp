@@ -1,8 +1,12 @@
 #include "zalvort/input/field_identification.h"
 
+#include <algorithm>
+
 #include "platform/text/numbers.h"
 #include "zalvort/input/field_guess.h"
+#include "zalvort/input/fill_in_fields.h"
 #include "zalvort/input/list_types.h"
+#include "zalvort/input/overwrite_question.h"
 
 namespace zalvort::input {
 
@@ -49,6 +53,8 @@ TVerifyDlog::TVerifyDlog(const platform::tables::RecordSource& source,
     barcoding_ = tables.value(table::mailtype, 11);
     inCounty_ = tables.value(table::per, 4);
     columns_.fill(-1);
+    chosenByPerson_.fill(-1);
+    writeOverAgreed_.fill(-1);
 }
 
 RoleColumns TVerifyDlog::roleColumns() const {
@@ -180,6 +186,7 @@ void TVerifyDlog::roleChange(Role role, int position) {
     boxes[role].selected = position;
     columns_[role] = position;
     clearedByPerson_[role] = position < 0;
+    chosenByPerson_[role] = position;
     switch (role) {
         case zip:
             clear(zip5);
@@ -213,6 +220,7 @@ void TVerifyDlog::roleChange(Role role, int position) {
 }
 
 void TVerifyDlog::sortChangeClears(int position) {
+    sortWarnedField_ = -1;
     if (position < 0) return;
     // The order in which the sort-order warnings speak.
     static constexpr std::array<std::pair<Role, std::string_view>, 10> others = {{
@@ -242,6 +250,7 @@ void TVerifyDlog::sortChangeClears(int position) {
                         "data file, not the " +
                         x + " field. See the help file topic on Using Zalvort" + suffix());
         warned = true;
+        sortWarnedField_ = position;
     }
     if (warned || columns_[sort] < 0) return;
     const auto& items = boxes[sort].items;
@@ -258,6 +267,7 @@ void TVerifyDlog::sortChangeClears(int position) {
                 "not a field that already has other information. If you are not sure what field "
                 "to select, see the help file topic on Using Zalvort" +
                     suffix());
+    sortWarnedField_ = position;
 }
 
 void TVerifyDlog::ClearBtnClick() {
@@ -266,6 +276,32 @@ void TVerifyDlog::ClearBtnClick() {
 
 void TVerifyDlog::captionDblClick(Role role) {
     clear(role);
+}
+
+bool TVerifyDlog::OKBtnClick() {
+    const RoleColumns chosen = roleColumns();
+    const std::size_t first = firstWrittenRecord(source_, type_, chosen);
+    // A sheet's first row names its fields only when it is no record.
+    const bool named = type_ != listType::tab && type_ != listType::comma &&
+                       (type_ != listType::excel || first == 1);
+    const std::vector<std::string> names =
+        named ? source_.fieldNames() : std::vector<std::string>();
+    for (const FillInRole& fillIn : fillInRoles) {
+        const auto role = static_cast<Role>(
+            std::find(roleMembers.begin(), roleMembers.end(), fillIn.column) - roleMembers.begin());
+        const int field = columns_[role];
+        // A field the guess gave holds only what Zalvort wrote, or nothing.
+        if (field < 0 || chosenByPerson_[role] != field || writeOverAgreed_[role] == field)
+            continue;
+        if (role == sort && sortWarnedField_ == field) continue;
+        const auto at = static_cast<std::size_t>(field);
+        if (!mayWriteOver(ui_, "Zalvort", source_, at, first,
+                          writtenInField(fillIn.column, source_, type_, first, field),
+                          at < names.size() ? names[at] : std::string(), fillIn.value))
+            return false;
+        writeOverAgreed_[role] = field;
+    }
+    return true;
 }
 
 void TVerifyDlog::FormClose() {

@@ -106,6 +106,10 @@ class TVerifyDlog : public platform::ui::Form {
     void ClearBtnClick();
     // A double-click on a role's caption clears the role.
     void captionDblClick(Role role);
+    // Finish: for each field the person chose by hand to be filled in that
+    // holds values Zalvort did not write, asks whether to write over it.
+    // False when the person said No: the window stays open.
+    bool OKBtnClick();
 
     int shownNumber() const { return pager_ ? pager_->shown() : 0; }
     int column(Role role) const { return columns_[role]; }
@@ -137,6 +141,14 @@ class TVerifyDlog : public platform::ui::Form {
     // Selections", the field given to another role) and gave none since; kept
     // from one showing to the next, as the choices are.
     std::array<bool, roleCount> clearedByPerson_{};
+    // The field the person last chose for each role, and the field they said
+    // to write over in spite of its values; kept from one showing to the
+    // next, so a field is asked about once.
+    std::array<int, roleCount> chosenByPerson_{};
+    std::array<int, roleCount> writeOverAgreed_{};
+    // The sort order field the warnings of its choice spoke of: the person
+    // was told about it then.
+    int sortWarnedField_ = -1;
     std::optional<RecordPager> pager_;
 };
 

@@ -8,6 +8,7 @@ zv_library(zalvort_list_basics
            SOURCES ${CMAKE_CURRENT_LIST_DIR}/ascii_format.cpp
                    ${CMAKE_CURRENT_LIST_DIR}/column_values.cpp
                    ${CMAKE_CURRENT_LIST_DIR}/majority_of_three.cpp
+                   ${CMAKE_CURRENT_LIST_DIR}/overwrite_question.cpp
                    ${CMAKE_CURRENT_LIST_DIR}/progress_picture.cpp
                    ${CMAKE_CURRENT_LIST_DIR}/record_pager.cpp
                    ${CMAKE_CURRENT_LIST_DIR}/table_picker.cpp

@@ -477,6 +477,114 @@ TEST(BarcodesIntoTextLists, TheGuessLeavesAColumnOfThePersonsOwnFree) {
     }
 }
 
+// A field of the person's chosen by hand for a role a run writes over:
+// Finish asks, naming the field and a value of it; No leaves the window open
+// with the choice, Yes goes on and the run writes there, adding no column
+// for that role. A field a run filled before, and serial numbers the run
+// reads, ask nothing.
+TEST(BarcodesIntoTextLists, AFieldOfThePersonsChosenByHandIsAskedAboutBeforeFinishGoesOn) {
+    const std::map<std::size_t, std::string> numbering6 = {
+        {1, "0"}, {9, "123456"}, {10, "7"}, {19, "0"}};
+    const std::map<std::size_t, std::string> numbering9 = {
+        {1, "0"}, {9, "123456789"}, {10, "7"}, {19, "0"}};
+    const std::string earlier = postnetText("", "021341230", "05");
+    struct Case {
+        const char* name;
+        std::map<std::size_t, std::string> prefs;
+        const char* dialog;
+        std::string header;
+        Role role;
+        std::vector<std::string> own;
+        std::string asked;                     // a part of the question, "" for none
+        std::string headerAfter;               // the barcode and serial columns after field 3
+        std::vector<std::string> field3After;  // "" for a barcode
+    };
+    const std::vector<Case> cases = {
+        {"customer numbers for 9-digit serials",
+         numbering6,
+         "TVerifyIMBDlog",
+         "NAME,ADDRESS,ZIP,CUSTNO",
+         Role::serial,
+         {"100001", "100008", "100015"},
+         "serial numbers into your field \"CUSTNO\", which holds \"100001\" (record 1)",
+         "NAME,ADDRESS,ZIP,CUSTNO,barcode",
+         {"000000007", "000000008", "000000009"}},
+        {"customer numbers for 6-digit serials, the first record without one",
+         numbering9,
+         "TVerifyIMBDlog",
+         "NAME,ADDRESS,ZIP,Serial",
+         Role::serial,
+         {"", "C-18", "C-19"},
+         "serial numbers into your field \"Serial\", which holds \"C-18\" (record 2)",
+         "NAME,ADDRESS,ZIP,Serial,barcode",
+         {"000007", "000008", "000009"}},
+        {"gift card numbers for Postnet barcodes",
+         {{1, "1"}},
+         "TVerifyDlog",
+         "NAME,ADDRESS,ZIP,BARCODE",
+         Role::barcode,
+         {"gift card 17", "", "gift card 19"},
+         "barcodes into your field \"BARCODE\", which holds \"gift card 17\" (record 1)",
+         "NAME,ADDRESS,ZIP,BARCODE",
+         {"", "", ""}},
+        {"barcodes a run wrote before",
+         {{1, "1"}},
+         "TVerifyDlog",
+         "NAME,ADDRESS,ZIP,Codes",
+         Role::barcode,
+         {earlier, "", earlier},
+         "",
+         "NAME,ADDRESS,ZIP,Codes",
+         {"", "", ""}},
+        {"customer numbers read as the serials",
+         {{1, "0"}, {9, "123456"}, {19, "1"}},
+         "TVerifyIMBDlog",
+         "NAME,ADDRESS,ZIP,CUSTNO",
+         Role::serial,
+         {"100001", "100008", "100015"},
+         "",
+         "NAME,ADDRESS,ZIP,CUSTNO,barcode",
+         {"100001", "100008", "100015"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f(c.prefs);
+        const fs::path path = f.write("own.txt", listWithAField(c.header, c.own));
+        f.arguments({path.string()});
+        RoadContext road = f.context();
+        road.addBarcodes = [&f](AddressList& list, const FieldRoles& roles) {
+            return addBarcodesToList(list, roles,
+                                     BarcodeRun{f.ui, f.settings, f.commandLine, f.progress, {}});
+        };
+        f.ui.expectForm(c.dialog, [&](Form& form) {
+            auto& d = static_cast<FieldIdentification&>(form);
+            d.roleChange(c.role, 3);
+            if (!c.asked.empty()) {
+                f.ui.expectMessage(c.asked, platform::ui::Answer::No);
+                EXPECT_FALSE(d.OKBtnClick());
+                EXPECT_EQ(d.column(c.role), 3);
+                f.ui.expectMessage(c.asked, platform::ui::Answer::Yes);
+            }
+            EXPECT_TRUE(d.OKBtnClick());
+            return FormResult::Ok;
+        });
+        ASSERT_TRUE(openAddressList(road));
+        EXPECT_TRUE(f.ui.allAnswered());
+        EXPECT_EQ(f.ui.sawMessageContaining("Be careful"), !c.asked.empty());
+
+        const TextList out = TextList::load(path);
+        ASSERT_EQ(out.count(), c.own.size() + 1);
+        EXPECT_EQ(out.at(0), c.headerAfter);
+        for (std::size_t n = 0; n < c.own.size(); ++n) {
+            const std::vector<std::string> fields = mergeFields(out.at(n + 1));
+            if (c.field3After[n].empty())
+                EXPECT_TRUE(isBarcodeText(fields[3])) << out.at(n + 1);
+            else
+                EXPECT_EQ(fields[3], c.field3After[n]) << out.at(n + 1);
+        }
+    }
+}
+
 // A sheet's first row is written only when it makes a ZIP code: a row of
 // headings is no record of the field, a row that makes a ZIP code is, also
 // when its ZIP is a number cell that lost its leading zero, as the writer

@@ -159,6 +159,49 @@ TEST(RoadViews, FieldDialogShowsRecordsAndTakesChoices) {
     }
 }
 
+// Finish asks the model first: a field the person would not have written
+// over keeps the window open with the choice.
+TEST(RoadViews, FieldDialogFinishAsksTheModelFirst) {
+    zvtest::qtApp();
+    RoadFixture f({{1, "1"}});
+    const std::string type = "Ascii Merge";
+    platform::tables::TextRecordSource source(
+        platform::tables::TextLines("Name,Address,Zip,Card\r\nMary,945 S Lake St,12010-3230,"
+                                    "gift 17\r\n"),
+        platform::tables::splitWayOf(type), 4, true);
+    app::TVerifyDlog d(source, source.fieldNames(), f.settings.prefsList);
+    app::AddressList list;
+    list.listFileType = type;
+    list.listFileName = "/lists/cards.txt";
+    list.records = 1;
+    list.fields = 4;
+    app::FieldRoles roles;
+    roles[app::Role::zip9] = 2;
+    roles[app::Role::address] = 1;
+    d.Memo1 = app::fieldTransferRecord(list, roles, false);
+    std::vector<bool> answers = {false, true};
+    std::vector<std::pair<app::Role, int>> asked;
+    d.askBeforeWritingOver([&](app::Role role, int field, const app::FieldRoles&) {
+        asked.emplace_back(role, field);
+        return answers.at(asked.size() - 1);
+    });
+    d.FormActivate();
+    zalvort::gui::QtUi ui;
+    registerRoadViews(ui, {});
+    whenShown([&](QWidget* window) {
+        auto* barcode = named<QComboBox>(window, "barcode");
+        barcode->setCurrentIndex(3);
+        emit barcode->activated(3);
+        named<QPushButton>(window, "OKBtn")->click();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(barcode->currentIndex(), 3);
+        named<QPushButton>(window, "OKBtn")->click();
+    });
+    EXPECT_EQ(ui.run(d), FormResult::Ok);
+    EXPECT_EQ(asked, (std::vector<std::pair<app::Role, int>>{{app::Role::barcode, 3},
+                                                             {app::Role::barcode, 3}}));
+}
+
 TEST(RoadViews, MainWindowShowsTheProgressPicture) {
     zvtest::qtApp();
     TMainWindow window;

@@ -144,6 +144,26 @@ TEST(FieldIdentificationView, PicksClearsAndDoubleClicksReachTheModel) {
     EXPECT_EQ(view.result(), QDialog::Accepted);
 }
 
+// Finish goes through the model: the question about a field of the
+// person's chosen by hand, answered No, keeps the window open with the
+// choice; Yes closes it.
+TEST(FieldIdentificationView, FinishAsksTheModelBeforeItCloses) {
+    MergeList list;
+    FieldIdentificationView view(list.model, {}, {});
+    view.show();
+    emit box(view, "tray")->activated(0);
+    const std::string asked = "into your field \"Name\", which holds \"Al\" (record 1)";
+    list.ui.expectMessage(asked, platform::ui::Answer::No);
+    button(view, "OKBtn")->click();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_NE(view.result(), QDialog::Accepted);
+    EXPECT_EQ(box(view, "tray")->currentIndex(), 0);
+    list.ui.expectMessage(asked, platform::ui::Answer::Yes);
+    button(view, "OKBtn")->click();
+    EXPECT_EQ(view.result(), QDialog::Accepted);
+    EXPECT_TRUE(list.ui.allAnswered());
+}
+
 TEST(FieldIdentificationView, RolesTheModelSwitchesOffShowTheMarkerAndStaySo) {
     MergeList list("verify");
     FieldIdentificationView view(list.model, {}, {});

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/text_record_source.h"
+#include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/platform/tables/memory_source.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
 #include "zalvort/input/field_guess.h"
+#include "zalvort/input/fill_in_fields.h"
+#include "zalvort/input/overwrite_question.h"
 
 using namespace zalvort::input;
 using D = TVerifyDlog;
@@ -353,4 +357,99 @@ TEST(FieldIdentification, TheRolesThePersonClearedAreToldApartFromThoseLeftOut) 
                            back.endorsementCleared}),
                   c.cleared);
     }
+}
+
+// Finish asks before it goes on with a field the person chose by hand to be
+// filled in while it holds values Zalvort did not write; No keeps the window
+// open with the choice as it was, Yes goes on and is not asked again. A field
+// that is empty or holds only what a sort wrote, a field the guess gave, and a
+// sort order field the warnings of its choice spoke of ask nothing.
+TEST(FieldIdentification, FinishAsksBeforeAFieldChosenByHandIsWrittenOver) {
+    const std::vector<std::string> names = {"NAME", "ZIP",     "TRAYNO", "GRP",
+                                            "OEL",  "SORTKEY", "SPARE",  "OURS"};
+    const std::vector<std::vector<std::string>> rows = {
+        {"Al", "12203", "T-7", "", "**NOTE", "A1", "", "00001"},
+        {"Bo", "12180", "", "B2", "", "A2", "", "00002"}};
+    struct Case {
+        const char* what;
+        D::Role role;
+        int pick;           // by hand; -1: the guess gives `field`
+        int guessed;        // the field the guess gave the role
+        std::string asked;  // a part of the question, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"the person's tray numbers", D::tray, 2, -1,
+         "tray or sack numbers into your field "
+         "\"TRAYNO\", which holds \"T-7\" (record 1)"},
+        {"a group value in a later record", D::pkg, 3, -1,
+         "\"GRP\", which holds \"B2\" (record 2)"},
+        {"a note in the endorsement field", D::oel, 4, -1,
+         "endorsement lines into your field "
+         "\"OEL\", which holds \"**NOTE\""},
+        {"a sort order field the choice did not warn of", D::sort, 5, -1,
+         "sort order numbers into your field \"SORTKEY\", which holds \"A1\""},
+        {"a sort order field the choice warned of", D::sort, 0, -1, ""},
+        {"an empty field", D::tray, 6, -1, ""},
+        {"tray numbers a sort wrote", D::tray, 7, -1, ""},
+        {"the person's field given by the guess", D::tray, -1, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialog d;
+        d.tables.setValue(table::mailtype, 3, "2");  // flats: the endorsement is offered
+        RoleColumns given;
+        given.zipColumn = 1;
+        if (c.guessed >= 0) given.trayColumn = c.guessed;
+        d.open(std::make_unique<MemorySource>(names, rows), names, "Access", given);
+        if (c.pick >= 0) d.dlog->roleChange(c.role, c.pick);
+        const int field = c.pick >= 0 ? c.pick : c.guessed;
+        ASSERT_EQ(d.dlog->column(c.role), field);
+        const std::size_t warnings = d.ui.shown().size();
+        if (!c.asked.empty()) {
+            d.ui.expectMessage(c.asked, platform::ui::Answer::No);
+            EXPECT_FALSE(d.dlog->OKBtnClick());
+            EXPECT_EQ(d.dlog->column(c.role), field);
+            d.ui.expectMessage(c.asked, platform::ui::Answer::Yes);
+            EXPECT_TRUE(d.dlog->OKBtnClick());
+            ASSERT_EQ(d.ui.shown().size(), warnings + 2);
+            EXPECT_EQ(d.ui.shown().back().kind, platform::ui::MessageKind::Warning);
+            EXPECT_EQ(d.ui.shown().back().beep, platform::Beep::None);
+        }
+        // Asked once: the next Finish, also after the window is shown again
+        // for a failed check, goes on.
+        d.dlog->FormClose();
+        d.dlog->FormActivate();
+        EXPECT_TRUE(d.dlog->OKBtnClick());
+        EXPECT_TRUE(d.ui.allAnswered());
+        EXPECT_EQ(d.ui.shown().size(), warnings + (c.asked.empty() ? 0 : 2));
+    }
+}
+
+// The whole question, and No where nobody can answer.
+TEST(FieldIdentification, TheQuestionNamesTheFieldAndAValueAndDefaultsToNo) {
+    EXPECT_EQ(overwriteQuestion("Zalvort", "Tray", 5, "VIP0", 0, "tray or sack number"),
+              "Be careful. You have told Zalvort to put its tray or sack numbers into your field "
+              "\"Tray\", which holds \"VIP0\" (record 1), information Zalvort did not write "
+              "there. Zalvort will write over this field in every record. Do you want to go on?");
+    // A list without names gives the field's number, and a long note its
+    // beginning.
+    EXPECT_NE(overwriteQuestion("Lumatag", "", 3, std::string(50, 'x'), 9, "serial number")
+                  .find("into your field \"field 4\", which holds \"" + std::string(40, 'x') +
+                        "...\" (record 10)"),
+              std::string::npos);
+
+    MemorySource list({"Tray"}, {{""}, {" VIP0 "}});
+    std::ostringstream told;
+    platform::ui::ConsoleUi console(told);
+    EXPECT_FALSE(mayWriteOver(console, "Zalvort", list, 0, 0,
+                              writtenForRole(&RoleColumns::trayColumn, 2), " Tray ",
+                              "tray or sack number"));
+    EXPECT_NE(told.str().find("your field \"Tray\", which holds \"VIP0\" (record 2)"),
+              std::string::npos)
+        << told.str();
+    EXPECT_NE(told.str().find("answered No"), std::string::npos) << told.str();
+    MemorySource ours({"tray"}, {{"00002"}, {""}});
+    EXPECT_TRUE(mayWriteOver(console, "Zalvort", ours, 0, 0,
+                             writtenForRole(&RoleColumns::trayColumn, 2), "tray",
+                             "tray or sack number"));
 }

@@ -65,10 +65,14 @@ class SortedAgain : public zvtest::SetupFixture {
         if (screen) {
             scripted.expectForm(std::string(input::TVerifyDlog::formTypeName),
                                 [&](platform::ui::Form& form) {
-                                    if (person) person(static_cast<input::TVerifyDlog&>(form));
+                                    auto& dialog = static_cast<input::TVerifyDlog&>(form);
+                                    if (person) person(dialog);
+                                    // Finish, as the window's button presses it.
+                                    EXPECT_TRUE(dialog.OKBtnClick());
                                     return FormResult::Ok;
                                 });
         }
+        screenUi = &scripted;
         std::vector<std::string> args{list.string()};
         if (!screen) args.push_back("NOWARN");
         CommandLine commandLine = parseCommandLine(args, home);
@@ -112,6 +116,8 @@ class SortedAgain : public zvtest::SetupFixture {
 
     fs::path home = dir.path() / "home";
     std::string told;
+    // The screen's Ui while a sort runs, for a person to be asked through.
+    platform::ui::ScriptedUi* screenUi = nullptr;
     // How a database is opened for reading and for writing.
     input::WorkbookOpener workbooks = input::workbooksComeLater;
     std::function<std::unique_ptr<platform::tables::WritableRecordSource>(const input::ListInfo&)>
@@ -266,6 +272,49 @@ TEST_F(SortedAgain, TheGuessLeavesAColumnOfThePersonsOwnFreeInFieldIdentificatio
         }
         EXPECT_EQ(readFileBytes(list), readFileBytes(once));
     }
+}
+
+// The person's own Tray column chosen by hand for the tray numbers: Finish
+// asks, naming the column and a value of it; No leaves the window open, Yes
+// goes on and the sort writes its tray numbers there, adding no column. The
+// column then holds only what the sort wrote: chosen by hand again, nothing
+// is asked.
+TEST_F(SortedAgain, AColumnOfThePersonsChosenByHandIsAskedAboutBeforeFinishGoesOn) {
+    auto vip = [](int i) { return i % 5 == 3 ? std::string() : "VIP" + std::to_string(i % 3); };
+    const fs::path list = home / "tray.txt";
+    platform::text::writeFileAtomically(list, mergeList("Tray", vip));
+    const std::string question =
+        "Be careful. You have told Zalvort to put its tray or sack numbers into your field "
+        "\"Tray\", which holds \"VIP0\" (record 1), information Zalvort did not write there. "
+        "Zalvort will write over this field in every record. Do you want to go on?";
+    mailing(true);
+    sort(list, true, [&](input::TVerifyDlog& d) {
+        EXPECT_EQ(d.column(input::TVerifyDlog::tray), -1);
+        d.trayChange(5);
+        screenUi->expectMessage(question, platform::ui::Answer::No);
+        EXPECT_FALSE(d.OKBtnClick());
+        EXPECT_EQ(d.column(input::TVerifyDlog::tray), 5);
+        EXPECT_TRUE(screenUi->allAnswered());
+        // The sort's own Finish.
+        screenUi->expectMessage(question, platform::ui::Answer::Yes);
+    });
+    EXPECT_NE(told.find(question), std::string::npos) << told;
+
+    auto lines = platform::text::splitLines(readFileBytes(list));
+    ASSERT_EQ(lines.size(), 42u);
+    EXPECT_EQ(lines[0], "Name,Address,City,State,Zip,Tray,group,endorsement");
+    const auto expected = sortedOnceWithoutAField();
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        const std::vector<std::string> fields = fieldsOf(lines[n]);
+        // The tray number a list without the column gets in its own.
+        EXPECT_EQ(fields[5], expected.at(fields[0])[5]) << lines[n];
+    }
+
+    const std::string sortedOnce = readFileBytes(list);
+    told.clear();
+    sort(list, true, [](input::TVerifyDlog& d) { d.trayChange(5); });
+    EXPECT_EQ(told.find("Be careful"), std::string::npos) << told;
+    EXPECT_EQ(readFileBytes(list), sortedOnce);
 }
 
 // Letters need no endorsement: the role is left out by the mail category, not
