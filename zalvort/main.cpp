@@ -98,8 +98,16 @@ int main(int argc, char** argv) {
             commands.runKeyword();
             return commands.exitStatus();
         }
-        std::cerr << "zalvort: no screen to show the main window on; give a list and the "
-                     "keyword NOSTOP or NOWARN to sort without one.\n";
+        const std::vector<std::string>& given = start->commandLine.args;
+        if (given.size() >= 2) {
+            std::cerr << "zalvort: \"" << given[1]
+                      << "\" is not a keyword (NOSTOP, NOWARN or IDATA), so zalvort would open "
+                         "its main window, and there is no screen to show it on; give NOSTOP or "
+                         "NOWARN after the list to sort without one.\n";
+        } else {
+            std::cerr << "zalvort: no screen to show the main window on; give a list and the "
+                         "keyword NOSTOP or NOWARN to sort without one.\n";
+        }
         // A list given is a sort asked for, and it did not happen.
         return start->commandLine.hasArguments() ? 1 : 0;
     } catch (const platform::UserError& e) {

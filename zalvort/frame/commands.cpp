@@ -206,7 +206,7 @@ void MainCommands::sortOneFile() {
         MainCommands& commands;
         const bool& done;
         ~Status() {
-            if (!done && commands.s_.commandLine.keywordRun()) commands.exitStatus_ = 1;
+            if (!done && commands.s_.commandLine.hasArguments()) commands.exitStatus_ = 1;
         }
     } status{*this, done};
 
@@ -300,7 +300,7 @@ void MainCommands::SortWizard1Click() {
             }
         }
         // A command-line wizard left before its sort did not do its job.
-        if (n < 6 && s_.commandLine.keywordRun()) exitStatus_ = 1;
+        if (n < 6 && s_.commandLine.hasArguments()) exitStatus_ = 1;
     });
     if (s_.commandLine.hasArguments()) EndApplication();
 }

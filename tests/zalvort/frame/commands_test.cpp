@@ -93,6 +93,13 @@ TEST(SortWizard, StepsMoveByNextBackAndCancel) {
          false,
          true},
         {"a Back from the first step ends the wizard", "0", {}, {-1}, {"categories"}, false, false},
+        {"a window start with a list quits after a cancel",
+         "0",
+         {"list.txt"},
+         {0},
+         {"categories"},
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +119,9 @@ TEST(SortWizard, StepsMoveByNextBackAndCancel) {
         EXPECT_TRUE(script.answers.empty());
         EXPECT_EQ(opened, c.sorted ? 1 : 0);
         EXPECT_EQ(commands.quitRequested(), c.quits);
+        // A run started on a list ends with 1 when the list was not sorted,
+        // here always: nothing is read.
+        EXPECT_EQ(commands.exitStatus(), c.args.empty() ? 0 : 1);
     }
 }
 
@@ -360,6 +370,18 @@ TEST(SortCommand, RunsTheRoadAndAsksOnlyWhatTheQuantitiesNeed) {
         // After any command the per-record lists hold only their row 0.
         EXPECT_EQ(f.session.records.zipList, std::vector<std::int32_t>{0});
     }
+}
+
+// A window start on a list whose reading was given up (Cancel on the box of
+// a busy list, say) did not sort it: the program ends with 1.
+TEST(SortCommand, AListGivenUpInAWindowStartOnAListEndsWithOne) {
+    SessionFixture f({"list.txt"});
+    f.session.services.openMailingList = [](Session&, std::string_view) {
+        return std::optional<std::string>();
+    };
+    MainCommands commands(f.session);
+    commands.SortOneFileClick();
+    EXPECT_EQ(commands.exitStatus(), 1);
 }
 
 TEST(SortCommand, ASecondSortInTheHomeFolderSaysWhyAndReadsNothing) {

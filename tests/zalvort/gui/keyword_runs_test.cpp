@@ -225,6 +225,14 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          {"IDATA"},
          1,
          "needs a screen"},
+        {"a word after the list that is no keyword, and no screen for the window",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "list.txt", zvtest::oneZipTabList(250));
+             return (d / "list.txt").string();
+         },
+         {"FOO"},
+         1,
+         "zalvort: \"FOO\" is not a keyword (NOSTOP, NOWARN or IDATA)"},
         {"a list without a keyword, and no screen for the window",
          [](const fs::path& d) {
              writeFileAtomically(d / "list.txt", zvtest::oneZipTabList(250));
