@@ -58,10 +58,11 @@ Exit status:
      the list could not take them (a workbook whose rows cannot be put into
      presort order, say), a busy or read-only list, a workbook of several
      sheets without SHEET, a SHEET the list does not hold, a damaged
-     settings file or postal table, a cancelled step, pieces left unpriced on
-     the statement, tags printed without their barcode, a Qt module missing
-     or of another build, a list without a keyword and no screen; the
-     messages say which
+     settings file or postal table, a cancelled step or question (in a
+     start on LIST alone too), pieces left unpriced on the statement, tags
+     printed without their barcode, a Qt module missing or of another
+     build, a list without a keyword (or with a word that is none) and no
+     screen; the messages say which
   2  an unknown option, a SHEET that begins with '-' or an argument after
      SHEET: nothing was done
 )";
