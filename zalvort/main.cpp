@@ -25,21 +25,27 @@ reports and tags, and writes the presort results back into the list.
 With a screen, zalvort opens its main window; given a LIST alone, it starts
 the sort wizard on it after the splash. A KEYWORD (any letter case) runs on
 LIST and ends the program when the run is done:
-  NOWARN  sort without any setup step, print the reports the preferences
-          ask for and write the results back; no beeps, questions or
-          messages
-  NOSTOP  as NOWARN, with the sort's questions and messages
+  NOSTOP  sort without any setup step, print the reports the preferences
+          ask for without the print dialog, and write the results back
+  NOWARN  as NOSTOP, with no beeps, questions or messages of the sort, its
+          reports and tags (a mailing below the minimum quantity is priced
+          at presort prices); the list's own messages and the in-county
+          question still appear
   IDATA   run the sort wizard without its Preferences step (needs a screen)
+Any other word there is no keyword: with a screen zalvort starts as for
+LIST alone.
 SHEET, after a keyword, names the Excel sheet or Access table to read (any
 letter case); a workbook or database of several needs it, and a name it does
 not hold stops the run, naming those it holds.
 
 Without a screen, give NOSTOP or NOWARN: the messages go to standard error,
-with the records read and left out (and why) and the fields used, and the
-printouts to PDF files in the home folder's printouts folder. With a screen,
-NOSTOP and NOWARN show no message box either: what it would say goes to
-standard error, and a question takes the answer that changes nothing. A list
-whose name begins with '-' is given as ./-NAME. --help or -h, wherever it
+with the records read and left out (and why) and the fields used, each
+question takes the answer that changes nothing, and the printouts go to PDF
+files in the home folder's printouts folder. With a screen, NOSTOP shows the
+sort's questions and messages in boxes and, when the reports went to PDF
+files, one box at the end saying where; NOWARN shows none of these. Every
+answer a keyword run takes itself is said on standard error. A list whose
+name begins with '-' is given as ./-NAME. --help or -h, wherever it
 stands, prints this text and does nothing else.
 
 Home folder (working tables, printouts, the saved sort): $ZALVORT_HOME, else
@@ -52,10 +58,11 @@ Exit status:
      the list could not take them (a workbook whose rows cannot be put into
      presort order, say), a busy or read-only list, a workbook of several
      sheets without SHEET, a SHEET the list does not hold, a damaged
-     settings file or postal table, a cancelled step, pieces left unpriced on
-     the statement, tags printed without their barcode, a Qt module missing
-     or of another build, a list without a keyword and no screen; the
-     messages say which
+     settings file or postal table, a cancelled step or question (in a
+     start on LIST alone too), pieces left unpriced on the statement, tags
+     printed without their barcode, a Qt module missing or of another
+     build, a list without a keyword (or with a word that is none) and no
+     screen; the messages say which
   2  an unknown option, a SHEET that begins with '-' or an argument after
      SHEET: nothing was done
 )";
@@ -98,8 +105,16 @@ int main(int argc, char** argv) {
             commands.runKeyword();
             return commands.exitStatus();
         }
-        std::cerr << "zalvort: no screen to show the main window on; give a list and the "
-                     "keyword NOSTOP or NOWARN to sort without one.\n";
+        const std::vector<std::string>& given = start->commandLine.args;
+        if (given.size() >= 2) {
+            std::cerr << "zalvort: \"" << given[1]
+                      << "\" is not a keyword (NOSTOP, NOWARN or IDATA), so zalvort would open "
+                         "its main window, and there is no screen to show it on; give NOSTOP or "
+                         "NOWARN after the list to sort without one.\n";
+        } else {
+            std::cerr << "zalvort: no screen to show the main window on; give a list and the "
+                         "keyword NOSTOP or NOWARN to sort without one.\n";
+        }
         // A list given is a sort asked for, and it did not happen.
         return start->commandLine.hasArguments() ? 1 : 0;
     } catch (const platform::UserError& e) {

@@ -11,6 +11,7 @@
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
+#include "platform/ui/switched_ui.h"
 #include "zalvort/frame/commands.h"
 #include "zalvort/gui/field_identification_view.h"
 #include "zalvort/gui/help_window.h"
@@ -76,12 +77,20 @@ int screenMain(int argc, char** argv) {
     zalvort::gui::registerPrintViews(qtUi);
     zalvort::gui::registerTablePickerView(qtUi);
     zalvort::gui::registerPostalListViews(qtUi);
-    // A run that ends by itself has nobody at the screen to answer a box: it
-    // speaks and answers on standard error as a run without a screen does,
-    // and prints on the printer as the window would.
+    // A run that ends by itself shows the boxes its keyword keeps: NOSTOP all
+    // of them, NOWARN those of the list opener, and once its list is read it
+    // speaks and answers on standard error as a run without a screen does.
+    // It prints on the printer as the window would.
     platform::ui::ConsoleUi console(std::cerr);
     console.setUnattendedReason(keyword + " run");
-    platform::ui::Ui& ui = unattended ? static_cast<platform::ui::Ui&>(console) : qtUi;
+    platform::ui::SwitchedUi keywordUi(qtUi, console);
+    // Qt's offscreen platform, taken where the screen could not be reached,
+    // has nobody to answer a box at all.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        console.setUnattendedReason("no screen");
+        keywordUi.hush();
+    }
+    platform::ui::Ui& ui = unattended ? static_cast<platform::ui::Ui&>(keywordUi) : qtUi;
 
     try {
         auto start = zalvort::startProgram(args, ui);
@@ -116,6 +125,9 @@ int screenMain(int argc, char** argv) {
         zalvort::MainCommands commands(session);
 
         if (start->commandLine.keywordRun()) {
+            // No window shows the progress picture: nobody waits for its ticks.
+            qtUi.setPacer([] { QCoreApplication::processEvents(); });
+            session.services.hushSortRoad = [&keywordUi](zalvort::Session&) { keywordUi.hush(); };
             commands.runKeyword();
             return commands.exitStatus();
         }

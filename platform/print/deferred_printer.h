@@ -20,6 +20,7 @@ class DeferredPrinter : public Printer {
         return printer().beginJob(title, reportName);
     }
     bool jobsMayOverlap() const override { return printer().jobsMayOverlap(); }
+    bool printsToFiles() const override { return printer().printsToFiles(); }
 
   private:
     Printer& printer() const {

@@ -32,6 +32,8 @@ class Printer {
     // A job may begin while an earlier one has not ended: each goes to a file
     // of its own and is written out on its own (see PrintRun::collectJobs).
     virtual bool jobsMayOverlap() const { return false; }
+    // The jobs become files (PDF), not paper: nothing to load into a printer.
+    virtual bool printsToFiles() const { return false; }
 };
 
 }  // namespace platform::print

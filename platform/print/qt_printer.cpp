@@ -853,6 +853,10 @@ std::string QtPrinter::name() const {
     return printer_->printerName().toStdString();
 }
 
+bool QtPrinter::printsToFiles() const {
+    return !toPrinter_ || printer_->outputFormat() == QPrinter::PdfFormat;
+}
+
 void QtPrinter::printerChosen() {
     // One file named in the dialog would be overwritten by every report, or
     // numbered apart from what it holds: a PDF "printer" is a folder.

@@ -30,6 +30,8 @@ class QtPrinter : public Printer {
                                        const std::string& reportName) override;
     // PDF files in a folder do; jobs on the printer do not.
     bool jobsMayOverlap() const override { return printsToFolder(); }
+    // A PDF file chosen as the device counts too.
+    bool printsToFiles() const override;
 
     // The shared printer, for the Page Setup dialog. After the dialog was
     // accepted, printerChosen() makes later jobs go to it.

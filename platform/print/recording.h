@@ -116,6 +116,7 @@ class RecordingPrinter : public Printer {
         failingEnd_ = std::move(failingEnd);
     }
     bool jobsMayOverlap() const override { return toFiles_; }
+    bool printsToFiles() const override { return toFiles_; }
     const std::vector<RecordedJob>& jobs() const { return *jobs_; }
     // Sheets over all jobs.
     std::size_t sheetCount() const;

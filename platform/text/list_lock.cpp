@@ -178,10 +178,15 @@ std::string ListLock::refusalWarning() const {
 
 void ListLock::checkUnchanged() const {
     if (identityOf(path_) == identity_) return;
-    throw ListChanged(path_.filename().string() + " was changed by another program while " +
-                          holder_.program + " was " + holder_.doing + " it; nothing was written. " +
-                          holder_.again,
-                      Beep::Exclamation);
+    throw ListChanged(path_.filename().string(), holder_);
 }
+
+ListChanged::ListChanged(std::string file, ListHolder holder)
+    : ListChanged(file, holder,
+                  file + " was changed by another program while " + holder.program + " was " +
+                      holder.doing + " it; nothing was written. " + holder.again) {}
+
+ListChanged::ListChanged(std::string file, ListHolder holder, const std::string& message)
+    : UserError(message, Beep::Exclamation), file_(std::move(file)), holder_(std::move(holder)) {}
 
 }  // namespace platform::text

@@ -24,12 +24,6 @@ struct FileIdentity {
 // The identity of the file a name leads to now (links followed).
 FileIdentity identityOf(const std::filesystem::path& path);
 
-// The list on disk is no longer the file this run read: nothing was written.
-class ListChanged : public UserError {
-  public:
-    using UserError::UserError;
-};
-
 // Another program held the list longer than this run would wait, or the person
 // gave up waiting for it (`givenUp`: nothing more to tell them).
 class ListBusy : public UserError {
@@ -48,6 +42,22 @@ struct ListHolder {
     std::string program;
     std::string doing;
     std::string again;
+};
+
+// The list on disk is no longer the file this run read: nothing was written.
+// It names the file and its holder, so a caller that did more than write the
+// list can say what was done all the same.
+class ListChanged : public UserError {
+  public:
+    ListChanged(std::string file, ListHolder holder);
+    ListChanged(std::string file, ListHolder holder, const std::string& message);
+    // The file's name, without its folder.
+    const std::string& file() const { return file_; }
+    const ListHolder& holder() const { return holder_; }
+
+  private:
+    std::string file_;
+    ListHolder holder_;
 };
 
 // Between two tries for a list another program holds: shows `waiting` (what

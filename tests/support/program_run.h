@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -86,8 +87,8 @@ inline std::string unreachableFor(
            " (" + std::strerror(failed[1]) + ")";
 }
 
-// Runs a built program to its end.
-inline ProgramRun runProgram(const ProgramStart& start) {
+// Starts a built program; finishProgram waits for its end.
+inline pid_t spawnProgram(const ProgramStart& start) {
     pid_t child = ::fork();
     if (child == 0) {
         if (start.user && !becomeUser(*start.user, start.groups)) ::_exit(95);
@@ -108,13 +109,33 @@ inline ProgramRun runProgram(const ProgramStart& start) {
         std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(errno));
         ::_exit(96);
     }
+    return child;
+}
+
+// Waits for the end of a program spawnProgram started; `meanwhile`, when
+// given, is called about ten times a second while it runs (a person at its
+// screen, say).
+inline ProgramRun finishProgram(pid_t child, const ProgramStart& start,
+                                const std::function<void()>& meanwhile = {}) {
     int status = 0;
-    ::waitpid(child, &status, 0);
+    if (meanwhile) {
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            meanwhile();
+            ::usleep(100'000);
+        }
+    } else {
+        ::waitpid(child, &status, 0);
+    }
     ProgramRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.messages = platform::text::readFileBytes(start.errors);
     if (!start.output.empty()) run.output = platform::text::readFileBytes(start.output);
     return run;
+}
+
+// Runs a built program to its end.
+inline ProgramRun runProgram(const ProgramStart& start) {
+    return finishProgram(spawnProgram(start), start);
 }
 
 // Runs a built program as a script would on a machine without a screen, with

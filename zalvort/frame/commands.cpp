@@ -122,11 +122,19 @@ bool reachesFiftyPounds(double ounces, int pieces) {
 
 }  // namespace
 
+int presortMinimum(const platform::text::TextList& mailtype) {
+    return mailtype.at(1) == "1" ? 500 : 200;
+}
+
+std::string nowarnBelowMinimumText(int pieces, int minimum) {
+    return std::to_string(pieces) + " pieces, below the minimum of " + std::to_string(minimum) +
+           " for presort prices: priced at presort prices as NOWARN asks";
+}
+
 bool tooSmallForPresort(const platform::text::TextList& mailtype, int usable) {
     const std::string& mailClass = mailtype.at(1);
     if (mailClass == "2") return false;  // Periodicals have no minimum here
-    if (usable >= 500) return false;
-    if (usable >= 200 && mailClass != "1") return false;
+    if (usable >= presortMinimum(mailtype)) return false;
     if (mailtype.at(4) == "1" && reachesFiftyPounds(decimalOr0(mailtype.at(5)), usable))
         return false;
     return true;
@@ -181,6 +189,19 @@ void MainCommands::sortMessage(MessageKind kind, std::string_view text) {
     }
 }
 
+bool MainCommands::sortsBelowMinimum(int pieces) {
+    if (!s_.noWarn()) {
+        return s_.ui.message(MessageKind::Information, Beep::Asterisk, tooSmallQuestion,
+                             Buttons::OkCancel, Answer::Cancel) == Answer::Ok;
+    }
+    // NOWARN counts the question as answered OK; whoever started the run
+    // hears that the mailing was priced below its minimum.
+    std::cerr << "zalvort: "
+              << nowarnBelowMinimumText(pieces, presortMinimum(s_.tables.list(table::mailtype)))
+              << '\n';
+    return true;
+}
+
 void MainCommands::resetSortLists() {
     // The list is free for other programs once the run is over.
     s_.list.lock.reset();
@@ -206,7 +227,7 @@ void MainCommands::sortOneFile() {
         MainCommands& commands;
         const bool& done;
         ~Status() {
-            if (!done && commands.s_.commandLine.keywordRun()) commands.exitStatus_ = 1;
+            if (!done && commands.s_.commandLine.hasArguments()) commands.exitStatus_ = 1;
         }
     } status{*this, done};
 
@@ -235,13 +256,13 @@ void MainCommands::sortOneFile() {
         resetSortLists();
         return;
     }
+    // The list opener's messages and the in-county question are behind us.
+    if (s_.noWarn() && s_.services.hushSortRoad) s_.services.hushSortRoad(s_);
     const platform::text::TextList& mailtype = s_.tables.list(table::mailtype);
     int usable = s_.counters.recordCount - s_.counters.rejectedCount;
     if (usable <= 0) {
         sortMessage(MessageKind::Error, noRecordsMessage);
-    } else if (tooSmallForPresort(mailtype, usable) && !s_.noWarn() &&
-               s_.ui.message(MessageKind::Information, Beep::Asterisk, tooSmallQuestion,
-                             Buttons::OkCancel, Answer::Cancel) != Answer::Ok) {
+    } else if (tooSmallForPresort(mailtype, usable) && !sortsBelowMinimum(usable)) {
         // not sorted: the user kept the list for single-piece prices
     } else if (tooFewZip4ForCoSack(mailtype, usable, s_.counters.noPlus4Count)) {
         sortMessage(MessageKind::Error, tooFewZip4Message);
@@ -300,7 +321,7 @@ void MainCommands::SortWizard1Click() {
             }
         }
         // A command-line wizard left before its sort did not do its job.
-        if (n < 6 && s_.commandLine.keywordRun()) exitStatus_ = 1;
+        if (n < 6 && s_.commandLine.hasArguments()) exitStatus_ = 1;
     });
     if (s_.commandLine.hasArguments()) EndApplication();
 }

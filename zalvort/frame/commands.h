@@ -34,6 +34,12 @@ const std::vector<HelpPage>& helpPages();
 // The quantity rules for presort prices. A mailing too small for them gets a
 // question; a co-sacked Standard mailing with too few ZIP+4 pieces is refused.
 bool tooSmallForPresort(const platform::text::TextList& mailtype, int usable);
+// The pieces a mailing of this class needs for presort prices (by count; the
+// 50-pound rule aside): 500 for First-Class, 200 for the others.
+int presortMinimum(const platform::text::TextList& mailtype);
+// What a NOWARN run says on standard error when it sorts a mailing below the
+// minimum, the question counted as answered OK.
+std::string nowarnBelowMinimumText(int pieces, int minimum);
 bool tooFewZip4ForCoSack(const platform::text::TextList& mailtype, int usable, int noPlus4Count);
 
 inline constexpr std::string_view noRecordsMessage =
@@ -94,6 +100,9 @@ class MainCommands {
     void runSetup(const SetupSteps::Step& step, std::string_view caption);
     void openHelp(const std::string& page);
     void sortMessage(platform::ui::MessageKind kind, std::string_view text);
+    // The quantity question of a mailing too small for presort prices: true
+    // to sort it all the same.
+    bool sortsBelowMinimum(int pieces);
     void failed();
 
     Session& s_;

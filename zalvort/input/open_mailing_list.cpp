@@ -319,8 +319,10 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         }
         columns = readFieldMapColumns(dialog.Memo1);
         dialog.markClearedRoles(columns);
-        auto messages = confirmationMessages(columns, opening, opened.records, mode, tables, idata,
-                                             ui.interactive() ? nullptr : &context.helpDir);
+        // A keyword run shows no dialog with a Help button to click.
+        auto messages =
+            confirmationMessages(columns, opening, opened.records, mode, tables, idata,
+                                 ui.interactive() && !keywordRun ? nullptr : &context.helpDir);
         for (const auto& m : messages) ui.message(MessageKind::Error, Beep::Hand, m);
         if (messages.empty()) break;
         if (keywordRun) return "";

@@ -299,6 +299,8 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
         }
         progress.advance(1.0);
         list.save();
+        // Saved: the list is free before the closing message is read.
+        job.list.lock.reset();
     } catch (const platform::text::ListChanged&) {
         throw;
     } catch (const UserError& e) {

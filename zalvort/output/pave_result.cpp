@@ -290,6 +290,7 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
         [](const fs::path&) {}, hold.beforeReplace());
     progress.advance(1.0);
     job.list.listFileName = result.string();
+    job.list.lock.reset();
     closingMessage(job, ui);
     return result;
 }

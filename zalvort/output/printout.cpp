@@ -142,7 +142,10 @@ void printAfterSort(Session& session) {
                                    " yet, so nothing was printed for them.");
         }
     }
-    // Each report's file is written out while the next is laid out.
+    // Each report's file is written out while the next is laid out. A NOSTOP
+    // run that shows its boxes says where the files went once, at the end
+    // (a NOWARN run shows none of them).
+    run.filesToldTogether = session.commandLine.keyword == "NOSTOP" && session.ui.interactive();
     PrintFrame frame = session.printFrame();
     CollectedJobs jobs(frame);
     if (ticked(session, 6) && services.printStatement) services.printStatement(session);

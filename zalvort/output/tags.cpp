@@ -340,8 +340,8 @@ void printTags(Session& session, ReportRates& rates) {
     PrintFrame frame = session.printFrame();
     if (run.printingAfterSort) {
         if (!run.dialog.TagReport) return;
-        if (!session.noWarn()) {
-            // Without a screen the question takes OK: the tags go to a file.
+        // Tags that go to a PDF file need no tag stock loaded first.
+        if (!session.noWarn() && !session.printer.printsToFiles()) {
             Answer answer =
                 session.ui.message(MessageKind::Information, platform::Beep::Exclamation,
                                    tagStockQuestion, Buttons::OkCancel, Answer::Ok);

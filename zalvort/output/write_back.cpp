@@ -438,7 +438,9 @@ void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
     }
 }
 
-WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
+namespace {
+
+WriteBackOutcome writeResults(WriteBackJob& job, platform::ui::Ui& ui) {
     const std::string saving = job.tables.value(table::prefs, 2);
     if (saving == "1") {
         auto file = writeSeparateFile(job, ui);
@@ -478,12 +480,33 @@ WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
     }
     // The new list replaces the old one only when it is complete.
     platform::text::writeFileAtomically(job.list.listFileName, text, listUnchanged(job.list));
+    // The list is written: other programs may have it while the person reads
+    // the closing message.
+    job.list.lock.reset();
     for (const AddedColumn& a : job.renamed) {
         ui.message(MessageKind::Information, platform::Beep::None,
                    input::newColumnText("Zalvort", textListNames(job), a.base, a.name, a.what));
     }
     closingMessage(job, ui);
     return {std::filesystem::path(job.list.listFileName), true};
+}
+
+}  // namespace
+
+WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
+    try {
+        return writeResults(job, ui);
+    } catch (const platform::text::ListChanged& e) {
+        // The reports are on paper or in their files already: only the list
+        // was left as it was.
+        const std::string list = std::filesystem::path(job.list.listFileName).filename().string();
+        if (!job.reportsPrinted || e.file() != list) throw;
+        throw platform::text::ListChanged(
+            e.file(), e.holder(),
+            e.file() + " was changed by another program while " + e.holder().program + " was " +
+                e.holder().doing + " it; the reports were made, but the list was not written. " +
+                e.holder().again);
+    }
 }
 
 }  // namespace zalvort::output

@@ -83,10 +83,13 @@ bool decideToPrint(PrintFrame& frame, bool checkBox, std::string_view caption) {
 
 namespace {
 
+std::string whereItWent(const std::string& reportName, const std::string& file) {
+    return "The " + reportName + " went to the file " + file + ".";
+}
+
 void tellWhereItWent(PrintFrame& frame, const std::string& reportName, const std::string& file) {
     if (file.empty()) return;
-    frame.ui.message(MessageKind::Information, Beep::None,
-                     "The " + reportName + " went to the file " + file + ".");
+    frame.ui.message(MessageKind::Information, Beep::None, whereItWent(reportName, file));
 }
 
 }  // namespace
@@ -140,15 +143,21 @@ void CollectedJobs::keep(std::unique_ptr<platform::print::PrintJob> job,
 void CollectedJobs::end() {
     frame_.run.collecting = outer_;
     std::exception_ptr failure;
+    std::string together;
     for (OpenJob& open : std::exchange(jobs_, {})) {
         try {
             const std::string file = open.job->end();
             open.job.reset();
-            tellWhereItWent(frame_, open.reportName, file);
+            if (!frame_.run.filesToldTogether) {
+                tellWhereItWent(frame_, open.reportName, file);
+            } else if (!file.empty()) {
+                together += (together.empty() ? "" : "\n") + whereItWent(open.reportName, file);
+            }
         } catch (...) {
             if (!failure) failure = std::current_exception();
         }
     }
+    if (!together.empty()) frame_.ui.message(MessageKind::Information, Beep::None, together);
     if (failure) std::rethrow_exception(failure);
 }
 

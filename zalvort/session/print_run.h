@@ -92,6 +92,9 @@ struct PrintRun {
     // Tags of the run were printed without their barcode, and the warning
     // named them: a keyword run prints and writes back the rest, then fails.
     bool tagsWithoutBarcode = false;
+    // The files the collected jobs went to are told in one box when they
+    // end, not in one box each (a keyword run that shows its boxes).
+    bool filesToldTogether = false;
     TPrintSelectDlog dialog;
     // While set, a job the printer lets overlap the next (a PDF file) is not
     // ended when its report is laid out but kept here, so that it is written

@@ -63,6 +63,10 @@ struct Services {
     std::function<void(Session&)> pageSetup;
     // Opens a help page or document with the desktop's program for it.
     std::function<bool(const std::string& path)> openDocument;
+    // A NOWARN run whose list is read: from here on the sort, its reports and
+    // the write-back show no box (what a box would say goes to standard
+    // error). Not set where nothing is shown anyway.
+    std::function<void(Session&)> hushSortRoad;
 
     SetupSteps setup;
 };

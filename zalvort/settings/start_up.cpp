@@ -115,6 +115,10 @@ std::string putBackMeaning(std::string_view name) {
 
 }  // namespace
 
+fs::path seededMarkPath(const Folders& folders) {
+    return folders.homeDir / ".tables-seeded";
+}
+
 SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
     SeedReport report;
     std::error_code ec;
@@ -127,9 +131,15 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
         copyDefaultTable(folders, name);
         report.copied.emplace_back(name);
     };
-    // asfchrt.dat marks a seeded home: it is the last file a first run writes.
-    constexpr std::string_view seededMark = "asfchrt.dat";
-    if (fs::exists(folders.dataTablesDir / seededMark)) {
+    // The mark of a seeded home is a file of its own, written when a first
+    // run has copied everything, so a table file lost later (asfchrt.dat
+    // included) is put back like any other. A home seeded before the mark
+    // existed is known by asfchrt.dat, the last table file a first run writes,
+    // and gets the mark now.
+    const fs::path seededMark = seededMarkPath(folders);
+    constexpr std::string_view lastTable = "asfchrt.dat";
+    const bool seeded = fs::exists(seededMark) || fs::exists(folders.dataTablesDir / lastTable);
+    if (seeded) {
         fs::path chart = folders.dataTablesDir / "tdchrt.dat";
         std::string dataVersion;
         if (fs::exists(chart)) {
@@ -158,7 +168,7 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
         if (!report.firstRun) report.putBack.emplace_back(name);
     };
     for (std::string_view name : seedOrder())
-        if (name != seededMark) putBackIfLost(name);
+        if (name != lastTable) putBackIfLost(name);
     // A list the user already keeps under that name is never overwritten.
     if (report.firstRun && fs::exists(folders.programDir / "sample.txt") &&
         !fs::exists(folders.homeDir / "sample.txt")) {
@@ -167,7 +177,13 @@ SeedReport seedDataFolder(const Folders& folders, const std::string& version) {
     }
     // A first run cut short leaves no mark, so the next start is a first run
     // again: it completes the home and says so once, not file by file.
-    putBackIfLost(seededMark);
+    putBackIfLost(lastTable);
+    if (!fs::exists(seededMark)) {
+        platform::text::writeFileAtomically(
+            seededMark,
+            "Zalvort filled the tables folder beside this file. While this file is here, a "
+            "table file missing from that folder is put back on its own and named.\r\n");
+    }
     return report;
 }
 

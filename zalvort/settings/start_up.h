@@ -45,13 +45,16 @@ struct SeedReport {
 };
 
 // Fills the working tables folder from the installed defaults. On a first run
-// (no asfchrt.dat yet) every table file is copied and the sample list is put in
-// the home folder, asfchrt.dat last, so a first run cut short is one again.
+// (the home has no seeded mark, nor asfchrt.dat from before the mark) every
+// table file is copied and the sample list is put in the home folder, the mark
+// last, so a first run cut short is one again.
 // Later, when line 0 of the working tdchrt.dat differs from `version`, the
 // postal files and prices are copied again over the working ones,
 // each replaced file first kept as it was in a new dated folder under the tables
 // folder; and any table file that has gone missing is copied again on its own.
 SeedReport seedDataFolder(const Folders& folders, const std::string& version = versionText);
+// The file in the home folder that marks its tables folder as seeded.
+std::filesystem::path seededMarkPath(const Folders& folders);
 
 // What a run says about its seeding, one message a line: the first run's copy,
 // the refresh with the folder that keeps what it replaced, and each file put

@@ -93,6 +93,13 @@ TEST(SortWizard, StepsMoveByNextBackAndCancel) {
          false,
          true},
         {"a Back from the first step ends the wizard", "0", {}, {-1}, {"categories"}, false, false},
+        {"a window start with a list quits after a cancel",
+         "0",
+         {"list.txt"},
+         {0},
+         {"categories"},
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +119,9 @@ TEST(SortWizard, StepsMoveByNextBackAndCancel) {
         EXPECT_TRUE(script.answers.empty());
         EXPECT_EQ(opened, c.sorted ? 1 : 0);
         EXPECT_EQ(commands.quitRequested(), c.quits);
+        // A run started on a list ends with 1 when the list was not sorted,
+        // here always: nothing is read.
+        EXPECT_EQ(commands.exitStatus(), c.args.empty() ? 0 : 1);
     }
 }
 
@@ -360,6 +370,52 @@ TEST(SortCommand, RunsTheRoadAndAsksOnlyWhatTheQuantitiesNeed) {
         // After any command the per-record lists hold only their row 0.
         EXPECT_EQ(f.session.records.zipList, std::vector<std::int32_t>{0});
     }
+}
+
+// NOWARN counts the quantity question as answered OK and says so where the
+// person who started the run reads it, with the class's minimum.
+TEST(SortCommand, NowarnSaysItPricedAMailingBelowTheMinimum) {
+    struct Case {
+        std::string mailClass;
+        int pieces;
+        std::string said;  // "" when nothing is said
+    };
+    const std::vector<Case> cases = {
+        {"0", 181,
+         "zalvort: 181 pieces, below the minimum of 200 for presort prices: priced at presort "
+         "prices as NOWARN asks\n"},
+        {"1", 499,
+         "zalvort: 499 pieces, below the minimum of 500 for presort prices: priced at presort "
+         "prices as NOWARN asks\n"},
+        {"0", 200, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mailClass + " " + std::to_string(c.pieces));
+        SessionFixture f({"list.txt", "NOWARN"});
+        f.ui.setStrict(true);
+        f.setMailtype(1, c.mailClass);
+        Road road;
+        road.install(f.session, c.pieces, 0);
+        MainCommands commands(f.session);
+        testing::internal::CaptureStderr();
+        commands.SortOneFileClick();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(road.steps.size(), 4u);
+        EXPECT_EQ(commands.exitStatus(), 0);
+    }
+}
+
+// A window start on a list whose reading was given up (Cancel on the box of
+// a busy list, say) did not sort it: the program ends with 1.
+TEST(SortCommand, AListGivenUpInAWindowStartOnAListEndsWithOne) {
+    SessionFixture f({"list.txt"});
+    f.session.services.openMailingList = [](Session&, std::string_view) {
+        return std::optional<std::string>();
+    };
+    MainCommands commands(f.session);
+    commands.SortOneFileClick();
+    EXPECT_EQ(commands.exitStatus(), 1);
 }
 
 TEST(SortCommand, ASecondSortInTheHomeFolderSaysWhyAndReadsNothing) {

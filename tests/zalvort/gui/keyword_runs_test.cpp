@@ -24,6 +24,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
+#include "zalvort/settings/start_up.h"
 
 namespace fs = std::filesystem;
 using platform::text::readFileBytes;
@@ -225,6 +226,14 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          {"IDATA"},
          1,
          "needs a screen"},
+        {"a word after the list that is no keyword, and no screen for the window",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "list.txt", zvtest::oneZipTabList(250));
+             return (d / "list.txt").string();
+         },
+         {"FOO"},
+         1,
+         "zalvort: \"FOO\" is not a keyword (NOSTOP, NOWARN or IDATA)"},
         {"a list without a keyword, and no screen for the window",
          [](const fs::path& d) {
              writeFileAtomically(d / "list.txt", zvtest::oneZipTabList(250));
@@ -243,6 +252,38 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
         EXPECT_NE(run.messages.find(c.saying), std::string::npos) << c.what << "\n" << run.messages;
         EXPECT_EQ(run.messages.find("click Help"), std::string::npos) << c.what << "\n"
                                                                       << run.messages;
+    }
+}
+
+// A home that lost asfchrt.dat is repaired as for any other lost table file:
+// the file is named, the sample list the person deleted stays deleted, and the
+// data version is checked as at every start.
+TEST(KeywordRuns, AHomeThatLostAsfchrtIsRepairedNotSeededAgain) {
+    struct Case {
+        const char* what;
+        const char* workingVersion;  // line 0 of the working tdchrt.dat
+        const char* saying;
+    };
+    const std::vector<Case> cases = {
+        {"only asfchrt.dat lost", zalvort::versionText, "zalvort: asfchrt.dat was missing from "},
+        {"and an old data version", "8.8.4", "is of data version \"8.8.4\", not "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        writeFileAtomically(dir / "list.txt", zvtest::oneZipTabList(250));
+        const fs::path home = dir / "home";
+        ASSERT_EQ(runZalvort(home, {(dir / "list.txt").string(), "NOWARN"}).status, 0);
+        fs::remove(home / "tables" / "asfchrt.dat");
+        fs::remove(home / "sample.txt");
+        setTableLine(home, "tdchrt.dat", 0, c.workingVersion);
+
+        const ProgramRun run = runZalvort(home, {(dir / "list.txt").string(), "NOWARN"});
+        EXPECT_EQ(run.status, 0) << run.messages;
+        EXPECT_NE(run.messages.find(c.saying), std::string::npos) << run.messages;
+        EXPECT_EQ(run.messages.find("table files into"), std::string::npos) << run.messages;
+        EXPECT_TRUE(fs::exists(home / "tables" / "asfchrt.dat"));
+        EXPECT_FALSE(fs::exists(home / "sample.txt"));
     }
 }
 

@@ -1,6 +1,6 @@
-// Keyword runs started where there is a screen but nobody at it (a script on
-// a desktop, a scheduled job with DISPLAY set): a box there would wait for
-// ever, so each run must end by itself and say on standard error what a box
+// Keyword runs started where there is a screen: NOSTOP shows the sort's
+// questions and messages and waits for the person to answer them; NOWARN
+// shows none of them and ends by itself, saying on standard error what a box
 // would have said.
 #include <gtest/gtest.h>
 
@@ -37,9 +37,11 @@ std::string mergeList(int count) {
 // Runs `binary` with `args` on the screen `display`, its home in `homeVariable`, with no
 // printer to be found: the reports go to PDF files and each is told. The run
 // is killed at the deadline.
+// `person`, when given, looks at the screen while the program runs.
 zvtest::ProgramRun runOnScreen(const std::string& display, const char* binary,
                                const char* homeVariable, const fs::path& home,
-                               const std::vector<std::string>& args) {
+                               const std::vector<std::string>& args,
+                               zvtest::ScreenPerson* person = nullptr) {
     zvtest::ProgramStart start;
     start.argv = {"/usr/bin/timeout", "-s", "KILL", deadlineSeconds, binary};
     start.argv.insert(start.argv.end(), args.begin(), args.end());
@@ -49,36 +51,64 @@ zvtest::ProgramRun runOnScreen(const std::string& display, const char* binary,
                          {"CUPS_SERVER", "/nonexistent/cups.sock"},
                          {homeVariable, home.string()}};
     start.errors = home.parent_path() / (home.filename().string() + ".err");
-    return zvtest::runProgram(start);
+    if (!person) return zvtest::runProgram(start);
+    return zvtest::finishProgram(zvtest::spawnProgram(start), start, [person] { person->look(); });
 }
 
 }  // namespace
 
-// Both runs that end by themselves, in either letter case, sort the list and
-// print the reports without a box: where each report went is said on standard
-// error, as without a screen.
-TEST(ScreenKeywordRuns, ASortThatEndsByItselfShowsNoBox) {
+// A mailing below the minimum quantity for presort prices is asked about in a
+// NOSTOP run, and the person's answer decides; NOWARN counts it as answered OK
+// and says so on standard error. Reports that went to PDF files are told in
+// one box at the end of a NOSTOP run, in none in a NOWARN run.
+TEST(ScreenKeywordRuns, NostopAsksThePersonAndNowarnAsksNobody) {
     const zvtest::VirtualScreen screen;
     if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    for (const char* keyword : {"NOWARN", "nostop"}) {
-        SCOPED_TRACE(keyword);
+    if (!zvtest::ScreenPerson::available()) GTEST_SKIP() << "needs xdotool";
+    struct Case {
+        const char* keyword;
+        int records;
+        const char* key;  // what the person presses in each box
+        int boxes;        // the boxes the person answered
+        int status;
+        bool sorted;
+        const char* saying;  // part of standard error, or ""
+    };
+    const std::vector<Case> cases = {
+        // The quantity question, cancelled: the list stays as it was.
+        {"NOSTOP", 150, "Escape", 1, 1, false, ""},
+        // The quantity question, then where the reports went.
+        {"NOSTOP", 150, "Return", 2, 0, true, ""},
+        {"nostop", 250, "Return", 1, 0, true, ""},
+        {"NOWARN", 150, "Escape", 0, 0, true,
+         "zalvort: 150 pieces, below the minimum of 200 for presort prices: priced at presort "
+         "prices as NOWARN asks\n"},
+        {"nowarn", 250, "Escape", 0, 0, true, "The postage statement went to the file "},
+        // The list opener's messages show in every keyword run: a list of its
+        // header line alone.
+        {"NOWARN", 0, "Return", 1, 1, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keyword) + " " + std::to_string(c.records) + " " + c.key);
         zvtest::TempDir dir;
-        const std::string list = mergeList(250);
+        const std::string list = mergeList(c.records);
         writeFileAtomically(dir / "list.txt", list);
+        zvtest::ScreenPerson person(screen.display(), "Zalvort", c.key);
         const zvtest::ProgramRun run =
             runOnScreen(screen.display(), ZALVORT_BIN, "ZALVORT_HOME", dir / "home",
-                        {(dir / "list.txt").string(), keyword});
-        ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
-        EXPECT_EQ(run.status, 0) << run.messages;
-        EXPECT_NE(run.messages.find("The postage statement went to the file "), std::string::npos)
-            << run.messages;
-        EXPECT_NE(run.messages.find("written into"), std::string::npos) << run.messages;
-        EXPECT_NE(readFileBytes(dir / "list.txt"), list);
-        // NOSTOP asks for the tag stock; the answer taken says why nobody
-        // gave it, and never that there is no screen.
-        EXPECT_EQ(run.messages.find("(NOSTOP run: answered OK)") != std::string::npos,
-                  std::string(keyword) == "nostop")
-            << run.messages;
+                        {(dir / "list.txt").string(), c.keyword}, &person);
+        ASSERT_NE(run.status, killedAtDeadline) << "the run waited for ever\n" << run.messages;
+        EXPECT_EQ(run.status, c.status) << run.messages;
+        EXPECT_EQ(person.answered(), c.boxes) << run.messages;
+        EXPECT_EQ(readFileBytes(dir / "list.txt") != list, c.sorted) << run.messages;
+        EXPECT_NE(run.messages.find(c.saying), std::string::npos) << run.messages;
+        // Where the results went is said where no box says it.
+        const bool told =
+            c.sorted && std::string(c.keyword) != "NOSTOP" && std::string(c.keyword) != "nostop";
+        EXPECT_EQ(run.messages.find("written into") != std::string::npos, told) << run.messages;
+        // Nobody but the person answered a question, and nothing spoke of a
+        // missing screen.
+        EXPECT_EQ(run.messages.find(" run: answered"), std::string::npos) << run.messages;
         EXPECT_EQ(run.messages.find("no screen"), std::string::npos) << run.messages;
     }
 }

@@ -371,6 +371,14 @@ TEST_F(Tags, TheTagStockQuestionUnlessNowarn) {
     EXPECT_TRUE(g.printer.jobs().empty());
     EXPECT_TRUE(g.ui.allAnswered());
 
+    // Tags that go to a PDF file need no tag stock: nothing is asked.
+    TagFixture pdf({"list.txt", "NOSTOP"});
+    pdf.printer.printToFiles();
+    pdf.addTray("CHICAGO IL 60607");
+    printTags(pdf.session, pdf.rates);
+    EXPECT_EQ(pdf.printer.jobs().size(), 1u);
+    EXPECT_FALSE(pdf.ui.sawMessageContaining("tag stock"));
+
     f.addTray("CHICAGO IL 60607");
     f.session.printRun.dialog.TagReport = false;
     print();

@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -463,6 +464,87 @@ TEST(WriteBack, WithoutArgumentsTheClosingMessageOffersBarcodes) {
     EXPECT_NE(ui.shown().at(0).text.find("Zalvort has sorted the file named \"list.txt\""),
               std::string::npos);
     EXPECT_EQ(ui.shown().at(0).beep, platform::Beep::Asterisk);
+}
+
+// The list is free for other programs as soon as it is written: the person
+// may start the barcoding program from the closing message, and it must not
+// wait for this run.
+TEST(WriteBack, TheListIsFreeOnceWrittenBeforeTheClosingMessage) {
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0", "0", "0", "f", "0");
+    fs::path listPath = dir / "list.txt";
+    platform::text::writeFileAtomically(listPath, "A\t12203\r\n");
+    ResultBuilder b;
+    b.zipGroup(12203, 1, 0, b.bundle(b.container()));
+    auto records = recordsOf({{12203, "A\t12203"}});
+    input::RoleColumns columns;
+    input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
+    list.lock = std::make_shared<platform::text::ListLock>(
+        platform::text::ListLock::hold(listPath, input::sortingHolder()));
+    input::ReadCounters counters;
+    bool freeWhenAsked = false;
+    WriteBackJob job{b.sr,
+                     records,
+                     columns,
+                     list,
+                     counters,
+                     "SAL",
+                     tables,
+                     2,
+                     false,
+                     dir.path(),
+                     [&](const std::string& path) {
+                         try {
+                             platform::text::ListLock::hold(path, {"lumatag", "barcoding", ""},
+                                                            false, std::chrono::milliseconds(0));
+                             freeWhenAsked = true;
+                         } catch (const platform::text::ListBusy&) {
+                         }
+                     }};
+    platform::ui::ScriptedUi ui;
+    ui.expectMessage("would you like to add barcodes", platform::ui::Answer::Yes);
+    writeBackSortResults(job, ui);
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_TRUE(freeWhenAsked);
+    EXPECT_EQ(platform::text::readFileBytes(listPath), "A\t12203\t00001\t00001\t\r\n");
+}
+
+// A list another program changed while it was sorted is not written; the
+// message says what was done all the same: the reports, when they were made.
+TEST(WriteBack, AListChangedMeanwhileSaysWhetherTheReportsWereMade) {
+    for (const bool printed : {true, false}) {
+        SCOPED_TRACE(printed ? "reports printed" : "printing skipped");
+        zvtest::TempDir dir;
+        TableLists tables = settings(dir / "tables", "0");
+        fs::path listPath = dir / "list.txt";
+        platform::text::writeFileAtomically(listPath, "A\t12203\r\n");
+        ResultBuilder b;
+        b.zipGroup(12203, 1, 0, b.bundle(b.container()));
+        auto records = recordsOf({{12203, "A\t12203"}});
+        input::RoleColumns columns;
+        input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
+        list.lock = std::make_shared<platform::text::ListLock>(
+            platform::text::ListLock::hold(listPath, input::sortingHolder()));
+        input::ReadCounters counters;
+        WriteBackJob job{b.sr,   records, columns, list,       counters, "SAL",
+                         tables, 2,       true,    dir.path(), {}};
+        job.reportsPrinted = printed;
+        const std::string changed = "A\t12203\r\nB\t12203\r\n";
+        platform::text::writeFileAtomically(listPath, changed);
+        platform::ui::ScriptedUi ui;
+        try {
+            writeBackSortResults(job, ui);
+            ADD_FAILURE() << "a changed list was written";
+        } catch (const platform::text::ListChanged& e) {
+            const std::string said = e.what();
+            EXPECT_EQ(said, printed ? "list.txt was changed by another program while Zalvort was "
+                                      "sorting it; the reports were made, but the list was not "
+                                      "written. Sort it again."
+                                    : "list.txt was changed by another program while Zalvort was "
+                                      "sorting it; nothing was written. Sort it again.");
+        }
+        EXPECT_EQ(platform::text::readFileBytes(listPath), changed);
+    }
 }
 
 // The closing message says the pieces match the reports only where reports

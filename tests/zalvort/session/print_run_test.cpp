@@ -375,6 +375,24 @@ TEST(PrintRun, AfterSortFilesAreEndedAfterTheLastReportInOrder) {
     }
 }
 
+// A NOSTOP run on a screen prints without asking and says where the files
+// went in one box, once the last report is laid out.
+TEST(PrintRun, ANostopRunTellsItsFilesInOneBox) {
+    SessionFixture f({"list.txt", "NOSTOP"});
+    f.printer.printToFiles();
+    f.session.services.printStatement = [](zalvort::Session& s) { printReport(s, "Statement", 1); };
+    f.session.services.printInstructions = [](zalvort::Session& s, int) {
+        s.printout.instructionsKind = true;
+        printReport(s, "sort", 1, s.printRun.dialog.SortReport);
+    };
+    f.setPrefs(8, "f");
+    f.setPrefs(9, "f");
+    zalvort::output::printAfterSort(f.session);
+    ASSERT_EQ(f.ui.shown().size(), 1u);
+    EXPECT_EQ(f.ui.shown()[0].text,
+              "The Statement went to the file Statement.pdf.\nThe sort went to the file sort.pdf.");
+}
+
 // Reports printed alone, and every report on a printer, end their job at once.
 TEST(PrintRun, AReportPrintedAloneEndsItsFileAtOnce) {
     SessionFixture f;

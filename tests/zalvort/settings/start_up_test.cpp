@@ -231,6 +231,7 @@ TEST(Seeding, ALostTableFileIsPutBackOnItsOwnAndNamed) {
          "the installed postal list was put back; changes you had made to it under "
          "Postal Lists must be made again."},
         {"scfchrt.dat", "the installed copy was put back."},
+        {"asfchrt.dat", "the installed copy was put back."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -240,9 +241,13 @@ TEST(Seeding, ALostTableFileIsPutBackOnItsOwnAndNamed) {
         const std::string other = c.file == std::string("per.dat") ? "mailer.dat" : "per.dat";
         TextList("mine", {"x", "mine"}).save(f.dataTablesDir / other);
         fs::remove(f.dataTablesDir / c.file);
+        // The person deleted the sample list: it stays deleted.
+        fs::remove(f.homeDir / "sample.txt");
 
         auto report = zalvort::seedDataFolder(f);
         EXPECT_FALSE(report.firstRun);
+        EXPECT_FALSE(report.sampleCopied);
+        EXPECT_FALSE(fs::exists(f.homeDir / "sample.txt"));
         EXPECT_FALSE(report.refreshed);
         EXPECT_EQ(report.copied, std::vector<std::string>{c.file});
         EXPECT_EQ(report.putBack, std::vector<std::string>{c.file});
@@ -255,6 +260,30 @@ TEST(Seeding, ALostTableFileIsPutBackOnItsOwnAndNamed) {
         EXPECT_TRUE(said[0].starts_with(named)) << said[0];
         EXPECT_NE(said[0].find(c.meaning), std::string::npos) << said[0];
     }
+}
+
+// A home without asfchrt.dat is still a seeded home, told by its mark: the
+// data version is checked as at every start. A home seeded before the mark
+// was written is known by asfchrt.dat and gets the mark.
+TEST(Seeding, AHomeWithoutAsfchrtIsCheckedForItsDataVersionNotSeededAgain) {
+    zvtest::TempDir dir;
+    Folders f = install(dir, "8.8.4");
+    zalvort::seedDataFolder(f, "8.8.4");
+    ASSERT_TRUE(fs::exists(zalvort::seededMarkPath(f)));
+    fs::remove(f.dataTablesDir / "asfchrt.dat");
+    fs::remove(f.homeDir / "sample.txt");
+    TextList(std::string("tdchrt"), {"8.8.5", "1"}).save(f.programTablesDir / "tdchrt.dat");
+    const auto checked = zalvort::seedDataFolder(f, "8.8.5");
+    EXPECT_FALSE(checked.firstRun);
+    EXPECT_TRUE(checked.refreshed);
+    EXPECT_TRUE(fs::exists(f.dataTablesDir / "asfchrt.dat"));
+    EXPECT_FALSE(fs::exists(f.homeDir / "sample.txt"));
+
+    fs::remove(zalvort::seededMarkPath(f));
+    const auto older = zalvort::seedDataFolder(f, "8.8.5");
+    EXPECT_FALSE(older.firstRun);
+    EXPECT_TRUE(older.copied.empty());
+    EXPECT_TRUE(fs::exists(zalvort::seededMarkPath(f)));
 }
 
 TEST(CommandLine, KeywordsInAnyCaseAndARelativeListPathMadeAbsolute) {
