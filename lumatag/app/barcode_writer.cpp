@@ -63,19 +63,6 @@ std::string_view fieldAt(const std::vector<std::string>& fields, int column) {
     return fields[static_cast<std::size_t>(column)];
 }
 
-// A list another program changed after it was read fails to open or save in
-// whatever way the changed file gives; the change is the cause to tell. True
-// when it was told.
-bool toldChanged(const AddressList& list, platform::ui::Ui& ui) {
-    try {
-        if (list.lock) list.lock->checkUnchanged();
-    } catch (const platform::text::ListChanged& changed) {
-        ui.message(MessageKind::Error, Beep::Exclamation, changed.what());
-        return true;
-    }
-    return false;
-}
-
 std::string lowerCase(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -463,9 +450,7 @@ std::string closingMessage(const BarcodeCounts& counts, const std::string& listN
     return text;
 }
 
-}  // namespace
-
-bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun run) {
+bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     platform::ui::Ui& ui = run.ui;
     Settings& settings = run.settings;
     TextList& prefs = settings.prefsList;
@@ -519,7 +504,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
             if (ownedWriter) writer = ownedWriter.get();
             if (!writer) throw UserError("The list cannot be changed here.");
         } catch (const UserError& e) {
-            if (toldChanged(list, ui)) return false;
+            platform::text::throwIfChanged(list.lock.get());
             fallBackReason = e.what();
         }
     }
@@ -694,14 +679,13 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
             writer->setBeforeReplace(listUnchanged);
             writer->save();
         }
-    } catch (const platform::text::ListChanged& e) {
-        ui.message(MessageKind::Error, Beep::Exclamation, e.what());
-        return false;
+    } catch (const platform::text::ListChanged&) {
+        throw;
     } catch (const platform::text::ListBusy& e) {
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     } catch (const UserError& e) {
-        if (intoList && toldChanged(list, ui)) return false;
+        if (intoList) platform::text::throwIfChanged(list.lock.get());
         if (intoList && kind == Kind::Excel) {
             ui.message(MessageKind::Error, Beep::Exclamation,
                        barcodeMessage::couldNotSaveWorkbook(list.listFileName, e.what()));
@@ -749,6 +733,19 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         ui.message(MessageKind::Warning, Beep::None, noMailerId);
     }
     return intoList == askedIntoList;
+}
+
+}  // namespace
+
+bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun run) {
+    try {
+        return addBarcodes(list, roles, run);
+    } catch (const platform::text::ListChanged& e) {
+        // Whatever failed on the way, the list changed under the run: that
+        // is the cause to tell, and nothing was written into it.
+        run.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+        return false;
+    }
 }
 
 }  // namespace lumatag::app
