@@ -196,7 +196,11 @@ zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth)
     if (role == Role::barcode) return zalvort::input::WrittenValues::texts(isBarcodeText);
     long long highest = 1;
     for (std::size_t d = 0; d < serialWidth; ++d) highest *= 10;
-    return zalvort::input::WrittenValues::numbers(serialWidth, 0, highest - 1);
+    // The numbering goes on at 1 after the highest number but one.
+    zalvort::input::WrittenValues written =
+        zalvort::input::WrittenValues::numbers(serialWidth, 0, highest - 1);
+    written.handedOutInOrder(highest - 2);
+    return written;
 }
 
 namespace {
@@ -275,9 +279,8 @@ FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::Recor
 
 std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const AddressList& list,
                                                   const TextList& prefsList) {
-    std::vector<std::string> leftAlone;
     // Barcodes that go to a separate file leave the list as it is.
-    if (!list.source || prefsList.at(2) != "0") return leftAlone;
+    if (!list.source || prefsList.at(2) != "0") return {};
     const platform::tables::RecordSource& source = *list.source;
     // A sheet's first row is written only when it makes a ZIP code, read as
     // the writer reads it: a row of headings stays as it is.
@@ -287,41 +290,28 @@ std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const Addre
         readRecord(list, Kind::Excel, roles, 0, fields);
         if (recordZipText(fields, roles).empty()) first = 1;
     }
-    const std::vector<std::string>& names = list.fieldNames;
     const BarcodeMaker maker(prefsList, roles);
     // Serial numbers of the person's are read, not written.
     const std::size_t serialWidth = maker.numbersPieces() ? maker.serialWidth() : 0;
-    struct Named {
-        Role role;
-        std::string_view name;  // the one of the name guess
-        std::string_view what;
-    };
-    for (const Named& n : {Named{Role::barcode, "BARCODE", "barcode"},
-                           Named{Role::serial, "SERIAL", "serial number"}}) {
-        if (n.role == Role::serial && serialWidth == 0) continue;
-        std::vector<int> candidates{roles[n.role]};
-        for (std::size_t f = 0; f < names.size() && f < source.fieldCount(); ++f) {
-            const std::string_view name = trimmed(names[f]);
-            const bool named =
-                lowerCase(std::string(name)) == lowerCase(std::string(n.name)) ||
-                (n.role == Role::barcode && lowerCase(std::string(name)) == "user5") ||
-                zalvort::input::isAddedColumnName(name, addedName(n.role));
-            const int field = static_cast<int>(f);
-            const bool other =
-                std::find(roles.columns.begin(), roles.columns.end(), field) != roles.columns.end();
-            if (named && !other) candidates.push_back(field);
-        }
-        const zalvort::input::WrittenValues written = writtenForRole(n.role, serialWidth);
-        const zalvort::input::ResultColumn chosen = zalvort::input::chooseResultColumn(
-            source, first, candidates, [&](int) { return written; });
-        roles[n.role] = chosen.field;
-        if (chosen.refused < 0) continue;
-        const auto at = static_cast<std::size_t>(chosen.refused);
-        leftAlone.push_back(zalvort::input::leftAloneText(
-            "Lumatag", at < names.size() ? trimmed(names[at]) : std::string_view(), at,
-            trimmed(source.field(chosen.record, at)), chosen.record, n.what));
+    std::vector<zalvort::input::GuardedRole> guarded;
+    for (Role role : {Role::barcode, Role::serial}) {
+        if (role == Role::serial && serialWidth == 0) continue;
+        const zalvort::input::WrittenValues written = writtenForRole(role, serialWidth);
+        guarded.push_back({&roles[role],
+                           role == Role::barcode ? std::vector<std::string_view>{"BARCODE", "USER5"}
+                                                 : std::vector<std::string_view>{"SERIAL"},
+                           addedName(role), role == Role::barcode ? "barcode" : "serial number",
+                           [written](int) { return written; },
+                           // Six digits are anybody's customer or order numbers.
+                           role == Role::serial});
     }
-    return leftAlone;
+    std::vector<int*> allRoles;
+    for (int& column : roles.columns) allRoles.push_back(&column);
+    // A sheet's first row names its fields only when it is no record.
+    const bool named = list.listFileType != listType::excel || first == 1;
+    return zalvort::input::keepGuessesOfOurs("Lumatag", source, first,
+                                             named ? list.fieldNames : std::vector<std::string>(),
+                                             guarded, allRoles);
 }
 
 std::string barcodeHeader(std::string_view header, std::string_view type,
