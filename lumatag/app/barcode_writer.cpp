@@ -64,19 +64,6 @@ std::string_view fieldAt(const std::vector<std::string>& fields, int column) {
     return fields[static_cast<std::size_t>(column)];
 }
 
-// A list another program changed after it was read fails to open or save in
-// whatever way the changed file gives; the change is the cause to tell. True
-// when it was told.
-bool toldChanged(const AddressList& list, platform::ui::Ui& ui) {
-    try {
-        if (list.lock) list.lock->checkUnchanged();
-    } catch (const platform::text::ListChanged& changed) {
-        ui.message(MessageKind::Error, Beep::Exclamation, changed.what());
-        return true;
-    }
-    return false;
-}
-
 std::string lowerCase(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -210,7 +197,11 @@ zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth)
     if (role == Role::barcode) return zalvort::input::WrittenValues::texts(isBarcodeText);
     long long highest = 1;
     for (std::size_t d = 0; d < serialWidth; ++d) highest *= 10;
-    return zalvort::input::WrittenValues::numbers(serialWidth, 0, highest - 1);
+    // The numbering goes on at 1 after the highest number but one.
+    zalvort::input::WrittenValues written =
+        zalvort::input::WrittenValues::numbers(serialWidth, 0, highest - 1);
+    written.handedOutInOrder(highest - 2);
+    return written;
 }
 
 namespace {
@@ -299,46 +290,32 @@ FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::Recor
 
 std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const AddressList& list,
                                                   const TextList& prefsList) {
-    std::vector<std::string> leftAlone;
     // Barcodes that go to a separate file leave the list as it is.
-    if (!list.source || prefsList.at(2) != "0") return leftAlone;
+    if (!list.source || prefsList.at(2) != "0") return {};
     const platform::tables::RecordSource& source = *list.source;
     const std::size_t first = firstWrittenRecord(list, roles);
-    const std::vector<std::string>& names = list.fieldNames;
     const BarcodeMaker maker(prefsList, roles);
     // Serial numbers of the person's are read, not written.
     const std::size_t serialWidth = maker.numbersPieces() ? maker.serialWidth() : 0;
-    struct Named {
-        Role role;
-        std::string_view name;  // the one of the name guess
-        std::string_view what;
-    };
-    for (const Named& n : {Named{Role::barcode, "BARCODE", "barcode"},
-                           Named{Role::serial, "SERIAL", "serial number"}}) {
-        if (n.role == Role::serial && serialWidth == 0) continue;
-        std::vector<int> candidates{roles[n.role]};
-        for (std::size_t f = 0; f < names.size() && f < source.fieldCount(); ++f) {
-            const std::string_view name = trimmed(names[f]);
-            const bool named =
-                lowerCase(std::string(name)) == lowerCase(std::string(n.name)) ||
-                (n.role == Role::barcode && lowerCase(std::string(name)) == "user5") ||
-                zalvort::input::isAddedColumnName(name, addedName(n.role));
-            const int field = static_cast<int>(f);
-            const bool other =
-                std::find(roles.columns.begin(), roles.columns.end(), field) != roles.columns.end();
-            if (named && !other) candidates.push_back(field);
-        }
-        const zalvort::input::WrittenValues written = writtenForRole(n.role, serialWidth);
-        const zalvort::input::ResultColumn chosen = zalvort::input::chooseResultColumn(
-            source, first, candidates, [&](int) { return written; });
-        roles[n.role] = chosen.field;
-        if (chosen.refused < 0) continue;
-        const auto at = static_cast<std::size_t>(chosen.refused);
-        leftAlone.push_back(zalvort::input::leftAloneText(
-            "Lumatag", at < names.size() ? trimmed(names[at]) : std::string_view(), at,
-            trimmed(source.field(chosen.record, at)), chosen.record, n.what));
+    std::vector<zalvort::input::GuardedRole> guarded;
+    for (Role role : {Role::barcode, Role::serial}) {
+        if (role == Role::serial && serialWidth == 0) continue;
+        const zalvort::input::WrittenValues written = writtenForRole(role, serialWidth);
+        guarded.push_back({&roles[role],
+                           role == Role::barcode ? std::vector<std::string_view>{"BARCODE", "USER5"}
+                                                 : std::vector<std::string_view>{"SERIAL"},
+                           addedName(role), role == Role::barcode ? "barcode" : "serial number",
+                           [written](int) { return written; },
+                           // Six digits are anybody's customer or order numbers.
+                           role == Role::serial});
     }
-    return leftAlone;
+    std::vector<int*> allRoles;
+    for (int& column : roles.columns) allRoles.push_back(&column);
+    // A sheet's first row names its fields only when it is no record.
+    const bool named = list.listFileType != listType::excel || first == 1;
+    return zalvort::input::keepGuessesOfOurs("Lumatag", source, first,
+                                             named ? list.fieldNames : std::vector<std::string>(),
+                                             guarded, allRoles);
 }
 
 bool mayWriteOverByHand(platform::ui::Ui& ui, Role role, int field, const AddressList& list,
@@ -461,9 +438,7 @@ std::string closingMessage(const BarcodeCounts& counts, const std::string& listN
     return text;
 }
 
-}  // namespace
-
-bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun run) {
+bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     platform::ui::Ui& ui = run.ui;
     Settings& settings = run.settings;
     TextList& prefs = settings.prefsList;
@@ -517,7 +492,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
             if (ownedWriter) writer = ownedWriter.get();
             if (!writer) throw UserError("The list cannot be changed here.");
         } catch (const UserError& e) {
-            if (toldChanged(list, ui)) return false;
+            platform::text::throwIfChanged(list.lock.get());
             fallBackReason = e.what();
         }
     }
@@ -692,14 +667,13 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
             writer->setBeforeReplace(listUnchanged);
             writer->save();
         }
-    } catch (const platform::text::ListChanged& e) {
-        ui.message(MessageKind::Error, Beep::Exclamation, e.what());
-        return false;
+    } catch (const platform::text::ListChanged&) {
+        throw;
     } catch (const platform::text::ListBusy& e) {
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     } catch (const UserError& e) {
-        if (intoList && toldChanged(list, ui)) return false;
+        if (intoList) platform::text::throwIfChanged(list.lock.get());
         if (intoList && kind == Kind::Excel) {
             ui.message(MessageKind::Error, Beep::Exclamation,
                        barcodeMessage::couldNotSaveWorkbook(list.listFileName, e.what()));
@@ -747,6 +721,19 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
         ui.message(MessageKind::Warning, Beep::None, noMailerId);
     }
     return intoList == askedIntoList;
+}
+
+}  // namespace
+
+bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun run) {
+    try {
+        return addBarcodes(list, roles, run);
+    } catch (const platform::text::ListChanged& e) {
+        // Whatever failed on the way, the list changed under the run: that
+        // is the cause to tell, and nothing was written into it.
+        run.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+        return false;
+    }
 }
 
 }  // namespace lumatag::app

@@ -107,8 +107,12 @@ FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::Recor
 // the serial field (when the run numbers the pieces): of the field the names
 // or values suggested, the fields of the role's names and those a run added,
 // the first that holds what a run writes there, else the first empty one,
-// else none. A sheet's first row is no record unless it makes a ZIP code.
-// The person may still choose any field by hand. Gives what a run without a
+// else none. Serial numbers are digits anybody's numbers could be: in a list
+// with names only a field named for them holds a run's, any other must be
+// empty; in a list without names a run's are distinct and make one run of
+// numbers handed out in order. A field refused for the barcode is no serial
+// field. A sheet's first row is no record unless it makes a ZIP code. The
+// person may still choose any field by hand. Gives what a run without a
 // screen says of each field suggested that holds the person's data.
 std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const AddressList& list,
                                                   const TextList& prefsList);

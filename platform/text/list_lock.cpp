@@ -176,6 +176,10 @@ std::string ListLock::refusalWarning() const {
            " still writes nothing into it if it changed after it was read.";
 }
 
+void throwIfChanged(const ListLock* lock) {
+    if (lock) lock->checkUnchanged();
+}
+
 void ListLock::checkUnchanged() const {
     if (identityOf(path_) == identity_) return;
     throw ListChanged(path_.filename().string(), holder_);

@@ -124,6 +124,11 @@ class ListLock {
     std::string refusal_;
 };
 
+// A list another program changed after it was read fails to open or save in
+// whatever way the changed file gives; the change is the cause to tell. Throws
+// ListChanged when the list `lock` holds has changed; nothing without a hold.
+void throwIfChanged(const ListLock* lock);
+
 // A span of waiting in words, for the messages: "two minutes", "90 seconds".
 std::string waitInWords(std::chrono::milliseconds wait);
 

@@ -23,6 +23,9 @@ std::optional<double> parseDecimal(std::string_view text);
 bool isDigits(std::string_view text);
 // The text without the spaces at either end.
 std::string_view trimmed(std::string_view text);
+// Whether two names are the same but for the case of their letters A-Z,
+// whatever the machine's language: the names of fields, sheets and tables.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
 
 // Amounts are whole numbers of ten-thousandths of a cent: six decimals of a
 // dollar. Every price has at most four, so a price times a count is one.

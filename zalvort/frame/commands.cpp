@@ -7,6 +7,7 @@
 
 #include "platform/text/folder_lock.h"
 #include "platform/text/numbers.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort {
 
@@ -109,11 +110,6 @@ const std::vector<MenuItem>& menuTree() {
 
 namespace {
 
-// A decimal text of a settings file as a number; blank or bad text is 0.
-double decimalOr0(const std::string& text) {
-    return platform::text::parseDecimal(text).value_or(0.0);
-}
-
 // weight x pieces reaches 800 ounces (50 pounds). Weights are decimal texts,
 // so the product is compared at a millionth of an ounce, not to the last bit.
 bool reachesFiftyPounds(double ounces, int pieces) {
@@ -135,8 +131,7 @@ bool tooSmallForPresort(const platform::text::TextList& mailtype, int usable) {
     const std::string& mailClass = mailtype.at(1);
     if (mailClass == "2") return false;  // Periodicals have no minimum here
     if (usable >= presortMinimum(mailtype)) return false;
-    if (mailtype.at(4) == "1" && reachesFiftyPounds(decimalOr0(mailtype.at(5)), usable))
-        return false;
+    if (mailtype.at(4) == "1" && reachesFiftyPounds(pieceOunces(mailtype), usable)) return false;
     return true;
 }
 
@@ -144,7 +139,7 @@ bool tooFewZip4ForCoSack(const platform::text::TextList& mailtype, int usable, i
     if (mailtype.at(1) != "0" || mailtype.at(11) != "2") return false;
     int zip4Pieces = usable - noPlus4Count;
     if (zip4Pieces >= 200) return false;
-    if (mailtype.at(4) == "1" && reachesFiftyPounds(decimalOr0(mailtype.at(5)), zip4Pieces))
+    if (mailtype.at(4) == "1" && reachesFiftyPounds(pieceOunces(mailtype), zip4Pieces))
         return false;
     return true;
 }

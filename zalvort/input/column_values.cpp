@@ -1,5 +1,6 @@
 #include "zalvort/input/column_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/text/numbers.h"
@@ -20,13 +21,21 @@ std::optional<long long> digitsValue(std::string_view digits) {
     return value;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) return false;
+using platform::text::sameIgnoringCase;
+
+// A record's value of `field` as the program's values are judged: a sheet's
+// number cell by its number, not by how the sheet shows it. False when it
+// holds a number where the program's values could never have become one.
+bool judgedValue(const platform::tables::RecordSource& list, std::size_t r, std::size_t field,
+                 const WrittenValues& written, bool numberField, std::string& value, bool& number) {
+    value = list.field(r, field);
+    number = numberField;
+    if (const std::optional<double> cell = list.numberValue(r, field)) {
+        if (!written.mayTurnIntoNumbers()) return false;
+        if (std::floor(*cell) == *cell && std::fabs(*cell) < 1e15) {
+            value = std::to_string(static_cast<long long>(*cell));
+            number = true;
+        }
     }
     return true;
 }
@@ -65,27 +74,59 @@ bool WrittenValues::couldHaveWritten(std::string_view value, bool numberField) c
     return number && *number >= lowest_ && *number <= highest_;
 }
 
+std::optional<long long> WrittenValues::numberInRun(std::string_view value) const {
+    if (runLast_ < 0) return std::nullopt;
+    value = platform::text::trimmed(value);
+    if (value.starts_with(prefix_)) value.remove_prefix(prefix_.size());
+    return digitsValue(value);
+}
+
+bool WrittenValues::oneRun(const std::vector<long long>& numbers, std::size_t slots) const {
+    if (numbers.empty()) return true;
+    const auto room = static_cast<long long>(slots);
+    if (numbers.back() - numbers.front() < room) return true;
+    // A run that went past the last number went on at 1. A start beyond the
+    // last (or at 0) is followed by 1 and never reached again.
+    if (runLast_ <= 0 || numbers.front() < 1 || numbers.back() > runLast_) return false;
+    long long widestGap = numbers.front() + runLast_ - numbers.back();
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        widestGap = std::max(widestGap, numbers[i] - numbers[i - 1]);
+    return runLast_ - widestGap < room;
+}
+
 std::optional<std::size_t> firstRecordNotWritten(const platform::tables::RecordSource& list,
                                                  std::size_t field, std::size_t first,
                                                  const WrittenValues& written, bool* holdsValues) {
     const bool numbers = list.holdsWholeNumbers(field);
     if (holdsValues) *holdsValues = false;
+    // Numbers handed out in order, with their records, and the records they
+    // could have gone to.
+    std::vector<std::pair<long long, std::size_t>> handedOut;
+    std::size_t slots = 0;
+    std::string value;
     for (std::size_t r = first; list.hasRecord(r); ++r) {
+        ++slots;
         if (list.deleted(r)) continue;
-        std::string value = list.field(r, field);
-        bool number = numbers;
-        // A sheet's number cell is judged by its number, not by how the
-        // sheet shows it, where the program's values could have become one.
-        if (const std::optional<double> cell = list.numberValue(r, field)) {
-            if (!written.mayTurnIntoNumbers()) return r;
-            if (std::floor(*cell) == *cell && std::fabs(*cell) < 1e15) {
-                value = std::to_string(static_cast<long long>(*cell));
-                number = true;
-            }
-        }
-        if (holdsValues && !platform::text::trimmed(value).empty()) *holdsValues = true;
+        bool number = false;
+        if (!judgedValue(list, r, field, written, numbers, value, number)) return r;
+        const bool blank = platform::text::trimmed(value).empty();
+        if (holdsValues && !blank) *holdsValues = true;
         if (!written.couldHaveWritten(value, number)) return r;
+        if (blank) continue;
+        if (const std::optional<long long> n = written.numberInRun(value))
+            handedOut.emplace_back(*n, r);
     }
+    if (handedOut.empty()) return std::nullopt;
+    const std::size_t firstHolding = handedOut.front().second;
+    std::sort(handedOut.begin(), handedOut.end());
+    std::vector<long long> run;
+    run.reserve(handedOut.size());
+    for (std::size_t i = 0; i < handedOut.size(); ++i) {
+        // A number handed out twice: the later record holds the person's.
+        if (i > 0 && handedOut[i].first == handedOut[i - 1].first) return handedOut[i].second;
+        run.push_back(handedOut[i].first);
+    }
+    if (!written.oneRun(run, slots)) return firstHolding;
     return std::nullopt;
 }
 
@@ -108,6 +149,7 @@ ResultColumn chooseResultColumn(const platform::tables::RecordSource& list, std:
                 chosen.refused = field;
                 chosen.record = *record;
             }
+            chosen.persons.push_back(field);
             continue;
         }
         if (holdsValues) {
@@ -120,9 +162,82 @@ ResultColumn chooseResultColumn(const platform::tables::RecordSource& list, std:
     return chosen;
 }
 
+std::vector<std::string> keepGuessesOfOurs(std::string_view program,
+                                           const platform::tables::RecordSource& list,
+                                           std::size_t first, const std::vector<std::string>& names,
+                                           std::span<const GuardedRole> roles,
+                                           std::span<int* const> allRoles) {
+    const std::size_t named = std::min(names.size(), list.fieldCount());
+    auto playsAnotherRole = [&](int field, const int* role) {
+        return std::any_of(allRoles.begin(), allRoles.end(),
+                           [&](const int* r) { return r != role && *r == field; });
+    };
+    std::vector<int> refused;
+    auto wasRefused = [&](int field) {
+        return std::find(refused.begin(), refused.end(), field) != refused.end();
+    };
+    auto hasRoleName = [&](const GuardedRole& role, std::size_t field) {
+        // Blanks and control characters around a name count for nothing.
+        std::string_view name = names[field];
+        while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ')
+            name.remove_prefix(1);
+        while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ')
+            name.remove_suffix(1);
+        return std::any_of(role.names.begin(), role.names.end(),
+                           [&](std::string_view n) { return sameIgnoringCase(name, n); }) ||
+               isAddedColumnName(name, role.added);
+    };
+    std::vector<std::string> leftAlone;
+    for (const GuardedRole& role : roles) {
+        const int guessed = *role.column;
+        std::vector<int> candidates{wasRefused(guessed) ? -1 : guessed};
+        for (std::size_t f = 0; f < named; ++f) {
+            const int field = static_cast<int>(f);
+            if (hasRoleName(role, f) && !playsAnotherRole(field, role.column) && !wasRefused(field))
+                candidates.push_back(field);
+        }
+        // Without names, the fields whose first value the program could have
+        // written there: a run may have added any of them.
+        if (role.valuesNeedAName && names.empty()) {
+            std::size_t r = first;
+            while (list.hasRecord(r) && list.deleted(r)) ++r;
+            std::string value;
+            for (std::size_t f = 0; list.hasRecord(r) && f < list.fieldCount(); ++f) {
+                const int field = static_cast<int>(f);
+                if (field == guessed || playsAnotherRole(field, role.column) || wasRefused(field))
+                    continue;
+                const WrittenValues written = role.writtenIn(field);
+                bool number = false;
+                if (judgedValue(list, r, f, written, list.holdsWholeNumbers(f), value, number) &&
+                    !platform::text::trimmed(value).empty() &&
+                    written.couldHaveWritten(value, number))
+                    candidates.push_back(field);
+            }
+        }
+        const ResultColumn chosen = chooseResultColumn(list, first, candidates, [&](int field) {
+            // In a list with names, a field under another name is the
+            // program's only while it is empty.
+            if (role.valuesNeedAName && !names.empty() &&
+                (static_cast<std::size_t>(field) >= named ||
+                 !hasRoleName(role, static_cast<std::size_t>(field))))
+                return WrittenValues::texts([](std::string_view) { return false; });
+            return role.writtenIn(field);
+        });
+        *role.column = chosen.field;
+        refused.insert(refused.end(), chosen.persons.begin(), chosen.persons.end());
+        if (chosen.refused < 0) continue;
+        const auto at = static_cast<std::size_t>(chosen.refused);
+        leftAlone.push_back(leftAloneText(
+            program, at < names.size() ? platform::text::trimmed(names[at]) : std::string_view(),
+            at, platform::text::trimmed(list.field(chosen.record, at)), chosen.record, role.what));
+    }
+    return leftAlone;
+}
+
 bool isAddedColumnName(std::string_view name, std::string_view base) {
     name = platform::text::trimmed(name);
-    if (name.size() < base.size() || !sameName(name.substr(0, base.size()), base)) return false;
+    if (name.size() < base.size() || !sameIgnoringCase(name.substr(0, base.size()), base))
+        return false;
     const std::string_view number = name.substr(base.size());
     if (number.empty()) return true;
     const std::optional<long long> n = digitsValue(number);
@@ -141,7 +256,7 @@ int addedColumn(const std::vector<std::string>& names, std::size_t fieldCount,
 std::string freeColumnName(const std::vector<std::string>& names, std::string_view base) {
     auto used = [&](std::string_view name) {
         for (const std::string& n : names)
-            if (sameName(platform::text::trimmed(n), name)) return true;
+            if (sameIgnoringCase(platform::text::trimmed(n), name)) return true;
         return false;
     };
     std::string name(base);
@@ -174,7 +289,8 @@ std::string newColumnText(std::string_view program, const std::vector<std::strin
                           std::string_view base, std::string_view added, std::string_view what) {
     std::string_view existing = base;
     for (const std::string& n : names)
-        if (sameName(platform::text::trimmed(n), base)) existing = platform::text::trimmed(n);
+        if (sameIgnoringCase(platform::text::trimmed(n), base))
+            existing = platform::text::trimmed(n);
     std::string text = "The list already has a field named \"" + std::string(existing) + "\", so ";
     text += program;
     text += " wrote the ";

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,14 @@ class WrittenValues {
     // Texts the program's own writer recognises as its own (a bundle's
     // endorsement line, a barcode).
     static WrittenValues texts(std::function<bool(std::string_view)> isWritten);
+    // Numbers handed out one to a record, one after another from wherever
+    // the last run stopped, going on at 1 after `last`: in a column of the
+    // program's own they are distinct and form one run, in any order (a sort
+    // reorders the records), with no more gaps than records holding none.
+    WrittenValues& handedOutInOrder(long long last) {
+        runLast_ = last;
+        return *this;
+    }
 
     // Whether the program could have written `value` there. Blanks around a
     // value count for nothing (a dBase field pads it, a sheet blanks a cleared
@@ -33,12 +42,19 @@ class WrittenValues {
     // cell: a sheet program offers to turn digits stored as text into
     // numbers, never a text that starts with a heading.
     bool mayTurnIntoNumbers() const { return prefix_.empty(); }
+    // The number of a value couldHaveWritten passed, where numbers are
+    // handed out in order; nothing otherwise.
+    std::optional<long long> numberInRun(std::string_view value) const;
+    // Whether `numbers` (sorted, distinct) could be those handed out to
+    // `slots` records.
+    bool oneRun(const std::vector<long long>& numbers, std::size_t slots) const;
 
   private:
     std::size_t digits_ = 0;
     long long lowest_ = 0, highest_ = -1;
     std::string prefix_;
     std::function<bool(std::string_view)> isWritten_;
+    long long runLast_ = -1;  // -1: not handed out in order
 };
 
 // The first record from `first` on, deleted records aside, whose value in
@@ -46,7 +62,9 @@ class WrittenValues {
 // written every one. A number field (a whole-number field of a database, a
 // number cell of a sheet) is judged by its numbers. With `holdsValues`, says
 // whether any of the records read holds a value. The list is read once, and
-// only up to that record: a list may hold 100,000 records.
+// only up to that record (numbers handed out in order: to its end, then a
+// record of a number that repeats or leaves the run, or else the first
+// holding one, is the answer): a list may hold 100,000 records.
 std::optional<std::size_t> firstRecordNotWritten(const platform::tables::RecordSource& list,
                                                  std::size_t field, std::size_t first,
                                                  const WrittenValues& written,
@@ -62,10 +80,40 @@ struct ResultColumn {
     int field = -1;
     int refused = -1;
     std::size_t record = 0;
+    std::vector<int> persons;  // every candidate looked at that holds the person's data
 };
 ResultColumn chooseResultColumn(const platform::tables::RecordSource& list, std::size_t first,
                                 const std::vector<int>& candidates,
                                 const std::function<WrittenValues(int field)>& writtenIn);
+
+// A role whose field a program fills in, as its guess gave it one.
+struct GuardedRole {
+    int* column;                          // the guess's choice; then the field kept, or -1
+    std::vector<std::string_view> names;  // the field names (upper case) of the role
+    std::string_view added;               // the name of a column the program adds for it
+    std::string_view what;                // what it writes there, in words
+    std::function<WrittenValues(int field)> writtenIn;
+    // Values that prove little by themselves (numbers of a few digits): in a
+    // list with names only a field of the role's names (or added for it) may
+    // hold them, any other must be empty; in a list without names every field
+    // whose first value the program could have written is looked at too.
+    bool valuesNeedAName = false;
+};
+
+// The guard of a program's guess before it writes into the person's list: each
+// role of `roles` in turn keeps or gets, of the field its guess gave it, the
+// fields of its names and those the program added for it, the first that
+// holds what the program writes there, else the first empty one, else none
+// (-1). `names` are the list's field names (none for a list without names),
+// `first` the first record the program writes, `allRoles` the fields of every
+// role of the guess: a field playing another role is no candidate, nor one
+// refused for an earlier role. Gives what a run without a screen says of each
+// field the guess gave a role that holds the person's data.
+std::vector<std::string> keepGuessesOfOurs(std::string_view program,
+                                           const platform::tables::RecordSource& list,
+                                           std::size_t first, const std::vector<std::string>& names,
+                                           std::span<const GuardedRole> roles,
+                                           std::span<int* const> allRoles);
 
 // Whether a field's name (in any case, blanks around it aside) is one the
 // program gives a column it adds for results called `base`: `base` itself,

@@ -174,18 +174,7 @@ std::vector<std::string> keepResultGuessesOfOurs(std::string_view listType,
     const std::vector<std::string> names =
         namedFields && (listType != listType::excel || first == 1) ? source.fieldNames()
                                                                    : std::vector<std::string>();
-    std::vector<std::string> upperNames;
-    for (const auto& n : names) upperNames.push_back(upperTrimmed(n));
-    auto playsARole = [&](int field, int RoleColumns::*except) {
-        for (int RoleColumns::*role :
-             {&RoleColumns::zipColumn, &RoleColumns::zip5Column, &RoleColumns::zip4Column,
-              &RoleColumns::cityColumn, &RoleColumns::stateColumn, &RoleColumns::cityStateColumn,
-              &RoleColumns::countyColumn, &RoleColumns::sortOrderColumn, &RoleColumns::trayColumn,
-              &RoleColumns::groupColumn, &RoleColumns::endorsementColumn})
-            if (role != except && columns.*role == field) return true;
-        return false;
-    };
-    std::vector<std::string> leftAlone;
+    std::vector<GuardedRole> roles;
     for (const FillInRole& role : fillInRoles) {
         // A text list is rewritten in presort order: no sort order number
         // goes into it.
@@ -193,27 +182,19 @@ std::vector<std::string> keepResultGuessesOfOurs(std::string_view listType,
         const ResultNames* table = nullptr;
         for (const ResultNames& r : resultNames)
             if (r.column == role.column) table = &r;
-        const int guessed = columns.*role.column;
-        std::vector<int> candidates{guessed};
-        for (std::size_t f = 0; f < names.size() && f < source.fieldCount(); ++f) {
-            const bool named = std::find(table->names.begin(), table->names.end(), upperNames[f]) !=
-                                   table->names.end() ||
-                               isAddedColumnName(names[f], role.name);
-            const int field = static_cast<int>(f);
-            if (named && !playsARole(field, role.column)) candidates.push_back(field);
-        }
-        const ResultColumn chosen = chooseResultColumn(source, first, candidates, [&](int field) {
-            return writtenInField(role.column, source, listType, first, field);
-        });
-        columns.*role.column = chosen.field;
-        if (chosen.refused < 0) continue;
-        const auto at = static_cast<std::size_t>(chosen.refused);
-        leftAlone.push_back(leftAloneText(
-            "Zalvort", at < names.size() ? platform::text::trimmed(names[at]) : std::string_view(),
-            at, platform::text::trimmed(source.field(chosen.record, at)), chosen.record,
-            role.value));
+        roles.push_back({&(columns.*role.column), table->names, role.name, role.value,
+                         [&source, listType, first, column = role.column](int field) {
+                             return writtenInField(column, source, listType, first, field);
+                         }});
     }
-    return leftAlone;
+    std::vector<int*> allRoles;
+    for (int RoleColumns::*role :
+         {&RoleColumns::zipColumn, &RoleColumns::zip5Column, &RoleColumns::zip4Column,
+          &RoleColumns::cityColumn, &RoleColumns::stateColumn, &RoleColumns::cityStateColumn,
+          &RoleColumns::countyColumn, &RoleColumns::sortOrderColumn, &RoleColumns::trayColumn,
+          &RoleColumns::groupColumn, &RoleColumns::endorsementColumn})
+        allRoles.push_back(&(columns.*role));
+    return keepGuessesOfOurs("Zalvort", source, first, names, roles, allRoles);
 }
 
 std::vector<std::string> guessFieldRoles(std::string_view listType,

@@ -265,9 +265,11 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
             lists.cityStateList.emplace_back();
         }
 
-        bool inCounty = c.countyColumn >= 0 && rules.inCountyPrices && zipValue > -100000 &&
-                        zipValue < 100000 && upper(fieldAt(c.countyColumn)) == rules.inCountyWord &&
-                        stateCut == rules.mailerState;
+        bool inCounty =
+            c.countyColumn >= 0 && rules.inCountyPrices && zipValue > -100000 &&
+            zipValue < 100000 &&
+            platform::text::sameIgnoringCase(fieldAt(c.countyColumn), rules.inCountyWord) &&
+            stateCut == rules.mailerState;
         if (inCounty) ++state.counters.inCountyCount;
         lists.inCountyList.push_back(inCounty);
     }

@@ -1,21 +1,10 @@
 #include "zalvort/input/table_picker.h"
 
-#include <cctype>
+#include "platform/text/numbers.h"
 
 namespace zalvort::input {
 
-namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-}  // namespace
+using platform::text::sameIgnoringCase;
 
 std::string TTableDlog::commandLineInstead() const {
     return shownKind == PickerKind::Access ? "Give the table's name after the keyword."

@@ -185,12 +185,6 @@ std::string couldNotSave(const std::string& fileName, const std::string& why) {
     return text;
 }
 
-// A list another program changed after this run read it fails in whatever
-// way the changed file gives; the change is the cause the person is told.
-void throwIfChanged(const WriteBackJob& job) {
-    if (job.list.lock) job.list.lock->checkUnchanged();
-}
-
 std::optional<fs::path> fallBack(WriteBackJob& job, platform::ui::Ui& ui, const std::string& why) {
     ui.message(MessageKind::Warning, platform::Beep::Exclamation,
                why + " The sorting information goes into a separate file instead.");
@@ -227,10 +221,10 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
     } catch (const platform::tables::WorkbookNotWritable& e) {
         // No way to write this workbook here: the results go where they can,
         // unless they no longer belong to the list there.
-        throwIfChanged(job);
+        platform::text::throwIfChanged(job.list.lock.get());
         return fallBack(job, ui, e.what());
     } catch (const UserError& e) {
-        throwIfChanged(job);
+        platform::text::throwIfChanged(job.list.lock.get());
         if (kind == FieldListKind::Access) return fallBack(job, ui, e.what());
         throw UserError(couldNotSave(fileName, e.what()), platform::Beep::Exclamation);
     }
@@ -304,7 +298,7 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
     } catch (const platform::text::ListChanged&) {
         throw;
     } catch (const UserError& e) {
-        throwIfChanged(job);
+        platform::text::throwIfChanged(job.list.lock.get());
         if (kind == FieldListKind::Access) return fallBack(job, ui, e.what());
         throw UserError(couldNotSave(fileName, e.what()), platform::Beep::Exclamation);
     }

@@ -1,7 +1,6 @@
 #include "zalvort/output/pave_result.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -45,11 +44,6 @@ void putNumber(std::string& out, long long value, std::size_t width) {
     }
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool periodicals(std::string_view code) {
     return !code.empty() && code[0] == 'P';
 }
@@ -65,7 +59,8 @@ fs::path paveResultPath(const fs::path& listPath) {
         result.replace_extension(".tst");
     else
         result += ".tst";
-    if (lower(result.string()) == lower(listPath.string())) result = listPath.string() + ".tst";
+    if (platform::text::sameIgnoringCase(result.string(), listPath.string()))
+        result = listPath.string() + ".tst";
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "zalvort/output/periodicals_computation.h"
 #include "zalvort/presort/sort_result.h"
 #include "zalvort/prices/price_table.h"
+#include "zalvort/settings/table_registry.h"
 #include "zalvort/statement/statement_pages.h"
 #include "zalvort/statement/unpriced_pieces.h"
 
@@ -47,7 +48,7 @@ double printedAmount(const std::string& text) {
 
 std::string poundsFor(const TableLists& tables, std::string_view piecePrice,
                       std::string_view poundPrice) {
-    const double ounces = parseDecimal(tables.value(table::mailtype, 5)).value_or(0);
+    const double ounces = pieceOunces(tables.list(table::mailtype));
     const double pounds = std::round((ounces / 16 + 0.000001) * 10000) / 10000;
     double v = parseDecimal(piecePrice).value_or(0) + parseDecimal(poundPrice).value_or(0) * pounds;
     const double thousandths = 1000 * v;
@@ -60,7 +61,7 @@ PoundLines::PoundLines(ReportPage& p)
     : page(p),
       t(p.session.tables),
       code(p.session.mailCategoryCode),
-      ounces(parseDecimal(t.value(table::mailtype, 5)).value_or(0)),
+      ounces(pieceOunces(t.list(table::mailtype))),
       weightEntered(t.value(table::mailtype, 4) == "1"),
       heavy(weightEntered && ounces > 3.3),
       standard(code.starts_with('S')),

@@ -14,6 +14,7 @@
 #include "zalvort/prices/rate_methods.h"
 #include "zalvort/prices/version_line.h"
 #include "zalvort/session/session.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::output {
 
@@ -83,7 +84,7 @@ class QualReport {
           code_(session.mailCategoryCode) {
         periodicals_ = !code_.empty() && code_[0] == 'P';
         coSacked_ = code_ == "SCOF" || code_ == "PCOF";
-        pieceWeight_ = platform::text::parseDecimal(value(table::mailtype, 5)).value_or(0);
+        pieceWeight_ = pieceOunces(session.tables.list(table::mailtype));
     }
 
     void copy(bool& originMark);

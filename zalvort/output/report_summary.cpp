@@ -50,7 +50,7 @@ std::string_view lookUp(std::span<const CodeText> table, std::string_view code) 
 
 std::string processingCategory(std::string_view code, const TableLists& tables) {
     if (code == "SNML" && tables.value(table::mailtype, 4) == "1" &&
-        parseDecimal(tables.value(table::mailtype, 5)).value_or(0) > 3.3) {
+        pieceOunces(tables.list(table::mailtype)) > 3.3) {
         return "Letters - Paid as Nonauto Flats";
     }
     for (std::string_view c : {"SAL", "SML", "SNML", "FAL", "PAL", "PNAL"})
@@ -194,7 +194,7 @@ void printInstructionsSummary(ReportPage& page) {
     double y = 265 + 18;
     page.text(54, y, "Processing Category:  " + processingCategory(code, t));
 
-    const double ounces = parseDecimal(t.value(table::mailtype, 5)).value_or(0);
+    const double ounces = pieceOunces(t.list(table::mailtype));
     const double pounds = std::round(ounces / 16 * 10000) / 10000;
     if (periodicals) {
         y += 14;

@@ -16,6 +16,7 @@
 #include "zalvort/output/pave_result.h"
 #include "zalvort/output/write_back_steps.h"
 #include "zalvort/presort/sort_result_index.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::output {
 
@@ -422,8 +423,7 @@ void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
                        printSentence(job);
     const std::string barcoding = job.tables.value(table::mailtype, 11);
     const std::string& code = job.mailCategoryCode;
-    double weight =
-        platform::text::parseDecimal(job.tables.value(table::mailtype, 5)).value_or(0.0);
+    const double weight = pieceOunces(job.tables.list(table::mailtype));
     bool offer =
         (barcoding == "0" || barcoding == "2") && code != "SMP" && (code != "SMKP" || weight < 6.0);
     if (!offer) {

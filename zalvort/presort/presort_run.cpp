@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "platform/text/numbers.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::presort {
 
-using platform::text::parseDecimal;
 using platform::text::parseIntOr;
 
 std::string padNumber(int n, int width) {
@@ -31,7 +31,7 @@ int PresortSettings::oneFootLimit() const {
 PresortSettings readPresortSettings(const TableLists& tables) {
     PresortSettings s;
     s.weightGiven = tables.value(table::mailtype, 4);
-    s.weight = parseDecimal(tables.value(table::mailtype, 5)).value_or(0);
+    s.weight = pieceOunces(tables.list(table::mailtype));
     s.fullTrayMinimum = static_cast<int>(parseIntOr(tables.value(table::mailtype, 6), 0));
     s.trayPieces = static_cast<int>(parseIntOr(tables.value(table::mailtype, 7), 0));
     s.trayType = tables.value(table::mailtype, 8);

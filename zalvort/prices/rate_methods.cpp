@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "platform/text/numbers.h"
+#include "zalvort/settings/table_registry.h"
 
 namespace zalvort::prices {
 
 namespace {
 
-using platform::text::parseDecimal;
 using platform::text::parseIntOr;
 
 bool isMixed(std::string_view level) {
@@ -362,7 +362,7 @@ int RateMethods::surchargepc() const {
 
 std::string RateMethods::cinCode(std::string_view level) const {
     const bool weighed = mailCategoryCode_ == "SMKP";
-    const double weight = weighed ? parseDecimal(setting(table::mailtype, 5)).value_or(0) : 0;
+    const double weight = weighed ? pieceOunces(tables_.list(table::mailtype)) : 0;
     return cinCodeFor(mailCategoryCode_, level, isNewspaper(level), weight);
 }
 

@@ -331,6 +331,10 @@ std::optional<double> enteredPieceWeight(std::string_view text) {
     return ounces;
 }
 
+double pieceOunces(const TextList& mailtype) {
+    return enteredPieceWeight(mailtype.at(5)).value_or(0);
+}
+
 bool pieceWeightIsRead(const TextList& mailtype) {
     constexpr std::string_view periodicals = "2";
     return mailtype.count() > 5 && (mailtype.at(4) == "1" || mailtype.at(1) == periodicals);

@@ -108,6 +108,9 @@ std::optional<std::string> keptPriceText(std::string_view text);
 std::optional<double> enteredPieceWeight(std::string_view text);
 // Whether line 5 of mailtype.dat is read as the piece weight.
 bool pieceWeightIsRead(const platform::text::TextList& mailtype);
+// The piece weight in ounces as every reader takes line 5 of mailtype.dat:
+// an enteredPieceWeight, else 0.
+double pieceOunces(const platform::text::TextList& mailtype);
 // The postage on each piece in cents (statement.dat line 15) where the
 // statement reads it, as the Statement Information step takes it: digits and
 // at most one ".". Nothing for any other text.

@@ -145,6 +145,172 @@ TEST(WrittenValues, ASheetsSortOrderUnderAHeadingIsNeverANumberCell) {
     }
 }
 
+// Serial numbers are handed out one to a record from wherever the last run
+// stopped, going on at 1 after 999998; a sort reorders them. Six digits of the
+// person's (customer numbers, order numbers) rarely form such a run.
+TEST(WrittenValues, NumbersHandedOutInOrderAreDistinctAndFormOneRun) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> values;
+        bool numberCells;
+        std::optional<std::size_t> first;
+    };
+    const std::vector<Case> cases = {
+        {"a run reordered by a sort", {"000007", "000005", "000008", "000006"}, false, {}},
+        {"a run that went on at 1", {"000001", "999997", "000002", "999998"}, false, {}},
+        {"a run begun at 0", {"000001", "000000", "000002"}, false, {}},
+        {"a record left blank leaves room for one gap", {"000009", "", "000007"}, false, {}},
+        {"a run turned into number cells", {"7", "5", "6"}, true, {}},
+        {"customer numbers seven apart", {"100001", "100008", "100015"}, false, 0},
+        {"the same as number cells", {"100001", "100008", "100015"}, true, 0},
+        {"a number given twice", {"000005", "000006", "000005"}, false, 2},
+        {"one number missing", {"000005", "000006", "000008"}, false, 0},
+        {"a wrap that skipped a number", {"999998", "000002"}, false, 0},
+        {"a start beyond the last number does not close the ring", {"999999", "000002"}, false, 0},
+        {"a value one digit short", {"00005", "000006"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& v : c.values) rows.push_back({v});
+        const zvtest::NumberCells list(
+            {"SERIAL"}, rows,
+            c.numberCells ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
+        WrittenValues serials = WrittenValues::numbers(6, 0, 999999);
+        serials.handedOutInOrder(999998);
+        EXPECT_EQ(zalvort::input::firstRecordNotWritten(list, 0, 0, serials), c.first);
+        // Without the order only each value counts.
+        if (std::string_view(c.what).starts_with("customer")) {
+            EXPECT_EQ(zalvort::input::firstRecordNotWritten(list, 0, 0,
+                                                            WrittenValues::numbers(6, 0, 999999)),
+                      std::nullopt);
+        }
+    }
+}
+
+// A column the program filled before is preferred to an empty one, wherever
+// the two stand among the candidates; the person's column is never chosen.
+TEST(ResultColumns, AColumnOfTheProgramsValuesComesBeforeAnEmptyOne) {
+    const zvtest::MemorySource list({"Name", "tray", "tray2", "Tray"},
+                                    {{"Al", "", "00001", "T-1"}, {"Bo", "", "00002", "T-2"}});
+    auto trays = [](int) { return writtenForRole(&RoleColumns::trayColumn, 2); };
+    struct Case {
+        std::vector<int> candidates;
+        int field, refused;
+    };
+    const std::vector<Case> cases = {
+        {{1, 2}, 2, -1}, {{2, 1}, 2, -1}, {{3, 1, 2}, 2, 3}, {{3, 1}, 1, 3}, {{3}, -1, 3},
+    };
+    for (const Case& c : cases) {
+        const auto chosen = zalvort::input::chooseResultColumn(list, 0, c.candidates, trays);
+        EXPECT_EQ(chosen.field, c.field) << ::testing::PrintToString(c.candidates);
+        EXPECT_EQ(chosen.refused, c.refused) << ::testing::PrintToString(c.candidates);
+    }
+}
+
+// The guard of both programs' guesses: a role whose values prove little by
+// themselves takes, in a list with names, only a field of its names or an
+// empty one, and in a list without names the field its values make a run; a
+// field refused for one role is taken for no other.
+TEST(ResultColumns, TheGuardKeepsTheGuessToFieldsTheProgramCouldHaveFilled) {
+    using zalvort::input::GuardedRole;
+    WrittenValues serials = WrittenValues::numbers(6, 0, 999999);
+    serials.handedOutInOrder(999998);
+    const WrittenValues barcodes =
+        WrittenValues::texts([](std::string_view v) { return v.starts_with("BAR"); });
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;  // empty: a list without names
+        std::vector<std::vector<std::string>> rows;
+        int barcodeGuess, serialGuess;
+        int barcode, serial;
+        std::size_t told;  // fields the run says it left alone
+    };
+    const std::vector<Case> cases = {
+        {"customer numbers guessed by their values",
+         {"ZIP", "CUSTNO"},
+         {{"12203", "100001"}, {"12203", "100008"}, {"12203", "100015"}},
+         -1,
+         1,
+         -1,
+         -1,
+         1},
+        {"customer numbers in a run, under their own name",
+         {"ZIP", "CUSTNO"},
+         {{"12203", "100001"}, {"12203", "100002"}, {"12203", "100003"}},
+         -1,
+         1,
+         -1,
+         -1,
+         1},
+        {"an empty field guessed by its name's place",
+         {"ZIP", "CUSTNO", "Notes"},
+         {{"12203", "100001", ""}, {"12203", "100008", ""}},
+         -1,
+         2,
+         -1,
+         2,
+         0},
+        {"the serial column an earlier run added, behind the customer numbers",
+         {"ZIP", "CUSTNO", "barcode", "serial"},
+         {{"12203", "100001", "BAR1", "000008"}, {"12203", "100008", "BAR2", "000007"}},
+         2,
+         1,
+         2,
+         3,
+         1},
+        {"a Barcode column of six digits is no serial column either",
+         {"ZIP", "Barcode"},
+         {{"12203", "100001"}, {"12203", "100002"}, {"12203", "100003"}},
+         1,
+         1,
+         -1,
+         -1,
+         1},
+        {"without names: the run an earlier run appended",
+         {},
+         {{"12203", "100001", "BAR1", "000002"}, {"12203", "100008", "BAR2", "000001"}},
+         2,
+         1,
+         2,
+         3,
+         1},
+        {"without names: customer numbers in a run are all the values say",
+         {},
+         {{"12203", "100001"}, {"12203", "100002"}},
+         -1,
+         1,
+         -1,
+         1,
+         0},
+        {"without names: a Barcode column refused is no serial column",
+         {},
+         {{"12203", "100001"}, {"12203", "100002"}},
+         1,
+         1,
+         -1,
+         -1,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t fields = c.rows.front().size();
+        std::vector<std::string> sourceNames = c.names;
+        sourceNames.resize(fields);
+        const zvtest::MemorySource list(sourceNames, c.rows);
+        int zip = 0, barcode = c.barcodeGuess, serial = c.serialGuess;
+        const std::vector<GuardedRole> roles = {
+            {&barcode, {"BARCODE"}, "barcode", "barcode", [&](int) { return barcodes; }},
+            {&serial, {"SERIAL"}, "serial", "serial number", [&](int) { return serials; }, true}};
+        int* all[] = {&zip, &barcode, &serial};
+        const std::vector<std::string> told =
+            zalvort::input::keepGuessesOfOurs("Lumatag", list, 0, c.names, roles, all);
+        EXPECT_EQ(barcode, c.barcode);
+        EXPECT_EQ(serial, c.serial);
+        EXPECT_EQ(told.size(), c.told) << ::testing::PrintToString(told);
+    }
+}
+
 TEST(AddedColumns, ANewColumnTakesANameNoOtherColumnHasInAnyCase) {
     using zalvort::input::freeColumnName;
     using zalvort::input::isAddedColumnName;
