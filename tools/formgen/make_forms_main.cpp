@@ -25,6 +25,7 @@
 #include "zalvort/statement/form_layout.h"
 #include "zalvort/statement/periodicals_form.h"
 #include "zalvort/statement/statement_page_one.h"
+#include "zalvort/statement/statement_pages.h"
 #include "zalvort/statement/statement_printing.h"
 #include "zalvort/statement/statement_run.h"
 
@@ -841,10 +842,12 @@ int main(int argc, char** argv) {
     // Columns of the parts, where the printing right-aligns its values. A
     // column's box runs from its width left of x to 3 points right of it; the
     // widths leave a point and a half between neighbouring boxes.
+    // A piece-rated row's price box stands between its name and its pieces.
+    const Column piecePrice{static_cast<int>(zalvort::prices::rowPriceX), 40, "Price"};
     const std::vector<Column> standardColumns = {
-        {300, 60, "Pieces"}, {367, 60, "Postage"}, {559, 80, "Total postage"}};
+        piecePrice, {300, 60, "Pieces"}, {367, 60, "Postage"}, {559, 80, "Total postage"}};
     const std::vector<Column> partAColumns = {
-        {300, 60, "Pieces"}, {367, 60, "Postage"}, {557, 80, "Total postage"}};
+        piecePrice, {300, 60, "Pieces"}, {367, 60, "Postage"}, {557, 80, "Total postage"}};
     const std::vector<Column> poundColumns = {{196, 40, "Price"},         {245, 44, "Pieces"},
                                               {285, 35, "Piece postage"}, {362, 60, "Pounds"},
                                               {403, 36, "Pound postage"}, {442, 34, "Postage"},

@@ -5,6 +5,7 @@
 
 #include "platform/text/numbers.h"
 #include "zalvort/prices/price_table.h"
+#include "zalvort/prices/rate_cell_names.h"
 #include "zalvort/session/session.h"
 #include "zalvort/statement/statement.h"
 #include "zalvort/statement/statement_printing.h"
@@ -104,12 +105,23 @@ double computeRow(StatementRun& run, const RateRow& row, PriceBases bases, int& 
     return cellPostage;
 }
 
+int surchargePriceLine(const StatementSettings& s) {
+    return commercial(s) ? 267 : 297;
+}
+
+// Where a page prints its price per piece: the First-Class page in its
+// lines, the pound-rated pages from the postage of a line under meter or
+// stamps; the other Standard Mail pages beside each row.
+bool pricesBesideRows(const StatementRun& run) {
+    return !run.settings.firstClass && !run.poundRated;
+}
+
 // The nonbarcoded parcel surcharge and its three entries, the middle one never
 // printed; returns the amount as printed.
 double computeSurcharge(StatementRun& run) {
     const StatementSettings& s = run.settings;
     const int pieces = run.rates->surchargepc();
-    const double rate = price(run.session.tables, commercial(s) ? 267 : 297);
+    const double rate = price(run.session.tables, surchargePriceLine(s));
     const bool meterPounds = run.poundRated && !s.permitImprint;
     const int decimals = meterPounds ? 3 : 4;
     const double amount = pieces * rate;
@@ -137,13 +149,20 @@ void computeCategoryPages(StatementRun& run) {
     run.runningTotals.assign(c.groups.size(), 0.0);
     int pricedPieces = 0;
     std::set<std::pair<std::string, std::string>> pricedPairs;
+    const TableLists& t = run.session.tables;
     for (std::size_t g = 0; g < c.groups.size(); ++g) {
         for (const RateRow& row : c.groups[g].rows) {
             run.runningTotals[g] += computeRow(run, row, bases, pricedPieces);
             pricedPairs.emplace(row.rateCell, row.entryCode);
+            if (pricesBesideRows(run))
+                run.rowPrices.push_back(printedPrice(t, bases.piece + row.pieceOffset));
         }
     }
-    if (c.surchargeFormLine != 0) run.runningTotals[0] += computeSurcharge(run);
+    if (c.surchargeFormLine != 0) {
+        run.runningTotals[0] += computeSurcharge(run);
+        if (pricesBesideRows(run))
+            run.rowPrices.push_back(printedPrice(t, surchargePriceLine(run.settings)));
+    }
     // The first group's rows are computed lines 0 to n-1, each row's piece
     // entry first.
     const auto per = static_cast<std::size_t>(entriesPerRow(run));
@@ -169,25 +188,46 @@ std::string currency(const StatementRun& run, double amount) {
     return formatCurrency(amount + 0.000001, run.decimals);
 }
 
+// The row's name after the form's line number, and on a piece-rated page its
+// price per piece in the price box before the pieces; `price` is null where
+// the page prints no price beside its rows.
+void nameRow(StatementCopy& copy, std::string_view formPart, int formLine, const std::string& name,
+             const std::string* price, double lineSize) {
+    const std::optional<int> y = statementLineY(copy.run.settings, formPart, formLine);
+    if (!y) return;
+    copy.setSize(rowNameSize);
+    copy.left(rowNameX, *y, name);
+    copy.setSize(lineSize);
+    if (price) copy.right(rowPriceX, *y, *price);
+}
+
 void drawGroupPage(StatementCopy& copy, const CategoryPages& c, std::size_t g,
                    std::size_t firstRow) {
     const StatementRun& run = copy.run;
     const RateGroup& group = c.groups[g];
     const int per = entriesPerRow(run);
+    const bool flats = flatsCategory(run.settings.code);
+    auto rowPrice = [&](std::size_t row) -> const std::string* {
+        return row < run.rowPrices.size() ? &run.rowPrices[row] : nullptr;
+    };
     copy.setSize(group.markSize);
     copy.left(group.mark.x, group.mark.y, "x");
     copy.setSize(group.lineSize);
     for (std::size_t i = 0; i < group.rows.size(); ++i) {
         const RateRow& row = group.rows[i];
+        nameRow(copy, row.formPart, row.formLine, rateLineName(row.rateCell, row.entryCode, flats),
+                rowPrice(firstRow + i), group.lineSize);
         for (int j = 0; j < per; ++j) {
             printStatementLine(copy, static_cast<int>(firstRow + i) * per + j, row.formLine,
                                row.formPart);
         }
     }
     if (c.surchargeFormLine != 0) {
+        const std::string_view part = group.rows.front().formPart;
+        nameRow(copy, part, c.surchargeFormLine, std::string(surchargeName), rowPrice(rowCount(c)),
+                group.lineSize);
         const int first = static_cast<int>(rowCount(c)) * per;
-        for (int k : {first, first + 2})
-            printStatementLine(copy, k, c.surchargeFormLine, group.rows.front().formPart);
+        for (int k : {first, first + 2}) printStatementLine(copy, k, c.surchargeFormLine, part);
     }
     double amount = run.runningTotals[g];
     copy.right(group.total.x, group.total.y, currency(run, amount));

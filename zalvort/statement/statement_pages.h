@@ -8,6 +8,15 @@
 
 namespace zalvort::prices {
 
+// Where a Standard Mail or First-Class page names its rows and prints their
+// price per piece, in form points: the name starts after the form's line
+// number, the price ends at the price box before the pieces.
+inline constexpr double rowNameX = 40;
+inline constexpr double rowNameSize = 8;
+inline constexpr double rowPriceX = 232;
+// The name of the parcel pages' row of the nonbarcoded surcharge.
+inline constexpr std::string_view surchargeName = "Nonbarcoded surcharge";
+
 // One rate line of a statement page: the bundles it prices, where its prices
 // stand in rates.dat (offsets from the category's price bases; no pound price
 // on a piece-rated page) and the form line it prints on.

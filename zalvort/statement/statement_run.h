@@ -101,6 +101,10 @@ struct StatementRun {
     std::optional<FullServiceDiscount> fullService;
     // Whatever else the page section works out once for its pages to draw.
     std::any sectionFigures;
+    // The price per piece of each rate row of a piece-rated Standard Mail
+    // page, in the order of its rows, then that of the parcel surcharge: the
+    // text of the price table's line the row was priced with.
+    std::vector<std::string> rowPrices;
     // The pieces no line prices, by rate cell and entry. Page 1 names them
     // where the postage would be and prints no total as if it were complete.
     std::vector<UnpricedPair> unpriced;

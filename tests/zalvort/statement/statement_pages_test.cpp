@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "platform/print/layout_check.h"
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
@@ -867,5 +870,173 @@ TEST_F(StatementPages, ThePageRangeOfAThreePageStatement) {
             }
         }
         ++job;
+    }
+}
+
+// Every row of a later page that prints a quantity carries the form's name for
+// its rate cell and entry; a piece-rated Standard Mail row also its price per
+// piece from the price table. Measured with the face's metrics, nothing the
+// rows print runs over the page's boxes, captions or each other.
+TEST_F(StatementPages, EveryRowThatPrintsAQuantityIsNamed) {
+    f.printer.setMetrics(platform::print::Metrics::Face);
+    struct Row {
+        std::string cell, entry, name;
+    };
+    const std::vector<Row> automationLetters = {{"5B", "None", "5-Digit"},
+                                                {"3B", "None", "3-Digit"},
+                                                {"AB", "None", "AADC"},
+                                                {"MB", "None", "Mixed AADC"},
+                                                {"5B", "DNDC", "5-Digit, DNDC entry"},
+                                                {"3B", "DNDC", "3-Digit, DNDC entry"},
+                                                {"AB", "DNDC", "AADC, DNDC entry"},
+                                                {"MB", "DNDC", "Mixed AADC, DNDC entry"},
+                                                {"5B", "DSCF", "5-Digit, DSCF entry"},
+                                                {"3B", "DSCF", "3-Digit, DSCF entry"},
+                                                {"AB", "DSCF", "AADC, DSCF entry"}};
+    const std::vector<Row> automationFlats = {{"5B", "None", "5-Digit"},
+                                              {"3B", "None", "3-Digit"},
+                                              {"AB", "None", "ADC"},
+                                              {"MB", "None", "Mixed ADC"},
+                                              {"5B", "DNDC", "5-Digit, DNDC entry"},
+                                              {"3B", "DNDC", "3-Digit, DNDC entry"},
+                                              {"AB", "DNDC", "ADC, DNDC entry"},
+                                              {"MB", "DNDC", "Mixed ADC, DNDC entry"},
+                                              {"5B", "DSCF", "5-Digit, DSCF entry"},
+                                              {"3B", "DSCF", "3-Digit, DSCF entry"},
+                                              {"AB", "DSCF", "ADC, DSCF entry"}};
+    const std::vector<Row> nonautomation = {{"5D", "None", "5-Digit"},
+                                            {"3D", "None", "3-Digit"},
+                                            {"AD", "None", "ADC"},
+                                            {"MD", "None", "Mixed ADC"},
+                                            {"5D", "DNDC", "5-Digit, DNDC entry"},
+                                            {"3D", "DNDC", "3-Digit, DNDC entry"},
+                                            {"AD", "DNDC", "ADC, DNDC entry"},
+                                            {"MD", "DNDC", "Mixed ADC, DNDC entry"},
+                                            {"5D", "DSCF", "5-Digit, DSCF entry"},
+                                            {"3D", "DSCF", "3-Digit, DSCF entry"},
+                                            {"AD", "DSCF", "ADC, DSCF entry"}};
+    const std::vector<Row> machinable = {{"AB", "None", "AADC"},
+                                         {"MB", "None", "Mixed AADC"},
+                                         {"AB", "DNDC", "AADC, DNDC entry"},
+                                         {"MB", "DNDC", "Mixed AADC, DNDC entry"},
+                                         {"AB", "DSCF", "AADC, DSCF entry"}};
+    const Row surcharge{"", "", "Nonbarcoded surcharge"};
+    const std::vector<Row> parcels = {{"NDC", "None", "NDC"},
+                                      {"MNDC", "None", "Mixed NDC"},
+                                      {"5D", "DNDC", "5-Digit, DNDC entry"},
+                                      {"SCF", "DNDC", "SCF, DNDC entry"},
+                                      {"NDC", "DNDC", "NDC, DNDC entry"},
+                                      {"5D", "DSCF", "5-Digit, DSCF entry"},
+                                      {"SCF", "DSCF", "SCF, DSCF entry"},
+                                      surcharge};
+    const std::vector<Row> machinableParcels = {{"NDC", "None", "NDC"},
+                                                {"MNDC", "None", "Mixed NDC"},
+                                                {"5D", "DNDC", "5-Digit, DNDC entry"},
+                                                {"NDC", "DNDC", "NDC, DNDC entry"},
+                                                {"5D", "DSCF", "5-Digit, DSCF entry"},
+                                                surcharge};
+    const std::vector<Row> firstClass = {{"5B", "None", "5-Digit"},
+                                         {"3B", "None", "3-Digit"},
+                                         {"AB", "None", "AADC"},
+                                         {"MB", "None", "Mixed AADC"}};
+    auto both = [](std::vector<Row> a, const std::vector<Row>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // Rates line L holds 0.200 + L/1000 (fixtureRates), so a price names its
+    // line.
+    auto pricesOf = [](std::vector<int> lines) {
+        std::vector<std::string> out;
+        for (int line : lines) out.push_back(platform::text::formatFixed(0.2 + line / 1000.0, 3));
+        return out;
+    };
+    struct Case {
+        std::string code, priceCategory, imprint;
+        double ounces;
+        std::string size;  // mailtype.dat line 3: "1" postcards
+        std::vector<Row> rows;
+        std::vector<std::string> prices;  // beside the rows, in row order; none: no price column
+    };
+    const std::vector<Case> cases = {
+        {"SAL", "0", "1", 0, "0", automationLetters,
+         pricesOf({6, 5, 4, 3, 12, 11, 10, 9, 18, 17, 16})},
+        {"SAL", "1", "0", 4, "0", automationLetters, {}},
+        {"SNML", "1", "0", 0, "0", nonautomation,
+         pricesOf({92, 91, 90, 89, 96, 95, 94, 93, 100, 99, 98})},
+        {"SNML", "0", "1", 4, "0", nonautomation, {}},
+        {"SML", "0", "2", 0, "0", machinable, pricesOf({2, 1, 8, 7, 14})},
+        {"SNAF", "0", "0", 0, "0", nonautomation,
+         pricesOf({34, 33, 32, 31, 42, 41, 40, 39, 50, 49, 48})},
+        {"SNAF", "0", "1", 8, "0", nonautomation, {}},
+        {"SAF", "1", "1", 0, "0", automationFlats,
+         pricesOf({108, 107, 106, 105, 116, 115, 114, 113, 124, 123, 122})},
+        {"SAF", "0", "0", 5, "0", automationFlats, {}},
+        {"SCOF", "0", "0", 0, "0", both(automationFlats, nonautomation),
+         pricesOf({38, 37, 36, 35, 46, 45, 44, 43, 54, 53, 52,
+                   34, 33, 32, 31, 42, 41, 40, 39, 50, 49, 48})},
+        {"SCOF", "1", "2", 6, "0", both(automationFlats, nonautomation), {}},
+        {"SMKP", "1", "1", 0, "0", parcels, pricesOf({286, 285, 292, 291, 290, 296, 295, 297})},
+        {"SMKP", "0", "0", 16, "0", parcels, {}},
+        {"SIP", "0", "0", 0, "0", parcels, pricesOf({346, 345, 352, 351, 350, 356, 355, 267})},
+        {"SIP", "1", "1", 16, "0", parcels, {}},
+        {"SMP", "1", "0", 16, "0", machinableParcels, {}},
+        {"SMP", "1", "2", 16, "0", machinableParcels, {}},
+        {"FAL", "0", "1", 1, "0", firstClass, {}},
+        {"FAL", "0", "0", 0, "1", firstClass, {}},
+    };
+    const std::set<double> quantityColumns = {300, 270, 244, 245, 246, 361, 362};
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE("row " + std::to_string(n) + " " + c.code + " " + c.priceCategory + " " +
+                     c.imprint + " " + std::to_string(c.ounces));
+        pricing(c.code, c.priceCategory, c.imprint, c.ounces, false);
+        f.setMailtype(3, c.size);
+        // Every parcel pays the surcharge, so its row holds pieces too.
+        f.setMailtype(11, c.rows.back().cell.empty() ? "1" : "0");
+        std::vector<Bundle> bundles;
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            if (!c.rows[i].cell.empty())
+                bundles.push_back({c.rows[i].cell, c.rows[i].entry, static_cast<int>(i) + 1});
+        mailing(bundles);
+        const std::size_t job = jobs().size();
+        printStatement(s);
+        ASSERT_EQ(jobs().size(), job + 1);
+        const auto& sheets = jobs().back().sheets;
+
+        std::vector<std::string> names, prices;
+        for (std::size_t page = 1; page < sheets.size(); ++page) {
+            const std::vector<DrawCall>& sheet = sheets[page];
+            std::set<double> rows;
+            for (const DrawCall& call : sheet) {
+                if (call.op != DrawCall::Op::Text) continue;
+                const double right = call.boxRight + pageMargin;
+                if (quantityColumns.contains(std::round(right)) && near(right, std::round(right)))
+                    rows.insert(call.y + pageMargin);
+            }
+            for (double y : rows) {
+                std::string name = "(none)", price = "(none)";
+                for (const DrawCall& call : sheet) {
+                    if (call.op != DrawCall::Op::Text || !near(call.y + pageMargin, y)) continue;
+                    if (near(call.x + pageMargin, rowNameX)) name = call.text;
+                    if (near(call.boxRight + pageMargin, rowPriceX)) price = call.text;
+                }
+                names.push_back(name);
+                prices.push_back(price);
+            }
+            const std::string image = images(jobs().size() - 1, page).at(0);
+            std::vector<DrawCall> checked =
+                drawCallsOf(loadPageDrawing(installedBitmaps / "bitmaps",
+                                            std::filesystem::path(image).stem().string()),
+                            -pageMargin, -pageMargin);
+            checked.insert(checked.end(), sheet.begin(), sheet.end());
+            for (const std::string& fault : platform::print::layoutFaults(checked, 576, 756))
+                ADD_FAILURE() << "sheet " << page << ": " << fault;
+        }
+        std::vector<std::string> expected;
+        for (const Row& r : c.rows) expected.push_back(r.name);
+        EXPECT_EQ(names, expected);
+        if (!c.prices.empty()) {
+            EXPECT_EQ(prices, c.prices);
+        }
     }
 }
