@@ -54,7 +54,6 @@ TEST(CheckZip, ShapesPrefixesAndBarcodingGiveTheRejectCodes) {
         {"ZIP", NotBarcoded, true, 1, -300000, 1, 0, "ZIP"},
         {"Zip Code", Barcoded, true, 1, -300000, 1, 0, "Zip Code"},
         {"ZIP", NotBarcoded, true, 2, -200000, 1, 0, "ZIP"},
-        {"ZIP", NotBarcoded, false, 1, -200000, 1, 0, "ZIP"},
         // Co-sacked pieces without ZIP+4 are kept as negatives.
         {"12203", CoSacked, false, 5, -12203, 0, 1, "12203"},
         {"12203-", CoSacked, false, 5, -12203, 0, 1, "12203-"},
@@ -73,6 +72,48 @@ TEST(CheckZip, ShapesPrefixesAndBarcodingGiveTheRejectCodes) {
         EXPECT_EQ(counters.rejectedCount, c.rejected) << c.zip;
         EXPECT_EQ(counters.noPlus4Count, c.noPlus4) << c.zip;
         EXPECT_EQ(text, c.trimmed);
+    }
+}
+
+// The first record of a list without a header line of its own may be the
+// line of field names: rejected as such when its ZIP field names the field.
+TEST(CheckZip, AFirstRecordThatNamesTheZipFieldIsAHeaderRow) {
+    zvtest::TempDir dir;
+    auto tables = zvtest::inputTables(dir.path());
+    struct Case {
+        const char* type;
+        const char* zip;
+        int record;
+        bool barcoded;
+        std::int32_t value;
+    };
+    const char* comma = "Ascii Comma-Delimited";
+    const char* tab = "Ascii Tab-Delimited";
+    std::vector<Case> cases = {
+        {comma, "Postal Code", 1, false, -300000},
+        {tab, "POSTCODE", 1, true, -300000},
+        {tab, "ZIP", 1, true, -300000},
+        {tab, "Zip+4", 1, false, -300004},
+        {"Excel", "Zip Code", 1, false, -300000},
+        // Not the first record, or a record with digits or nothing there.
+        {comma, "Postal Code", 2, false, -200000},
+        {comma, "O2134", 1, false, -202134},
+        {comma, "", 1, false, -200000},
+        // Record 1 of a merge or bar list is the line after its header line.
+        {"Ascii Merge", "ZIP", 1, false, -200000},
+        {"Ascii Bar-Delimited", "Postal Code", 1, false, -200000},
+        // A sheet's header row says "ZIP".
+        {"Excel", "Postal Code", 1, false, -200000},
+    };
+    for (const auto& c : cases) {
+        tables.setValue(table::mailtype, 11, c.barcoded ? "0" : "1");
+        tables.setValue(table::prefs, 5, "0");
+        ZipRules rules = ZipRules::from(tables, c.type);
+        ReadCounters counters;
+        std::string text = c.zip;
+        EXPECT_EQ(checkZip(text, c.record, rules, counters), c.value)
+            << c.type << " '" << c.zip << "' record " << c.record;
+        EXPECT_EQ(counters.rejectedCount, 1) << c.zip;
     }
 }
 

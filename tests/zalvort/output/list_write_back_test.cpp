@@ -425,10 +425,9 @@ void expectSortedWorkbook(const fs::path& path, bool xlsx) {
         SCOPED_TRACE(rows[k].first);
         const int record = rows[k].second;
         EXPECT_EQ(sheet.field(k + 1, 0), rows[k].first);
-        // The text write-back numbers the header row among its rejected lines.
-        if (k < 6) {
-            EXPECT_EQ(expected.sequence[record], static_cast<int>(k) + 1);
-        }
+        // The text write-back keeps the header row first, above the same order.
+        EXPECT_EQ(expected.sequence[1], 1);
+        EXPECT_EQ(expected.sequence[record], static_cast<int>(k) + 2);
         EXPECT_EQ(sheet.field(k + 1, 6), prefix + zeroPadded(static_cast<int>(k) + 1, 6));
         EXPECT_EQ(sheet.field(k + 1, 5), expected.values[record].tray);
         EXPECT_EQ(sheet.field(k + 1, 2), expected.values[record].group);
