@@ -58,15 +58,14 @@ ZipRules ZipRules::from(const TableLists& tables, std::string_view listType) {
     return rules;
 }
 
-bool namesTheZipField(std::string_view zipText, bool anyName) {
+bool namesTheZipField(std::string_view zipText) {
     if (upper(zipText).find("ZIP") != std::string::npos) return true;
-    if (!anyName) return false;
-    bool letter = false;
+    int letters = 0;
     for (char c : zipText) {
         if (isDigit(c)) return false;
-        letter = letter || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) ++letters;
     }
-    return letter;
+    return letters >= 3;
 }
 
 std::int32_t checkZip(std::string& text, int recordNumber, const ZipRules& rules,
@@ -101,8 +100,8 @@ std::int32_t checkZip(std::string& text, int recordNumber, const ZipRules& rules
     if (value < 100 || value > 99999 || shapeFailed) {
         // A first line of field names is no piece: the reports leave it out
         // and the rewritten list keeps it first.
-        const bool header = recordNumber == 1 && (rules.excel || rules.headerlessText) &&
-                            namesTheZipField(text, rules.headerlessText);
+        const bool header =
+            recordNumber == 1 && (rules.excel || rules.headerlessText) && namesTheZipField(text);
         problem = header ? zipProblemHeader : zipProblemShape;
     } else {
         const auto& line = rules.chart[static_cast<std::size_t>(value / 100)];

@@ -75,8 +75,9 @@ TEST(CheckZip, ShapesPrefixesAndBarcodingGiveTheRejectCodes) {
     }
 }
 
-// The first record of a list without a header line of its own may be the
-// line of field names: rejected as such when its ZIP field names the field.
+// The first record of a sheet, or of a text list without a header line of its
+// own, may be the row of field names: rejected as such when its ZIP field
+// names the field.
 TEST(CheckZip, AFirstRecordThatNamesTheZipFieldIsAHeaderRow) {
     zvtest::TempDir dir;
     auto tables = zvtest::inputTables(dir.path());
@@ -95,15 +96,16 @@ TEST(CheckZip, AFirstRecordThatNamesTheZipFieldIsAHeaderRow) {
         {tab, "ZIP", 1, true, -300000},
         {tab, "Zip+4", 1, false, -300004},
         {"Excel", "Zip Code", 1, false, -300000},
+        {"Excel", "Postal Code", 1, false, -300000},
         // Not the first record, or a record with digits or nothing there.
         {comma, "Postal Code", 2, false, -200000},
         {comma, "O2134", 1, false, -202134},
         {comma, "", 1, false, -200000},
+        {comma, "NY", 1, false, -200000},
+        {comma, "N/A", 1, false, -200000},
         // Record 1 of a merge or bar list is the line after its header line.
         {"Ascii Merge", "ZIP", 1, false, -200000},
         {"Ascii Bar-Delimited", "Postal Code", 1, false, -200000},
-        // A sheet's header row says "ZIP".
-        {"Excel", "Postal Code", 1, false, -200000},
     };
     for (const auto& c : cases) {
         tables.setValue(table::mailtype, 11, c.barcoded ? "0" : "1");
@@ -215,6 +217,36 @@ TEST(ReadRecords, ListsWithoutCityOrStateKeepEmptyCityStateRows) {
     readText(r, tables, "Ascii Comma-Delimited", "12203,1234\r\n12203, 12\r\n", 2, false);
     EXPECT_EQ(r.state.records.zipList, (std::vector<std::int32_t>{0, 12203, -212203}));
     EXPECT_EQ(r.state.records.cityStateList, (std::vector<std::string>{"0", "", ""}));
+}
+
+// The first line of a comma or tab list is its field names when its ZIP field
+// names the field; a state code there (the state column taken for the ZIP
+// codes) is a record like the others.
+TEST(ReadRecords, AFirstLineThatNamesTheZipFieldIsTheHeaderRow) {
+    zvtest::TempDir dir;
+    auto tables = zvtest::inputTables(dir.path());
+    struct Case {
+        const char* type;
+        std::string bytes;
+        std::vector<std::int32_t> zips;
+    };
+    const std::vector<Case> cases = {
+        {"Ascii Comma-Delimited",
+         "Name,Postal Code\r\nAl,12203\r\nBo,\r\n",
+         {0, -300000, 12203, -200000}},
+        {"Ascii Tab-Delimited", "Name\tZip\r\nAl\t1220\r\n", {0, -300000, -201220}},
+        {"Ascii Comma-Delimited", "Name,Postal Code\r\n", {0, -300000}},
+        {"Ascii Comma-Delimited", "Al,NY\r\nBo,NY\r\nCy,12203\r\n", {0, -200000, -200000, 12203}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        Read r;
+        r.state.columns.zipColumn = 1;
+        readText(r, tables, c.type, c.bytes, 2, false);
+        EXPECT_EQ(r.state.records.zipList, c.zips);
+        EXPECT_EQ(r.state.counters.rejectedCount, std::count_if(c.zips.begin() + 1, c.zips.end(),
+                                                                [](auto z) { return z < -99999; }));
+    }
 }
 
 TEST(ReadRecords, DeletedDbaseRecordsGetNoRowAndFieldsAreTrimmedAndUpperCased) {
