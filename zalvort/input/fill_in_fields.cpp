@@ -6,6 +6,7 @@
 
 #include "platform/text/numbers.h"
 #include "zalvort/input/list_types.h"
+#include "zalvort/input/record_reader.h"
 
 namespace zalvort::input {
 
@@ -39,12 +40,17 @@ WrittenValues writtenForRole(int RoleColumns::*role, std::size_t records, std::s
 }
 
 bool sheetHeaderRow(const platform::tables::RecordSource& sheet, const RoleColumns& columns) {
-    const int zip = columns.zipColumn != -1 ? columns.zipColumn : columns.zip5Column;
-    if (zip < 0 || !sheet.hasRecord(0)) return false;
-    std::string cell = sheet.field(0, static_cast<std::size_t>(zip));
-    for (char& c : cell)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return cell.find("ZIP") != std::string::npos;
+    if (!sheet.hasRecord(0)) return false;
+    // The ZIP text as the reader takes it, so that the row it rejected as the
+    // header row is the one left on top.
+    auto cell = [&](int column) {
+        if (column < 0) return std::string();
+        return std::string(
+            platform::text::trimmed(sheet.field(0, static_cast<std::size_t>(column))));
+    };
+    return namesTheZipField(columns.zipColumn != -1
+                                ? cell(columns.zipColumn)
+                                : cell(columns.zip5Column) + cell(columns.zip4Column));
 }
 
 std::string sheetSortPrefix(const platform::tables::RecordSource& sheet, int field) {

@@ -33,8 +33,8 @@ WrittenValues writtenForRole(int RoleColumns::*role, std::size_t records,
                              std::string sortPrefix = {});
 
 // Whether a sheet's first row names its fields rather than holding a record:
-// its ZIP cell says "ZIP". The reader rejects that row, and the write-back
-// leaves it as it is.
+// its ZIP cell names the field ("ZIP", "Postal Code"). The reader rejects that
+// row, and the write-back leaves it as it is.
 bool sheetHeaderRow(const platform::tables::RecordSource& sheet, const RoleColumns& columns);
 
 // What the write-back puts before the sort order numbers of a sheet whose

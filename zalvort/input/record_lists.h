@@ -37,6 +37,11 @@ inline bool acceptedZip(std::int32_t zipValue) {
     return zipValue >= -99999;
 }
 
+// The value the reader gives a list's first record that names the fields.
+inline bool namesFieldsZip(std::int32_t zipValue) {
+    return zipValue <= -100000 && -zipValue / 100000 == zipProblemHeader;
+}
+
 struct ReadCounters {
     int recordCount = 0;
     int rejectedCount = 0;

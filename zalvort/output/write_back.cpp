@@ -274,6 +274,18 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
                                                   job.list.endsWithoutLineEnd);
     };
     std::vector<bool> done(recordCount + 1, false);
+    // A first line the reader found to name the fields stays the list's first
+    // line. It keeps its own names in the role columns; the columns added to
+    // every record get the values of a record left out, so that its field
+    // count stays that of the records under it.
+    if (recordCount >= 1 && eligible[1] && input::namesFieldsZip(records.zipList[1])) {
+        std::vector<platform::tables::ColumnValue> added;
+        for (auto& v : columnValues(columns, rejectedValues()))
+            if (v.column < 0 || static_cast<std::size_t>(v.column) >= way.fieldCount)
+                added.push_back(std::move(v));
+        write(1, added);
+        done[1] = true;
+    }
     std::vector<platform::tables::ColumnValue> values;
     int lastBundle = -1;
     for (const Placement& p : order) {

@@ -228,6 +228,46 @@ TEST(LumatagKeywordRun, AFailedCheckEndsTheRunAfterOneMessage) {
     EXPECT_EQ(run.messages.find(zip, first + 1), std::string::npos) << run.messages;
 }
 
+// A list headed by names without "ZIP" ("Postal Code") reads as one without a
+// header line: its first line is written as a record without a ZIP code would
+// be, so it stays first with the field count of the records under it, and a
+// second run reads the list again.
+TEST(LumatagKeywordRun, AFirstLineOfFieldNamesStaysFirst) {
+    for (const char separator : {',', '\t'}) {
+        SCOPED_TRACE(separator == ',' ? "comma" : "tab");
+        zvtest::TempDir dir;
+        const fs::path home = homeWithPrefs(dir, {{1, "1"}});
+        const std::string sep(1, separator);
+        const std::string header =
+            "Name" + sep + "Address" + sep + "City" + sep + "State" + sep + "Postal Code";
+        std::vector<std::string> records;
+        std::string text = header + "\r\n";
+        for (int i = 0; i < 50; ++i) {
+            records.push_back("Name " + std::to_string(i) + sep + std::to_string(10 + i) +
+                              " Main St" + sep + "ALBANY" + sep + "NY" + sep + "12203-" +
+                              std::to_string(1000 + i));
+            text += records.back() + "\r\n";
+        }
+        const fs::path list = dir / "list.txt";
+        platform::text::writeFileAtomically(list, text);
+        auto fieldCount = [&](const std::string& line) {
+            return std::count(line.begin(), line.end(), separator) + 1;
+        };
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            const zvtest::ProgramRun done = runLumatag(home, {list.string(), "NOWARN"});
+            ASSERT_EQ(done.status, 0) << done.messages;
+            const auto out = platform::text::splitLines(platform::text::readFileBytes(list));
+            ASSERT_EQ(out.size(), records.size() + 1);
+            EXPECT_TRUE(out[0].starts_with(header + sep)) << out[0];
+            for (std::size_t r = 1; r < out.size(); ++r) {
+                EXPECT_TRUE(out[r].starts_with(records[r - 1] + sep)) << out[r];
+                EXPECT_EQ(fieldCount(out[r]), fieldCount(out[0])) << out[r];
+            }
+        }
+    }
+}
+
 // A list with nothing lumatag can read is refused with the reason, and the run
 // exits 1.
 TEST(LumatagKeywordRun, AListWithoutARecordItCanReadSaysWhy) {

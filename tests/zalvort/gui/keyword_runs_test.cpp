@@ -426,6 +426,64 @@ TEST(KeywordRuns, QuotedFieldsComeBackWithOnlyTheThreeValuesAdded) {
     EXPECT_EQ(back, expected);
 }
 
+// Many exports head the ZIP column otherwise ("Postal Code"): the list then
+// reads as one without a header line, its first line as a record that names
+// the fields. The sorted list keeps that line first, with the values of a
+// record left out added, and every record once; the presort still reorders the
+// records under it and puts the one left out last.
+TEST(KeywordRuns, AFirstLineOfFieldNamesStaysFirst) {
+    struct Case {
+        const char* type;
+        char separator;
+        std::string added;  // what a record left out gets
+    };
+    const std::vector<Case> cases = {
+        {"comma", ',', ",\"00000\",\"00000\",\"\""},
+        {"tab", '\t', "\t00000\t00000\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        zvtest::TempDir dir;
+        const std::string sep(1, c.separator);
+        const std::string header = "Name" + sep + "Company" + sep + "Address" + sep + "City" + sep +
+                                   "State" + sep + "Postal Code";
+        std::vector<std::string> records;
+        for (int i = 0; i < 300; ++i) {
+            // The two ZIP codes by turns: the presort gathers each one's records.
+            const std::string zip = i == 150 ? std::string("1220")
+                                    : i % 2  ? "12208-" + std::to_string(1000 + i)
+                                             : "12203-" + std::to_string(1000 + i);
+            records.push_back("Name " + std::to_string(i) + sep + (i % 3 ? "" : "Acme") + sep +
+                              std::to_string(i) + " Main St" + sep + "ALBANY" + sep + "NY" + sep +
+                              zip);
+        }
+        std::string text = header + "\r\n";
+        for (const auto& r : records) text += r + "\r\n";
+        writeFileAtomically(dir / "list.txt", text);
+
+        ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
+        ASSERT_EQ(run.status, 0) << run.messages;
+        EXPECT_NE(run.messages.find("read 300 records of list.txt; 1 is left out"),
+                  std::string::npos)
+            << run.messages;
+        const auto out = platform::text::splitLines(readFileBytes(dir / "list.txt"));
+        ASSERT_EQ(out.size(), records.size() + 1);
+        EXPECT_EQ(out[0], header + c.added);
+        EXPECT_EQ(out.back(), records[150] + c.added);
+        // Every record once, each with three values added after its own fields.
+        std::vector<std::string> back;
+        for (std::size_t i = 1; i < out.size(); ++i) {
+            std::string line = out[i];
+            for (int v = 0; v < 3; ++v) line.erase(line.rfind(c.separator));
+            back.push_back(line);
+        }
+        EXPECT_NE(back, records);  // reordered under the header
+        std::sort(back.begin(), back.end());
+        std::sort(records.begin(), records.end());
+        EXPECT_EQ(back, records);
+    }
+}
+
 TEST(KeywordRuns, AListThatDefeatsTheSplitterIsLeftAndTheSeparateFileWritten) {
     zvtest::TempDir dir;
     std::string text = "Name,Zip,Tray,Note\r\n";

@@ -425,10 +425,9 @@ void expectSortedWorkbook(const fs::path& path, bool xlsx) {
         SCOPED_TRACE(rows[k].first);
         const int record = rows[k].second;
         EXPECT_EQ(sheet.field(k + 1, 0), rows[k].first);
-        // The text write-back numbers the header row among its rejected lines.
-        if (k < 6) {
-            EXPECT_EQ(expected.sequence[record], static_cast<int>(k) + 1);
-        }
+        // The text write-back keeps the header row first, above the same order.
+        EXPECT_EQ(expected.sequence[1], 1);
+        EXPECT_EQ(expected.sequence[record], static_cast<int>(k) + 2);
         EXPECT_EQ(sheet.field(k + 1, 6), prefix + zeroPadded(static_cast<int>(k) + 1, 6));
         EXPECT_EQ(sheet.field(k + 1, 5), expected.values[record].tray);
         EXPECT_EQ(sheet.field(k + 1, 2), expected.values[record].group);
@@ -542,6 +541,55 @@ TEST(ExcelWriteBack, LargeOldWorkbooksKeepTheirOrderAndRowsThatCannotMoveKeepThe
                 "Excel, you should now sort the table in ascending order based on the field named "
                 "\"Order\". You can then use that file for a mail merge in Word to print your"));
         }
+    }
+}
+
+// A sheet whose ZIP column is headed otherwise than "ZIP" ("Postal Code"), or
+// whose ZIP comes in two columns of which only the second says "ZIP": the row
+// the reader rejected as the header row stays on top, the records sorted under
+// it, and the sort order numbers follow the heading of their column.
+TEST(ExcelWriteBack, AHeaderRowThatNamesTheZipOtherwiseStaysOnTop) {
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0");
+    ResultBuilder b;
+    const int c = b.container();
+    b.zipGroup(12203, 1, 0, b.bundle(c));
+    b.zipGroup(12208, 2, 0, b.bundle(c));
+    struct Case {
+        std::vector<std::string> header;
+        bool split;
+    };
+    const std::vector<Case> cases = {{{"Name", "Postal Code", "", "Order"}, false},
+                                     {{"Name", "First5", "ZIP4", "Order"}, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.header[1]);
+        auto records = recordsOf({{-300000, ""}, {12208, ""}, {12203, ""}, {12208, ""}});
+        SheetState state;
+        state.rows = {k.header,
+                      {"Ann", "12208", "1001", ""},
+                      {"Bob", "12203", "1002", ""},
+                      {"Cy", "12208", "1003", ""}};
+        input::RoleColumns columns;
+        (k.split ? columns.zip5Column : columns.zipColumn) = 1;
+        if (k.split) columns.zip4Column = 2;
+        columns.sortOrderColumn = 3;
+        input::ListInfo info{"Excel", (dir / "l.xlsx").string(), "Data", 0, "", {}, ""};
+        input::ReadCounters counters;
+        WriteBackJob job{b.sr,   records, columns, info,       counters, "SNAF",
+                         tables, 0,       true,    dir.path(), {}};
+        job.openFieldList = [&](const input::ListInfo&) {
+            return std::unique_ptr<pt::WritableRecordSource>(new MemorySheet(state));
+        };
+        platform::ui::ScriptedUi ui;
+        ASSERT_TRUE(writeBackSortResults(job, ui).asked);
+        ASSERT_TRUE(state.reordered);
+        EXPECT_EQ(state.rows[0], k.header);
+        const std::vector<std::vector<std::string>> sorted = {
+            {"Bob", "12203", "1002", "Order000001"},
+            {"Ann", "12208", "1001", "Order000002"},
+            {"Cy", "12208", "1003", "Order000003"}};
+        EXPECT_EQ(std::vector<std::vector<std::string>>(state.rows.begin() + 1, state.rows.end()),
+                  sorted);
     }
 }
 
