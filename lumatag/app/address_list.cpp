@@ -362,14 +362,17 @@ void openDbase(AddressList& list, platform::ui::Ui& ui) {
 
 void openWorkbook(AddressList& list, RoadContext& road) {
     const bool excel = list.listFileType == listType::excel;
-    // NOWARN names an Access table but not an Excel sheet.
+    // NOWARN names an Access table but not an Excel sheet: its third
+    // argument picks no sheet, and a workbook of several shows the picker.
+    // Only a workbook of one sheet, read whatever the name, says that it
+    // was not the one named.
     const std::string& keyword = road.commandLine.keyword;
     road.picker.sheetNameAfter = "the keyword NOSTOP or IDATA";
     zalvort::input::WorkbookRequest request{
         list.listFileName,
         excel,
         excel ? keyword == "NOSTOP" || keyword == "IDATA" : !keyword.empty(),
-        road.commandLine.sheetName(),
+        keyword.empty() ? "" : road.commandLine.tableName,
         keyword.empty() ? "" : road.commandLine.accessTableName(),
         "Lumatag",
         addressListMessage::couldNotRead};
