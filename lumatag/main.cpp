@@ -9,6 +9,7 @@
 #include "platform/shell/folders.h"
 #include "platform/shell/large_heap.h"
 #include "platform/shell/program_module.h"
+#include "platform/shell/screen.h"
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
 
@@ -23,33 +24,41 @@ constexpr const char* usage = R"(Usage: lumatag [LIST [KEYWORD [SHEET]]]
 lumatag adds an Intelligent Mail or Postnet barcode to every address of a
 mailing list, makes single reply-mail barcodes and prints tray and sack tags.
 
-With a screen, lumatag opens its main window; given a LIST without a keyword
-or with IDATA, it starts adding barcodes to it after the splash. Without a
-screen, or with NOSTOP or NOWARN, it opens no window: it adds them at once and
-says on standard error what it did. The barcodes of a LIST given here go into
-the list itself (into Barcode.txt, with the reason, when the list cannot take
-them). A KEYWORD (any letter case):
+With a screen, lumatag opens its main window; given a LIST, with or without
+a keyword, it starts adding barcodes to it after the splash: the Preferences
+step, the Intelligent Barcode Setup step for Intelligent Mail barcodes, the
+field identification dialog and a closing message, and ends when that road
+does. Without a screen (none named in DISPLAY or WAYLAND_DISPLAY, or one that
+cannot be reached, which it says), it opens no window: it adds the barcodes
+at once, each step taking its default button, and says on standard error
+what it did. The barcodes of a LIST given here go into the list itself (into
+Barcode.txt, with the reason, when the list cannot take them). A KEYWORD (any
+letter case):
   NOSTOP  use the guessed fields without the field identification dialog,
           show no closing message, and let SHEET name an Excel sheet or
           Access table
   IDATA   let SHEET name an Excel sheet or Access table
   NOWARN  let SHEET name an Access table (not an Excel sheet)
 SHEET, after a keyword, names the sheet or table to read (any letter case);
-a name the list does not hold stops the run, naming those it holds. Without
-SHEET (or after NOWARN, for a workbook) the program asks in its window, or
-stops in a run without one, when the list holds several. A list whose name
-begins with '-' is given as ./-NAME. --help or -h, wherever it stands,
-prints this text and does nothing else.
+a workbook or database of one sheet or table is read whatever SHEET says
+(standard error says so when the name differs). Where the list holds several
+and SHEET names none of them (or after NOWARN, for a workbook), the program
+asks in its window, or stops in a run without one, naming those it holds. A
+list whose name begins with '-' is given as ./-NAME. --help or -h, wherever
+it stands, prints this text and does nothing else.
 
 Home folder (settings, printouts): $LUMATAG_HOME, else $XDG_DATA_HOME/lumatag,
 else ~/.local/share/lumatag.
 
 Exit status:
-  0  the barcodes went into the list, or no list was given
+  0  the barcodes went into the list; with a screen and no LIST, the
+     window was closed
   1  they did not: a list that could not be read or written, barcodes that
-     went to Barcode.txt because the list could not take them, a SHEET the
-     list does not hold, a busy list, a damaged settings file, a cancelled
-     step, a Qt module missing or of another build; the messages say which
+     went to Barcode.txt because the list could not take them, a workbook
+     or database of several without a SHEET it holds and no screen to ask
+     on, a busy list, a damaged settings file, a cancelled step, no LIST and
+     no screen, a Qt module missing or of another build; the messages say
+     which
   2  an unknown option, a SHEET that begins with '-' or an argument after
      SHEET: nothing was done
 )";
@@ -71,19 +80,19 @@ int main(int argc, char** argv) {
     platform::shell::prepareHeapForLargeLists();
     platform::ui::ConsoleUi console(std::cerr, "lumatag");
     try {
+        // A screen that is named but cannot be reached is as none: said once,
+        // before Qt, which would end the program there in words of its own.
+        const platform::shell::ScreenCheck screen = platform::shell::checkScreen();
+        if (!screen.unreachable.empty())
+            std::cerr << "lumatag: " << screen.unreachable
+                      << " cannot be reached: lumatag runs as without a screen.\n";
         // A module that is not of this build is refused before anything is
         // made in the data folder.
         const auto* parts =
-            platform::ui::screenAvailable()
+            screen.available
                 ? static_cast<const QtParts*>(platform::shell::openProgramModule(qtModule))
                 : nullptr;
         const app::CommandLine commandLine = app::parseCommandLine(args, fs::current_path());
-        // A run that ends by itself has nobody at the screen to answer a box:
-        // it runs as without a screen.
-        if (parts && (commandLine.keyword == "NOSTOP" || commandLine.keyword == "NOWARN")) {
-            parts = nullptr;
-            console.setUnattendedReason(commandLine.keyword + " run");
-        }
         const fs::path dataDir = app::findDataDir();
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
         const app::SeedReport seeded = app::initDataDir(programDir, dataDir);
@@ -96,7 +105,11 @@ int main(int argc, char** argv) {
             dataDir, {console, platform::ui::DamagedLines::Stop, programDir});
         std::cerr << "lumatag " << app::versionLine() << ": settings loaded from "
                   << dataDir.string() << '\n';
-        if (!commandLine.hasArguments()) return 0;
+        if (!commandLine.hasArguments()) {
+            std::cerr << "lumatag: no screen to show the main window on; give a list to add "
+                         "barcodes to it without one: lumatag LIST NOWARN\n";
+            return 1;
+        }
         // Barcodes go into the list itself, for this run only.
         settings.setInMemoryOnly(2, "0");
         return app::runAddBarcodesRoad(console, settings, commandLine).done ? 0 : 1;

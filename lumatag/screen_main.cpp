@@ -76,17 +76,22 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
             QApplication::exit(1);
         }
     };
+    // A start with a list has done its job only when a road put the barcodes
+    // in; one that ends otherwise (its Preferences step cancelled, then the
+    // window closed) did not.
+    int exitStatus = commandLine.hasArguments() ? 1 : 0;
     // The settings lists go with the program; a road still running keeps
     // them until it has returned.
     auto EndApplication = [&] {
         if (!window.commandRunning()) settings.reset();
-        QApplication::quit();
+        QApplication::exit(exitStatus);
     };
     window.onClose = EndApplication;
     window.onCommand = [&](const std::string& handler) {
         if (handler == "AddBarcodestoaFile1Click") {
             if (!settings) return;
             const app::RoadResult result = app::runAddBarcodesRoad(ui, *settings, commandLine);
+            if (result.done) exitStatus = 0;
             if (result.terminate) QApplication::exit(result.done ? 0 : 1);
         } else if (handler == "PrinterSetup1Click") {
             // The printer chosen here is the one the barcodes and tags print on.

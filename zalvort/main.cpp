@@ -6,6 +6,7 @@
 #include "platform/shell/folders.h"
 #include "platform/shell/large_heap.h"
 #include "platform/shell/program_module.h"
+#include "platform/shell/screen.h"
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
@@ -82,7 +83,13 @@ int main(int argc, char** argv) {
     platform::shell::prepareHeapForLargeLists();
     platform::ui::ConsoleUi console(std::cerr);
     try {
-        if (platform::ui::screenAvailable()) return qtParts().screenMain(argc, argv);
+        // A screen that is named but cannot be reached is as none: said once,
+        // before Qt, which would end the program there in words of its own.
+        const platform::shell::ScreenCheck screen = platform::shell::checkScreen();
+        if (!screen.unreachable.empty())
+            std::cerr << "zalvort: " << screen.unreachable
+                      << " cannot be reached: zalvort runs as without a screen.\n";
+        if (screen.available) return qtParts().screenMain(argc, argv);
 
         // Without a screen the sort runs without Qt; the printer, which lays out
         // the printed pages on Qt's offscreen platform, comes with the first

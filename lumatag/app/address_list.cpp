@@ -75,6 +75,10 @@ std::string detectListFormat(const fs::path& path, platform::ui::Ui& ui) {
 int checkFieldCount(const fs::path& path, std::string_view type, platform::ui::Ui& ui) {
     auto lines = platform::tables::readFirstLines(path, 2);
     if (lines.empty()) lines.emplace_back();
+    // A list without a header line whose only line is an address is a list
+    // of one address: no second line can disagree with its fields.
+    if (lines.size() == 1 && !lines[0].empty() && !zalvort::input::hasHeaderLine(type))
+        return zalvort::input::fieldsInLine(type, lines[0]);
     return zalvort::input::countFields(
         type, lines[0], lines.size() > 1 ? std::optional<std::string_view>(lines[1]) : std::nullopt,
         path, ui, "Lumatag");
@@ -246,6 +250,26 @@ bool fixedWidths(const AddressList& list) {
            (list.listFileType == listType::access && !list.accessTextWidths.empty());
 }
 
+// What a list without a field for the barcodes, or for the serial numbers
+// the program writes, is to be given: a column the name guess takes, wide
+// enough where fields have widths.
+std::string addColumnsHint(const AddressList& list, int barcodeWidth, int serialWidth) {
+    const bool dbase = list.listFileType == listType::dbase;
+    auto field = [&](bool first, std::string_view name, int width) {
+        std::string text = first ? (dbase ? "a character field" : "a column") : "one";
+        text += " named " + std::string(name);
+        if (dbase) text += " of at least " + std::to_string(width) + " characters";
+        return text;
+    };
+    std::string text = " If the list has no field for them, add to it ";
+    if (barcodeWidth > 0) text += field(true, "Barcode", barcodeWidth);
+    if (barcodeWidth > 0 && serialWidth > 0)
+        text += " and " + field(false, "Serial", serialWidth) + " for the mailpiece serial numbers";
+    else if (serialWidth > 0)
+        text += field(true, "Serial", serialWidth);
+    return text + ", then start Lumatag on it again.";
+}
+
 }  // namespace
 
 std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
@@ -269,7 +293,8 @@ std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
         if (faults.empty() && noZip)
             fail(std::string(addressListMessage::needZip), MessageKind::Warning);
         if (faults.empty() && r[Role::barcode] < 0 && intoList && !textList)
-            fail(std::string(addressListMessage::needBarcodeField), MessageKind::Warning);
+            fail(std::string(addressListMessage::needBarcodeField) + addColumnsHint(list, 14, 0),
+                 MessageKind::Warning);
         if (faults.empty() && r[Role::barcode] >= 0 && intoList && tooNarrow(r[Role::barcode], 14))
             fail(addressListMessage::barcodeFieldTooShort(14), MessageKind::Warning);
         return faults;
@@ -279,20 +304,24 @@ std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
     if (noZip) fail(std::string(addressListMessage::needZip), MessageKind::Error);
     if (faults.empty() && r[Role::OEL] < 0 && prefs.at(15) == "t")
         fail(std::string(addressListMessage::needOel), MessageKind::Error);
+    const bool programNumbers = prefs.at(19) == "0";
+    // A serial the program writes has 9 digits after a 6-digit mailer ID and
+    // 6 after a 9-digit one; its field must hold all of them.
+    const int serialWidth = programNumbers && prefs.at(9).size() == 6 ? 9 : 6;
+    const bool serialFieldNeeded = r[Role::serial] < 0 && intoList && programNumbers && !textList;
     if (faults.empty() && r[Role::barcode] < 0 && intoList && !textList)
-        fail(std::string(addressListMessage::needBarcodeField), MessageKind::Error);
+        fail(std::string(addressListMessage::needBarcodeField) +
+                 addColumnsHint(list, 65, serialFieldNeeded ? serialWidth : 0),
+             MessageKind::Error);
     if (faults.empty() && r[Role::barcode] >= 0 && intoList && tooNarrow(r[Role::barcode], 65))
         fail(addressListMessage::barcodeFieldTooShort(65), MessageKind::Error);
-    const bool programNumbers = prefs.at(19) == "0";
-    if (faults.empty() && r[Role::serial] < 0 && intoList && programNumbers && !textList)
-        fail(std::string(addressListMessage::needSerialField), MessageKind::Error);
-    if (faults.empty() && r[Role::serial] >= 0 && intoList) {
-        // A serial the program writes has 9 digits after a 6-digit mailer ID
-        // and 6 after a 9-digit one; the field must hold all of them.
-        const int width = programNumbers && prefs.at(9).size() == 6 ? 9 : 6;
-        if (tooNarrow(r[Role::serial], width))
-            fail(addressListMessage::serialFieldTooShort(width), MessageKind::Error);
-    }
+    if (faults.empty() && serialFieldNeeded)
+        fail(
+            std::string(addressListMessage::needSerialField) + addColumnsHint(list, 0, serialWidth),
+            MessageKind::Error);
+    if (faults.empty() && r[Role::serial] >= 0 && intoList &&
+        tooNarrow(r[Role::serial], serialWidth))
+        fail(addressListMessage::serialFieldTooShort(serialWidth), MessageKind::Error);
     if (faults.empty() && r[Role::serial] < 0 && prefs.at(19) == "1")
         fail(std::string(addressListMessage::needSerialsInFile), MessageKind::Error);
     return faults;
@@ -362,14 +391,17 @@ void openDbase(AddressList& list, platform::ui::Ui& ui) {
 
 void openWorkbook(AddressList& list, RoadContext& road) {
     const bool excel = list.listFileType == listType::excel;
-    // NOWARN names an Access table but not an Excel sheet.
+    // NOWARN names an Access table but not an Excel sheet: its third
+    // argument picks no sheet, and a workbook of several shows the picker.
+    // Only a workbook of one sheet, read whatever the name, says that it
+    // was not the one named.
     const std::string& keyword = road.commandLine.keyword;
     road.picker.sheetNameAfter = "the keyword NOSTOP or IDATA";
     zalvort::input::WorkbookRequest request{
         list.listFileName,
         excel,
         excel ? keyword == "NOSTOP" || keyword == "IDATA" : !keyword.empty(),
-        road.commandLine.sheetName(),
+        keyword.empty() ? "" : road.commandLine.tableName,
         keyword.empty() ? "" : road.commandLine.accessTableName(),
         "Lumatag",
         addressListMessage::couldNotRead};
@@ -456,6 +488,9 @@ Guess guessRoles(const AddressList& list, const TextList& prefs) {
         for (std::size_t i = 0; i < 3; ++i)
             if (list.source->hasRecord(i))
                 list.source->readFields(i, static_cast<std::size_t>(list.fields), samples[i]);
+        // A list of one address has no second sample to agree with the first:
+        // its only record decides.
+        if (!list.source->hasRecord(1)) samples[1] = samples[2] = samples[0];
         guessFromValues(samples, prefs, list.listFileType == listType::bar, roles);
     }
     adjustBeforeDialog(roles);

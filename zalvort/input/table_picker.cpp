@@ -34,6 +34,19 @@ bool TTableDlog::TablesGridDblClick(std::size_t row) {
     return true;
 }
 
+namespace {
+
+std::string quotedNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += "\"" + names[i] + "\"";
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string missingTableMessage(PickerKind kind, const std::vector<std::string>& names,
                                 std::string_view thirdArgument) {
     const bool access = kind == PickerKind::Access;
@@ -43,42 +56,58 @@ std::string missingTableMessage(PickerKind kind, const std::vector<std::string>&
     if (names.empty()) return text;
     text += names.size() == 1 ? (access ? " Its table is " : " Its sheet is ")
                               : (access ? " Its tables are " : " Its sheets are ");
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-        text += "\"" + names[i] + "\"";
-    }
-    return text + ": give " + (names.size() == 1 ? "that name" : "one of these names") +
-           " after the keyword.";
+    return text + quotedNames(names) + ": give " +
+           (names.size() == 1 ? "that name" : "one of these names") + " after the keyword.";
+}
+
+std::string severalTablesMessage(const TTableDlog& picker, PickerKind kind,
+                                 const std::vector<std::string>& names) {
+    const bool access = kind == PickerKind::Access;
+    if (names.empty())
+        return access ? "This database holds no table." : "This workbook holds no sheet.";
+    // What the picker would have said a keyword run can give instead, with
+    // the words of this kind of list.
+    TTableDlog shown = picker;
+    shown.shownKind = kind;
+    std::string instead = shown.commandLineInstead();
+    if (!instead.empty())
+        instead[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(instead[0])));
+    return std::string(access ? "This database holds several tables, "
+                              : "This workbook holds several sheets, ") +
+           quotedNames(names) + ": " + instead;
 }
 
 std::optional<TableChoice> chooseTable(platform::ui::Ui& ui, TTableDlog& picker, PickerKind kind,
                                        const std::vector<std::string>& names, bool keywordRun,
                                        std::string_view thirdArgument) {
+    if (names.size() == 1) {
+        TableChoice only{0, names[0], ""};
+        if (!thirdArgument.empty() && !sameIgnoringCase(names[0], thirdArgument))
+            only.note =
+                std::string(kind == PickerKind::Access ? "The database holds one table, \""
+                                                       : "The workbook holds one sheet, \"") +
+                names[0] + "\": it is read, though the command line names \"" +
+                std::string(thirdArgument) + "\".";
+        return only;
+    }
     if (keywordRun && !thirdArgument.empty()) {
         for (std::size_t i = 0; i < names.size(); ++i)
             if (sameIgnoringCase(names[i], thirdArgument))
-                return TableChoice{i, std::string(thirdArgument)};
-        // A run that reads another sheet than the one it was given would
-        // sort, print and write back data nobody asked for.
-        ui.message(platform::ui::MessageKind::Error, platform::Beep::Hand,
-                   missingTableMessage(kind, names, thirdArgument));
-        return std::nullopt;
+                return TableChoice{i, std::string(thirdArgument), ""};
     }
-    if (names.size() == 1) return TableChoice{0, names[0]};
-    if (keywordRun && !ui.interactive()) {
-        // Nobody is there to pick; the run needs the name on its command line.
+    if (!ui.interactive()) {
+        // Nobody is there to pick: a run that read another sheet than the one
+        // it was given would sort, print and write back data nobody asked for.
         ui.message(platform::ui::MessageKind::Error, platform::Beep::Hand,
-                   kind == PickerKind::Access
-                       ? "This database holds several tables: give the table's name after the "
-                         "keyword."
-                       : "This workbook holds several sheets: give the sheet's name after the "
-                         "keyword.");
+                   keywordRun && !thirdArgument.empty()
+                       ? missingTableMessage(kind, names, thirdArgument)
+                       : severalTablesMessage(picker, kind, names));
         return std::nullopt;
     }
     picker.FormActivate(kind, names);
     platform::ui::FormResult result = ui.run(picker);
     if (result == platform::ui::FormResult::Cancel || !picker.chosenRow) return std::nullopt;
-    return TableChoice{*picker.chosenRow, picker.chosenName};
+    return TableChoice{*picker.chosenRow, picker.chosenName, ""};
 }
 
 }  // namespace zalvort::input

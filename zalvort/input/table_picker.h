@@ -50,6 +50,9 @@ struct TableChoice {
     // The name as the opener keeps it: the name in the file, or in a keyword run
     // the third argument with its letters as typed.
     std::string name;
+    // A line for the terminal: the name given on the command line was not the
+    // name of the only sheet or table, which is read all the same.
+    std::string note;
 };
 
 // The refusal of a sheet or table name the list does not hold, with the names
@@ -57,11 +60,17 @@ struct TableChoice {
 std::string missingTableMessage(PickerKind kind, const std::vector<std::string>& names,
                                 std::string_view thirdArgument);
 
-// Chooses the table or sheet of a list: in a keyword run that names one, the
-// one named, letter case ignored, and none (after a message naming it and the
-// names there) when the list has no such sheet or table; otherwise the only one
-// when there is exactly one, else the one the user picks in the picker.
-// Nothing when the picker is closed without a choice.
+// The refusal of a list of several sheets or tables where nobody can pick one,
+// with the names it holds.
+std::string severalTablesMessage(const TTableDlog& picker, PickerKind kind,
+                                 const std::vector<std::string>& names);
+
+// Chooses the table or sheet of a list: the only one when there is exactly one
+// (whatever name the command line gives, said in the choice's note); in a
+// keyword run that names one the list holds, that one, letter case ignored;
+// otherwise the one the user picks in the picker. Where nobody can pick (a Ui
+// that is not interactive) the list is refused instead, with a message naming
+// its sheets or tables. Nothing when the picker is closed without a choice.
 std::optional<TableChoice> chooseTable(platform::ui::Ui& ui, TTableDlog& picker, PickerKind kind,
                                        const std::vector<std::string>& names, bool keywordRun,
                                        std::string_view thirdArgument);

@@ -43,6 +43,16 @@ class SheetList : public RecordSource {
     SheetSource& sheet_;
 };
 
+// The choice's note on the terminal, after the program's name.
+void tellNote(const WorkbookRequest& request, const TableChoice& choice) {
+    if (choice.note.empty() || !request.notes) return;
+    std::string program(request.program);
+    for (char& c : program)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    *request.notes << program << ": " << choice.note << '\n';
+    request.notes->flush();
+}
+
 void couldNotRead(const WorkbookRequest& request, platform::ui::Ui& ui) {
     ui.message(MessageKind::Error, Beep::Exclamation, request.couldNotReadMessage(request.path));
 }
@@ -70,6 +80,7 @@ OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, T
     auto choice = chooseTable(ui, picker, PickerKind::Excel, names, request.keywordRun,
                               request.sheetArgument);
     if (!choice || choice->name.empty()) return {};
+    tellNote(request, *choice);
     SheetSource& sheet = book->sheet(choice->index);
     return {std::make_unique<SheetList>(std::move(book), sheet), choice->name,
             static_cast<int>(choice->index)};
@@ -81,6 +92,7 @@ OpenedWorkbook openAccess(const WorkbookRequest& request, platform::ui::Ui& ui,
     auto choice = chooseTable(ui, picker, PickerKind::Access, database->tableNames(),
                               request.keywordRun, request.tableArgument);
     if (!choice || choice->name.empty()) return {};
+    tellNote(request, *choice);
     return {database->openTable(choice->index), choice->name, static_cast<int>(choice->index)};
 }
 

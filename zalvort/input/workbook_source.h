@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct WorkbookRequest {
     std::string_view program;   // "Zalvort", "Lumatag": the name the warnings give
     // The program's refusal of a list it could not read, given the path.
     std::function<std::string(const std::string& path)> couldNotReadMessage;
+    // Where a line for the terminal goes, with a window or without: the only
+    // sheet or table read in place of the one the command line names.
+    std::ostream* notes = &std::cerr;
 };
 
 // The sheet or table an opening chose.

@@ -248,11 +248,35 @@ TEST(AddressListChecks, MessagesOfAPassComeInTheirOrder) {
     EXPECT_EQ(faults[0].message, addressListMessage::needOel);
     faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1, .OEL = 2}), list, f.settings.prefsList);
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0].message, addressListMessage::needBarcodeField);
+    // Each says what a list without such a field must be given.
+    EXPECT_EQ(faults[0].message,
+              std::string(addressListMessage::needBarcodeField) +
+                  " If the list has no field for them, add to it a character field named "
+                  "Barcode of at least 65 characters and one named Serial of at least 6 "
+                  "characters for the mailpiece serial numbers, then start Lumatag on it again.");
     faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1, .OEL = 2, .barcode = 3}), list,
                         f.settings.prefsList);
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0].message, addressListMessage::needSerialField);
+    EXPECT_EQ(faults[0].message,
+              std::string(addressListMessage::needSerialField) +
+                  " If the list has no field for them, add to it a character field named Serial "
+                  "of at least 6 characters, then start Lumatag on it again.");
+    // A workbook's columns have no width; Postnet barcodes need no serial.
+    list.listFileType = "Excel";
+    faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1, .OEL = 2}), list, f.settings.prefsList);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].message.find("add to it a column named Barcode and one named Serial for "
+                                     "the mailpiece serial numbers, then"),
+              std::string::npos)
+        << faults[0].message;
+    f.settings.prefsList.set(1, "1");
+    faults = checkRoles(rolesOf({.zip9 = 0, .dp = 1}), list, f.settings.prefsList);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].message,
+              std::string(addressListMessage::needBarcodeField) +
+                  " If the list has no field for them, add to it a column named Barcode, then "
+                  "start Lumatag on it again.");
+    f.settings.prefsList.set(1, "0");
     // A text list gets new columns for the barcode and the serial.
     list.listFileType = "Ascii Tab-Delimited";
     EXPECT_TRUE(

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -501,3 +502,97 @@ TEST(LumatagKeywordRun, TwoRunsInOneHomeNeverGiveOneSerialTwice) {
 }
 
 }  // namespace
+
+// Lists whose refusal or acceptance turns on what they are, each told in
+// words that say what happened and what to do, with the run's exit status.
+TEST(LumatagKeywordRun, WhatAListIsAndLacksIsSaid) {
+    struct Case {
+        const char* what;
+        // Writes the list into the folder and gives its path; "" when the
+        // workbook could not be made.
+        std::function<fs::path(const fs::path&)> make;
+        std::vector<std::string> after;  // the arguments after the list
+        int status;
+        std::string said;
+        bool changed;  // the list was barcoded
+    };
+    auto workbook = [](std::vector<std::string> extra) {
+        return [extra](const fs::path& d) {
+            const fs::path path = d / "list.xlsx";
+            return zvtest::writeAddressWorkbook(path, 5, zvtest::SheetFlaw::None, extra)
+                       ? path
+                       : fs::path();
+        };
+    };
+    const std::vector<Case> cases = {
+        // A list without a header line whose only line is an address is a
+        // list of one address.
+        {"a tab list of one address",
+         [](const fs::path& d) {
+             platform::text::writeFileAtomically(d / "one.txt",
+                                                 "John Smith\t12 Main St\t021341234\r\n");
+             return d / "one.txt";
+         },
+         {"NOWARN"},
+         0,
+         "zip9: field 3",
+         true},
+        {"a workbook without a column for the barcodes",
+         workbook({}),
+         {"NOWARN"},
+         1,
+         "add to it a column named Barcode and one named Serial for the mailpiece serial "
+         "numbers, then start Lumatag on it again.",
+         false},
+        {"a workbook of one sheet named otherwise",
+         workbook({"barcode", "serial"}),
+         {"NOSTOP", "Other"},
+         0,
+         "lumatag: The workbook holds one sheet, \"Mail\": it is read, though the command line "
+         "names \"Other\".",
+         true},
+        // NOWARN names no sheet; nobody is there to pick one.
+        {"a workbook of several sheets after NOWARN",
+         [](const fs::path& d) {
+             fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/list.xlsx",
+                           d / "list.xlsx");
+             return d / "list.xlsx";
+         },
+         {"NOWARN", "Addresses"},
+         1,
+         "This workbook holds several sheets, \"Addresses\" and \"Notes\": give the sheet's "
+         "name after the keyword NOSTOP or IDATA.",
+         false},
+    };
+    {
+        zvtest::TempDir probe;
+        if (workbook({})(probe.path()).empty())
+            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbooks";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const fs::path home = homeWithPrefs(dir, {{1, "0"}, {9, "123456"}});
+        const fs::path list = c.make(dir.path());
+        ASSERT_FALSE(list.empty());
+        const std::string before = platform::text::readFileBytes(list);
+        std::vector<std::string> args = {list.string()};
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        const zvtest::ProgramRun run = runLumatag(home, args);
+        EXPECT_EQ(run.status, c.status) << run.messages;
+        EXPECT_NE(run.messages.find(c.said), std::string::npos) << run.messages;
+        EXPECT_EQ(platform::text::readFileBytes(list) != before, c.changed);
+    }
+}
+
+// Without a screen there is no window to open: a start without a list says
+// so and fails, as its --help says.
+TEST(LumatagKeywordRun, AStartWithoutAListOrAScreenFails) {
+    zvtest::TempDir dir;
+    const zvtest::ProgramRun run = runLumatag(dir / "home", {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.messages.find("lumatag: no screen to show the main window on; give a list to "
+                                "add barcodes to it without one: lumatag LIST NOWARN"),
+              std::string::npos)
+        << run.messages;
+}

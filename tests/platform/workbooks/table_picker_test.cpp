@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 
 using platform::ui::FormResult;
@@ -42,18 +45,29 @@ TEST(TTableDlog, ChoosesByTheRulesOfTheOpening) {
         std::optional<std::size_t> index;
         std::string name;
         std::string said = "";  // the message, when there is one
+        std::string note = "";  // the line for the terminal
     };
     const std::vector<Case> cases = {
         {"the only sheet", {"Data"}, false, "", User::NotAsked, 0, "Data"},
+        // Whatever the command line names, the only sheet is read; the
+        // terminal hears that it was not the one named.
         {"the only sheet named otherwise",
          {"Data"},
          true,
          "Other",
          User::NotAsked,
-         std::nullopt,
+         0,
+         "Data",
          "",
-         "This workbook holds no sheet named \"Other\". Its sheet is \"Data\": give that name "
-         "after the keyword."},
+         "The workbook holds one sheet, \"Data\": it is read, though the command line names "
+         "\"Other\"."},
+        {"the only sheet named in other letters",
+         {"Data"},
+         true,
+         "DATA",
+         User::NotAsked,
+         0,
+         "Data"},
         {"the argument, letters as typed",
          {"Data", "Notes"},
          true,
@@ -61,15 +75,14 @@ TEST(TTableDlog, ChoosesByTheRulesOfTheOpening) {
          User::NotAsked,
          1,
          "nOTES"},
+        // A person is there to pick the sheet the name missed.
         {"an argument naming no sheet",
          {"Data", "Notes", "Old"},
          true,
          "Other",
-         User::NotAsked,
-         std::nullopt,
-         "",
-         "This workbook holds no sheet named \"Other\". Its sheets are \"Data\", \"Notes\" and "
-         "\"Old\": give one of these names after the keyword."},
+         User::Picks1,
+         1,
+         "Notes"},
         {"an argument outside a keyword run",
          {"Data", "Notes"},
          false,
@@ -117,16 +130,55 @@ TEST(TTableDlog, ChoosesByTheRulesOfTheOpening) {
         if (choice) {
             EXPECT_EQ(choice->index, *c.index);
             EXPECT_EQ(choice->name, c.name);
+            EXPECT_EQ(choice->note, c.note);
         }
     }
 }
 
-TEST(TTableDlog, AKeywordRunNamingAMissingTableIsRefusedWithTheTablesThere) {
-    ScriptedUi ui;
-    TTableDlog picker;
-    EXPECT_FALSE(
-        chooseTable(ui, picker, PickerKind::Access, {"Customers", "Orders"}, true, "Custommers"));
-    EXPECT_TRUE(ui.sawMessageContaining(
-        "This database holds no table named \"Custommers\". Its tables are \"Customers\" and "
-        "\"Orders\": give one of these names after the keyword."));
+// Where nobody can pick (a run without a screen), a list of several sheets or
+// tables is refused, naming them, unless the command line names one it holds.
+TEST(TTableDlog, WithoutAPersonSeveralAreRefusedWithTheirNames) {
+    struct Case {
+        std::string what;
+        PickerKind kind;
+        bool keywordRun;
+        std::string argument;
+        std::string sheetNameAfter;
+        std::string said;  // "" when the named one is taken
+    };
+    const std::vector<Case> cases = {
+        {"no name", PickerKind::Excel, true, "", "the keyword",
+         "This workbook holds several sheets, \"Data\", \"Notes\" and \"Old\": give the "
+         "sheet's name after the keyword."},
+        {"a name the keyword does not let pick a sheet", PickerKind::Excel, false, "Notes",
+         "the keyword NOSTOP or IDATA",
+         "This workbook holds several sheets, \"Data\", \"Notes\" and \"Old\": give the "
+         "sheet's name after the keyword NOSTOP or IDATA."},
+        {"a table name the database does not hold", PickerKind::Access, true, "Custommers",
+         "the keyword",
+         "This database holds no table named \"Custommers\". Its tables are \"Data\", "
+         "\"Notes\" and \"Old\": give one of these names after the keyword."},
+        {"no table name", PickerKind::Access, true, "", "the keyword",
+         "This database holds several tables, \"Data\", \"Notes\" and \"Old\": give the "
+         "table's name after the keyword."},
+        {"a name it holds", PickerKind::Excel, true, "old", "the keyword", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream err;
+        platform::ui::ConsoleUi ui(err, "lumatag");
+        TTableDlog picker;
+        picker.sheetNameAfter = c.sheetNameAfter;
+        auto choice =
+            chooseTable(ui, picker, c.kind, {"Data", "Notes", "Old"}, c.keywordRun, c.argument);
+        if (c.said.empty()) {
+            ASSERT_TRUE(choice);
+            EXPECT_EQ(choice->index, 2u);
+            EXPECT_EQ(choice->name, "old");
+            EXPECT_EQ(err.str(), "");
+        } else {
+            EXPECT_FALSE(choice);
+            EXPECT_EQ(err.str(), "lumatag error: " + c.said + "\n");
+        }
+    }
 }

@@ -133,29 +133,6 @@ TEST(ScreenKeywordRuns, ARefusalIsSaidOnStandardError) {
     EXPECT_EQ(readFileBytes(dir / "list.txt"), list);
 }
 
-// lumatag's runs that end by themselves neither open the field identification
-// dialog nor a closing box: the barcodes go into the list.
-TEST(ScreenKeywordRuns, BarcodingThatEndsByItselfShowsNoWindow) {
-    const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    for (const char* keyword : {"NOWARN", "NOSTOP"}) {
-        SCOPED_TRACE(keyword);
-        zvtest::TempDir dir;
-        const std::string list = mergeList(5);
-        writeFileAtomically(dir / "list.txt", list);
-        const zvtest::ProgramRun run =
-            runOnScreen(screen.display(), LUMATAG_BIN, "LUMATAG_HOME", dir / "home",
-                        {(dir / "list.txt").string(), keyword});
-        ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
-        EXPECT_EQ(run.status, 0) << run.messages;
-        EXPECT_NE(readFileBytes(dir / "list.txt"), list);
-        // The dialogs it passes take their default buttons, and say for which run.
-        EXPECT_NE(run.messages.find(std::string(keyword) + " run: "), std::string::npos)
-            << run.messages;
-        EXPECT_EQ(run.messages.find("no screen"), std::string::npos) << run.messages;
-    }
-}
-
 // A scheduled job can keep the name of a screen that has gone away: the sort
 // goes on as without a screen instead of ending where the screen should be.
 TEST(ScreenKeywordRuns, ASortWhoseScreenIsGoneGoesOnWithoutIt) {

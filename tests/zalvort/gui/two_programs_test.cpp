@@ -18,6 +18,7 @@
 #include "platform/text/text_list.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_screen.h"
 
 namespace {
 
@@ -35,16 +36,17 @@ const Program zalvort{"zalvort", ZALVORT_BIN, "ZALVORT_HOME"};
 const Program lumatag{"lumatag", LUMATAG_BIN, "LUMATAG_HOME"};
 
 // A keyword run started without a screen, not waited for; its messages go to
-// `errors`. `screen`: with a screen that the program never gets to open.
+// `errors`. `screen`: with that screen (":N"), which the program never gets
+// to open a window on.
 pid_t start(const Program& p, const fs::path& home, const fs::path& list, const fs::path& errors,
-            bool screen = false) {
+            const std::string& screen = "") {
     pid_t child = ::fork();
     if (child == 0) {
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
-        if (screen) {
+        if (!screen.empty()) {
             ::unsetenv("QT_QPA_PLATFORM");
-            ::setenv("DISPLAY", ":zv-no-such-display", 1);
+            ::setenv("DISPLAY", screen.c_str(), 1);
         }
         ::setenv(p.homeVariable, home.c_str(), 1);
         if (!std::freopen(errors.c_str(), "w", stderr)) ::_exit(97);
@@ -85,7 +87,8 @@ void waitUntilItHolds(pid_t child, const fs::path& list) {
     }
 }
 
-int runToEnd(const Program& p, const fs::path& home, const fs::path& list, bool screen = false) {
+int runToEnd(const Program& p, const fs::path& home, const fs::path& list,
+             const std::string& screen = "") {
     return finish(start(p, home, list, home.string() + ".err", screen));
 }
 
@@ -360,12 +363,16 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
         bool screen;
     };
     const std::vector<Road> roads = {{&zalvort, false}, {&zalvort, true}, {&lumatag, true}};
+    // A screen that answers: a program opens its module only for one. Without
+    // Xvfb the roads with a screen are left out.
+    const zvtest::VirtualScreen screen;
     zvtest::TempDir dir;
     const std::string original = mergeList(40, crlf);
     int run = 0;
     for (const Case& c : cases) {
         for (const Road& road : roads) {
             const Program& p = *road.program;
+            if (road.screen && screen.display().empty()) continue;
             SCOPED_TRACE(std::string(c.what) + ", " + p.name +
                          (road.screen ? " with a screen" : " without a screen"));
             const fs::path alone = dir / ("alone" + std::to_string(++run));
@@ -385,7 +392,7 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
             writeFileAtomically(list, original);
             // A fresh home prints every report.
             const fs::path home = alone / "home";
-            EXPECT_EQ(runToEnd(besideIt, home, list, road.screen), 1);
+            EXPECT_EQ(runToEnd(besideIt, home, list, road.screen ? screen.display() : ""), 1);
             EXPECT_EQ(readFileBytes(list), original);
             const std::string said = readFileBytes(home.string() + ".err");
             EXPECT_NE(said.find(module.string() + " " + c.saying), std::string::npos) << said;
@@ -522,8 +529,8 @@ TEST(TwoPrograms, AHeadlessRunNamesWindowsByTheirTitles) {
         {&lumatag,
          "two.xlsx",
          {"NOWARN"},
-         "lumatag: the Sheet Selector window needs a screen; cancelled. Give the sheet's name "
-         "after the keyword NOSTOP or IDATA."},
+         "lumatag error: This workbook holds several sheets, \"Addresses\" and \"Notes\": "
+         "give the sheet's name after the keyword NOSTOP or IDATA."},
         {&lumatag, "", {}, ""},
     };
     const std::regex insides(R"(\bT[A-Za-z]*(Dlog|Dlg|Dialog|Form)\b|\bTformdata\b)");

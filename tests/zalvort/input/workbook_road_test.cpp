@@ -122,7 +122,7 @@ TEST(WorkbookRoad, TheSameListAsCommaXlsxAndXlsReadsAlikeButForTheHeaderRow) {
 }
 
 TEST(WorkbookRoad, TheSheetIsChosenInThePickerWhenTheKeywordRunNamesNone) {
-    enum class Picker { Picks, Cancels, NotShown };
+    enum class Picker { Picks, Cancels };
     struct Case {
         std::vector<std::string> after;
         Picker picker;
@@ -131,26 +131,23 @@ TEST(WorkbookRoad, TheSheetIsChosenInThePickerWhenTheKeywordRunNamesNone) {
     const std::vector<Case> cases = {
         {{"NOWARN"}, Picker::Picks, ""},
         {{"NOWARN"}, Picker::Cancels, ""},
-        // A name the workbook does not hold is never replaced by another sheet.
-        {{"NOWARN", "Nonesuch"},
-         Picker::NotShown,
-         "This workbook holds no sheet named \"Nonesuch\". Its sheets are \"Addresses\" and "
-         "\"Notes\": give one of these names after the keyword."},
+        // A name the workbook does not hold is never replaced by another sheet
+        // but the one the person picks (a run without one is refused).
+        {{"NOWARN", "Nonesuch"}, Picker::Picks, ""},
+        {{"NOWARN", "Nonesuch"}, Picker::Cancels, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.after.size());
         Road road;
         fs::path path = fixture("list.xlsx");
-        if (c.picker != Picker::NotShown) {
-            road.ui.expectForm("TTableDlog", [&](platform::ui::Form& form) {
-                auto& picker = static_cast<TTableDlog&>(form);
-                EXPECT_EQ(picker.Caption, "Sheet Selector");
-                EXPECT_EQ(picker.TablesGrid, (std::vector<std::string>{"Addresses", "Notes"}));
-                if (c.picker == Picker::Cancels) return FormResult::Cancel;
-                EXPECT_TRUE(picker.TablesGridDblClick(0));
-                return FormResult::Ok;
-            });
-        }
+        road.ui.expectForm("TTableDlog", [&](platform::ui::Form& form) {
+            auto& picker = static_cast<TTableDlog&>(form);
+            EXPECT_EQ(picker.Caption, "Sheet Selector");
+            EXPECT_EQ(picker.TablesGrid, (std::vector<std::string>{"Addresses", "Notes"}));
+            if (c.picker == Picker::Cancels) return FormResult::Cancel;
+            EXPECT_TRUE(picker.TablesGridDblClick(0));
+            return FormResult::Ok;
+        });
         std::string result = road.open(path, c.after);
         const bool picked = c.picker == Picker::Picks;
         EXPECT_EQ(result, picked ? path.string() : "");

@@ -1,0 +1,342 @@
+// What the two programs show on a screen, and what they do when the screen
+// they are given cannot be reached.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/text/text_list.h"
+#include "tests/support/address_workbook.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/virtual_screen.h"
+
+namespace fs = std::filesystem;
+using platform::text::readFileBytes;
+using platform::text::TextList;
+using platform::text::writeFileAtomically;
+
+namespace {
+
+// Far longer than a run of these small lists takes on a loaded machine; a run
+// still going then waits for a person.
+constexpr const char* deadlineSeconds = "120";
+constexpr int killedAtDeadline = 128 + 9;
+
+struct Program {
+    const char* name;
+    const char* binary;
+    const char* homeVariable;
+};
+const Program zalvort{"zalvort", ZALVORT_BIN, "ZALVORT_HOME"};
+const Program lumatag{"lumatag", LUMATAG_BIN, "LUMATAG_HOME"};
+
+// The output of a command, "" when it fails.
+std::string outputOf(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// The person at the screen while a run goes on: it looks at the dialogs on
+// the screen every few tenths of a second, keeps every title it saw, and
+// answers each dialog with the keys `answers` gives for its title (Return
+// when it names none).
+class ScreenClerk {
+  public:
+    ScreenClerk(std::string display, std::map<std::string, std::string> answers)
+        : display_(std::move(display)), answers_(std::move(answers)), worker_([this] { work(); }) {}
+    ~ScreenClerk() {
+        stop_ = true;
+        worker_.join();
+    }
+    ScreenClerk(const ScreenClerk&) = delete;
+    ScreenClerk& operator=(const ScreenClerk&) = delete;
+
+    std::set<std::string> seen() const {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return seen_;
+    }
+
+  private:
+    std::string run(const std::string& command) const {
+        return outputOf("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+    }
+
+    void work() {
+        std::map<std::string, std::chrono::steady_clock::time_point> answered;
+        while (!stop_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const std::string ids = run("xdotool search --onlyvisible --name '.'");
+            std::size_t from = 0;
+            while (from < ids.size()) {
+                std::size_t end = ids.find('\n', from);
+                if (end == std::string::npos) end = ids.size();
+                const std::string id = ids.substr(from, end - from);
+                from = end + 1;
+                if (id.empty()) continue;
+                // Dialogs only: the main window and the splash wait for nobody.
+                if (run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("DIALOG") ==
+                    std::string::npos)
+                    continue;
+                std::string title = run("xdotool getwindowname " + id);
+                while (!title.empty() && title.back() == '\n') title.pop_back();
+                {
+                    std::lock_guard<std::mutex> hold(mutex_);
+                    seen_.insert(title);
+                }
+                // A window answered a moment ago is still closing.
+                const auto now = std::chrono::steady_clock::now();
+                auto last = answered.find(id);
+                if (last != answered.end() && now - last->second < std::chrono::seconds(2))
+                    continue;
+                answered[id] = now;
+                auto answer = answers_.find(title);
+                const std::string keys = answer == answers_.end() ? "Return" : answer->second;
+                run("xdotool windowfocus --sync " + id + " key --delay 100 " + keys);
+            }
+        }
+    }
+
+    std::string display_;
+    std::map<std::string, std::string> answers_;
+    mutable std::mutex mutex_;
+    std::set<std::string> seen_;
+    std::atomic<bool> stop_ = false;
+    std::thread worker_;
+};
+
+// Runs `p` with `args` on the screen `display` (or none when it is empty), its
+// home in `home`, with no printer to be found. The run is killed at the
+// deadline.
+zvtest::ProgramRun runOn(const std::string& display, const Program& p, const fs::path& home,
+                         const std::vector<std::string>& args) {
+    zvtest::ProgramStart start;
+    start.argv = {"/usr/bin/timeout", "-s", "KILL", deadlineSeconds, p.binary};
+    start.argv.insert(start.argv.end(), args.begin(), args.end());
+    start.environment = {{"WAYLAND_DISPLAY", std::nullopt},
+                         {"QT_QPA_PLATFORM", std::nullopt},
+                         {"CUPS_SERVER", "/nonexistent/cups.sock"},
+                         {p.homeVariable, home.string()}};
+    if (display.empty())
+        start.environment.push_back({"DISPLAY", std::nullopt});
+    else
+        start.environment.push_back({"DISPLAY", display});
+    start.errors = home.parent_path() / (home.filename().string() + ".err");
+    return zvtest::runProgram(start);
+}
+
+// A lumatag home whose prefs.dat asks for Postnet barcodes, so the road goes
+// from the Preferences step straight to the list.
+fs::path postnetHome(const zvtest::TempDir& dir) {
+    const fs::path home = dir / "home";
+    runOn("", lumatag, home, {});
+    TextList prefs = TextList::load(home / "prefs.dat");
+    prefs.set(1, "1");
+    prefs.save(home / "prefs.dat");
+    return home;
+}
+
+std::string addressList() {
+    return "\"Name\",\"Address\",\"City\",\"State\",\"Zip\"\r\n"
+           "\"N1\",\"12 Main St\",\"ALBANY\",\"NY\",\"12203-1001\"\r\n"
+           "\"N2\",\"14 Main St\",\"ALBANY\",\"NY\",\"12203-1002\"\r\n"
+           "\"N3\",\"16 Main St\",\"ALBANY\",\"NY\",\"12203-1003\"\r\n";
+}
+
+}  // namespace
+
+// With a screen, lumatag's keyword runs show the windows their keywords ask
+// for and no other: NOWARN the field identification dialog and the closing
+// message, NOSTOP neither; a workbook of several sheets shows the sheet
+// selector after NOWARN, which names no sheet; a workbook of one sheet is
+// read whatever the name given.
+TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    struct Case {
+        const char* what;
+        const char* list;  // "list.txt", "two.xlsx" or "one.xlsx"
+        std::vector<std::string> after;
+        // Dialogs the run must show and must not, by their titles; the field
+        // identification dialog bears the list's path, written "LIST" here.
+        std::set<std::string> shown;
+        std::set<std::string> notShown;
+        int status;
+        bool changed;
+        std::string said = "";  // on standard error
+    };
+    const std::vector<Case> cases = {
+        {"NOWARN", "list.txt", {"NOWARN"}, {"Preferences", "LIST", "Lumatag"}, {}, 0, true},
+        {"NOSTOP", "list.txt", {"nostop"}, {"Preferences"}, {"LIST", "Lumatag"}, 0, true},
+        // The test cancels the selector: nothing is read.
+        {"NOWARN naming a sheet of two",
+         "two.xlsx",
+         {"NOWARN", "Addresses"},
+         {"Preferences", "Sheet Selector"},
+         {"LIST"},
+         1,
+         false},
+        {"NOSTOP naming a sheet of two",
+         "two.xlsx",
+         {"NOSTOP", "addresses"},
+         {"Preferences"},
+         {"Sheet Selector"},
+         1,
+         false},
+        {"NOSTOP naming another sheet than the only one",
+         "one.xlsx",
+         {"NOSTOP", "Other"},
+         {"Preferences"},
+         {"Sheet Selector", "LIST"},
+         0,
+         true,
+         "lumatag: The workbook holds one sheet, \"Mail\": it is read, though the command line "
+         "names \"Other\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const fs::path home = postnetHome(dir);
+        const fs::path list = dir / c.list;
+        if (std::string(c.list) == "list.txt")
+            writeFileAtomically(list, addressList());
+        else if (std::string(c.list) == "two.xlsx")
+            fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/list.xlsx",
+                          list);
+        else if (!zvtest::writeAddressWorkbook(list, 5, zvtest::SheetFlaw::None, {"barcode"}))
+            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
+        const std::string before = readFileBytes(list);
+        std::vector<std::string> args = {list.string()};
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        std::set<std::string> seen;
+        zvtest::ProgramRun run;
+        {
+            ScreenClerk clerk(screen.display(), {{"Sheet Selector", "Escape"}});
+            run = runOn(screen.display(), lumatag, home, args);
+            seen = clerk.seen();
+        }
+        std::string titles;
+        for (const std::string& t : seen) titles += "[" + t + "] ";
+        ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n"
+                                                << titles << "\n"
+                                                << run.messages;
+        EXPECT_EQ(run.status, c.status) << titles << "\n" << run.messages;
+        auto titled = [&list](const std::string& title) {
+            return title == "LIST" ? list.string() : title;
+        };
+        for (const std::string& title : c.shown)
+            EXPECT_TRUE(seen.contains(titled(title))) << title << "\n" << titles;
+        for (const std::string& title : c.notShown)
+            EXPECT_FALSE(seen.contains(titled(title))) << title << "\n" << titles;
+        EXPECT_EQ(readFileBytes(list) != before, c.changed);
+        EXPECT_NE(run.messages.find(c.said), std::string::npos) << run.messages;
+        EXPECT_EQ(run.messages.find("no screen"), std::string::npos) << run.messages;
+    }
+}
+
+// A workbook of one sheet is read whatever sheet name the command line gives,
+// by both programs, with a screen or without; standard error says that the
+// name was not the sheet's.
+TEST(ScreenWindows, AWorkbookOfOneSheetIsReadWhateverTheNameGiven) {
+    const zvtest::VirtualScreen screen;
+    std::vector<std::string> displays = {""};
+    if (!screen.display().empty()) displays.push_back(screen.display());
+    for (const std::string& display : displays) {
+        for (const Program* p : {&zalvort, &lumatag}) {
+            SCOPED_TRACE(std::string(p->name) +
+                         (display.empty() ? " without a screen" : " on " + display));
+            zvtest::TempDir dir;
+            const fs::path list = dir / "one.xlsx";
+            if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None,
+                                              {"barcode", "serial"}))
+                GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed";
+            const std::string before = readFileBytes(list);
+            // On the screen the steps lumatag shows are answered with their
+            // default buttons.
+            std::optional<ScreenClerk> clerk;
+            if (!display.empty()) clerk.emplace(display, std::map<std::string, std::string>{});
+            const zvtest::ProgramRun run =
+                p == &lumatag
+                    ? runOn(display, *p, postnetHome(dir), {list.string(), "NOSTOP", "Sheet1"})
+                    : runOn(display, *p, dir / "home", {list.string(), "NOWARN", "Sheet1"});
+            clerk.reset();
+            ASSERT_NE(run.status, killedAtDeadline) << run.messages;
+            EXPECT_EQ(run.status, 0) << run.messages;
+            EXPECT_NE(readFileBytes(list), before);
+            EXPECT_NE(run.messages.find(std::string(p->name) +
+                                        ": The workbook holds one sheet, \"Mail\": it is read, "
+                                        "though the command line names \"Sheet1\"."),
+                      std::string::npos)
+                << run.messages;
+        }
+    }
+}
+
+// A screen that is named but cannot be reached (a scheduled job that kept the
+// name of a screen that has gone): a window start ends with the program's
+// own sentence, as without a screen, and a keyword run goes on without it;
+// either says once that the screen cannot be reached, and neither aborts nor
+// passes on Qt's words.
+TEST(ScreenWindows, AScreenThatCannotBeReachedIsSaidOnce) {
+    int number = 4711;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string gone = ":" + std::to_string(number);
+    struct Case {
+        const Program* program;
+        bool withList;
+        const char* keyword;  // "" for a window start
+        int status;
+        const char* said;  // besides the screen's line
+    };
+    const std::vector<Case> cases = {
+        {&zalvort, true, "", 1, "zalvort: no screen to show the main window on"},
+        {&zalvort, true, "NOWARN", 0, "written into"},
+        {&lumatag, false, "", 1, "lumatag: no screen to show the main window on"},
+        {&lumatag, true, "NOWARN", 0,
+         "lumatag: no screen: the Field Identification window takes OK"},
+        {&lumatag, true, "NOSTOP", 0, "lumatag: no screen: the Preferences window takes Next"},
+    };
+    for (const Case& c : cases) {
+        const Program& p = *c.program;
+        SCOPED_TRACE(std::string(p.name) + (c.withList ? " LIST " : " ") + c.keyword);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "list.txt";
+        std::string text = "\"Name\",\"Address\",\"City\",\"State\",\"Zip\"\r\n";
+        for (int i = 1; i <= 250; ++i)
+            text += "\"N" + std::to_string(i) + "\",\"" + std::to_string(i) +
+                    " Main St\",\"ALBANY\",\"NY\",\"12203-" + std::to_string(1000 + i) + "\"\r\n";
+        writeFileAtomically(list, text);
+        std::vector<std::string> args;
+        if (c.withList) args.push_back(list.string());
+        if (*c.keyword) args.push_back(c.keyword);
+        const zvtest::ProgramRun run = runOn(gone, p, dir / "home", args);
+        EXPECT_EQ(run.status, c.status) << run.messages;
+        const std::string line = std::string(p.name) + ": the screen " + gone +
+                                 " (DISPLAY) cannot be reached: " + p.name +
+                                 " runs as without a screen.\n";
+        const auto first = run.messages.find(line);
+        ASSERT_NE(first, std::string::npos) << run.messages;
+        EXPECT_EQ(run.messages.find(line, first + 1), std::string::npos) << run.messages;
+        EXPECT_NE(run.messages.find(c.said), std::string::npos) << run.messages;
+        for (const char* qt : {"qt.qpa", "Reinstalling the application", "xcb"})
+            EXPECT_EQ(run.messages.find(qt), std::string::npos) << qt << "\n" << run.messages;
+        EXPECT_EQ(readFileBytes(list) != text, c.status == 0);
+    }
+}
