@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -277,15 +278,20 @@ TEST(WorkbookRoad, AnAccessDatabaseOfSeveralTablesOffersThemInThePicker) {
     EXPECT_EQ(road.state.list.listFileType, "Access");
     EXPECT_EQ(road.state.list.accessTableName, "");
 
-    // A table the keyword run names that is not there is named, with those
-    // that are; nothing is offered instead.
+    // A table the keyword run names that is not there is never replaced by
+    // another but the one the person picks in the same picker.
     road.state.list.lock.reset();
     Road named;
     named.tables.setValue(table::prefs, 2, "2");
+    named.ui.expectForm("TTableDlog", [](platform::ui::Form& form) {
+        auto& picker = static_cast<TTableDlog&>(form);
+        EXPECT_EQ(picker.Caption, "Table Selector");
+        EXPECT_NE(std::find(picker.TablesGrid.begin(), picker.TablesGrid.end(), "Customers"),
+                  picker.TablesGrid.end());
+        return FormResult::Cancel;
+    });
     EXPECT_EQ(named.open(path, {"NOWARN", "NoSuchTable"}), "");
-    EXPECT_TRUE(named.saw(MessageKind::Error,
-                          "This database holds no table named \"NoSuchTable\". Its tables are"));
-    EXPECT_TRUE(named.saw(MessageKind::Error, "\"Customers\""));
+    EXPECT_TRUE(named.ui.allAnswered());
     EXPECT_EQ(named.state.list.accessTableName, "");
 }
 
