@@ -36,8 +36,10 @@ LIST and ends the program when the run is done:
 Any other word there is no keyword: with a screen zalvort starts as for
 LIST alone.
 SHEET, after a keyword, names the Excel sheet or Access table to read (any
-letter case); a workbook or database of several needs it, and a name it does
-not hold stops the run, naming those it holds.
+letter case); a workbook or database of one sheet or table is read whatever
+SHEET says (standard error says so when the name differs). Where the list
+holds several and SHEET names none of them, zalvort asks in its window, or
+stops in a run without one, naming those it holds.
 
 Without a screen, give NOSTOP or NOWARN: the messages go to standard error,
 with the records read and left out (and why) and the fields used, each
@@ -58,12 +60,13 @@ Exit status:
      back, results that went to the separate sort-information file because
      the list could not take them (a workbook whose rows cannot be put into
      presort order, say), a busy or read-only list, a workbook of several
-     sheets without SHEET, a SHEET the list does not hold, a damaged
-     settings file or postal table, a cancelled step or question (in a
-     start on LIST alone too), pieces left unpriced on the statement, tags
-     printed without their barcode, a Qt module missing or of another
-     build, a list without a keyword (or with a word that is none) and no
-     screen; the messages say which
+     sheets without SHEET or with a SHEET it does not hold (with no screen
+     to pick one on), a damaged settings file or postal table, a cancelled
+     step, question or picker (in a start on LIST alone too), pieces left
+     unpriced on the statement, tags printed without their barcode, a Qt
+     module missing or of another build, a start without a keyword (with
+     or without a list, or with a word that is none) and no screen; the
+     messages say which
   2  an unknown option, a SHEET that begins with '-' or an argument after
      SHEET: nothing was done
 )";
@@ -122,8 +125,8 @@ int main(int argc, char** argv) {
             std::cerr << "zalvort: no screen to show the main window on; give a list and the "
                          "keyword NOSTOP or NOWARN to sort without one.\n";
         }
-        // A list given is a sort asked for, and it did not happen.
-        return start->commandLine.hasArguments() ? 1 : 0;
+        // A window start without a window did not do what it was started for.
+        return 1;
     } catch (const platform::UserError& e) {
         console.show(e);
         return 1;

@@ -22,9 +22,32 @@ std::string emptyListMessage(const std::filesystem::path& path) {
     return "The file " + path.filename().string() + " is empty: there is no mailing list in it.";
 }
 
-std::string oneLineListMessage(const std::filesystem::path& path) {
-    return "The file " + path.filename().string() +
-           " holds only one line, with no addresses after it.";
+namespace {
+
+// A line of field names has no digits, or names the ZIP code's field; an
+// address has a house number or a ZIP code.
+bool namesFields(std::string_view line) {
+    bool digit = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] >= '0' && line[i] <= '9') digit = true;
+        if (i + 3 <= line.size() && (line[i] | 0x20) == 'z' && (line[i + 1] | 0x20) == 'i' &&
+            (line[i + 2] | 0x20) == 'p')
+            return true;
+    }
+    return !digit;
+}
+
+}  // namespace
+
+std::string oneLineListMessage(const std::filesystem::path& path, std::string_view line,
+                               std::string_view program) {
+    const std::string name = path.filename().string();
+    if (namesFields(line))
+        return "The file " + name + " holds only one line, with no addresses after it.";
+    // The fields of a list are told by comparing its first two lines.
+    return "The file " + name + " holds only one line, an address. " + std::string(program) +
+           " tells the fields of a list from its first two lines: put a line naming the fields "
+           "before the address, or more addresses after it.";
 }
 
 std::string missingListMessage(const std::filesystem::path& path) {
@@ -111,7 +134,7 @@ int countFields(std::string_view listType, std::string_view line1,
                 std::optional<std::string_view> line2, const std::filesystem::path& path,
                 platform::ui::Ui& ui, std::string_view program) {
     if (!line2 && fieldsInLine(listType, line1) != fieldsInLine(listType, "")) {
-        ui.message(MessageKind::Error, Beep::Hand, oneLineListMessage(path));
+        ui.message(MessageKind::Error, Beep::Hand, oneLineListMessage(path, line1, program));
         return 0;
     }
     return countFields(listType, line1, line2.value_or(""), ui, program);

@@ -17,9 +17,10 @@ inline constexpr std::string_view blankFirstLineMessage =
 std::string unknownFormatMessage(std::string_view program = "Zalvort");
 // A list file with nothing in it: no blank line to remove, no format to tell.
 std::string emptyListMessage(const std::filesystem::path& path);
-// A list of one line, whose fields no second line confirms: a header with no
-// address after it, say.
-std::string oneLineListMessage(const std::filesystem::path& path);
+// A list of one line, whose fields no second line confirms: field names with
+// no address after them, or one address.
+std::string oneLineListMessage(const std::filesystem::path& path, std::string_view line,
+                               std::string_view program);
 // A list that is not there, in place of a guess at why it could not be read;
 // "" when the file is there.
 std::string missingListMessage(const std::filesystem::path& path);

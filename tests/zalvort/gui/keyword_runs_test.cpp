@@ -124,6 +124,15 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          {"NOWARN"},
          1,
          "The file header.txt holds only one line, with no addresses after it."},
+        {"a tab list of one address",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "one.txt", "John Doe\t1 Main St\tBoston\tMA\t02134-1234\r\n");
+             return (d / "one.txt").string();
+         },
+         {"NOWARN"},
+         1,
+         "The file one.txt holds only one line, an address. Zalvort tells the fields of a list "
+         "from its first two lines"},
         {"an empty list",
          [](const fs::path& d) {
              writeFileAtomically(d / "empty.txt", "");

@@ -307,6 +307,7 @@ TEST(ScreenWindows, AScreenThatCannotBeReachedIsSaidOnce) {
     };
     const std::vector<Case> cases = {
         {&zalvort, true, "", 1, "zalvort: no screen to show the main window on"},
+        {&zalvort, false, "", 1, "zalvort: no screen to show the main window on"},
         {&zalvort, true, "NOWARN", 0, "written into"},
         {&lumatag, false, "", 1, "lumatag: no screen to show the main window on"},
         {&lumatag, true, "NOWARN", 0,
