@@ -264,20 +264,23 @@ std::string freeColumnName(const std::vector<std::string>& names, std::string_vi
     return name;
 }
 
+std::string fieldNamedText(std::string_view name, std::size_t field) {
+    return "\"" + (name.empty() ? "field " + std::to_string(field + 1) : std::string(name)) + "\"";
+}
+
+std::string valueShownText(std::string_view value, std::size_t record) {
+    // A field may hold a long note: enough of it to recognise it.
+    constexpr std::size_t shown = 40;
+    std::string text = "\"" + std::string(value.substr(0, shown));
+    if (value.size() > shown) text += "...";
+    return text + "\" (record " + std::to_string(record + 1) + ")";
+}
+
 std::string leftAloneText(std::string_view program, std::string_view name, std::size_t field,
                           std::string_view value, std::size_t record, std::string_view what) {
     std::string text(program);
-    text += " leaves the field \"";
-    if (name.empty())
-        text += "field " + std::to_string(field + 1);
-    else
-        text += name;
-    text += "\" as it is: it holds \"";
-    // A field may hold a long note: enough of it to recognise it.
-    constexpr std::size_t shown = 40;
-    text += value.substr(0, shown);
-    if (value.size() > shown) text += "...";
-    text += "\" (record " + std::to_string(record + 1) + "), not a ";
+    text += " leaves the field " + fieldNamedText(name, field) + " as it is: it holds " +
+            valueShownText(value, record) + ", not a ";
     text += what;
     text += ' ';
     text += program;

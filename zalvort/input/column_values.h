@@ -129,6 +129,12 @@ int addedColumn(const std::vector<std::string>& names, std::size_t fieldCount,
 // none is.
 std::string freeColumnName(const std::vector<std::string>& names, std::string_view base);
 
+// A field as a message names it: its name, or in a list without names its
+// number (given from 0, shown from 1), in quotes.
+std::string fieldNamedText(std::string_view name, std::size_t field);
+// A field's value as a message shows it, with its record (given from 0, shown
+// from 1).
+std::string valueShownText(std::string_view value, std::size_t record);
 // What a run without a screen says of a field it leaves as it is, although
 // its name suggests the program fills it: the field's name (its number, from
 // 0, in a list without names), and the first value that is no `what` the

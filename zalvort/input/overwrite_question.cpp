@@ -8,19 +8,10 @@ std::string overwriteQuestion(std::string_view program, std::string_view name, s
                               std::string_view value, std::size_t record, std::string_view what) {
     const std::string who(program);
     std::string text = "Be careful. You have told " + who + " to put its " + std::string(what) +
-                       "s into your field \"";
-    if (name.empty())
-        text += "field " + std::to_string(field + 1);
-    else
-        text += name;
-    text += "\", which holds \"";
-    // A field may hold a long note: enough of it to recognise it.
-    constexpr std::size_t shown = 40;
-    text += value.substr(0, shown);
-    if (value.size() > shown) text += "...";
-    text += "\" (record " + std::to_string(record + 1) + "), information " + who +
-            " did not write there. " + who +
-            " will write over this field in every record. Do you want to go on?";
+                       "s into your field " + fieldNamedText(name, field) + ", which holds " +
+                       valueShownText(value, record) + ", information " + who +
+                       " did not write there. " + who +
+                       " will write over this field in every record. Do you want to go on?";
     return text;
 }
 
