@@ -1,7 +1,6 @@
 #include "lumatag/app/barcode_writer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 #include "lumatag/app/postnet.h"

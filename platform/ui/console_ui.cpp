@@ -1,7 +1,6 @@
 #include "platform/ui/console_ui.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <ostream>
 #include <thread>
 
@@ -141,14 +140,6 @@ void ConsoleUi::showProgress(const ProgressState& state) {
     out_ << program_ << ": " << state.activity;
     if (!state.fileName.empty()) out_ << ' ' << state.fileName;
     out_ << '\n';
-}
-
-bool screenAvailable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && std::string_view(platform).starts_with("offscreen")) return false;
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display && *display) || (wayland && *wayland);
 }
 
 }  // namespace platform::ui

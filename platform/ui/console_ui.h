@@ -39,8 +39,4 @@ class ConsoleUi : public Ui {
     bool toldWaiting_ = false;
 };
 
-// True when there is a screen to show windows on: DISPLAY or WAYLAND_DISPLAY is
-// set and Qt was not asked for its offscreen platform.
-bool screenAvailable();
-
 }  // namespace platform::ui
