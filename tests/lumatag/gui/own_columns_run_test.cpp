@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tables/xlsx_workbook.h"
 #include "platform/text/atomic_file.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
@@ -120,10 +121,12 @@ void expectAppended(const fs::path& list, const std::vector<std::string>& before
 }
 
 // The rows of a workbook of one sheet, "Addresses": the header row and the
-// records, an empty "BARCODE" column after the customer numbers.
-std::vector<std::vector<std::string>> sheetRows() {
+// records, an empty "BARCODE" column after the customer numbers (and an empty
+// "SERIAL" column after it, `withSerial`).
+std::vector<std::vector<std::string>> sheetRows(bool withSerial = false) {
     std::vector<std::vector<std::string>> rows = {
         {"NAME", "ADDRESS", "CITY", "STATE", "ZIP", "CUSTNO", "BARCODE"}};
+    if (withSerial) rows[0].push_back("SERIAL");
     for (int r = 0; r < records; ++r) {
         rows.push_back(addressOf(r));
         rows.back().push_back(spreadNumber(r));
@@ -137,9 +140,9 @@ bool runs(const std::string& command) {
 
 // An .xlsx workbook written by hand (the system Python has only its standard
 // library), the customer numbers as text or as number cells.
-bool writeXlsx(const fs::path& path, bool numberCells) {
+bool writeXlsx(const fs::path& path, bool numberCells, bool withSerial = false) {
     std::string rows;
-    const std::vector<std::vector<std::string>> cells = sheetRows();
+    const std::vector<std::vector<std::string>> cells = sheetRows(withSerial);
     for (std::size_t r = 0; r < cells.size(); ++r) {
         rows += "<row r=\"" + std::to_string(r + 1) + "\">";
         for (std::size_t c = 0; c < cells[r].size(); ++c) {
@@ -381,6 +384,36 @@ TEST(LumatagOwnColumns, SixDigitNumbersOfThePersonsAreNeverTakenForSerials) {
             EXPECT_EQ(
                 now.substr(cut),
                 appended(',', barcode, serialText(records + 1 + static_cast<int>(i - header))));
+        }
+    }
+}
+
+// A workbook cannot take a new column: once the person has added the columns
+// the refusal above asks for, the serials go into the one named "SERIAL" and
+// the customer numbers stay as they are.
+TEST(LumatagOwnColumns, AWorkbookGetsItsSerialsInTheSerialColumnThePersonAdded) {
+    for (const bool numberCells : {false, true}) {
+        SCOPED_TRACE(numberCells ? "number cells" : "text cells");
+        zvtest::TempDir dir;
+        const fs::path home = numberingHome(dir);
+        const fs::path list = dir / "list.xlsx";
+        ASSERT_TRUE(writeXlsx(list, numberCells, true)) << "the workbook could not be made";
+        const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+        ASSERT_EQ(run.status, 0) << run.messages;
+        platform::tables::XlsxWorkbook book(list);
+        const platform::tables::XlsxSheet& sheet = book.xlsxSheet(0);
+        // One number a record, in the records' order (the heading row may use
+        // up the first).
+        const int first = std::atoi(sheet.field(1, 7).c_str());
+        EXPECT_GE(first, 1);
+        for (int r = 0; r < records; ++r) {
+            const auto row = static_cast<std::size_t>(r + 1);
+            if (numberCells)
+                EXPECT_EQ(sheet.cellNumber(row, 5), std::stod(spreadNumber(r))) << r;
+            else
+                EXPECT_EQ(sheet.field(row, 5), spreadNumber(r)) << r;
+            EXPECT_TRUE(isImbText(sheet.field(row, 6))) << r;
+            EXPECT_EQ(sheet.field(row, 7), serialText(first + r)) << r;
         }
     }
 }
