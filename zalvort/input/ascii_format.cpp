@@ -24,15 +24,19 @@ std::string emptyListMessage(const std::filesystem::path& path) {
 
 namespace {
 
+// "ZIP", in any letter case, begins at `i`.
+bool zipAt(std::string_view line, std::size_t i) {
+    return i + 3 <= line.size() && (line[i] | 0x20) == 'z' && (line[i + 1] | 0x20) == 'i' &&
+           (line[i + 2] | 0x20) == 'p';
+}
+
 // A line of field names has no digits, or names the ZIP code's field; an
 // address has a house number or a ZIP code.
 bool namesFields(std::string_view line) {
     bool digit = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] >= '0' && line[i] <= '9') digit = true;
-        if (i + 3 <= line.size() && (line[i] | 0x20) == 'z' && (line[i + 1] | 0x20) == 'i' &&
-            (line[i + 2] | 0x20) == 'p')
-            return true;
+        if (zipAt(line, i)) return true;
     }
     return !digit;
 }
@@ -75,9 +79,7 @@ std::string listTypeOfFirstLine(std::string_view line) {
         char c = line[i];
         if (c == ',' || platform::tables::isQuoteChar(c)) commaLike = true;
         if (!((c >= '0' && c <= '9') || c == '-' || c == ' ')) zipOnly = false;
-        if (i + 3 <= line.size() && (line[i] | 0x20) == 'z' && (line[i + 1] | 0x20) == 'i' &&
-            (line[i + 2] | 0x20) == 'p')
-            zip = true;
+        if (zipAt(line, i)) zip = true;
     }
     if (commaLike) return std::string(zip ? listType::merge : listType::comma);
     if (zipOnly) return std::string(listType::tab);
