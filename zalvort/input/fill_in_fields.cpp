@@ -6,7 +6,6 @@
 
 #include "platform/text/numbers.h"
 #include "zalvort/input/list_types.h"
-#include "zalvort/input/record_reader.h"
 
 namespace zalvort::input {
 
@@ -39,18 +38,28 @@ WrittenValues writtenForRole(int RoleColumns::*role, std::size_t records, std::s
     return WrittenValues::numbers(5, 0, reach);
 }
 
-bool sheetHeaderRow(const platform::tables::RecordSource& sheet, const RoleColumns& columns) {
-    if (!sheet.hasRecord(0)) return false;
-    // The ZIP text as the reader takes it, so that the row it rejected as the
-    // header row is the one left on top.
-    auto cell = [&](int column) {
-        if (column < 0) return std::string();
-        return std::string(
-            platform::text::trimmed(sheet.field(0, static_cast<std::size_t>(column))));
+bool firstRecordNamesFields(const RoleColumns& columns,
+                            const std::function<std::string(std::size_t)>& field) {
+    auto text = [&](int column) {
+        return column < 0 ? std::string() : field(static_cast<std::size_t>(column));
     };
-    return namesTheZipField(columns.zipColumn != -1
-                                ? cell(columns.zipColumn)
-                                : cell(columns.zip5Column) + cell(columns.zip4Column));
+    std::string upper = columns.zipColumn != -1
+                            ? text(columns.zipColumn)
+                            : text(columns.zip5Column) + text(columns.zip4Column);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (upper.find("ZIP") != std::string::npos) return true;
+    int letters = 0;
+    for (char c : upper) {
+        if (c >= '0' && c <= '9') return false;
+        if (c >= 'A' && c <= 'Z') ++letters;
+    }
+    return letters >= 3;
+}
+
+bool sheetHeaderRow(const platform::tables::RecordSource& sheet, const RoleColumns& columns) {
+    return sheet.hasRecord(0) &&
+           firstRecordNamesFields(columns, [&](std::size_t c) { return sheet.field(0, c); });
 }
 
 std::string sheetSortPrefix(const platform::tables::RecordSource& sheet, int field) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,20 @@ inline constexpr FillInRole fillInRoles[] = {
 WrittenValues writtenForRole(int RoleColumns::*role, std::size_t records,
                              std::string sortPrefix = {});
 
-// Whether a sheet's first row names its fields rather than holding a record:
-// its ZIP cell names the field ("ZIP", "Postal Code"). The reader rejects that
-// row, and the write-back leaves it as it is.
+// Whether the first record of a list whose first line or row is read as a
+// record (a tab or comma list, a sheet) names the fields instead: its ZIP
+// field, or its first-5 and last-4 fields joined, says "ZIP" or names the
+// field otherwise ("Postal Code") in three letters or more and no digit, which
+// no ZIP code has; a state code ("NY") or "N/A" names nothing. `field` gives
+// the record's fields by column. It tells only what the write-back leaves as
+// it is: the reader counts such a record as any other rejected for its ZIP (a
+// sheet's row that says "ZIP" as its header row), and the write-back keeps a
+// first record rejected for its ZIP first, names or not.
+bool firstRecordNamesFields(const RoleColumns& columns,
+                            const std::function<std::string(std::size_t)>& field);
+
+// Whether a sheet's first row names its fields rather than holding a record,
+// by the rule above. The write-back leaves that row as it is, on top.
 bool sheetHeaderRow(const platform::tables::RecordSource& sheet, const RoleColumns& columns);
 
 // What the write-back puts before the sort order numbers of a sheet whose

@@ -12,11 +12,10 @@ namespace {
 
 // How many records a sort leaves out for each reason the reader gives.
 struct LeftOut {
-    int noZip = 0;      // nothing in the ZIP field
-    int unusable = 0;   // not a ZIP code of 5 or 9 digits
-    int noArea = 0;     // a 3-digit area the postal chart gives no use
-    int noPlus4 = 0;    // a barcoded mailing's piece without ZIP+4
-    int headerRow = 0;  // a workbook's row of field names, read as a record
+    int noZip = 0;     // nothing in the ZIP field
+    int unusable = 0;  // not a ZIP code of 5 or 9 digits
+    int noArea = 0;    // a 3-digit area the postal chart gives no use
+    int noPlus4 = 0;   // a barcoded mailing's piece without ZIP+4
     int total() const { return noZip + unusable + noArea + noPlus4; }
 };
 
@@ -25,11 +24,8 @@ LeftOut leftOut(const InputState& state) {
     const std::vector<std::int32_t>& zips = state.records.zipList;
     // zipList[0] holds no record; a left-out record holds -(problem * 100000 + ZIP).
     for (std::size_t r = 1; r < zips.size(); ++r) {
-        if (acceptedZip(zips[r])) continue;
+        if (acceptedZip(zips[r]) || isHeaderRow(state.records, r)) continue;
         switch (-zips[r] / 100000) {
-            case zipProblemHeader:
-                ++out.headerRow;
-                break;
             case zipProblemNoPostOffice:
                 ++out.noArea;
                 break;
@@ -51,7 +47,9 @@ std::string counted(int n, const char* one, const char* many) {
 
 std::string readLine(const InputState& state, const std::string& listName) {
     const LeftOut out = leftOut(state);
-    const int records = static_cast<int>(state.records.records()) - out.headerRow;
+    // A sheet's header row is no record of the mailing.
+    const int records =
+        static_cast<int>(state.records.records()) - (isHeaderRow(state.records, 1) ? 1 : 0);
     std::string line = "read " + counted(records, "record", "records") + " of " + listName;
     if (state.counters.deletedRecordCount > 0)
         line += " (" +

@@ -37,11 +37,6 @@ inline bool acceptedZip(std::int32_t zipValue) {
     return zipValue >= -99999;
 }
 
-// The value the reader gives a list's first record that names the fields.
-inline bool namesFieldsZip(std::int32_t zipValue) {
-    return zipValue <= -100000 && -zipValue / 100000 == zipProblemHeader;
-}
-
 struct ReadCounters {
     int recordCount = 0;
     int rejectedCount = 0;
@@ -50,6 +45,22 @@ struct ReadCounters {
     int inCountyCount = 0;
     int deletedRecordCount = 0;
 };
+
+// Whether record `r` is a sheet's header row: the reader reads the first row
+// of a sheet as record 1 and rejects it as the header row (code 3) when its
+// ZIP cell says "ZIP". It counts among the records and the rejected ones, as
+// the saved sort result keeps them, but it is no piece: what a run says of the
+// list, the pieces rejected of the reports and their list of rejected ZIP
+// codes leave it out, whatever digits its ZIP cell holds.
+inline bool isHeaderRow(const RecordLists& lists, std::size_t r) {
+    return r == 1 && r < lists.zipList.size() && lists.zipList[r] <= -100000 &&
+           -lists.zipList[r] / 100000 == zipProblemHeader;
+}
+
+// The pieces left out of the mailing: the rejected records but a header row.
+inline int piecesRejected(const ReadCounters& counters, const RecordLists& lists) {
+    return counters.rejectedCount - (isHeaderRow(lists, 1) ? 1 : 0);
+}
 
 // The role columns: the 0-based field that plays each role, or -1.
 struct RoleColumns {

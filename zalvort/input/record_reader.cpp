@@ -49,23 +49,12 @@ ZipRules ZipRules::from(const TableLists& tables, std::string_view listType) {
         tables.value(table::prefs, 5) != "1" && tables.value(table::mailtype, 11) == "0";
     rules.coSacked = tables.value(table::mailtype, 11) == "2";
     rules.excel = listType == listType::excel;
-    rules.headerlessText = listType == listType::tab || listType == listType::comma;
     const auto& chart = tables.list(table::tdchrt);
     for (std::size_t line = 0; line < rules.chart.size() && line < chart.count(); ++line) {
         if (auto v = platform::text::parseInt(chart.at(line)))
             rules.chart[line] = static_cast<int>(*v);
     }
     return rules;
-}
-
-bool namesTheZipField(std::string_view zipText) {
-    if (upper(zipText).find("ZIP") != std::string::npos) return true;
-    int letters = 0;
-    for (char c : zipText) {
-        if (isDigit(c)) return false;
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) ++letters;
-    }
-    return letters >= 3;
 }
 
 std::int32_t checkZip(std::string& text, int recordNumber, const ZipRules& rules,
@@ -98,10 +87,10 @@ std::int32_t checkZip(std::string& text, int recordNumber, const ZipRules& rules
         if (isDigit(text[i])) value = value * 10 + (text[i] - '0');
 
     if (value < 100 || value > 99999 || shapeFailed) {
-        // A first line of field names is no piece: the reports leave it out
-        // and the rewritten list keeps it first.
+        // A sheet's header row is read as record 1; a text list's first line is
+        // a record like the others, whatever its ZIP field says.
         const bool header =
-            recordNumber == 1 && (rules.excel || rules.headerlessText) && namesTheZipField(text);
+            rules.excel && recordNumber == 1 && upper(text).find("ZIP") != std::string::npos;
         problem = header ? zipProblemHeader : zipProblemShape;
     } else {
         const auto& line = rules.chart[static_cast<std::size_t>(value / 100)];

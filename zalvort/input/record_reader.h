@@ -19,21 +19,12 @@ namespace zalvort::input {
 struct ZipRules {
     bool rejectWithoutPlus4 = false;  // barcoded mailing, prefs.dat line 5 not "1"
     bool coSacked = false;            // mailtype.dat line 11 "2"
-    // A workbook, or a tab- or comma-delimited list: its first record may
-    // name the fields instead (code 3).
-    bool excel = false;
-    bool headerlessText = false;
+    bool excel = false;               // the list is a workbook: its header row is code 3
     // tdchrt.dat lines 0-999 as numbers; no value for a line that is not one.
     std::array<std::optional<int>, 1000> chart{};
 
     static ZipRules from(const TableLists& tables, std::string_view listType);
 };
-
-// Whether the ZIP text of a list's first record names the field rather than
-// holding a ZIP code: it says "ZIP", or names it otherwise ("Postal Code") in
-// words without a digit, which no ZIP code has. Two letters are no name: a
-// state code ("NY"), or "N/A".
-bool namesTheZipField(std::string_view zipText);
 
 // The zipList value of one ZIP text, which is trimmed of its blanks in place;
 // raises rejectedCount or noPlus4Count. Throws UserError when the postal chart

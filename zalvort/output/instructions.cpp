@@ -312,7 +312,8 @@ void printRejectedZips(ReportPage& page) {
     for (int i = 1; i <= records; ++i) {
         const std::int32_t value = zipList[static_cast<std::size_t>(i)];
         const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(value));
-        if (magnitude <= 99999 || value == -300000) continue;
+        if (magnitude <= 99999 || input::isHeaderRow(s.records, static_cast<std::size_t>(i)))
+            continue;
         if (!page.roomFor(28)) return;
         y = page.canvas.penY();
         const std::int64_t problem = magnitude / 100000;

@@ -80,6 +80,13 @@ FieldListValues fieldListValues(const WriteBackJob& job, FieldListKind kind, boo
         v.texts[r] = {prefix + zeroPadded(number, 6), "00000", "00000", ""};
         v.presortOrder.push_back(r - 1);
     }
+    // A sheet's first row rejected for its ZIP stays on top, as the first line
+    // of a text list does; it keeps its number.
+    if (kind == FieldListKind::Excel && recordCount >= 1 && eligible[1] &&
+        !input::acceptedZip(records.zipList[1])) {
+        v.presortOrder.erase(std::find(v.presortOrder.begin(), v.presortOrder.end(), 0));
+        v.presortOrder.insert(v.presortOrder.begin(), 0);
+    }
     return v;
 }
 

@@ -31,7 +31,8 @@ struct FieldListValues {
     std::vector<int> sequence;  // 0 for a record never placed and the header row
     int placed = 0;
     // Rows of the records in the order the sheet is put into: the placed ones
-    // by sequence, then the others in file order, the header row left out.
+    // by sequence, then the others in file order, the header row left out; a
+    // first row rejected for its ZIP stays first.
     std::vector<std::size_t> presortOrder;
 };
 FieldListValues fieldListValues(const WriteBackJob& job, FieldListKind kind, bool headerRecord,

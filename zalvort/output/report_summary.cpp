@@ -69,12 +69,6 @@ std::string postageForm(std::string_view code, const TableLists& tables) {
     return tables.value(table::mailtype, 2) != "0" ? "(Use Form 3602-N.)" : "(Use Form 3602-R.)";
 }
 
-// The pieces rejected: a first record rejected as a header row is no piece.
-int piecesRejected(const Session& s) {
-    const auto& zips = s.records.zipList;
-    return s.counters.rejectedCount - (zips.size() > 1 && zips[1] == -300000 ? 1 : 0);
-}
-
 std::string settingsLine(const Session& s) {
     const TableLists& t = s.tables;
     const std::string& code = s.mailCategoryCode;
@@ -182,7 +176,7 @@ void printInstructionsSummary(ReportPage& page) {
     page.setFont(12);
     page.text(54, 236,
               "Pieces rejected (not counted in Postage Form Information below):  " +
-                  std::to_string(piecesRejected(s)));
+                  std::to_string(input::piecesRejected(s.counters, s.records)));
 
     const std::string heading = "Postage Form Information: ";
     page.setFont(12, true);
@@ -257,7 +251,9 @@ void printVerificationSummary(ReportPage& page) {
               "areas. All rejected zip codes are included in a \"Rejected Zip Codes\" list at the "
               "end of this report.");
     page.setFont(12);
-    page.text(54, 162, "Pieces rejected:  " + std::to_string(piecesRejected(page.session)));
+    page.text(54, 162,
+              "Pieces rejected:  " + std::to_string(input::piecesRejected(page.session.counters,
+                                                                          page.session.records)));
     page.canvas.moveTo(54, 182);
 }
 

@@ -6,12 +6,14 @@
 
 #include "platform/shell/folders.h"
 #include "platform/tables/line_splice.h"
+#include "platform/tables/split_record.h"
 #include "platform/text/atomic_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/list_hold.h"
 #include "zalvort/input/column_values.h"
 #include "zalvort/input/fill_in_fields.h"
+#include "zalvort/input/list_types.h"
 #include "zalvort/output/list_write_back.h"
 #include "zalvort/output/pave_result.h"
 #include "zalvort/output/write_back_steps.h"
@@ -274,16 +276,23 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
                                                   job.list.endsWithoutLineEnd);
     };
     std::vector<bool> done(recordCount + 1, false);
-    // A first line the reader found to name the fields stays the list's first
-    // line. It keeps its own names in the role columns; the columns added to
-    // every record get the values of a record left out, so that its field
-    // count stays that of the records under it.
-    if (recordCount >= 1 && eligible[1] && input::namesFieldsZip(records.zipList[1])) {
-        std::vector<platform::tables::ColumnValue> added;
-        for (auto& v : columnValues(columns, rejectedValues()))
-            if (v.column < 0 || static_cast<std::size_t>(v.column) >= way.fieldCount)
-                added.push_back(std::move(v));
-        write(1, added);
+    const auto rejected = columnValues(columns, rejectedValues());
+    // The first line of a list without a header line, rejected for its ZIP,
+    // stays the list's first line: it is often the line of field names. Such a
+    // line keeps its own names in the role columns, while the columns added to
+    // every record get the values of a record left out, so that its field count
+    // stays that of the records under it.
+    if (!input::hasHeaderLine(type) && recordCount >= 1 && eligible[1] &&
+        !input::acceptedZip(records.zipList[1])) {
+        std::vector<std::string> first;
+        platform::tables::splitRecord(way.way, way.fieldCount, records.rawLineList[1], first);
+        const bool names = input::firstRecordNamesFields(
+            columns, [&](std::size_t c) { return c < first.size() ? first[c] : std::string(); });
+        std::vector<platform::tables::ColumnValue> kept;
+        for (const auto& v : rejected)
+            if (!names || v.column < 0 || static_cast<std::size_t>(v.column) >= way.fieldCount)
+                kept.push_back(v);
+        write(1, kept);
         done[1] = true;
     }
     std::vector<platform::tables::ColumnValue> values;
@@ -298,7 +307,6 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
         done[static_cast<std::size_t>(p.record)] = true;
     }
     // Rejected records, and any the presort left unplaced, follow in file order.
-    const auto rejected = columnValues(columns, rejectedValues());
     for (std::size_t r = 1; r <= recordCount; ++r) {
         if (!eligible[r] || done[r]) continue;
         write(r, rejected);

@@ -156,8 +156,7 @@ struct WriteBackJob {
 std::string printSentence(const WriteBackJob& job);
 
 // The text of a rewritten text list, in presort order, rejected records last;
-// a first line that names the fields (a record the reader rejected as such)
-// stays first.
+// the first line of a tab or comma list, rejected for its ZIP, stays first.
 // With `fault`, every rewritten line is read back: the first record whose other
 // fields would not read as they did, or whose values would not read back, is
 // described there ("" when none).

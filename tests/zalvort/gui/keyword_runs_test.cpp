@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/tables/xls_sheet.h"
+#include "platform/tables/xlsx_workbook.h"
 #include "platform/text/folder_lock.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
@@ -435,61 +436,133 @@ TEST(KeywordRuns, QuotedFieldsComeBackWithOnlyTheThreeValuesAdded) {
     EXPECT_EQ(back, expected);
 }
 
-// Many exports head the ZIP column otherwise ("Postal Code"): the list then
-// reads as one without a header line, its first line as a record that names
-// the fields. The sorted list keeps that line first, with the values of a
-// record left out added, and every record once; the presort still reorders the
-// records under it and puts the one left out last.
-TEST(KeywordRuns, AFirstLineOfFieldNamesStaysFirst) {
+// The first line of a list as each count takes it. A tab or comma list's first
+// line is a record: one of field names ("Postal Code", "Zip5") or an address
+// with "UNKNOWN" for its ZIP is read, counted and rejected for its ZIP alike on
+// standard error, in the instructions' pieces rejected and their list of
+// rejected ZIP codes (each with its reason) and in the saved sort result. A
+// comma list whose first line says "ZIP" has a header line; a sheet's first
+// row that says "ZIP" is its header row, which the saved sort result counts
+// among the records and the rejected ones but nothing else does. Whatever its
+// counts, the first line or row stays first in the sorted list, and the
+// records under it are sorted.
+TEST(KeywordRuns, TheFirstLineIsCountedAlikeEverywhereAndStaysFirst) {
+    if (!havePdftotext()) GTEST_SKIP() << "needs pdftotext (poppler-utils)";
     struct Case {
-        const char* type;
-        char separator;
-        std::string added;  // what a record left out gets
+        const char* what;
+        const char* file;
+        char separator;       // a text list's; none for a workbook
+        const char* zipName;  // the first line's ZIP field; "" for an address there
+        int read, leftOut;    // said on standard error; left out is also pieces rejected
+        int saved, rejected;  // in the saved sort result
+        const char* added;    // what the first line of a text list gets
     };
     const std::vector<Case> cases = {
-        {"comma", ',', ",\"00000\",\"00000\",\"\""},
-        {"tab", '\t', "\t00000\t00000\t"},
+        {"comma, Postal Code", "list.txt", ',', "Postal Code", 301, 2, 301, 2,
+         ",\"00000\",\"00000\",\"\""},
+        {"comma, an address with UNKNOWN", "list.txt", ',', "", 300, 2, 300, 2,
+         ",\"00000\",\"00000\",\"\""},
+        {"tab, Zip5", "list.txt", '\t', "Zip5", 301, 2, 301, 2, "\t00000\t00000\t"},
+        {"comma, ZIP", "list.txt", ',', "ZIP", 300, 1, 300, 1, ",tray,group,endorsement"},
+        {"xlsx, Postal Code", "list.xlsx", 0, "Postal Code", 301, 2, 301, 2, ""},
+        {"xlsx, ZIP", "list.xlsx", 0, "Zip", 300, 1, 301, 2, ""},
     };
+    const std::regex piecesRejected(
+        R"(Pieces rejected \(not counted in Postage Form Information below\):\s+(\d+))");
+    const std::regex readLine(R"(read (\d+) records? of list\.\w+; (\d+) (is|are) left out)");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.what);
         zvtest::TempDir dir;
-        const std::string sep(1, c.separator);
-        const std::string header = "Name" + sep + "Company" + sep + "Address" + sep + "City" + sep +
-                                   "State" + sep + "Postal Code";
-        std::vector<std::string> records;
+        const fs::path list = dir / c.file;
+        const bool sheet = c.separator == 0;
+        const bool addressFirst = *c.zipName == '\0';
+        // 300 records in the two ZIP codes by turns, one of them without ZIP+4.
+        std::vector<std::vector<std::string>> records;
         for (int i = 0; i < 300; ++i) {
-            // The two ZIP codes by turns: the presort gathers each one's records.
             const std::string zip = i == 150 ? std::string("1220")
                                     : i % 2  ? "12208-" + std::to_string(1000 + i)
                                              : "12203-" + std::to_string(1000 + i);
-            records.push_back("Name " + std::to_string(i) + sep + (i % 3 ? "" : "Acme") + sep +
-                              std::to_string(i) + " Main St" + sep + "ALBANY" + sep + "NY" + sep +
-                              zip);
+            records.push_back(
+                {"Name " + std::to_string(i), std::to_string(i) + " Main St", "ALBANY", "NY", zip});
         }
-        std::string text = header + "\r\n";
-        for (const auto& r : records) text += r + "\r\n";
-        writeFileAtomically(dir / "list.txt", text);
+        if (addressFirst) records[0][4] = "UNKNOWN";
+        const std::vector<std::string> header = {"Name", "Address", "City", "State", c.zipName};
+        std::vector<std::string> lines;
+        if (sheet) {
+            if (!zvtest::writeAddressWorkbook(list, 300, zvtest::SheetFlaw::None))
+                GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed to make "
+                                "the workbook";
+            platform::tables::XlsxWorkbook book(list);
+            book.xlsxSheet(0).setCellText(0, 4, c.zipName);
+            book.xlsxSheet(0).setCellText(151, 4, "1220");
+            book.save();
+        } else {
+            auto join = [&](const std::vector<std::string>& fields) {
+                std::string line;
+                for (const std::string& f : fields)
+                    line += (line.empty() ? "" : std::string(1, c.separator)) + f;
+                return line;
+            };
+            if (!addressFirst) lines.push_back(join(header));
+            for (const auto& r : records) lines.push_back(join(r));
+            std::string text;
+            for (const std::string& l : lines) text += l + "\r\n";
+            writeFileAtomically(list, text);
+        }
 
-        ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
+        const fs::path home = dir / "home";
+        const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
         ASSERT_EQ(run.status, 0) << run.messages;
-        EXPECT_NE(run.messages.find("read 300 records of list.txt; 1 is left out"),
-                  std::string::npos)
-            << run.messages;
-        const auto out = platform::text::splitLines(readFileBytes(dir / "list.txt"));
-        ASSERT_EQ(out.size(), records.size() + 1);
-        EXPECT_EQ(out[0], header + c.added);
-        EXPECT_EQ(out.back(), records[150] + c.added);
-        // Every record once, each with three values added after its own fields.
-        std::vector<std::string> back;
-        for (std::size_t i = 1; i < out.size(); ++i) {
-            std::string line = out[i];
-            for (int v = 0; v < 3; ++v) line.erase(line.rfind(c.separator));
-            back.push_back(line);
+        std::smatch said;
+        ASSERT_TRUE(std::regex_search(run.messages, said, readLine)) << run.messages;
+        EXPECT_EQ(std::stoi(said[1]), c.read) << said[0];
+        EXPECT_EQ(std::stoi(said[2]), c.leftOut) << said[0];
+
+        const std::string instructions = pdfText(printout(home, "mail-preparation-instructions"));
+        std::smatch pieces;
+        ASSERT_TRUE(std::regex_search(instructions, pieces, piecesRejected)) << instructions;
+        EXPECT_EQ(std::stoi(pieces[1]), c.leftOut);
+        const std::string table = instructions.substr(
+            std::min(instructions.rfind("Rejected Zip Codes:"), instructions.size()));
+        const std::vector<std::string> listed = linesWith(table, " rejected ");
+        EXPECT_EQ(static_cast<int>(listed.size()), c.leftOut) << table;
+        for (const std::string& row : listed) {
+            EXPECT_TRUE(row.find("Zip code has too few or too many digits.") != std::string::npos ||
+                        row.find("Automation mailings require all 9 digits.") != std::string::npos)
+                << row;
         }
-        EXPECT_NE(back, records);  // reordered under the header
-        std::sort(back.begin(), back.end());
-        std::sort(records.begin(), records.end());
-        EXPECT_EQ(back, records);
+
+        const auto saved = platform::text::splitLines(readFileBytes(home / "ZvPrint"));
+        ASSERT_GT(saved.size(), 3u);
+        EXPECT_EQ(saved[1], std::to_string(c.saved));
+        EXPECT_EQ(saved[2], std::to_string(c.rejected));
+
+        // The first line stays first; the records under it are sorted, the
+        // one without ZIP+4 last.
+        std::vector<std::string> zips;
+        if (sheet) {
+            auto book = platform::tables::openWorkbook(list);
+            auto& rows = book->sheet(0);
+            ASSERT_EQ(rows.recordCount(), 301u);
+            EXPECT_EQ(rows.field(0, 0), "Name");
+            EXPECT_EQ(rows.field(0, 4), c.zipName);
+            for (std::size_t r = 1; r < 301; ++r) zips.push_back(rows.field(r, 4));
+        } else {
+            const auto out = platform::text::splitLines(readFileBytes(list));
+            ASSERT_EQ(out.size(), lines.size());
+            EXPECT_EQ(out[0], lines[0] + c.added);
+            // The fields before the added ones hold no separator or quote.
+            for (std::size_t r = 1; r < out.size(); ++r) {
+                std::size_t at = 0;
+                for (int f = 0; f < 4; ++f) at = out[r].find(c.separator, at) + 1;
+                zips.push_back(out[r].substr(at, out[r].find(c.separator, at) - at));
+            }
+        }
+        EXPECT_EQ(zips.back(), "1220");
+        int changes = 0;
+        for (std::size_t r = 1; r + 1 < zips.size(); ++r)
+            changes += zips[r].substr(0, 5) != zips[r - 1].substr(0, 5);
+        EXPECT_EQ(changes, 1);
     }
 }
 

@@ -54,6 +54,7 @@ TEST(CheckZip, ShapesPrefixesAndBarcodingGiveTheRejectCodes) {
         {"ZIP", NotBarcoded, true, 1, -300000, 1, 0, "ZIP"},
         {"Zip Code", Barcoded, true, 1, -300000, 1, 0, "Zip Code"},
         {"ZIP", NotBarcoded, true, 2, -200000, 1, 0, "ZIP"},
+        {"ZIP", NotBarcoded, false, 1, -200000, 1, 0, "ZIP"},
         // Co-sacked pieces without ZIP+4 are kept as negatives.
         {"12203", CoSacked, false, 5, -12203, 0, 1, "12203"},
         {"12203-", CoSacked, false, 5, -12203, 0, 1, "12203-"},
@@ -75,37 +76,30 @@ TEST(CheckZip, ShapesPrefixesAndBarcodingGiveTheRejectCodes) {
     }
 }
 
-// The first record of a sheet, or of a text list without a header line of its
-// own, may be the row of field names: rejected as such when its ZIP field
-// names the field.
-TEST(CheckZip, AFirstRecordThatNamesTheZipFieldIsAHeaderRow) {
+// Only a sheet's first row is its header row (code 3), and only when its ZIP
+// cell says "ZIP". The first line of a text list is a record: a line of field
+// names there is rejected for its ZIP as any record would be.
+TEST(CheckZip, OnlyASheetsFirstRowThatSaysZipIsItsHeaderRow) {
     zvtest::TempDir dir;
     auto tables = zvtest::inputTables(dir.path());
     struct Case {
         const char* type;
         const char* zip;
-        int record;
         bool barcoded;
         std::int32_t value;
     };
     const char* comma = "Ascii Comma-Delimited";
     const char* tab = "Ascii Tab-Delimited";
     std::vector<Case> cases = {
-        {comma, "Postal Code", 1, false, -300000},
-        {tab, "POSTCODE", 1, true, -300000},
-        {tab, "ZIP", 1, true, -300000},
-        {tab, "Zip+4", 1, false, -300004},
-        {"Excel", "Zip Code", 1, false, -300000},
-        {"Excel", "Postal Code", 1, false, -300000},
-        // Not the first record, or a record with digits or nothing there.
-        {comma, "Postal Code", 2, false, -200000},
-        {comma, "O2134", 1, false, -202134},
-        {comma, "", 1, false, -200000},
-        {comma, "NY", 1, false, -200000},
-        {comma, "N/A", 1, false, -200000},
-        // Record 1 of a merge or bar list is the line after its header line.
-        {"Ascii Merge", "ZIP", 1, false, -200000},
-        {"Ascii Bar-Delimited", "Postal Code", 1, false, -200000},
+        {"Excel", "Zip Code", false, -300000},
+        {"Excel", "Zip+4", true, -300004},
+        {"Excel", "Postal Code", false, -200000},
+        {comma, "Postal Code", false, -200000},
+        {comma, "UNKNOWN", false, -200000},
+        {tab, "ZIP", true, -200000},
+        {tab, "Zip5", false, -200005},
+        {"Ascii Merge", "ZIP", false, -200000},
+        {"Ascii Bar-Delimited", "Postal Code", false, -200000},
     };
     for (const auto& c : cases) {
         tables.setValue(table::mailtype, 11, c.barcoded ? "0" : "1");
@@ -113,8 +107,7 @@ TEST(CheckZip, AFirstRecordThatNamesTheZipFieldIsAHeaderRow) {
         ZipRules rules = ZipRules::from(tables, c.type);
         ReadCounters counters;
         std::string text = c.zip;
-        EXPECT_EQ(checkZip(text, c.record, rules, counters), c.value)
-            << c.type << " '" << c.zip << "' record " << c.record;
+        EXPECT_EQ(checkZip(text, 1, rules, counters), c.value) << c.type << " '" << c.zip << "'";
         EXPECT_EQ(counters.rejectedCount, 1) << c.zip;
     }
 }
@@ -219,10 +212,9 @@ TEST(ReadRecords, ListsWithoutCityOrStateKeepEmptyCityStateRows) {
     EXPECT_EQ(r.state.records.cityStateList, (std::vector<std::string>{"0", "", ""}));
 }
 
-// The first line of a comma or tab list is its field names when its ZIP field
-// names the field; a state code there (the state column taken for the ZIP
-// codes) is a record like the others.
-TEST(ReadRecords, AFirstLineThatNamesTheZipFieldIsTheHeaderRow) {
+// The first line of a comma or tab list is a record, field names or not: each
+// line is read and counted, and one without a ZIP code it can use is rejected.
+TEST(ReadRecords, TheFirstLineOfATextListIsARecord) {
     zvtest::TempDir dir;
     auto tables = zvtest::inputTables(dir.path());
     struct Case {
@@ -233,9 +225,9 @@ TEST(ReadRecords, AFirstLineThatNamesTheZipFieldIsTheHeaderRow) {
     const std::vector<Case> cases = {
         {"Ascii Comma-Delimited",
          "Name,Postal Code\r\nAl,12203\r\nBo,\r\n",
-         {0, -300000, 12203, -200000}},
-        {"Ascii Tab-Delimited", "Name\tZip\r\nAl\t1220\r\n", {0, -300000, -201220}},
-        {"Ascii Comma-Delimited", "Name,Postal Code\r\n", {0, -300000}},
+         {0, -200000, 12203, -200000}},
+        {"Ascii Tab-Delimited", "Name\tZip5\r\nAl\t1220\r\n", {0, -200005, -201220}},
+        {"Ascii Comma-Delimited", "Al,UNKNOWN\r\nBo,12203\r\n", {0, -200000, 12203}},
         {"Ascii Comma-Delimited", "Al,NY\r\nBo,NY\r\nCy,12203\r\n", {0, -200000, -200000, 12203}},
     };
     for (const Case& c : cases) {
@@ -244,6 +236,7 @@ TEST(ReadRecords, AFirstLineThatNamesTheZipFieldIsTheHeaderRow) {
         r.state.columns.zipColumn = 1;
         readText(r, tables, c.type, c.bytes, 2, false);
         EXPECT_EQ(r.state.records.zipList, c.zips);
+        EXPECT_EQ(r.state.counters.recordCount, static_cast<int>(c.zips.size()) - 1);
         EXPECT_EQ(r.state.counters.rejectedCount, std::count_if(c.zips.begin() + 1, c.zips.end(),
                                                                 [](auto z) { return z < -99999; }));
     }

@@ -125,6 +125,8 @@ TEST(Instructions, RejectedZipTable) {
     };
     const std::vector<Case> cases = {
         {{-300000}, {"No problems were noted."}, {"00000"}},
+        // A sheet's header row whose ZIP cells hold a digit is no piece either.
+        {{-300005}, {"No problems were noted."}, {"00005", "rejected"}},
         {{-200123, -600123, -700456},
          {"123", "00123", "Zip code has too few or too many digits.",
           "There is no post office with this zip code.",

@@ -544,11 +544,12 @@ TEST(ExcelWriteBack, LargeOldWorkbooksKeepTheirOrderAndRowsThatCannotMoveKeepThe
     }
 }
 
-// A sheet whose ZIP column is headed otherwise than "ZIP" ("Postal Code"), or
-// whose ZIP comes in two columns of which only the second says "ZIP": the row
-// the reader rejected as the header row stays on top, the records sorted under
-// it, and the sort order numbers follow the heading of their column.
-TEST(ExcelWriteBack, AHeaderRowThatNamesTheZipOtherwiseStaysOnTop) {
+// A sheet's first row rejected for its ZIP stays on top, the records sorted
+// under it. A row that names the fields, with its ZIP column headed otherwise
+// than "ZIP" ("Postal Code") or its ZIP in two columns of which only the second
+// says "ZIP", is left as it is and the sort order numbers follow the heading of
+// their column; an address there gets the next number after the placed ones.
+TEST(ExcelWriteBack, AFirstRowRejectedForItsZipStaysOnTop) {
     zvtest::TempDir dir;
     TableLists tables = settings(dir / "tables", "0");
     ResultBuilder b;
@@ -556,16 +557,30 @@ TEST(ExcelWriteBack, AHeaderRowThatNamesTheZipOtherwiseStaysOnTop) {
     b.zipGroup(12203, 1, 0, b.bundle(c));
     b.zipGroup(12208, 2, 0, b.bundle(c));
     struct Case {
-        std::vector<std::string> header;
+        std::vector<std::string> first;
         bool split;
+        std::int32_t firstZip;  // as the reader gives it
+        std::vector<std::string> firstAfter;
+        std::string prefix;
     };
-    const std::vector<Case> cases = {{{"Name", "Postal Code", "", "Order"}, false},
-                                     {{"Name", "First5", "ZIP4", "Order"}, true}};
+    const std::vector<Case> cases = {
+        {{"Name", "Postal Code", "", "Order"},
+         false,
+         -200000,
+         {"Name", "Postal Code", "", "Order"},
+         "Order"},
+        {{"Name", "First5", "ZIP4", "Order"},
+         true,
+         -300000,
+         {"Name", "First5", "ZIP4", "Order"},
+         "Order"},
+        {{"Al", "1220", "", ""}, false, -201220, {"Al", "1220", "", "000004"}, ""},
+    };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.header[1]);
-        auto records = recordsOf({{-300000, ""}, {12208, ""}, {12203, ""}, {12208, ""}});
+        SCOPED_TRACE(k.first[1]);
+        auto records = recordsOf({{k.firstZip, ""}, {12208, ""}, {12203, ""}, {12208, ""}});
         SheetState state;
-        state.rows = {k.header,
+        state.rows = {k.first,
                       {"Ann", "12208", "1001", ""},
                       {"Bob", "12203", "1002", ""},
                       {"Cy", "12208", "1003", ""}};
@@ -583,11 +598,11 @@ TEST(ExcelWriteBack, AHeaderRowThatNamesTheZipOtherwiseStaysOnTop) {
         platform::ui::ScriptedUi ui;
         ASSERT_TRUE(writeBackSortResults(job, ui).asked);
         ASSERT_TRUE(state.reordered);
-        EXPECT_EQ(state.rows[0], k.header);
+        EXPECT_EQ(state.rows[0], k.firstAfter);
         const std::vector<std::vector<std::string>> sorted = {
-            {"Bob", "12203", "1002", "Order000001"},
-            {"Ann", "12208", "1001", "Order000002"},
-            {"Cy", "12208", "1003", "Order000003"}};
+            {"Bob", "12203", "1002", k.prefix + "000001"},
+            {"Ann", "12208", "1001", k.prefix + "000002"},
+            {"Cy", "12208", "1003", k.prefix + "000003"}};
         EXPECT_EQ(std::vector<std::vector<std::string>>(state.rows.begin() + 1, state.rows.end()),
                   sorted);
     }

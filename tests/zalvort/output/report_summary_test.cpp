@@ -171,13 +171,18 @@ TEST(ReportSummary, HeadWithLogoBoxAndStamp) {
     }
 }
 
+// A sheet's header row is no piece, whatever digits its ZIP cells hold
+// ("ZIP5" and "ZIP4" read as 5).
 TEST(ReportSummary, VerificationReportHoldsOnlyTheRejectedCount) {
-    ReportFixture f;
-    f.records(2, {-300000, -600123});
-    f.finishSort("SAL");
-    auto texts = firstPage(f, 0);
-    EXPECT_TRUE(ReportFixture::has(texts, "Pieces rejected:  1"));
-    EXPECT_FALSE(ReportFixture::has(texts, "Software Settings:"));
-    EXPECT_EQ(ReportFixture::find(texts, "Postage Computation"), nullptr);
-    EXPECT_EQ(ReportFixture::find(texts, "Processing Category"), nullptr);
+    for (std::int32_t header : {-300000, -300005}) {
+        SCOPED_TRACE(header);
+        ReportFixture f;
+        f.records(2, {header, -600123});
+        f.finishSort("SAL");
+        auto texts = firstPage(f, 0);
+        EXPECT_TRUE(ReportFixture::has(texts, "Pieces rejected:  1"));
+        EXPECT_FALSE(ReportFixture::has(texts, "Software Settings:"));
+        EXPECT_EQ(ReportFixture::find(texts, "Postage Computation"), nullptr);
+        EXPECT_EQ(ReportFixture::find(texts, "Processing Category"), nullptr);
+    }
 }

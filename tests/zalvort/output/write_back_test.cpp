@@ -393,44 +393,57 @@ TEST(RewrittenList, PlacedRecordsInPresortOrderThenRejectedAndUnplacedInFileOrde
                   "Unplaced,12204,\"00000\",\"00000\",\"\"\r\n");
 }
 
-// A list without a header line of its own whose first line names the fields
-// (the reader rejected it as such) keeps that line first: its own names stay
-// in the role columns, and the added columns get a left-out record's values.
-TEST(RewrittenList, AFirstLineThatNamesTheFieldsStaysFirst) {
+// The first line of a list without a header line of its own, rejected for its
+// ZIP, stays first: a line of field names keeps its names in the role columns,
+// and the added columns get a left-out record's values; an address there gets
+// those values in the role columns too.
+TEST(RewrittenList, ARejectedFirstLineStaysFirst) {
     zvtest::TempDir dir;
     TableLists tables = settings(dir / "tables", "0");
     ResultBuilder b;
     const int c = b.container();
     b.zipGroup(12203, 1, 0, b.bundle(c));
     b.zipGroup(12208, 1, 0, b.bundle(c));
-    input::RoleColumns none;
-    input::RoleColumns tray2;
+    input::RoleColumns zip1;
+    zip1.zipColumn = 1;
+    input::RoleColumns tray2 = zip1;
     tray2.trayColumn = 2;
     struct Case {
         const char* type;
         input::RoleColumns columns;
-        std::vector<std::string> lines;  // the header, a bad ZIP, then 12208 and 12203
+        std::vector<std::string> lines;  // the first line, a bad ZIP, then 12208 and 12203
+        std::int32_t firstZip;           // as the reader gives it
         std::string expected;
     };
     const std::vector<Case> cases = {
         {"Ascii Comma-Delimited",
-         none,
+         zip1,
          {"Name,Postal Code", "Bad,12", "A,12208", "B,12203"},
+         -200000,
          "Name,Postal Code,\"00000\",\"00000\",\"\"\r\n"
          "B,12203,\"00001\",\"00001\",\"\"\r\n"
          "A,12208,\"00001\",\"00002\",\"\"\r\n"
          "Bad,12,\"00000\",\"00000\",\"\"\r\n"},
         {"Ascii Tab-Delimited",
          tray2,
-         {"Name\tPostal Code\tTray", "Bad\t12\t", "A\t12208\t7", "B\t12203\t"},
-         "Name\tPostal Code\tTray\t00000\t\r\n"
+         {"Name\tZip5\tTray", "Bad\t12\t", "A\t12208\t7", "B\t12203\t"},
+         -200005,
+         "Name\tZip5\tTray\t00000\t\r\n"
+         "B\t12203\t00001\t00001\t\r\n"
+         "A\t12208\t00001\t00002\t\r\n"
+         "Bad\t12\t00000\t00000\t\r\n"},
+        {"Ascii Tab-Delimited",
+         tray2,
+         {"Al\t1220\t00007", "Bad\t12\t", "A\t12208\t7", "B\t12203\t"},
+         -201220,
+         "Al\t1220\t00000\t00000\t\r\n"
          "B\t12203\t00001\t00001\t\r\n"
          "A\t12208\t00001\t00002\t\r\n"
          "Bad\t12\t00000\t00000\t\r\n"},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.type);
-        auto records = recordsOf({{-300000, k.lines[0]},
+        SCOPED_TRACE(k.lines[0]);
+        auto records = recordsOf({{k.firstZip, k.lines[0]},
                                   {-200012, k.lines[1]},
                                   {12208, k.lines[2]},
                                   {12203, k.lines[3]}});
