@@ -869,7 +869,7 @@ TEST(RewrittenList, TheReaderFindsTheValuesUnderTheirHeaderInEveryTextType) {
                                           fields);
             EXPECT_EQ(fields[static_cast<std::size_t>(tray)], "00001") << c.type << ' ' << lines[i];
             EXPECT_EQ(fields[static_cast<std::size_t>(endorsement)],
-                      std::string(12, '*') + "5-DIGIT 12203")
+                      std::string(12, '*').append("5-DIGIT 12203"))
                 << c.type;
         }
     }
