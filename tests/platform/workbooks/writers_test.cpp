@@ -282,6 +282,48 @@ TEST(AccessTableWriter, WritesTextColumnsOfACopyAndReadsThemBack) {
     EXPECT_EQ(filesIn(dir.path()), 1u);
 }
 
+// A column that takes no text is refused before anything is written, by the
+// name Access gives its type.
+TEST(AccessTableWriter, AColumnOfAnotherTypeIsRefusedByItsType) {
+    REQUIRE_ACCESS_FIXTURES();
+    zvtest::TempDir dir;
+    fs::path path = dir / "nwind.mdb";
+    fs::copy_file(accessFixture("nwind-jet3.mdb"), path);
+    pt::AccessDatabase probe(path);
+    const auto& names = probe.tableNames();
+    std::size_t employees = std::find(names.begin(), names.end(), "Employees") - names.begin();
+    ASSERT_LT(employees, names.size());
+    pt::AccessTableWriter writer(path, employees);
+    const std::vector<std::string> f = writer.fieldNames();
+    struct Case {
+        const char* column;
+        const char* type;  // "" for a column that takes the value
+    };
+    const std::vector<Case> cases = {
+        {"Notes", "Memo"}, {"Photo", "OLE Object"}, {"BirthDate", "Date/Time"},
+        {"Extension", ""}, {"ReportsTo", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const auto column =
+            static_cast<std::size_t>(std::find(f.begin(), f.end(), c.column) - f.begin());
+        ASSERT_LT(column, f.size());
+        EXPECT_EQ(writer.unwritableType(column), c.type);
+        if (*c.type == 0) {
+            EXPECT_NO_THROW(writer.setField(0, column, "12"));
+            continue;
+        }
+        try {
+            writer.setField(0, column, "000001");
+            ADD_FAILURE() << "written into a column of the type " << c.type;
+        } catch (const UserError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("The field ") + c.column +
+                                                 " of the table Employees is of the type " +
+                                                 c.type + ", which cannot be written here.");
+        }
+    }
+}
+
 TEST(AccessTableWriter, ARowThatNoLongerFitsItsPageLeavesTheDatabaseAsItWas) {
     REQUIRE_ACCESS_FIXTURES();
     zvtest::TempDir dir;

@@ -701,6 +701,47 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
     }
 }
 
+// A role column of a type that takes no text (a Memo) is refused by its type
+// before anything is written; the results go to the separate file.
+TEST(AccessWriteBack, AColumnThatTakesNoTextIsRefusedByItsType) {
+    if (!fs::exists(accessFixture()))
+        GTEST_SKIP() << "Access fixtures not found at " << accessFixture().string()
+                     << " (no program on Linux can make an Access file)";
+    zvtest::TempDir dir;
+    fs::path path = dir / "nwind.mdb";
+    fs::copy_file(accessFixture(), path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    pt::AccessDatabase probe(path);
+    const auto& names = probe.tableNames();
+    const int employees =
+        static_cast<int>(std::find(names.begin(), names.end(), "Employees") - names.begin());
+    auto table = probe.openTable(static_cast<std::size_t>(employees));
+    const std::vector<std::string> f = table->fieldNames();
+    std::vector<Record> list;
+    for (std::size_t r = 0; table->hasRecord(r); ++r) list.push_back({-200000, ""});
+    table.reset();
+    const std::string before = readFileBytes(path);
+
+    ResultBuilder b;
+    TableLists tables = settings(dir / "tables", "0");
+    auto records = recordsOf(list);
+    input::RoleColumns columns;
+    columns.sortOrderColumn = static_cast<int>(std::find(f.begin(), f.end(), "Notes") - f.begin());
+    input::ListInfo info{"Access", path.string(), "", 0, "", {}, "[Employees]", employees};
+    input::ReadCounters counters;
+    WriteBackJob job{b.sr,   records, columns, info,       counters, "SAF",
+                     tables, 0,       true,    dir.path(), {}};
+    platform::ui::ScriptedUi ui;
+    WriteBackOutcome written = writeBackSortResults(job, ui);
+    ASSERT_TRUE(written.file);
+    EXPECT_FALSE(written.asked);
+    EXPECT_TRUE(ui.sawMessageContaining(
+        "The field Notes is of the type Memo, which cannot hold the sorting information. The "
+        "list was left as it was."));
+    EXPECT_FALSE(ui.sawMessageContaining("holds 0 characters"));
+    EXPECT_TRUE(readFileBytes(path) == before);
+}
+
 // A workbook that cannot be written here at all: the separate file, and why.
 TEST(ExcelWriteBack, AnOldWorkbookOrNoJavaGivesTheSeparateFileAndTheReason) {
     struct Case {
