@@ -599,6 +599,17 @@ std::filesystem::path accessFixture() {
     return fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
 }
 
+// A writable copy of the fixture at `path`, as a user's list is, and the
+// position of its table `name`.
+int accessCopyWithTable(const fs::path& path, const std::string& name) {
+    fs::copy_file(accessFixture(), path);
+    // The fixture is kept read-only; the user's list is not.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    pt::AccessDatabase probe(path);
+    const auto& names = probe.tableNames();
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
 }  // namespace
 
 // Access: the Customers table of the Jet 3 fixture, the only one holding
@@ -609,13 +620,8 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
                      << " (no program on Linux can make an Access file)";
     zvtest::TempDir dir;
     fs::path path = dir / "nwind.mdb";
-    fs::copy_file(accessFixture(), path);
-    // The fixture is kept read-only; the user's list is not.
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    const int customers = accessCopyWithTable(path, "Customers");
     pt::AccessDatabase probe(path);
-    const auto& names = probe.tableNames();
-    const int customers =
-        static_cast<int>(std::find(names.begin(), names.end(), "Customers") - names.begin());
     auto table = probe.openTable(static_cast<std::size_t>(customers));
     const std::vector<std::string> f = table->fieldNames();
     auto column = [&](const std::string& name) {
@@ -709,12 +715,8 @@ TEST(AccessWriteBack, AColumnThatTakesNoTextIsRefusedByItsType) {
                      << " (no program on Linux can make an Access file)";
     zvtest::TempDir dir;
     fs::path path = dir / "nwind.mdb";
-    fs::copy_file(accessFixture(), path);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    const int employees = accessCopyWithTable(path, "Employees");
     pt::AccessDatabase probe(path);
-    const auto& names = probe.tableNames();
-    const int employees =
-        static_cast<int>(std::find(names.begin(), names.end(), "Employees") - names.begin());
     auto table = probe.openTable(static_cast<std::size_t>(employees));
     const std::vector<std::string> f = table->fieldNames();
     std::vector<Record> list;
