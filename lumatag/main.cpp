@@ -53,10 +53,10 @@ else ~/.local/share/lumatag.
 Exit status:
   0  the barcodes went into the list; with a screen and no LIST, the
      window was closed
-  1  they did not: a list that could not be read or written, barcodes that
-     went to Barcode.txt because the list could not take them, a workbook
-     or database of several without a SHEET it holds and no screen to ask
-     on, a busy list, a damaged settings file, a cancelled step, no LIST and
+  1  they did not: a list that could not be read or written, a list none
+     of whose records makes a barcode, barcodes that went to Barcode.txt
+     because the list could not take them, a workbook or database of
+     several without a SHEET it holds and no screen to ask on, a busy list, a damaged settings file, a cancelled step, no LIST and
      no screen, a Qt module missing or of another build; the messages say
      which
   2  an unknown option, a SHEET that begins with '-' or an argument after

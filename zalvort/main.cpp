@@ -57,16 +57,16 @@ $XDG_DATA_HOME/zalvort, else ~/.local/share/zalvort.
 Exit status:
   0  the run did what it was asked
   1  it did not, or not all of it: a list that could not be read or written
-     back, results that went to the separate sort-information file because
+     back, a list with no piece to sort (no records, or every ZIP code
+     refused), results that went to the separate sort-information file because
      the list could not take them (a workbook whose rows cannot be put into
      presort order, say), a busy or read-only list, a workbook of several
-     sheets without SHEET or with a SHEET it does not hold (with no screen
-     to pick one on), a damaged settings file or postal table, a cancelled
-     step, question or picker (in a start on LIST alone too), pieces left
-     unpriced on the statement, tags printed without their barcode, a Qt
-     module missing or of another build, a start without a keyword (with
-     or without a list, or with a word that is none) and no screen; the
-     messages say which
+     sheets without SHEET or with a SHEET it does not hold (with no screen to
+     pick one on), a damaged settings file or postal table, a cancelled step,
+     question or picker (in a start on LIST alone too), pieces left unpriced
+     on the statement, tags printed without their barcode, a Qt module missing
+     or of another build, a start without a keyword (with or without a list,
+     or with a word that is none) and no screen; the messages say which
   2  an unknown option, a SHEET that begins with '-' or an argument after
      SHEET: nothing was done
 )";

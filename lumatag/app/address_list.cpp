@@ -430,6 +430,12 @@ void openWorkbook(AddressList& list, RoadContext& road) {
     list.source = std::move(opened.source);
 }
 
+// The sheet or table read, "" for a list that is one file.
+std::string sheetOrTableName(const AddressList& list) {
+    if (list.listFileType == listType::excel) return list.listSheetName;
+    return std::string(zalvort::input::unbracketedTableName(list.accessTableName));
+}
+
 // Type and size; false when the road ends here.
 bool openList(AddressList& list, RoadContext& road) {
     if (const std::string missing = zalvort::input::missingListMessage(list.listFileName);
@@ -462,11 +468,19 @@ bool openList(AddressList& list, RoadContext& road) {
         road.ui.setCursor(platform::ui::Cursor::Arrow);
         road.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         list.records = 0;
+        return false;
     } catch (const std::exception&) {
         road.ui.setCursor(platform::ui::Cursor::Arrow);
         road.ui.message(MessageKind::Error, Beep::Exclamation,
                         addressListMessage::couldNotRead(list.listFileName));
         list.records = 0;
+        return false;
+    }
+    if (list.source && list.records <= 0) {
+        road.ui.setCursor(platform::ui::Cursor::Arrow);
+        road.ui.message(MessageKind::Error, Beep::Exclamation,
+                        zalvort::input::noRecordsMessage(list.listFileName, list.listFileType,
+                                                         sheetOrTableName(list)));
     }
     return list.source && list.records > 0;
 }

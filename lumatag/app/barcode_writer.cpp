@@ -419,13 +419,9 @@ void writeSeparate(platform::ui::Ui& ui, const fs::path& path, const std::string
     platform::text::writeFileAtomically(path, text, hold.beforeReplace());
 }
 
-std::string closingMessage(const BarcodeCounts& counts, const std::string& listName,
-                           const fs::path* separate) {
-    std::string text = std::to_string(counts.made);
-    if (separate)
-        text += " barcodes for " + listName + " have been saved in " + separate->string() + ".";
-    else
-        text += " barcodes have been added to " + listName + ".";
+// A line for each reason records were skipped.
+std::string skippedLines(const BarcodeCounts& counts) {
+    std::string text;
     auto add = [&](int count, const char* what) {
         if (count > 0)
             text += "\n" + std::to_string(count) + " records had blank or improper " + what +
@@ -435,6 +431,16 @@ std::string closingMessage(const BarcodeCounts& counts, const std::string& listN
     add(counts.deliveryPoint, "delivery point codes");
     add(counts.serial, "serial numbers");
     return text;
+}
+
+std::string closingMessage(const BarcodeCounts& counts, const std::string& listName,
+                           const fs::path* separate) {
+    std::string text = std::to_string(counts.made);
+    if (separate)
+        text += " barcodes for " + listName + " have been saved in " + separate->string() + ".";
+    else
+        text += " barcodes have been added to " + listName + ".";
+    return text + skippedLines(counts);
 }
 
 bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
@@ -712,6 +718,14 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     // and look right, so nothing else would show that they are unusable.
     const std::string noMailerId =
         maker.intelligent() && counts.made > 0 ? barcodeMessage::noRealMailerId(prefs.at(9)) : "";
+    if (counts.made == 0) {
+        // Every record was skipped: the run did not do its job, and says why
+        // with or without its closing message.
+        ui.message(MessageKind::Error, Beep::Exclamation,
+                   "Lumatag could not make a barcode for any record of " + listName + "." +
+                       skippedLines(counts));
+        return false;
+    }
     if (!run.commandLine.noStop()) {
         std::string closing = closingMessage(counts, listName, intoList ? nullptr : &separate);
         if (!noMailerId.empty()) closing += "\n" + noMailerId;

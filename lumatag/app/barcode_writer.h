@@ -147,7 +147,8 @@ struct BarcodeRun {
 // The list is replaced only by a whole, checked new one; the next serial
 // number is saved before it is. True when the barcodes went where prefs.dat
 // line 2 says; a list that could not take them gets them in the separate file,
-// which is no success.
+// which is no success. A run none of whose records makes a barcode is no
+// success either: its skipped records are written as any skipped record is.
 bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun run);
 
 }  // namespace lumatag::app

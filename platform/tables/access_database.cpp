@@ -145,7 +145,7 @@ AccessDatabase::AccessDatabase(const std::filesystem::path& path) : path_(path) 
     mdb_set_date_fmt(mdb, "%m/%d/%Y %H:%M:%S");
     if (!mdb_read_catalog(mdb, MDB_TABLE)) damaged(path, "its table catalog cannot be read");
     for (MdbCatalogEntry* entry : userTables(mdb)) {
-        tableNames_.push_back(utf8ToWindows1252(entry->object_name));
+        tableNames_.push_back(entry->object_name);
         entries_.push_back(entry);
     }
 }
@@ -175,7 +175,7 @@ AccessTable::AccessTable(std::shared_ptr<AccessHandle> handle, S_MdbTableDef* ta
     lengths_.resize(table_->num_cols);
     for (unsigned int i = 0; i < table_->num_cols; ++i) {
         auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, i));
-        fieldNames_.push_back(utf8ToWindows1252(column->name));
+        fieldNames_.push_back(column->name);
         binary_.push_back(column->col_type == MDB_OLE);
         wholeNumbers_.push_back(column->col_type == MDB_BYTE || column->col_type == MDB_INT ||
                                 column->col_type == MDB_LONGINT);

@@ -29,7 +29,9 @@ class AccessHandle;
 // One table of an Access database read record by record: the records are
 // walked forward as they are asked for, and asking for an earlier record walks
 // again from the first (the field identification pages back one at a time, the
-// reader goes forward only). Field texts are Windows-1252; NULL reads as "".
+// reader goes forward only). Field texts are Windows-1252, like the other
+// lists' bytes; NULL reads as "". Table and field names are UTF-8 (see
+// AccessDatabase).
 // Read one table of a database at a time: libmdb keeps one page buffer per
 // database, which two tables walked in turn would share.
 class AccessTable : public RecordSource {
@@ -74,7 +76,11 @@ class AccessTable : public RecordSource {
 
 // An Access database (.mdb of Jet 3 or Jet 4, .accdb) opened for reading
 // through libmdb. Tables are addressed by their position among the user
-// tables; no query text is ever built from a name.
+// tables; no query text is ever built from a name. Table and field names are
+// UTF-8, decoded by libmdb from the database's own encoding (a Jet 3 file's
+// code page, as its header records it; the UCS-2 of Jet 4 and ACE), so a name
+// shows as Access shows it and a name typed on a terminal or copied from a
+// message matches it.
 class AccessDatabase {
   public:
     // Throws TableOpenError: Password with kAccessPasswordMessage, or
@@ -82,7 +88,7 @@ class AccessDatabase {
     explicit AccessDatabase(const std::filesystem::path& path);
     ~AccessDatabase();
 
-    // User tables (system tables left out) in catalog order, Windows-1252.
+    // User tables (system tables left out) in catalog order, UTF-8.
     const std::vector<std::string>& tableNames() const { return tableNames_; }
     std::unique_ptr<AccessTable> openTable(std::size_t index) const;
 

@@ -35,6 +35,44 @@ bool isWholeNumber(int type) {
     return type == MDB_BYTE || type == MDB_INT || type == MDB_LONGINT;
 }
 
+// A column type as Access names it in a table's design.
+std::string accessTypeName(int type) {
+    switch (type) {
+        case MDB_BOOL:
+            return "Yes/No";
+        case MDB_BYTE:
+            return "Byte";
+        case MDB_INT:
+            return "Integer";
+        case MDB_LONGINT:
+            return "Long Integer";
+        case MDB_MONEY:
+            return "Currency";
+        case MDB_FLOAT:
+            return "Single";
+        case MDB_DOUBLE:
+            return "Double";
+        case MDB_DATETIME:
+            return "Date/Time";
+        case MDB_BINARY:
+            return "Binary";
+        case MDB_TEXT:
+            return "Text";
+        case MDB_OLE:
+            return "OLE Object";
+        case MDB_MEMO:
+            return "Memo";
+        case MDB_REPID:
+            return "Replication ID";
+        case MDB_NUMERIC:
+            return "Decimal";
+        case MDB_COMPLEX:
+            return "Attachment";
+        default:
+            return "type " + std::to_string(type);
+    }
+}
+
 // Windows-1252 bytes as UTF-16LE, the text encoding of Jet 4 and ACE files.
 std::string utf16le(const std::string& bytes) {
     const std::string utf8 = windows1252ToUtf8(bytes);
@@ -126,7 +164,7 @@ AccessTableWriter::AccessTableWriter(const fs::path& path, std::size_t tableInde
     for (unsigned int i = 0; i < table->num_cols; ++i) {
         auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
         Column c;
-        c.name = utf8ToWindows1252(col->name);
+        c.name = col->name;
         c.type = col->col_type;
         c.size = col->col_size;
         if (const char* zero = mdb_col_get_prop(col, "AllowZeroLength")) {
@@ -167,6 +205,12 @@ std::size_t AccessTableWriter::fieldCapacity(std::size_t column) const {
     return 0;
 }
 
+std::string AccessTableWriter::unwritableType(std::size_t column) const {
+    if (column >= columns_.size()) return "";
+    const int type = columns_[column].type;
+    return isText(type) || isWholeNumber(type) ? "" : accessTypeName(type);
+}
+
 void AccessTableWriter::setField(std::size_t record, std::size_t column, const std::string& value) {
     if (record >= records_ || column >= columns_.size()) {
         throw UserError(table_->name() + " has no record " + std::to_string(record + 1) +
@@ -204,7 +248,7 @@ void AccessTableWriter::setField(std::size_t record, std::size_t column, const s
         for (int i = 0; i < size; ++i) bytes += static_cast<char>((n >> (8 * i)) & 0xFF);
         expected = std::to_string(n);
     } else {
-        refuse("is of a type that cannot be written here.");
+        refuse("is of the type " + unwritableType(column) + ", which cannot be written here.");
     }
     if (set_[column].empty()) {
         set_[column].assign(records_, false);

@@ -17,7 +17,8 @@ namespace platform::tables {
 // copy over the database only when all of them are there. A text column gets
 // the text in the file's own encoding (" " for "" where the column does not
 // allow empty texts), a whole-number column gets the number. A column that
-// belongs to an index, of another type, or too narrow is refused by setField
+// belongs to an index, of another type (named as Access names it), or too
+// narrow is refused by setField
 // before anything is written; a row that no longer fits its page, or any other
 // refusal of the library, fails the save and leaves the database as it was.
 class AccessTableWriter : public WritableRecordSource {
@@ -37,6 +38,9 @@ class AccessTableWriter : public WritableRecordSource {
 
     void setField(std::size_t record, std::size_t field, const std::string& value) override;
     std::size_t fieldCapacity(std::size_t field) const override;
+    // Access's name of the type of a column that is neither text nor a whole
+    // number ("Memo", "OLE Object", "Currency").
+    std::string unwritableType(std::size_t field) const override;
     void save() override;
 
     struct Column;  // what the writer knows of each column

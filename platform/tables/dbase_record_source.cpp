@@ -1,6 +1,7 @@
 #include "platform/tables/dbase_record_source.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
@@ -36,9 +37,40 @@ DbaseRecordSource::DbaseRecordSource(std::string bytes, std::string name)
     fieldCount_ = headerLength_ >= 65 ? (headerLength_ - 1) / 32 - 1 : 0;
 }
 
+namespace {
+
+bool isDeletionFlag(char c) {
+    return c == ' ' || c == '*';
+}
+
+std::string counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+// Where the field descriptors really end, when the header length places their
+// end mark wrongly: the first end mark at a descriptor boundary, or nothing.
+std::optional<std::size_t> DbaseRecordSource::descriptorEnd() const {
+    for (std::size_t at = 32; at < bytes_.size() && at <= 32 + 32 * maxFields; at += 32)
+        if (bytes_[at] == '\r') return at;
+    return std::nullopt;
+}
+
 void DbaseRecordSource::checkLayout() {
     auto refuse = [&](const std::string& why) {
         throw UserError(name_ + " cannot be read as a dBase file: " + why, Beep::Exclamation);
+    };
+    const std::string damaged = " The file may be damaged; nothing was read.";
+    // What the descriptors say the header length is, where the header says
+    // another: the header length is off and every record would be cut wrongly.
+    auto headerLengthFault = [&](std::size_t end) {
+        const std::size_t fields = (end - 32) / 32;
+        return "its header says its records begin at byte " + std::to_string(headerLength_) +
+               ", but the end mark of its " +
+               counted(fields, "field description", "field descriptions") + " is at byte " +
+               std::to_string(end) + ", so its records begin at byte " + std::to_string(end + 1) +
+               "." + damaged;
     };
     if (fieldCount_ == 0) {
         refuse("its header length of " + std::to_string(headerLength_) + " bytes leaves no field.");
@@ -49,6 +81,8 @@ void DbaseRecordSource::checkLayout() {
     }
     std::size_t terminator = 32 + 32 * fieldCount_;
     if (terminator >= bytes_.size() || terminator >= headerLength_ || bytes_[terminator] != '\r') {
+        if (auto end = descriptorEnd(); end && *end + 1 != headerLength_)
+            refuse(headerLengthFault(*end));
         refuse("its header announces " + std::to_string(fieldCount_) +
                " fields, but the field descriptions do not end at byte " +
                std::to_string(terminator) + ".");
@@ -74,8 +108,33 @@ void DbaseRecordSource::checkLayout() {
     std::size_t present = whole / recordLength_;
     if (present < records_) {
         refuse("it ends before its last record. Its header announces " + std::to_string(records_) +
-               " records, but the file holds only " + std::to_string(present) +
-               ". The file may be damaged; nothing was read.");
+               " records, but the file holds only " + std::to_string(present) + "." + damaged);
+    }
+    // Every record begins with its deletion flag, a blank or "*": a header
+    // length or record length that is off puts other bytes there.
+    auto flagAt = [&](std::size_t record) {
+        return bytes_[headerLength_ + record * recordLength_];
+    };
+    for (std::size_t r = 0; r < records_; ++r) {
+        if (isDeletionFlag(flagAt(r))) continue;
+        if (auto end = descriptorEnd(); end && *end + 1 != headerLength_)
+            refuse(headerLengthFault(*end));
+        refuse("its header says its records begin at byte " + std::to_string(headerLength_) +
+               " and are " + std::to_string(recordLength_) + " bytes long, but record " +
+               std::to_string(r + 1) +
+               " there begins with neither a blank nor \"*\", as every "
+               "record does." +
+               damaged);
+    }
+    // Whole records after the counted ones, each with its flag, are records the
+    // header does not count; an end-of-file byte or a short tail is none.
+    std::size_t uncounted = 0;
+    while (records_ + uncounted < present && isDeletionFlag(flagAt(records_ + uncounted)))
+        ++uncounted;
+    if (uncounted > 0) {
+        refuse("its header announces " + counted(records_, "record", "records") +
+               ", but the file holds " + std::to_string(records_ + uncounted) + " records." +
+               damaged);
     }
     checked_ = true;
 }

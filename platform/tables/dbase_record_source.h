@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,10 @@ namespace platform::tables {
 
 // A dBase list, read by direct byte access from its header. The number of
 // fields comes from the header length, (header length - 1) div 32 - 1; the
-// descriptor terminator, the record length and the file size only confirm the
-// layout (checkLayout), so a file that contradicts them is refused before any
-// record is read, and nothing is ever read past the end of the file.
+// descriptor terminator, the record length, the records' deletion flags and the
+// file size only confirm the layout (checkLayout), so a file that contradicts
+// them is refused before any record is read, and nothing is ever read past the
+// end of the file.
 class DbaseRecordSource : public WritableRecordSource {
   public:
     static constexpr std::size_t maxFields = 200;
@@ -30,11 +32,15 @@ class DbaseRecordSource : public WritableRecordSource {
     std::size_t headerLength() const { return headerLength_; }
     std::size_t recordLength() const { return recordLength_; }
 
-    // Confirms that the field descriptors, the record length and the file size
-    // agree with the header; throws UserError naming the file and what is wrong
-    // (too many fields, descriptors that do not end where the header says,
-    // fields that do not add up to the record length, a file that ends before
-    // its last record). Every other member but the header values needs it done.
+    // Confirms that the field descriptors, the record length and the records
+    // agree with the header; throws UserError naming the file, what the header
+    // says and what the file holds: too many fields, descriptors that do not
+    // end where the header length says, fields that do not add up to the
+    // record length, a record that does not begin with its deletion flag (a
+    // blank or "*") where the header puts it, a file that ends before its last
+    // record, or whole records after the ones the header counts. An end-of-file
+    // byte or a short tail after the records is no fault. Every other member
+    // but the header values needs it done.
     void checkLayout();
 
     std::size_t fieldCount() const override { return fieldCount_; }
@@ -51,7 +57,7 @@ class DbaseRecordSource : public WritableRecordSource {
     std::string field(std::size_t record, std::size_t field) const override;
     void readFields(std::size_t record, std::size_t count,
                     std::vector<std::string>& fields) const override;
-    // The deletion flag is anything but a blank.
+    // The deletion flag is "*" (checkLayout allows nothing but it and a blank).
     bool deleted(std::size_t record) const override;
     // A numeric field without decimals: another dBase program may store its
     // numbers right-aligned, without the zeros in front.
@@ -66,6 +72,7 @@ class DbaseRecordSource : public WritableRecordSource {
 
   private:
     std::string_view recordBytes(std::size_t record) const;
+    std::optional<std::size_t> descriptorEnd() const;
 
     std::string bytes_;
     std::string name_;

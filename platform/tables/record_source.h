@@ -64,6 +64,9 @@ class WritableRecordSource : public RecordSource {
     // The most characters a field holds: a value is never cut to fit, so a
     // caller with values too wide finds out before it changes anything.
     virtual std::size_t fieldCapacity(std::size_t /*field*/) const { return unlimited; }
+    // The name of the field's type where no text or number can be written into
+    // it at all (an Access Memo or Date/Time column), "" where one can.
+    virtual std::string unwritableType(std::size_t /*field*/) const { return {}; }
     // Saves every change: the new file is written beside the original, read back
     // (every written value, the row order), and only then put in its place.
     // Throws UserError and leaves the original byte for byte as it was.

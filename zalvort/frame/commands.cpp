@@ -264,12 +264,14 @@ void MainCommands::sortOneFile() {
     } else {
         if (s_.services.presortMailing) {
             s_.services.presortMailing(s_);
+            // A sort that placed no piece did not do its job, whatever follows.
+            const bool sorted = s_.sortResult.placedPieces > 0;
             s_.printRun.printingAfterSort = true;
             if (s_.services.printAfterSort) s_.services.printAfterSort(s_);
             bool writtenAsAsked = true;
             if (s_.tables.value(table::prefs, 2) != "2" && s_.services.writeBackSortResults)
                 writtenAsAsked = s_.services.writeBackSortResults(s_);
-            done = writtenAsAsked && !s_.printRun.statementIncomplete &&
+            done = sorted && writtenAsAsked && !s_.printRun.statementIncomplete &&
                    !s_.printRun.tagsWithoutBarcode;
         } else {
             notBuilt("Presort");

@@ -22,6 +22,16 @@ std::string emptyListMessage(const std::filesystem::path& path) {
     return "The file " + path.filename().string() + " is empty: there is no mailing list in it.";
 }
 
+std::string noRecordsMessage(const std::filesystem::path& path, std::string_view type,
+                             std::string_view sheetOrTable) {
+    const std::string file = path.filename().string();
+    std::string what = "The file " + file;
+    if (!sheetOrTable.empty())
+        what = std::string(type == listType::excel ? "The sheet \"" : "The table \"") +
+               std::string(sheetOrTable) + "\" of " + file;
+    return what + " holds no records: there is nothing to read.";
+}
+
 namespace {
 
 // "ZIP", in any letter case, begins at `i`.

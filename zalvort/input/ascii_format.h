@@ -21,6 +21,10 @@ std::string emptyListMessage(const std::filesystem::path& path);
 // no address after them, or one address.
 std::string oneLineListMessage(const std::filesystem::path& path, std::string_view line,
                                std::string_view program);
+// A list, or the sheet or table of a workbook or database (`sheetOrTable` of
+// the type `listType`; "" for a list that is one file), that holds no record.
+std::string noRecordsMessage(const std::filesystem::path& path, std::string_view listType = {},
+                             std::string_view sheetOrTable = {});
 // A list that is not there, in place of a guess at why it could not be read;
 // "" when the file is there.
 std::string missingListMessage(const std::filesystem::path& path);

@@ -25,6 +25,13 @@ inline bool isAsciiType(std::string_view type) {
 inline bool hasHeaderLine(std::string_view type) {
     return type == listType::merge || type == listType::bar;
 }
+// An Access table's name as the openers keep it, "[" + name + "]", without its
+// brackets.
+inline std::string_view unbracketedTableName(std::string_view kept) {
+    if (kept.size() >= 2 && kept.front() == '[' && kept.back() == ']')
+        return kept.substr(1, kept.size() - 2);
+    return kept;
+}
 // A workbook file of the binary Excel format, by its name's ending in any case.
 inline bool endsWithXls(std::string_view path) {
     if (path.size() < 4) return false;

@@ -227,7 +227,10 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
     if (type == listType::pave) {
         list.listFileName = path;
         const int records = lines.count() > 0 ? static_cast<int>(lines.count()) - 1 : 0;
-        if (records < 1) return "";
+        if (records < 1) {
+            ui.message(MessageKind::Error, Beep::Exclamation, noRecordsMessage(path));
+            return "";
+        }
         try {
             readPaveList(path, lines, state, tables, ui);
         } catch (const UserError& e) {
@@ -244,14 +247,14 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
             type, lines.lineOrEmpty(0),
             lines.count() > 1 ? std::optional<std::string_view>(lines.line(1)) : std::nullopt, path,
             ui);
+        // Its message is said: the list tells no fields, or only one line.
+        if (opened.fields <= 0) return "";
         const bool header = hasHeaderLine(type);
-        if (opened.fields > 0) {
-            std::size_t count = lines.count();
-            opened.records = static_cast<int>(header && count > 0 ? count - 1 : count);
-        }
-        auto source = std::make_unique<TextRecordSource>(
-            std::move(lines), platform::tables::splitWayOf(type),
-            static_cast<std::size_t>(std::max(opened.fields, 0)), header);
+        std::size_t count = lines.count();
+        opened.records = static_cast<int>(header && count > 0 ? count - 1 : count);
+        auto source =
+            std::make_unique<TextRecordSource>(std::move(lines), platform::tables::splitWayOf(type),
+                                               static_cast<std::size_t>(opened.fields), header);
         opened.fieldList = source->fieldNames();
         opened.source = std::move(source);
     } else if (type == listType::dbase) {
@@ -288,7 +291,14 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         opened.fields = static_cast<int>(opened.source->fieldCount());
         opened.fieldList = opened.source->fieldNames();
     }
-    if (opened.records < 1) return "";
+    if (opened.records < 1) {
+        ui.message(MessageKind::Error, Beep::Exclamation,
+                   noRecordsMessage(path, list.listFileType,
+                                    list.listFileType == listType::excel
+                                        ? std::string_view(list.listSheetName)
+                                        : unbracketedTableName(list.accessTableName)));
+        return "";
+    }
 
     // The path goes into the field map record and the checks; the list's name
     // is set only by the reader, once records were read.

@@ -9,6 +9,7 @@
 #include "platform/text/replace_file.h"
 #include "zalvort/input/column_values.h"
 #include "zalvort/input/fill_in_fields.h"
+#include "zalvort/input/list_types.h"
 #include "zalvort/output/write_back_steps.h"
 
 namespace zalvort::output {
@@ -109,9 +110,10 @@ std::optional<TooWide> findTooWide(const WritableRecordSource& list,
         const std::size_t capacity = list.fieldCapacity(column);
         std::size_t widest = 0;
         for (const RecordTexts& t : values.texts) widest = std::max(widest, (t.*f.value).size());
-        if (widest > capacity) {
+        std::string type = list.unwritableType(column);
+        if (widest > capacity || !type.empty()) {
             return TooWide{column < names.size() ? names[column] : std::to_string(column + 1),
-                           capacity, widest};
+                           capacity, widest, std::move(type)};
         }
     }
     return std::nullopt;
@@ -173,11 +175,8 @@ OpenedList openList(const WriteBackJob& job, FieldListKind kind) {
                         " records, not the " + std::to_string(records) +
                         " that were sorted; it was changed after it was read.");
     }
-    if (o.accessTableName.empty()) {
-        o.accessTableName = job.list.accessTableName;
-        if (o.accessTableName.size() >= 2 && o.accessTableName.front() == '[')
-            o.accessTableName = o.accessTableName.substr(1, o.accessTableName.size() - 2);
-    }
+    if (o.accessTableName.empty())
+        o.accessTableName = input::unbracketedTableName(job.list.accessTableName);
     return o;
 }
 
@@ -200,6 +199,9 @@ std::optional<fs::path> fallBack(WriteBackJob& job, platform::ui::Ui& ui, const 
 }
 
 std::string tooWideText(const TooWide& w) {
+    if (!w.type.empty())
+        return "The field " + w.field + " is of the type " + w.type +
+               ", which cannot hold the sorting information. The list was left as it was.";
     return "The field " + w.field + " holds " + std::to_string(w.capacity) +
            " characters, but the sorting information needs " + std::to_string(w.needed) +
            ". The list was left as it was.";

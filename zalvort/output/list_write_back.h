@@ -46,13 +46,15 @@ struct RoleField {
 };
 std::vector<RoleField> writtenFields(const input::RoleColumns& columns);
 
-// A value wider than its field, found before anything was written.
+// A value wider than its field, or a field of a type that takes no text,
+// found before anything was written.
 struct TooWide {
     std::string field;
     std::size_t capacity = 0;
     std::size_t needed = 0;
+    std::string type;  // the field's type where it takes no text at all, else ""
 };
-// The first role field whose widest value the list cannot hold, if any.
+// The first role field whose values the list cannot hold, if any.
 std::optional<TooWide> findTooWide(const platform::tables::WritableRecordSource& list,
                                    const std::vector<RoleField>& fields,
                                    const FieldListValues& values);

@@ -120,6 +120,9 @@ TEST(AddressListOpening, FilesThatCannotBeUsedEndTheRoadWithTheirMessage) {
         {"a database that is not one", "bad.mdb", "not a database",
          "Lumatag could not read bad.mdb. The file may be in use by another application.",
          platform::Beep::Exclamation},
+        {"a dBase file of no records", "none.dbf", zvtest::dbaseBytes({{"ZIP", 10}}, {}),
+         "The file none.dbf holds no records: there is nothing to read.",
+         platform::Beep::Exclamation},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -830,7 +830,8 @@ TEST(BarcodesIntoTextLists, AnAllZeroMailerIdIsSaidToBeNoRealOne) {
         const std::string bytes = std::string("Ann,12 Oak St,") + c.zip + "\r\n";
         AddressList list = f.textList("list.csv", bytes, listType::comma);
         if (c.noStop) f.arguments({list.listFileName, "NOSTOP"});
-        ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1}));
+        // A run that made no barcode is no success.
+        ASSERT_EQ(f.run(list, {.zip9 = 2, .address = 1}), std::string_view(c.zip).size() == 9);
         if (std::string_view(c.zip).size() == 9) {
             EXPECT_NE(f.read(list.listFileName), bytes);
         }
@@ -1203,21 +1204,40 @@ TEST(BarcodesIntoExcel, AnXlsListWithoutJavaGetsTheSeparateFile) {
     EXPECT_TRUE(f.ui.sawMessageContaining("have been saved in"));
 }
 
+// No record of the Access fixture has a 9-digit ZIP code: every barcode is
+// empty, which a column refusing empty texts gets as a blank. A run that
+// made no barcode is no success, and says why.
 TEST(BarcodesIntoAccess, AColumnRefusingEmptyTextsGetsABlank) {
     Writer f({{1, "1"}});
     auto list = f.accessList();
     if (!list) GTEST_SKIP() << "the Access fixtures are not there";
     const int fax = Writer::column(*list, "Fax");
-    ASSERT_TRUE(f.run(*list, {.zip9 = Writer::column(*list, "PostalCode"),
-                              .address = Writer::column(*list, "Address"),
-                              .barcode = fax}))
-        << (f.ui.shown().empty() ? "" : f.ui.shown().back().text);
+    EXPECT_FALSE(f.run(*list, {.zip9 = Writer::column(*list, "PostalCode"),
+                               .address = Writer::column(*list, "Address"),
+                               .barcode = fax}));
     platform::tables::AccessDatabase after(list->listFileName);
     auto table = after.openTable(static_cast<std::size_t>(list->accessTableIndex));
     for (std::size_t r = 0; r < 91; ++r) EXPECT_EQ(table->field(r, fax), " ") << r;
     EXPECT_EQ(f.closing(),
-              "0 barcodes have been added to nwind-jet3.mdb.\n91 records had blank or "
-              "improper zip codes and were skipped.");
+              "Lumatag could not make a barcode for any record of nwind-jet3.mdb.\n91 records "
+              "had blank or improper zip codes and were skipped.");
+}
+
+// A run that made no barcode says why even where no closing message is shown.
+TEST(BarcodesIntoTextLists, ARunThatMakesNoBarcodeSaysSoAndFails) {
+    for (const bool noStop : {false, true}) {
+        SCOPED_TRACE(noStop);
+        Writer f({{1, "1"}});
+        AddressList list =
+            f.textList("List.txt", "Ann\t02134\t12 Oak St\r\nBob\t\t3 Elm St\r\n", listType::tab);
+        if (noStop) f.arguments({list.listFileName, "NOSTOP"});
+        EXPECT_FALSE(f.run(list, {.zip9 = 1, .address = 2}));
+        ASSERT_EQ(f.ui.shown().size(), 1u);
+        EXPECT_EQ(f.closing(),
+                  "Lumatag could not make a barcode for any record of list.txt.\n2 records had "
+                  "blank or improper zip codes and were skipped.");
+        EXPECT_EQ(f.ui.shown()[0].kind, platform::ui::MessageKind::Error);
+    }
 }
 
 TEST(BarcodesIntoAccess, ATableTheLibraryCannotUpdateGetsTheSeparateFile) {
@@ -1265,7 +1285,9 @@ TEST(BarcodesIntoAccess, AKillAtAnyMomentLeavesTheOldOrTheNewDatabase) {
     if (!list) GTEST_SKIP() << "the Access fixtures are not there";
     const std::string before = whole.read(list->listFileName);
     const auto began = processorTimeOf(::getpid());
-    ASSERT_TRUE(runOn(whole, *list));
+    // No record has a 9-digit ZIP code: the run fails for that, after it
+    // wrote its empty barcodes and serial numbers.
+    ASSERT_FALSE(runOn(whole, *list));
     const auto took = *processorTimeOf(::getpid()) - *began;
     const std::string after = whole.read(list->listFileName);
     ASSERT_TRUE(after != before) << whole.ui.shown().front().text;

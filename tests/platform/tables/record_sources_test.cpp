@@ -101,14 +101,44 @@ TEST(DbaseRecordSource, AFileThatContradictsItsHeaderIsRefusedByName) {
     std::string noFields = good;
     noFields[8] = 40;
     noFields[9] = 0;
+    // The header's own numbers changed, the records left as they are.
+    auto withHeader = [&](std::size_t at, int change) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(static_cast<unsigned char>(bytes[at]) + change);
+        return bytes;
+    };
+    std::string deleted =
+        dbaseBytes({{"ZIP", 5}, {"CITY", 12}}, {{{"12345", "ALBANY"}}, {{"12346", "TROY"}, true}});
+    std::string damagedFlag = good;
+    damagedFlag[97 + 18] = 'Q';
     std::vector<Case> cases = {
         {"the whole file", good, ""},
         {"without its end-of-file byte", good.substr(0, good.size() - 1), ""},
+        {"a short tail after the records", good + "\x1A\x1A\x1A", ""},
+        {"a whole record's length after the end-of-file byte", good + std::string(18, ' '), ""},
+        {"a deleted record", deleted, ""},
         {"ends inside the last record", truncated,
          "announces 3 records, but the file holds only 2"},
+        {"a count above the records there", withHeader(4, 1),
+         "announces 4 records, but the file holds only 3"},
+        {"a count below the records there", withHeader(4, -2),
+         "announces 1 record, but the file holds 3 records"},
+        {"a count of 0", withHeader(4, -3), "announces 0 records, but the file holds 3 records"},
+        {"a header length one byte long", withHeader(8, 1),
+         "records begin at byte 98, but the end mark of its 2 field descriptions is at byte 96, "
+         "so its records begin at byte 97"},
+        {"a header length one byte short", withHeader(8, -1),
+         "records begin at byte 96, but the end mark of its 2 field descriptions is at byte 96, "
+         "so its records begin at byte 97"},
+        {"a record that does not begin with its flag", damagedFlag,
+         "record 2 there begins with neither a blank nor \"*\""},
         {"descriptors that do not end where the header says", noTerminator,
          "field descriptions do not end"},
-        {"a record length the fields do not add up to", wrongLength, "fields add up to 18"},
+        {"a record length one byte long", wrongLength,
+         "records are 19 bytes long, but its fields "
+         "add up to 18"},
+        {"a record length one byte short", withHeader(10, -1),
+         "records are 17 bytes long, but its fields add up to 18"},
         {"a header with no room for fields", noFields, "leaves no field"},
     };
     for (const auto& c : cases) {

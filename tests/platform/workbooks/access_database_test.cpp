@@ -65,6 +65,8 @@ void copyBytes(const std::filesystem::path& from, const std::filesystem::path& t
 
 }  // namespace
 
+// The names are UTF-8, decoded from the file's own encoding: the Jet 3
+// file's German table is "Umsätze" as a terminal shows it and a person types it.
 TEST(AccessDatabase, ListsUserTablesInCatalogOrder) {
     REQUIRE_ACCESS_FIXTURES();
     struct Case {
@@ -74,7 +76,7 @@ TEST(AccessDatabase, ListsUserTablesInCatalogOrder) {
     const std::vector<Case> cases = {
         {"nwind-jet3.mdb",
          {"Order Details", "Orders", "Products", "Shippers", "Categories", "Customers", "Employees",
-          "Suppliers", "Ums\xE4tze"}},
+          "Suppliers", "Ums\xC3\xA4tze"}},
         {"datetest-jet4.mdb", {"DateTest"}},
         {"sample-ace12.accdb", {"Asset Items"}},
     };
@@ -86,7 +88,8 @@ TEST(AccessDatabase, ListsUserTablesInCatalogOrder) {
 }
 
 // Every field of every record reads as mdb-export prints it (texts turned into
-// the program's Windows-1252 bytes; NULL as "").
+// the program's Windows-1252 bytes; NULL as ""); the field names as it prints
+// them, in UTF-8.
 TEST(AccessDatabase, ReadsRecordsAsMdbExportPrintsThem) {
     REQUIRE_ACCESS_FIXTURES();
     struct Case {
@@ -107,8 +110,7 @@ TEST(AccessDatabase, ReadsRecordsAsMdbExportPrintsThem) {
         auto table = db.openTable(c.table);
         EXPECT_EQ(table->name(), c.name);
         EXPECT_EQ(table->recordCount(), c.records);
-        std::vector<std::string> names;
-        for (const auto& n : expected[0]) names.push_back(pt::utf8ToWindows1252(n));
+        const std::vector<std::string>& names = expected[0];
         ASSERT_EQ(table->fieldNames(), names);
         ASSERT_EQ(table->fieldCount(), names.size());
         for (std::size_t r = 0; r < c.records; ++r) {

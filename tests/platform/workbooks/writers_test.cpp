@@ -32,6 +32,17 @@ fs::path accessFixture(const std::string& name) {
     return zvtest::accessFolder() / name;
 }
 
+// A copy of the Jet 3 fixture at `path`, and the position of its table `name`.
+std::size_t nwindCopyWithTable(const fs::path& path, const std::string& name) {
+    fs::copy_file(accessFixture("nwind-jet3.mdb"), path);
+    pt::AccessDatabase probe(path);
+    const auto& names = probe.tableNames();
+    const auto found =
+        static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    EXPECT_LT(found, names.size()) << name;
+    return found;
+}
+
 std::size_t filesIn(const fs::path& dir) {
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -249,11 +260,7 @@ TEST(AccessTableWriter, WritesTextColumnsOfACopyAndReadsThemBack) {
     REQUIRE_ACCESS_FIXTURES();
     zvtest::TempDir dir;
     fs::path path = dir / "nwind.mdb";
-    fs::copy_file(accessFixture("nwind-jet3.mdb"), path);
-    pt::AccessDatabase probe(path);
-    const auto& names = probe.tableNames();
-    std::size_t customers = std::find(names.begin(), names.end(), "Customers") - names.begin();
-    ASSERT_LT(customers, names.size());
+    const std::size_t customers = nwindCopyWithTable(path, "Customers");
 
     pt::AccessTableWriter writer(path, customers);
     ASSERT_EQ(writer.recordCount(), 91u);
@@ -282,15 +289,49 @@ TEST(AccessTableWriter, WritesTextColumnsOfACopyAndReadsThemBack) {
     EXPECT_EQ(filesIn(dir.path()), 1u);
 }
 
+// A column that takes no text is refused before anything is written, by the
+// name Access gives its type.
+TEST(AccessTableWriter, AColumnOfAnotherTypeIsRefusedByItsType) {
+    REQUIRE_ACCESS_FIXTURES();
+    zvtest::TempDir dir;
+    fs::path path = dir / "nwind.mdb";
+    pt::AccessTableWriter writer(path, nwindCopyWithTable(path, "Employees"));
+    const std::vector<std::string> f = writer.fieldNames();
+    struct Case {
+        const char* column;
+        const char* type;  // "" for a column that takes the value
+    };
+    const std::vector<Case> cases = {
+        {"Notes", "Memo"}, {"Photo", "OLE Object"}, {"BirthDate", "Date/Time"},
+        {"Extension", ""}, {"ReportsTo", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const auto column =
+            static_cast<std::size_t>(std::find(f.begin(), f.end(), c.column) - f.begin());
+        ASSERT_LT(column, f.size());
+        EXPECT_EQ(writer.unwritableType(column), c.type);
+        if (*c.type == 0) {
+            EXPECT_NO_THROW(writer.setField(0, column, "12"));
+            continue;
+        }
+        try {
+            writer.setField(0, column, "000001");
+            ADD_FAILURE() << "written into a column of the type " << c.type;
+        } catch (const UserError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("The field ") + c.column +
+                                                 " of the table Employees is of the type " +
+                                                 c.type + ", which cannot be written here.");
+        }
+    }
+}
+
 TEST(AccessTableWriter, ARowThatNoLongerFitsItsPageLeavesTheDatabaseAsItWas) {
     REQUIRE_ACCESS_FIXTURES();
     zvtest::TempDir dir;
     fs::path path = dir / "nwind.mdb";
-    fs::copy_file(accessFixture("nwind-jet3.mdb"), path);
+    const std::size_t customers = nwindCopyWithTable(path, "Customers");
     const std::string before = readFileBytes(path);
-    pt::AccessDatabase probe(path);
-    const auto& names = probe.tableNames();
-    std::size_t customers = std::find(names.begin(), names.end(), "Customers") - names.begin();
     pt::AccessTableWriter writer(path, customers);
     auto f = writer.fieldNames();
     const std::size_t address = std::find(f.begin(), f.end(), "Address") - f.begin();

@@ -173,10 +173,11 @@ TEST(SortCommand, MinimumQuantityRules) {
 }
 
 // The sort road on a list of `records` read records of which `rejected` were
-// refused; logs the steps it reached.
+// refused; logs the steps it reached. The presort places every usable piece,
+// or `placed` when given.
 struct Road {
     std::vector<std::string> steps;
-    void install(Session& s, int records, int rejected, int noPlus4 = 0) {
+    void install(Session& s, int records, int rejected, int noPlus4 = 0, int placed = -1) {
         s.services.openMailingList = [=, this](Session& session, std::string_view) {
             steps.push_back("read");
             session.counters.recordCount = records;
@@ -185,7 +186,10 @@ struct Road {
             session.records.zipList.push_back(12345);
             return std::optional<std::string>("/tmp/list.txt");
         };
-        s.services.presortMailing = [this](Session&) { steps.push_back("presort"); };
+        s.services.presortMailing = [=, this](Session& session) {
+            steps.push_back("presort");
+            session.sortResult.placedPieces = placed >= 0 ? placed : records - rejected;
+        };
         s.services.printAfterSort = [this](Session& session) {
             EXPECT_TRUE(session.printRun.printingAfterSort);
             steps.push_back("print");
@@ -403,6 +407,21 @@ TEST(SortCommand, NowarnSaysItPricedAMailingBelowTheMinimum) {
         EXPECT_EQ(said, c.said);
         EXPECT_EQ(road.steps.size(), 4u);
         EXPECT_EQ(commands.exitStatus(), 0);
+    }
+}
+
+// A sort that placed no piece did not do its job, whatever was printed and
+// written after it.
+TEST(SortCommand, ASortThatPlacedNoPieceFailsTheKeywordRun) {
+    for (const int placed : {0, 1}) {
+        SCOPED_TRACE(placed);
+        SessionFixture f({"list.txt", "NOWARN"});
+        Road road;
+        road.install(f.session, 600, 0, 0, placed);
+        MainCommands commands(f.session);
+        commands.SortOneFileClick();
+        EXPECT_EQ(road.steps, (std::vector<std::string>{"read", "presort", "print", "write back"}));
+        EXPECT_EQ(commands.exitStatus(), placed > 0 ? 0 : 1);
     }
 }
 

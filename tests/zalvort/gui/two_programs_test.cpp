@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/text/text_list.h"
+#include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_screen.h"
@@ -397,7 +398,9 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
             const std::string said = readFileBytes(home.string() + ".err");
             EXPECT_NE(said.find(module.string() + " " + c.saying), std::string::npos) << said;
             EXPECT_EQ(said.find("fake Qt module was called"), std::string::npos) << said;
-            if (c.cut) EXPECT_NE(said.find("the file is cut short"), std::string::npos) << said;
+            if (c.cut) {
+                EXPECT_NE(said.find("the file is cut short"), std::string::npos) << said;
+            }
             // With a screen the module is the first thing the program opens.
             if (road.screen) {
                 EXPECT_FALSE(fs::exists(home));
@@ -588,7 +591,71 @@ TEST(TwoPrograms, AListNotThereOrOfItsHeaderAloneIsCalledSo) {
             EXPECT_NE(ran.messages.find(c.saying), std::string::npos);
             EXPECT_EQ(ran.messages.find("another application"), std::string::npos);
             EXPECT_EQ(ran.messages.find("this kind of file"), std::string::npos);
-            if (c.contents) EXPECT_EQ(readFileBytes(list), c.contents);
+            if (c.contents) {
+                EXPECT_EQ(readFileBytes(list), c.contents);
+            }
+        }
+    }
+}
+
+// A dBase list whose header does not match its records is refused by both
+// programs with what the header says and what the file holds, and stays byte
+// for byte as it was.
+TEST(TwoPrograms, ADbaseListWhoseHeaderDoesNotMatchItsRecordsIsRefused) {
+    std::vector<zvtest::DbaseRecord> records;
+    for (int i = 1; i <= 300; ++i)
+        records.push_back({{"N" + std::to_string(i), std::to_string(i) + " Main St", "ALBANY", "NY",
+                            "12203-" + std::to_string(1000 + i), "", ""}});
+    // Header 257 bytes (seven fields), records 149 bytes.
+    const std::string good = zvtest::dbaseBytes({{"NAME", 20},
+                                                 {"ADDRESS", 30},
+                                                 {"CITY", 15},
+                                                 {"STATE", 2},
+                                                 {"ZIP", 10},
+                                                 {"SORT", 6},
+                                                 {"BARCODE", 65}},
+                                                records);
+    auto changed = [&](std::size_t at, std::uint32_t value) {
+        std::string bytes = good;
+        zvtest::putLittle(bytes, at, value, at == 4 ? 4 : 2);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* saying;
+    };
+    const std::vector<Case> cases = {
+        {"count above", changed(4, 301), "announces 301 records, but the file holds only 300."},
+        {"count below", changed(4, 1), "announces 1 record, but the file holds 300 records."},
+        {"count 0", changed(4, 0), "announces 0 records, but the file holds 300 records."},
+        {"header length +1", changed(8, 258),
+         "its header says its records begin at byte 258, but the end mark of its 7 field "
+         "descriptions is at byte 256, so its records begin at byte 257."},
+        {"header length -1", changed(8, 256),
+         "its header says its records begin at byte 256, but the end mark of its 7 field "
+         "descriptions is at byte 256, so its records begin at byte 257."},
+        {"record length +1", changed(10, 150),
+         "its records are 150 bytes long, but its fields add up to 149 bytes"},
+        {"record length -1", changed(10, 148),
+         "its records are 148 bytes long, but its fields add up to 149 bytes"},
+    };
+    zvtest::TempDir dir;
+    int run = 0;
+    for (const Program* p : {&zalvort, &lumatag}) {
+        for (const Case& c : cases) {
+            const fs::path list = dir / ("list" + std::to_string(++run) + ".dbf");
+            writeFileAtomically(list, c.bytes);
+            const zvtest::ProgramRun ran = zvtest::runWithoutScreen(
+                p->binary, p->homeVariable, dir / ("home" + std::to_string(run)),
+                {list.string(), "NOWARN"});
+            SCOPED_TRACE(std::string(p->name) + ", " + c.what + "\n" + ran.messages);
+            EXPECT_EQ(ran.status, 1);
+            EXPECT_NE(
+                ran.messages.find(list.filename().string() + " cannot be read as a dBase file: "),
+                std::string::npos);
+            EXPECT_NE(ran.messages.find(c.saying), std::string::npos);
+            EXPECT_TRUE(readFileBytes(list) == c.bytes);
         }
     }
 }

@@ -442,6 +442,8 @@ TEST(OpenMailingList, FilesThatCannotBeReadSayWhyAndReadNothing) {
         std::string message;
         platform::Beep beep;
     };
+    std::string undercounted = good;
+    undercounted[4] = 1;
     std::vector<Case> cases = {
         {"a blank first line", "b.txt", "\r\n12203\r\n12204\r\n",
          std::string(blankFirstLineMessage), platform::Beep::Hand},
@@ -454,6 +456,12 @@ TEST(OpenMailingList, FilesThatCannotBeReadSayWhyAndReadNothing) {
          platform::Beep::Hand},
         {"a truncated dBase file", "t.dbf", good.substr(0, good.size() - 40),
          "PEOPLE.DBF cannot be read", platform::Beep::Exclamation},
+        {"a dBase header that counts too few records", "c.dbf", undercounted,
+         "announces 1 record, but the file holds", platform::Beep::Exclamation},
+        {"a dBase file of no records", "n.dbf", zvtest::dbaseBytes({{"ZIP", 10}}, {}),
+         "The file n.dbf holds no records: there is nothing to read.", platform::Beep::Exclamation},
+        {"a PAVE file of its header alone", "p.SET", "HEADER\r\n",
+         "The file p.SET holds no records", platform::Beep::Exclamation},
         {"records over 10,000 bytes", "w.dbf", wide,
          "Sorry, but the records in this file have too many characters for Zalvort to handle.",
          platform::Beep::None},

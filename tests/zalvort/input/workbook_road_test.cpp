@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/text/text_list.h"
+#include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
 #include "zalvort/input/field_identification.h"
 #include "zalvort/input/open_mailing_list.h"
 #include "zalvort/input/record_reader.h"
+#include "zalvort/input/workbook_source.h"
 
 using namespace zalvort::input;
 using platform::ui::FormResult;
@@ -293,6 +296,32 @@ TEST(WorkbookRoad, AnAccessDatabaseOfSeveralTablesOffersThemInThePicker) {
     EXPECT_EQ(named.open(path, {"NOWARN", "NoSuchTable"}), "");
     EXPECT_TRUE(named.ui.allAnswered());
     EXPECT_EQ(named.state.list.accessTableName, "");
+}
+
+// A table named with a letter beyond ASCII is listed in UTF-8, as a terminal
+// shows it, and the name as listed, typed in any letter case, opens it.
+TEST(WorkbookRoad, AnAccessTableOpensByTheNameItIsListedBy) {
+    if (!fs::exists(accessFolder())) GTEST_SKIP() << "no Access fixtures in " << accessFolder();
+    const fs::path path = accessFolder() / "nwind-jet3.mdb";
+    std::ostringstream said;
+    platform::ui::ConsoleUi console(said);
+    TTableDlog picker;
+    const WorkbookRequest wrong{path.string(),      false, true, "", "Sales", "Zalvort",
+                                couldNotReadMessage};
+    EXPECT_FALSE(openWorkbookSource(wrong, console, picker).source);
+    EXPECT_NE(said.str().find("\"Suppliers\" and \"Ums\xC3\xA4tze\": give one of these names"),
+              std::string::npos)
+        << said.str();
+
+    for (const std::string typed : {"Ums\xC3\xA4tze", "UMS\xC3\xA4TZE"}) {
+        SCOPED_TRACE(typed);
+        Road road;
+        road.tables.setValue(table::prefs, 2, "2");
+        road.open(path, {"NOWARN", typed});
+        EXPECT_EQ(road.state.list.accessTableIndex, 8);
+        EXPECT_EQ(road.state.list.accessTableName, "[" + typed + "]");
+        EXPECT_FALSE(road.saw(MessageKind::Error, "holds no table named"));
+    }
 }
 
 namespace {

@@ -614,6 +614,17 @@ std::filesystem::path accessFixture() {
     return fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
 }
 
+// A writable copy of the fixture at `path`, as a user's list is, and the
+// position of its table `name`.
+int accessCopyWithTable(const fs::path& path, const std::string& name) {
+    fs::copy_file(accessFixture(), path);
+    // The fixture is kept read-only; the user's list is not.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    pt::AccessDatabase probe(path);
+    const auto& names = probe.tableNames();
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
 }  // namespace
 
 // Access: the Customers table of the Jet 3 fixture, the only one holding
@@ -624,13 +635,8 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
                      << " (no program on Linux can make an Access file)";
     zvtest::TempDir dir;
     fs::path path = dir / "nwind.mdb";
-    fs::copy_file(accessFixture(), path);
-    // The fixture is kept read-only; the user's list is not.
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    const int customers = accessCopyWithTable(path, "Customers");
     pt::AccessDatabase probe(path);
-    const auto& names = probe.tableNames();
-    const int customers =
-        static_cast<int>(std::find(names.begin(), names.end(), "Customers") - names.begin());
     auto table = probe.openTable(static_cast<std::size_t>(customers));
     const std::vector<std::string> f = table->fieldNames();
     auto column = [&](const std::string& name) {
@@ -714,6 +720,43 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
         std::string got = back->field(r, static_cast<std::size_t>(columns.endorsementColumn));
         EXPECT_TRUE(got == oel || (oel.empty() && got == " ")) << got;
     }
+}
+
+// A role column of a type that takes no text (a Memo) is refused by its type
+// before anything is written; the results go to the separate file.
+TEST(AccessWriteBack, AColumnThatTakesNoTextIsRefusedByItsType) {
+    if (!fs::exists(accessFixture()))
+        GTEST_SKIP() << "Access fixtures not found at " << accessFixture().string()
+                     << " (no program on Linux can make an Access file)";
+    zvtest::TempDir dir;
+    fs::path path = dir / "nwind.mdb";
+    const int employees = accessCopyWithTable(path, "Employees");
+    pt::AccessDatabase probe(path);
+    auto table = probe.openTable(static_cast<std::size_t>(employees));
+    const std::vector<std::string> f = table->fieldNames();
+    std::vector<Record> list;
+    for (std::size_t r = 0; table->hasRecord(r); ++r) list.push_back({-200000, ""});
+    table.reset();
+    const std::string before = readFileBytes(path);
+
+    ResultBuilder b;
+    TableLists tables = settings(dir / "tables", "0");
+    auto records = recordsOf(list);
+    input::RoleColumns columns;
+    columns.sortOrderColumn = static_cast<int>(std::find(f.begin(), f.end(), "Notes") - f.begin());
+    input::ListInfo info{"Access", path.string(), "", 0, "", {}, "[Employees]", employees};
+    input::ReadCounters counters;
+    WriteBackJob job{b.sr,   records, columns, info,       counters, "SAF",
+                     tables, 0,       true,    dir.path(), {}};
+    platform::ui::ScriptedUi ui;
+    WriteBackOutcome written = writeBackSortResults(job, ui);
+    ASSERT_TRUE(written.file);
+    EXPECT_FALSE(written.asked);
+    EXPECT_TRUE(ui.sawMessageContaining(
+        "The field Notes is of the type Memo, which cannot hold the sorting information. The "
+        "list was left as it was."));
+    EXPECT_FALSE(ui.sawMessageContaining("holds 0 characters"));
+    EXPECT_TRUE(readFileBytes(path) == before);
 }
 
 // A workbook that cannot be written here at all: the separate file, and why.
