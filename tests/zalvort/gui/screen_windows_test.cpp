@@ -180,6 +180,36 @@ std::string addressList() {
            "\"N3\",\"16 Main St\",\"ALBANY\",\"NY\",\"12203-1003\"\r\n";
 }
 
+// A list of 250 records of one ZIP code with ZIP+4, enough for presort prices.
+std::string mergeList() {
+    std::string text = "\"Name\",\"Address\",\"City\",\"State\",\"Zip\"\r\n";
+    for (int i = 1; i <= 250; ++i)
+        text += "\"N" + std::to_string(i) + "\",\"" + std::to_string(i) +
+                " Main St\",\"ALBANY\",\"NY\",\"12203-" + std::to_string(1000 + i) + "\"\r\n";
+    return text;
+}
+
+// No line of `messages` is Qt's or a display library's: none has their shape
+// ("QStandardPaths: ...", "qt.qpa.xcb: ...", libwayland's "error: ..."), and
+// none speaks of XDG_RUNTIME_DIR; the program's own lines are there.
+void expectNoLineOfQts(const Program& p, const std::string& messages) {
+    static const std::regex foreign(R"((^|\n)(Q[A-Za-z]+:|qt\.[a-z.]+:|error: ))");
+    EXPECT_FALSE(std::regex_search(messages, foreign)) << messages;
+    EXPECT_EQ(messages.find("XDG_RUNTIME_DIR"), std::string::npos) << messages;
+    EXPECT_TRUE(messages.empty() || messages.starts_with(p.name)) << messages;
+}
+
+// Where cron or su starts a program: no XDG_RUNTIME_DIR.
+const Variables::value_type noRuntimeFolder{"XDG_RUNTIME_DIR", std::nullopt};
+
+// The name of an X screen nobody serves: a scheduled job that kept the name
+// of a screen that has gone.
+std::string goneScreen() {
+    int number = 4711;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    return ":" + std::to_string(number);
+}
+
 }  // namespace
 
 // With a screen, lumatag's keyword runs show the windows their keywords ask
@@ -322,14 +352,12 @@ TEST(ScreenWindows, AWorkbookOfOneSheetIsReadWhateverTheNameGivenOnAScreen) {
 }
 
 // A screen that is named but cannot be reached (a scheduled job that kept the
-// name of a screen that has gone): a window start ends with the program's
-// own sentence, as without a screen, and a keyword run goes on without it;
-// either says once that the screen cannot be reached, and neither aborts nor
-// passes on Qt's words.
+// name of a screen that has gone, without XDG_RUNTIME_DIR as under cron): a
+// window start ends with the program's own sentence, as without a screen,
+// and a keyword run goes on without it; either says once that the screen
+// cannot be reached, and neither aborts nor passes on Qt's words.
 TEST(ScreenWindows, AScreenThatCannotBeReachedIsSaidOnce) {
-    int number = 4711;
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-    const std::string gone = ":" + std::to_string(number);
+    const std::string gone = goneScreen();
     struct Case {
         const Program* program;
         bool withList;
@@ -351,15 +379,12 @@ TEST(ScreenWindows, AScreenThatCannotBeReachedIsSaidOnce) {
         SCOPED_TRACE(std::string(p.name) + (c.withList ? " LIST " : " ") + c.keyword);
         zvtest::TempDir dir;
         const fs::path list = dir / "list.txt";
-        std::string text = "\"Name\",\"Address\",\"City\",\"State\",\"Zip\"\r\n";
-        for (int i = 1; i <= 250; ++i)
-            text += "\"N" + std::to_string(i) + "\",\"" + std::to_string(i) +
-                    " Main St\",\"ALBANY\",\"NY\",\"12203-" + std::to_string(1000 + i) + "\"\r\n";
+        const std::string text = mergeList();
         writeFileAtomically(list, text);
         std::vector<std::string> args;
         if (c.withList) args.push_back(list.string());
         if (*c.keyword) args.push_back(c.keyword);
-        const zvtest::ProgramRun run = runOn(gone, p, dir / "home", args);
+        const zvtest::ProgramRun run = runOn(gone, p, dir / "home", args, {noRuntimeFolder});
         EXPECT_EQ(run.status, c.status) << run.messages;
         const std::string line = std::string(p.name) + ": the screen " + gone +
                                  " (DISPLAY) cannot be reached: " + p.name +
@@ -370,73 +395,29 @@ TEST(ScreenWindows, AScreenThatCannotBeReachedIsSaidOnce) {
         EXPECT_NE(run.messages.find(c.said), std::string::npos) << run.messages;
         for (const char* qt : {"qt.qpa", "Reinstalling the application", "xcb"})
             EXPECT_EQ(run.messages.find(qt), std::string::npos) << qt << "\n" << run.messages;
+        expectNoLineOfQts(p, run.messages);
         EXPECT_EQ(readFileBytes(list) != text, c.status == 0);
     }
 }
 
-namespace {
-
-// A list of 250 records of one ZIP code with ZIP+4, enough for presort prices.
-std::string mergeList() {
-    std::string text = "\"Name\",\"Address\",\"City\",\"State\",\"Zip\"\r\n";
-    for (int i = 1; i <= 250; ++i)
-        text += "\"N" + std::to_string(i) + "\",\"" + std::to_string(i) +
-                " Main St\",\"ALBANY\",\"NY\",\"12203-" + std::to_string(1000 + i) + "\"\r\n";
-    return text;
-}
-
-// No line of `messages` is Qt's or a display library's: none has their shape
-// ("QStandardPaths: ...", "qt.qpa.xcb: ...", libwayland's "error: ..."), and
-// none speaks of XDG_RUNTIME_DIR; the program's own lines are there.
-void expectNoLineOfQts(const Program& p, const std::string& messages) {
-    static const std::regex foreign(R"((^|\n)(Q[A-Za-z]+:|qt\.[a-z.]+:|error: ))");
-    EXPECT_FALSE(std::regex_search(messages, foreign)) << messages;
-    EXPECT_EQ(messages.find("XDG_RUNTIME_DIR"), std::string::npos) << messages;
-    EXPECT_TRUE(messages.empty() || messages.starts_with(p.name)) << messages;
-}
-
-// Where cron or su starts a program: no XDG_RUNTIME_DIR.
-const std::pair<std::string, std::optional<std::string>> noRuntimeFolder{"XDG_RUNTIME_DIR",
-                                                                         std::nullopt};
-
-}  // namespace
-
 // Qt speaks only through the programs: without XDG_RUNTIME_DIR, with no screen
-// or one that cannot be reached, a run that prints its reports through Qt, a
-// keyword run and a window start say nothing but their own lines. Qt's
-// warning about the missing folder is there to be seen when ZV_QT_DEBUG asks.
+// or a Wayland screen that cannot be reached, keyword runs (zalvort's prints
+// its reports through Qt) say nothing but their own lines. Qt's warning
+// about the missing folder is there to be seen when ZV_QT_DEBUG asks.
 TEST(ScreenWindows, QtSaysNothingOnStandardError) {
-    int number = 4711;
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-    const std::string gone = ":" + std::to_string(number);
-    struct Case {
-        const Program* program;
-        std::string display;  // "" for none
-        Variables more;
-        std::vector<std::string> after;  // after the list; none for a window start
-        int status;
-    };
-    const std::vector<Case> cases = {
-        {&zalvort, "", {noRuntimeFolder}, {"NOWARN"}, 0},
-        {&zalvort, gone, {noRuntimeFolder}, {"NOWARN"}, 0},
-        {&zalvort, gone, {noRuntimeFolder}, {}, 1},
-        {&zalvort, "", {noRuntimeFolder, {"WAYLAND_DISPLAY", "wayland-zv"}}, {"NOWARN"}, 0},
-        {&lumatag, "", {noRuntimeFolder}, {"NOWARN"}, 0},
-        {&lumatag, gone, {noRuntimeFolder}, {"NOSTOP"}, 0},
-        {&lumatag, "", {noRuntimeFolder, {"WAYLAND_DISPLAY", "wayland-zv"}}, {"NOWARN"}, 0},
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
-        const Program& p = *c.program;
-        SCOPED_TRACE("case " + std::to_string(i) + ": " + p.name);
-        zvtest::TempDir dir;
-        const fs::path list = dir / "list.txt";
-        writeFileAtomically(list, mergeList());
-        std::vector<std::string> args = {list.string()};
-        args.insert(args.end(), c.after.begin(), c.after.end());
-        const zvtest::ProgramRun run = runOn(c.display, p, dir / "home", args, c.more);
-        EXPECT_EQ(run.status, c.status) << run.messages;
-        expectNoLineOfQts(p, run.messages);
+    const Variables noScreen = {noRuntimeFolder};
+    const Variables goneWayland = {noRuntimeFolder, {"WAYLAND_DISPLAY", "wayland-zv"}};
+    for (const Program* p : {&zalvort, &lumatag}) {
+        for (const Variables* more : {&noScreen, &goneWayland}) {
+            SCOPED_TRACE(std::string(p->name) + (more == &noScreen ? "" : " with Wayland"));
+            zvtest::TempDir dir;
+            const fs::path list = dir / "list.txt";
+            writeFileAtomically(list, mergeList());
+            const zvtest::ProgramRun run =
+                runOn("", *p, dir / "home", {list.string(), "NOWARN"}, *more);
+            EXPECT_EQ(run.status, 0) << run.messages;
+            expectNoLineOfQts(*p, run.messages);
+        }
     }
 
     zvtest::TempDir dir;
