@@ -49,6 +49,8 @@ it stands, prints this text and does nothing else.
 
 Home folder (settings, printouts): $LUMATAG_HOME, else $XDG_DATA_HOME/lumatag,
 else ~/.local/share/lumatag.
+Qt, which shows the windows and prints, says only what ends the program;
+ZV_QT_DEBUG=1 shows all its messages on standard error, marked as Qt's.
 
 Exit status:
   0  the barcodes went into the list; with a screen and no LIST, the
@@ -88,11 +90,11 @@ int main(int argc, char** argv) {
                       << " cannot be reached: lumatag runs as without a screen.\n";
         // A module that is not of this build is refused before anything is
         // made in the data folder.
-        const auto* parts =
-            screen.available
-                ? static_cast<const QtParts*>(platform::shell::openProgramModule(qtModule))
-                : nullptr;
         const app::CommandLine commandLine = app::parseCommandLine(args, fs::current_path());
+        const auto* parts = screen.available
+                                ? static_cast<const QtParts*>(platform::shell::openProgramModule(
+                                      qtModule, commandLine.listPath))
+                                : nullptr;
         const fs::path dataDir = app::findDataDir();
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
         const app::SeedReport seeded = app::initDataDir(programDir, dataDir);

@@ -21,6 +21,6 @@ struct QtParts {
 // build folder; the interface version keeps out one made in this folder before
 // QtParts, or a type it passes, changed: raise it with such a change.
 inline constexpr platform::shell::ProgramModule qtModule{"lumatag", "lumatag_qt.so",
-                                                         "lumatagQtModule", 2};
+                                                         "lumatagQtModule", 2, "barcoded"};
 
 }  // namespace lumatag

@@ -17,6 +17,7 @@
 #include "lumatag/gui/tag_views.h"
 #include "lumatag/gui/welcome_dlog.h"
 #include "lumatag/qt_parts.h"
+#include "platform/print/qt_messages.h"
 #include "platform/print/qt_printer.h"
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
@@ -30,6 +31,10 @@ namespace fs = std::filesystem;
 using namespace lumatag;
 
 namespace {
+
+// Qt speaks through the program from the moment the module is loaded, before
+// any of its entries runs.
+[[maybe_unused]] const bool qtMessagesRouted = (platform::print::routeQtMessages("lumatag"), true);
 
 int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const fs::path& dataDir,
                const fs::path& programDir, const app::SeedReport& seeded) {

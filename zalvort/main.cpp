@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
 #include "zalvort/frame/commands.h"
+#include "zalvort/output/printout.h"
 #include "zalvort/qt_parts.h"
 #include "zalvort/session/session.h"
 #include "zalvort/wiring.h"
@@ -53,6 +55,8 @@ stands, prints this text and does nothing else.
 
 Home folder (working tables, printouts, the saved sort): $ZALVORT_HOME, else
 $XDG_DATA_HOME/zalvort, else ~/.local/share/zalvort.
+Qt, which shows the windows and prints, says only what ends the program;
+ZV_QT_DEBUG=1 shows all its messages on standard error, marked as Qt's.
 
 Exit status:
   0  the run did what it was asked
@@ -71,9 +75,10 @@ Exit status:
      SHEET: nothing was done
 )";
 
-const zalvort::QtParts& qtParts() {
-    static const auto* parts =
-        static_cast<const zalvort::QtParts*>(platform::shell::openProgramModule(zalvort::qtModule));
+// The module, opened at the first call; `list` as openProgramModule has it.
+const zalvort::QtParts& qtParts(const std::string& list = "") {
+    static const auto* parts = static_cast<const zalvort::QtParts*>(
+        platform::shell::openProgramModule(zalvort::qtModule, list));
     return *parts;
 }
 
@@ -92,7 +97,11 @@ int main(int argc, char** argv) {
         if (!screen.unreachable.empty())
             std::cerr << "zalvort: " << screen.unreachable
                       << " cannot be reached: zalvort runs as without a screen.\n";
-        if (screen.available) return qtParts().screenMain(argc, argv);
+        if (screen.available) {
+            const std::string list =
+                platform::shell::parseArguments(args, std::filesystem::current_path()).listPath;
+            return qtParts(list).screenMain(argc, argv);
+        }
 
         // Without a screen the sort runs without Qt; the printer, which lays out
         // the printed pages on Qt's offscreen platform, comes with the first
@@ -104,6 +113,8 @@ int main(int argc, char** argv) {
         zalvort::NoPrintingWindow noWindow;
         zalvort::Session session(start->folders, start->commandLine, start->tables, console,
                                  printer, noWindow);
+        // A sort that will print opens the module before it reads the list.
+        if (zalvort::output::printsAfterSort(session)) qtParts(start->commandLine.listPath);
         zalvort::wireParts(session.services, start->site, [](const std::string& stored) {
             return qtParts().printerFonts(stored);
         });

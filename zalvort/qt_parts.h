@@ -28,6 +28,6 @@ struct QtParts {
 // build folder; the interface version keeps out one made in this folder before
 // QtParts, or a type it passes, changed: raise it with such a change.
 inline constexpr platform::shell::ProgramModule qtModule{"zalvort", "zalvort_qt.so",
-                                                         "zalvortQtModule", 1};
+                                                         "zalvortQtModule", 1, "sorted"};
 
 }  // namespace zalvort

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/print/qt_messages.h"
 #include "platform/print/qt_printer.h"
 #include "platform/shell/folders.h"
 #include "platform/shell/shell.h"
@@ -36,6 +37,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Qt speaks through the program from the moment the module is loaded, before
+// any of its entries runs.
+[[maybe_unused]] const bool qtMessagesRouted = (platform::print::routeQtMessages("zalvort"), true);
 
 // Qt's application object of a run without a screen, made for its first print
 // job and kept to the end of the run.

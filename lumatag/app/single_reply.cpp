@@ -74,12 +74,13 @@ void TsingleDlog::updateSingleChoices() {
     mailerID.enabled = !isPostnet;
     confirm.enabled = !isPostnet;
     // No barcode font comes with the program: the person installs one of the kind.
-    copyinfo = std::string(isPostnet ? "To copy, copy the set of characters from the"
-                                     : "To copy, copy the set of 65 letters from the") +
-               " \"barcode characters\" box, paste them into your document, then change their "
-               "font to a " +
-               (isPostnet ? "Postnet" : "USPS Intelligent Mail") +
-               " barcode font. Such a font does not come with Lumatag: it must be installed.";
+    copyinfo = isPostnet ? "To copy, copy the set of characters from the"
+                         : "To copy, copy the set of 65 letters from the";
+    copyinfo +=
+        " \"barcode characters\" box, paste them into your document, then change their "
+        "font to a ";
+    copyinfo += isPostnet ? "Postnet" : "USPS Intelligent Mail";
+    copyinfo += " barcode font. Such a font does not come with Lumatag: it must be installed.";
     copyinfoWidth = 401;
     dp.enabled = dpUsed(ReplyType.index);
 }

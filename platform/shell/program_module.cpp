@@ -94,7 +94,7 @@ std::string moduleCutShort(const fs::path& path) {
            std::to_string(reach);
 }
 
-const void* openProgramModule(const ProgramModule& module) {
+const void* openProgramModule(const ProgramModule& module, const std::string& list) {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     const fs::path path = (error ? fs::path() : executable.parent_path()) / module.file;
@@ -103,7 +103,9 @@ const void* openProgramModule(const ProgramModule& module) {
         return UserError(program + " cannot show its windows or print: its Qt module " +
                          path.string() + " " + why);
     };
-    const std::string reinstall = " Install " + program + " and its module from one build.";
+    std::string reinstall = " Install " + program + " and its module from one build.";
+    if (!list.empty())
+        reinstall += " The list " + list + " was left as it was: nothing was " + module.work + ".";
     // Refused like a module of another build: it is not the module that build made.
     if (const std::string missing = moduleCutShort(path); !missing.empty())
         throw refuse("does not match this " + program + " (the file is cut short: " + missing +

@@ -26,14 +26,17 @@ struct ProgramModule {
     const char* file;      // "zalvort_qt.so"
     const char* entry;     // the name of the module's ModuleEntry
     int interfaceVersion;  // of the table the program was built with
+    const char* work;      // what a run does to its list: "sorted"
 };
 
 // Opens the module from the folder of the running program (once; later calls
 // find it open) and returns its table of functions. Throws UserError naming
 // the program and the module's path when the module is missing, is no module,
 // has no entry of that name, is cut short, or comes from another build or
-// interface version.
-const void* openProgramModule(const ProgramModule& module);
+// interface version. A run given a list opens the module before it reads the
+// list; `list` names it, and a refusal then says that the list was left as it
+// was and nothing was done to it.
+const void* openProgramModule(const ProgramModule& module, const std::string& list = "");
 
 // What is missing from a shared object of this machine's kind that is shorter
 // than its own headers say ("it holds 4096 bytes; its headers reach to byte

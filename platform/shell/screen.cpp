@@ -42,6 +42,11 @@ bool xServerAnswers() {
 }
 
 bool waylandAnswers() {
+    // A name that is no path is a socket in XDG_RUNTIME_DIR: without that
+    // folder nothing answers, and libwayland would say so on standard error
+    // in words of its own.
+    const std::string runtime = variable("XDG_RUNTIME_DIR");
+    if (!variable("WAYLAND_DISPLAY").starts_with('/') && !runtime.starts_with('/')) return false;
     static void* wayland = systemLibrary("libwayland-client.so.0");
     if (!wayland) return false;
     using Connect = void* (*)(const char*);

@@ -84,6 +84,11 @@ bool ticked(const Session& s, std::size_t line) {
 
 }  // namespace
 
+bool printsAfterSort(const Session& session) {
+    return session.sortsWithoutStopping() &&
+           (ticked(session, 6) || ticked(session, 7) || ticked(session, 8) || ticked(session, 9));
+}
+
 void printAfterSort(Session& session) {
     PrintRun& run = session.printRun;
     TPrintSelectDlog& d = run.dialog;

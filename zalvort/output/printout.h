@@ -47,6 +47,10 @@ void printPageHeader(Session& session, platform::print::PrintJob& job, std::stri
 // The reports chosen after a sort, as one run on one page counter.
 void printAfterSort(Session& session);
 
+// Whether a sort that does not stop (NOSTOP, NOWARN) prints anything after it:
+// the preferences tick at least one report.
+bool printsAfterSort(const Session& session);
+
 inline constexpr std::string_view afterSortCaption = "Sorting is complete. Ready to print reports.";
 
 }  // namespace zalvort::output

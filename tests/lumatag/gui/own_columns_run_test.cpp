@@ -354,7 +354,9 @@ TEST(LumatagOwnColumns, SixDigitNumbersOfThePersonsAreNeverTakenForSerials) {
         const std::size_t header = c.headerAfter.empty() ? 0 : 1;
         zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
         ASSERT_EQ(run.status, 0) << run.messages;
-        if (header) EXPECT_EQ(TextList::load(list).at(0), c.headerAfter);
+        if (header) {
+            EXPECT_EQ(TextList::load(list).at(0), c.headerAfter);
+        }
         const char separator = c.headerAfter.ends_with('|') ? '|' : ',';
         expectAppended(list, before, header, separator, 1);
         if (!c.runAgainReordered) continue;
@@ -370,7 +372,9 @@ TEST(LumatagOwnColumns, SixDigitNumbersOfThePersonsAreNeverTakenForSerials) {
         ASSERT_EQ(run.status, 0) << run.messages;
         const TextList second = TextList::load(list);
         ASSERT_EQ(second.count(), reordered.size());
-        if (header) EXPECT_EQ(second.at(0), c.headerAfter);
+        if (header) {
+            EXPECT_EQ(second.at(0), c.headerAfter);
+        }
         for (std::size_t i = header; i < reordered.size(); ++i) {
             // The line as it was but for its serial (and barcode, which
             // carries the serial).

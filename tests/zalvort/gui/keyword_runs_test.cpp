@@ -911,6 +911,7 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
          "the workbook writer was stopped before it finished (it was killed or crashed)"},
     };
     const bool haveJava = std::system("command -v java >/dev/null 2>&1") == 0;
+    std::string skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         zvtest::TempDir dir;
@@ -919,7 +920,7 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
             GTEST_SKIP() << "python3 with openpyxl and xlwt (python3-openpyxl, python3-xlwt) "
                             "is needed to make the workbooks";
         if (list.extension() == ".xls" && !haveJava) {
-            std::cerr << "skipped " << c.file << ": no Java to write .xls workbooks\n";
+            skipped += std::string(skipped.empty() ? "" : ", ") + c.file;
             continue;
         }
         const std::string before = readFileBytes(list);
@@ -967,4 +968,7 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
         // One line for the header row and one for each record, in file order.
         EXPECT_EQ(platform::text::splitLines(readFileBytes(separate)).size(), 251u);
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << "needs Java (default-jre-headless) to write .xls workbooks: " << skipped
+                     << " not run";
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -69,6 +70,17 @@ class ScreenClerk {
     ScreenClerk(const ScreenClerk&) = delete;
     ScreenClerk& operator=(const ScreenClerk&) = delete;
 
+    // What the clerk needs to look at the screen and press keys with, and
+    // is not there; "" when it has all.
+    static std::string missing() {
+        for (const auto& [tool, package] :
+             {std::pair{"xdotool", "xdotool"}, std::pair{"xprop", "x11-utils"}}) {
+            if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
+                return std::string("needs ") + tool + " (package " + package + ")";
+        }
+        return "";
+    }
+
     std::set<std::string> seen() const {
         std::lock_guard<std::mutex> hold(mutex_);
         return seen_;
@@ -122,11 +134,13 @@ class ScreenClerk {
     std::thread worker_;
 };
 
-// Runs `p` with `args` on the screen `display` (or none when it is empty), its
-// home in `home`, with no printer to be found. The run is killed at the
-// deadline.
-zvtest::ProgramRun runOn(const std::string& display, const Program& p, const fs::path& home,
-                         const std::vector<std::string>& args) {
+using Variables = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// How `p` is started with `args` on the screen `display` (or none when it is
+// empty), its home in `home`, with no printer to be found, and the variables
+// `more` set or (without a value) removed. The run is killed at the deadline.
+zvtest::ProgramStart startOn(const std::string& display, const Program& p, const fs::path& home,
+                             const std::vector<std::string>& args, const Variables& more = {}) {
     zvtest::ProgramStart start;
     start.argv = {"/usr/bin/timeout", "-s", "KILL", deadlineSeconds, p.binary};
     start.argv.insert(start.argv.end(), args.begin(), args.end());
@@ -138,8 +152,14 @@ zvtest::ProgramRun runOn(const std::string& display, const Program& p, const fs:
         start.environment.push_back({"DISPLAY", std::nullopt});
     else
         start.environment.push_back({"DISPLAY", display});
+    start.environment.insert(start.environment.end(), more.begin(), more.end());
     start.errors = home.parent_path() / (home.filename().string() + ".err");
-    return zvtest::runProgram(start);
+    return start;
+}
+
+zvtest::ProgramRun runOn(const std::string& display, const Program& p, const fs::path& home,
+                         const std::vector<std::string>& args, const Variables& more = {}) {
+    return zvtest::runProgram(startOn(display, p, home, args, more));
 }
 
 // A lumatag home whose prefs.dat asks for Postnet barcodes, so the road goes
@@ -160,6 +180,36 @@ std::string addressList() {
            "\"N3\",\"16 Main St\",\"ALBANY\",\"NY\",\"12203-1003\"\r\n";
 }
 
+// A list of 250 records of one ZIP code with ZIP+4, enough for presort prices.
+std::string mergeList() {
+    std::string text = "\"Name\",\"Address\",\"City\",\"State\",\"Zip\"\r\n";
+    for (int i = 1; i <= 250; ++i)
+        text += "\"N" + std::to_string(i) + "\",\"" + std::to_string(i) +
+                " Main St\",\"ALBANY\",\"NY\",\"12203-" + std::to_string(1000 + i) + "\"\r\n";
+    return text;
+}
+
+// No line of `messages` is Qt's or a display library's: none has their shape
+// ("QStandardPaths: ...", "qt.qpa.xcb: ...", libwayland's "error: ..."), and
+// none speaks of XDG_RUNTIME_DIR; the program's own lines are there.
+void expectNoLineOfQts(const Program& p, const std::string& messages) {
+    static const std::regex foreign(R"((^|\n)(Q[A-Za-z]+:|qt\.[a-z.]+:|error: ))");
+    EXPECT_FALSE(std::regex_search(messages, foreign)) << messages;
+    EXPECT_EQ(messages.find("XDG_RUNTIME_DIR"), std::string::npos) << messages;
+    EXPECT_TRUE(messages.empty() || messages.starts_with(p.name)) << messages;
+}
+
+// Where cron or su starts a program: no XDG_RUNTIME_DIR.
+const Variables::value_type noRuntimeFolder{"XDG_RUNTIME_DIR", std::nullopt};
+
+// The name of an X screen nobody serves: a scheduled job that kept the name
+// of a screen that has gone.
+std::string goneScreen() {
+    int number = 4711;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    return ":" + std::to_string(number);
+}
+
 }  // namespace
 
 // With a screen, lumatag's keyword runs show the windows their keywords ask
@@ -170,6 +220,7 @@ std::string addressList() {
 TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
     const zvtest::VirtualScreen screen;
     if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
     struct Case {
         const char* what;
         const char* list;  // "list.txt", "two.xlsx" or "one.xlsx"
@@ -251,53 +302,62 @@ TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
     }
 }
 
-// A workbook of one sheet is read whatever sheet name the command line gives,
-// by both programs, with a screen or without; standard error says that the
-// name was not the sheet's.
-TEST(ScreenWindows, AWorkbookOfOneSheetIsReadWhateverTheNameGiven) {
-    const zvtest::VirtualScreen screen;
-    std::vector<std::string> displays = {""};
-    if (!screen.display().empty()) displays.push_back(screen.display());
-    for (const std::string& display : displays) {
-        for (const Program* p : {&zalvort, &lumatag}) {
-            SCOPED_TRACE(std::string(p->name) +
-                         (display.empty() ? " without a screen" : " on " + display));
-            zvtest::TempDir dir;
-            const fs::path list = dir / "one.xlsx";
-            if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None,
-                                              {"barcode", "serial"}))
-                GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed";
-            const std::string before = readFileBytes(list);
-            // On the screen the steps lumatag shows are answered with their
-            // default buttons.
-            std::optional<ScreenClerk> clerk;
-            if (!display.empty()) clerk.emplace(display, std::map<std::string, std::string>{});
-            const zvtest::ProgramRun run =
-                p == &lumatag
-                    ? runOn(display, *p, postnetHome(dir), {list.string(), "NOSTOP", "Sheet1"})
-                    : runOn(display, *p, dir / "home", {list.string(), "NOWARN", "Sheet1"});
-            clerk.reset();
-            ASSERT_NE(run.status, killedAtDeadline) << run.messages;
-            EXPECT_EQ(run.status, 0) << run.messages;
-            EXPECT_NE(readFileBytes(list), before);
-            EXPECT_NE(run.messages.find(std::string(p->name) +
-                                        ": The workbook holds one sheet, \"Mail\": it is read, "
-                                        "though the command line names \"Sheet1\"."),
-                      std::string::npos)
-                << run.messages;
-        }
+namespace {
+
+// Both programs read a workbook of one sheet whatever sheet name the command
+// line gives, on the screen `display` or without one (""); standard error
+// says that the name was not the sheet's.
+void expectTheOneSheetRead(const std::string& display) {
+    for (const Program* p : {&zalvort, &lumatag}) {
+        SCOPED_TRACE(p->name);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "one.xlsx";
+        if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None,
+                                          {"barcode", "serial"}))
+            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed";
+        const std::string before = readFileBytes(list);
+        // On the screen the steps lumatag shows are answered with their
+        // default buttons.
+        std::optional<ScreenClerk> clerk;
+        if (!display.empty()) clerk.emplace(display, std::map<std::string, std::string>{});
+        const zvtest::ProgramRun run =
+            p == &lumatag
+                ? runOn(display, *p, postnetHome(dir), {list.string(), "NOSTOP", "Sheet1"})
+                : runOn(display, *p, dir / "home", {list.string(), "NOWARN", "Sheet1"});
+        clerk.reset();
+        ASSERT_NE(run.status, killedAtDeadline) << run.messages;
+        EXPECT_EQ(run.status, 0) << run.messages;
+        EXPECT_NE(readFileBytes(list), before);
+        EXPECT_NE(run.messages.find(std::string(p->name) +
+                                    ": The workbook holds one sheet, \"Mail\": it is read, "
+                                    "though the command line names \"Sheet1\"."),
+                  std::string::npos)
+            << run.messages;
     }
 }
 
+}  // namespace
+
+// A workbook of one sheet is read whatever sheet name the command line gives,
+// by both programs, with a screen or without.
+TEST(ScreenWindows, AWorkbookOfOneSheetIsReadWhateverTheNameGiven) {
+    expectTheOneSheetRead("");
+}
+
+TEST(ScreenWindows, AWorkbookOfOneSheetIsReadWhateverTheNameGivenOnAScreen) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    expectTheOneSheetRead(screen.display());
+}
+
 // A screen that is named but cannot be reached (a scheduled job that kept the
-// name of a screen that has gone): a window start ends with the program's
-// own sentence, as without a screen, and a keyword run goes on without it;
-// either says once that the screen cannot be reached, and neither aborts nor
-// passes on Qt's words.
+// name of a screen that has gone, without XDG_RUNTIME_DIR as under cron): a
+// window start ends with the program's own sentence, as without a screen,
+// and a keyword run goes on without it; either says once that the screen
+// cannot be reached, and neither aborts nor passes on Qt's words.
 TEST(ScreenWindows, AScreenThatCannotBeReachedIsSaidOnce) {
-    int number = 4711;
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-    const std::string gone = ":" + std::to_string(number);
+    const std::string gone = goneScreen();
     struct Case {
         const Program* program;
         bool withList;
@@ -319,15 +379,12 @@ TEST(ScreenWindows, AScreenThatCannotBeReachedIsSaidOnce) {
         SCOPED_TRACE(std::string(p.name) + (c.withList ? " LIST " : " ") + c.keyword);
         zvtest::TempDir dir;
         const fs::path list = dir / "list.txt";
-        std::string text = "\"Name\",\"Address\",\"City\",\"State\",\"Zip\"\r\n";
-        for (int i = 1; i <= 250; ++i)
-            text += "\"N" + std::to_string(i) + "\",\"" + std::to_string(i) +
-                    " Main St\",\"ALBANY\",\"NY\",\"12203-" + std::to_string(1000 + i) + "\"\r\n";
+        const std::string text = mergeList();
         writeFileAtomically(list, text);
         std::vector<std::string> args;
         if (c.withList) args.push_back(list.string());
         if (*c.keyword) args.push_back(c.keyword);
-        const zvtest::ProgramRun run = runOn(gone, p, dir / "home", args);
+        const zvtest::ProgramRun run = runOn(gone, p, dir / "home", args, {noRuntimeFolder});
         EXPECT_EQ(run.status, c.status) << run.messages;
         const std::string line = std::string(p.name) + ": the screen " + gone +
                                  " (DISPLAY) cannot be reached: " + p.name +
@@ -338,6 +395,94 @@ TEST(ScreenWindows, AScreenThatCannotBeReachedIsSaidOnce) {
         EXPECT_NE(run.messages.find(c.said), std::string::npos) << run.messages;
         for (const char* qt : {"qt.qpa", "Reinstalling the application", "xcb"})
             EXPECT_EQ(run.messages.find(qt), std::string::npos) << qt << "\n" << run.messages;
+        expectNoLineOfQts(p, run.messages);
         EXPECT_EQ(readFileBytes(list) != text, c.status == 0);
+    }
+}
+
+// Qt speaks only through the programs: without XDG_RUNTIME_DIR, with no screen
+// or a Wayland screen that cannot be reached, keyword runs (zalvort's prints
+// its reports through Qt) say nothing but their own lines. Qt's warning
+// about the missing folder is there to be seen when ZV_QT_DEBUG asks.
+TEST(ScreenWindows, QtSaysNothingOnStandardError) {
+    const Variables noScreen = {noRuntimeFolder};
+    const Variables goneWayland = {noRuntimeFolder, {"WAYLAND_DISPLAY", "wayland-zv"}};
+    for (const Program* p : {&zalvort, &lumatag}) {
+        for (const Variables* more : {&noScreen, &goneWayland}) {
+            SCOPED_TRACE(std::string(p->name) + (more == &noScreen ? "" : " with Wayland"));
+            zvtest::TempDir dir;
+            const fs::path list = dir / "list.txt";
+            writeFileAtomically(list, mergeList());
+            const zvtest::ProgramRun run =
+                runOn("", *p, dir / "home", {list.string(), "NOWARN"}, *more);
+            EXPECT_EQ(run.status, 0) << run.messages;
+            expectNoLineOfQts(*p, run.messages);
+        }
+    }
+
+    zvtest::TempDir dir;
+    writeFileAtomically(dir / "list.txt", mergeList());
+    const zvtest::ProgramRun asked =
+        runOn("", zalvort, dir / "home", {(dir / "list.txt").string(), "NOWARN"},
+              {noRuntimeFolder, {"ZV_QT_DEBUG", "1"}});
+    EXPECT_EQ(asked.status, 0) << asked.messages;
+    EXPECT_NE(asked.messages.find("zalvort: Qt warning: QStandardPaths: XDG_RUNTIME_DIR not set"),
+              std::string::npos)
+        << asked.messages;
+}
+
+// On a screen, without XDG_RUNTIME_DIR, as on a desktop reached through su.
+TEST(ScreenWindows, QtSaysNothingOnStandardErrorOnAScreen) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    for (const Program* p : {&zalvort, &lumatag}) {
+        SCOPED_TRACE(p->name);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "list.txt";
+        writeFileAtomically(list, mergeList());
+        const fs::path home = p == &lumatag ? postnetHome(dir) : dir / "home";
+        zvtest::ProgramRun run;
+        {
+            // lumatag shows its steps; each takes its default button.
+            ScreenClerk clerk(screen.display(), {});
+            run = runOn(screen.display(), *p, home,
+                        {list.string(), p == &lumatag ? "NOSTOP" : "NOWARN"}, {noRuntimeFolder});
+        }
+        ASSERT_NE(run.status, killedAtDeadline) << run.messages;
+        EXPECT_EQ(run.status, 0) << run.messages;
+        EXPECT_NE(readFileBytes(list), mergeList());
+        expectNoLineOfQts(*p, run.messages);
+    }
+}
+
+// A screen that goes away under a window (its server ended, the session
+// closed) ends the program with status 1 and the program's own sentence.
+TEST(ScreenWindows, AScreenThatGoesAwayIsSaid) {
+    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    for (const Program* p : {&zalvort, &lumatag}) {
+        SCOPED_TRACE(p->name);
+        std::optional<zvtest::VirtualScreen> screen(std::in_place);
+        if (screen->display().empty()) GTEST_SKIP() << screen->whyNot();
+        const std::string display = screen->display();
+        zvtest::TempDir dir;
+        const zvtest::ProgramStart start = startOn(display, *p, dir / "home", {});
+        const pid_t child = zvtest::spawnProgram(start);
+        // The screen goes once the program shows its window on it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (outputOf("DISPLAY=" + display + " xdotool search --onlyvisible --name . 2>/dev/null")
+                   .empty() &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        screen.reset();
+        const zvtest::ProgramRun run = zvtest::finishProgram(child, start);
+        EXPECT_EQ(run.status, 1) << run.messages;
+        EXPECT_NE(run.messages.find(std::string(p->name) +
+                                    ": the connection to the screen was lost (its server ended "
+                                    "or the session was closed): " +
+                                    p->name + " ends here without finishing."),
+                  std::string::npos)
+            << run.messages;
+        EXPECT_EQ(run.messages.find("X11"), std::string::npos) << run.messages;
     }
 }

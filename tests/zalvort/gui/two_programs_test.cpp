@@ -334,21 +334,40 @@ TEST(TwoPrograms, StartWithoutQt) {
     }
 }
 
-// The windows and the printing come with the Qt module beside the program,
-// and only the whole module of the program's own build: a program beside
-// none, beside a file that is no module, beside a module of another build or
-// interface version, or beside its own module cut short (a copy that was
-// interrupted) names the module, calls nothing in it, exits with 1 and leaves
-// the list as it was. zalvort meets the module at its first report without a
-// screen, both programs at once with one.
-TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
-    struct Case {
-        const char* what;
-        const char* fake;  // the module put beside the program: none, text, or a fake's file
-        const char* saying;
-        std::size_t cut = 0;  // instead of a fake, the program's own module cut to this size
-    };
-    const std::vector<Case> cases = {
+namespace {
+
+// What is put beside a copy of a program where its module belongs.
+struct ModuleCase {
+    const char* what;
+    const char* fake;  // the module put beside the program: none, text, or a fake's file
+    const char* saying;
+    std::size_t cut = 0;  // instead of a fake, the program's own module cut to this size
+};
+
+// A copy of `p` alone in the folder `alone`, beside the module `c` names;
+// returns the copy's binary.
+fs::path copyBeside(const Program& p, const ModuleCase& c, const fs::path& alone) {
+    fs::create_directories(alone);
+    fs::copy_file(p.binary, alone / p.name);
+    const fs::path module = alone / (p.name + std::string("_qt.so"));
+    if (c.cut) {
+        const fs::path own = fs::path(p.binary).parent_path() / module.filename();
+        writeFileAtomically(module, readFileBytes(own).substr(0, c.cut));
+    } else if (c.fake && *c.fake) {
+        fs::copy_file(c.fake, module);
+    } else if (c.fake) {
+        writeFileAtomically(module, "not a module\n");
+    }
+    return alone / p.name;
+}
+
+// Every program of `programs`, copied beside each module that is not the
+// whole module of its build, runs on a list (on the screen `display`, or
+// without one when it is ""): it names the module, calls nothing in it, exits
+// with 1 before it reads the list, and says the list was left as it was.
+void expectEveryOtherModuleRefused(const std::vector<const Program*>& programs,
+                                   const std::string& display) {
+    const std::vector<ModuleCase> cases = {
         {"no module", nullptr, "cannot be opened"},
         {"a file that is no module", "", "cannot be opened"},
         {"a module of another interface version", FAKE_MODULE_other_interface,
@@ -359,54 +378,76 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
         {"its own module cut to 100,000 bytes", nullptr, "does not match this", 100000},
         {"its own module cut to 1,000,000 bytes", nullptr, "does not match this", 1000000},
     };
-    struct Road {
-        const Program* program;
-        bool screen;
-    };
-    const std::vector<Road> roads = {{&zalvort, false}, {&zalvort, true}, {&lumatag, true}};
-    // A screen that answers: a program opens its module only for one. Without
-    // Xvfb the roads with a screen are left out.
-    const zvtest::VirtualScreen screen;
     zvtest::TempDir dir;
     const std::string original = mergeList(40, crlf);
     int run = 0;
-    for (const Case& c : cases) {
-        for (const Road& road : roads) {
-            const Program& p = *road.program;
-            if (road.screen && screen.display().empty()) continue;
-            SCOPED_TRACE(std::string(c.what) + ", " + p.name +
-                         (road.screen ? " with a screen" : " without a screen"));
+    for (const ModuleCase& c : cases) {
+        for (const Program* program : programs) {
+            const Program& p = *program;
+            SCOPED_TRACE(std::string(c.what) + ", " + p.name);
             const fs::path alone = dir / ("alone" + std::to_string(++run));
-            fs::create_directories(alone);
-            fs::copy_file(p.binary, alone / p.name);
+            const std::string binary = copyBeside(p, c, alone).string();
             const fs::path module = alone / (p.name + std::string("_qt.so"));
-            if (c.cut) {
-                const fs::path own = fs::path(p.binary).parent_path() / module.filename();
-                writeFileAtomically(module, readFileBytes(own).substr(0, c.cut));
-            } else if (c.fake && *c.fake)
-                fs::copy_file(c.fake, module);
-            else if (c.fake)
-                writeFileAtomically(module, "not a module\n");
-            const std::string binary = (alone / p.name).string();
             const Program besideIt{p.name, binary.c_str(), p.homeVariable};
             const fs::path list = alone / "list.txt";
             writeFileAtomically(list, original);
             // A fresh home prints every report.
             const fs::path home = alone / "home";
-            EXPECT_EQ(runToEnd(besideIt, home, list, road.screen ? screen.display() : ""), 1);
+            EXPECT_EQ(runToEnd(besideIt, home, list, display), 1);
             EXPECT_EQ(readFileBytes(list), original);
             const std::string said = readFileBytes(home.string() + ".err");
             EXPECT_NE(said.find(module.string() + " " + c.saying), std::string::npos) << said;
+            EXPECT_NE(said.find("The list " + list.string() + " was left as it was: nothing was " +
+                                (&p == &zalvort ? "sorted." : "barcoded.")),
+                      std::string::npos)
+                << said;
             EXPECT_EQ(said.find("fake Qt module was called"), std::string::npos) << said;
             if (c.cut) {
                 EXPECT_NE(said.find("the file is cut short"), std::string::npos) << said;
             }
+            // The list was not read, let alone sorted.
+            EXPECT_EQ(said.find("records"), std::string::npos) << said;
+            EXPECT_FALSE(fs::exists(home / "ZvPrint"));
             // With a screen the module is the first thing the program opens.
-            if (road.screen) {
+            if (!display.empty()) {
                 EXPECT_FALSE(fs::exists(home));
             }
         }
     }
+}
+
+}  // namespace
+
+// The windows and the printing come with the Qt module beside the program,
+// and only the whole module of the program's own build: a program beside
+// none, beside a file that is no module, beside a module of another build or
+// interface version, or beside its own module cut short (a copy that was
+// interrupted) is refused. Without a screen zalvort opens the module before
+// it reads a list it will print reports of; a run that prints nothing needs
+// none.
+TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
+    expectEveryOtherModuleRefused({&zalvort}, "");
+
+    zvtest::TempDir dir;
+    Homes homes(dir.path());
+    const fs::path alone = dir / "alone";
+    const Program& p = zalvort;
+    const std::string binary = copyBeside(p, {"no module", nullptr, ""}, alone).string();
+    const Program besideIt{p.name, binary.c_str(), p.homeVariable};
+    const std::string original = mergeList(40, crlf);
+    writeFileAtomically(alone / "list.txt", original);
+    const fs::path home = homes.fresh(p);
+    EXPECT_EQ(runToEnd(besideIt, home, alone / "list.txt"), 0)
+        << readFileBytes(home.string() + ".err");
+    EXPECT_NE(readFileBytes(alone / "list.txt"), original);
+}
+
+// With a screen both programs open their module before anything else.
+TEST(TwoPrograms, ShowWindowsOnlyThroughTheModuleOfTheirOwnBuild) {
+    // A screen that answers: a program opens its module only for one.
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    expectEveryOtherModuleRefused({&zalvort, &lumatag}, screen.display());
 }
 
 // Neither program takes options, with a screen or without: --help and -h,

@@ -868,8 +868,8 @@ TEST(RewrittenList, TheReaderFindsTheValuesUnderTheirHeaderInEveryTextType) {
             platform::tables::splitRecord(c.type, static_cast<std::size_t>(newCount), lines[i],
                                           fields);
             EXPECT_EQ(fields[static_cast<std::size_t>(tray)], "00001") << c.type << ' ' << lines[i];
-            EXPECT_EQ(fields[static_cast<std::size_t>(endorsement)],
-                      std::string(12, '*').append("5-DIGIT 12203"))
+            // Twelve asterisks, then the level and ZIP code.
+            EXPECT_EQ(fields[static_cast<std::size_t>(endorsement)], "************5-DIGIT 12203")
                 << c.type;
         }
     }
