@@ -251,6 +251,54 @@ TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
     }
 }
 
+// The Sheet Selector of either program has its first row highlighted: Return
+// takes it, as a double-click does, and the list is sorted or barcoded;
+// Escape gives up, and the run says so on standard error and fails, the list
+// as it was.
+TEST(ScreenWindows, TheSelectorTakesTheHighlightedSheetOnReturn) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    struct Case {
+        const Program* program;
+        const char* key;  // pressed in the selector
+        int status;
+        const char* said;  // on standard error, "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {&zalvort, "Return", 0, ""},
+        {&zalvort, "Escape", 1,
+         "zalvort: the Sheet Selector was closed without a choice: nothing was sorted.\n"},
+        {&lumatag, "Return", 0, ""},
+        {&lumatag, "Escape", 1,
+         "lumatag: the Sheet Selector was closed without a choice: nothing was barcoded.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program->name) + " " + c.key);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "two.xlsx";
+        if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None, {"barcode"},
+                                          {"Notes"}))
+            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
+        const std::string before = readFileBytes(list);
+        const fs::path home = c.program == &lumatag ? postnetHome(dir) : dir / "home";
+        std::set<std::string> seen;
+        zvtest::ProgramRun run;
+        {
+            ScreenClerk clerk(screen.display(), {{"Sheet Selector", c.key}});
+            run = runOn(screen.display(), *c.program, home, {list.string(), "NOSTOP"});
+            seen = clerk.seen();
+        }
+        ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
+        EXPECT_TRUE(seen.contains("Sheet Selector")) << run.messages;
+        EXPECT_EQ(run.status, c.status) << run.messages;
+        EXPECT_EQ(readFileBytes(list) != before, c.status == 0) << run.messages;
+        if (*c.said)
+            EXPECT_NE(run.messages.find(c.said), std::string::npos) << run.messages;
+        else
+            EXPECT_EQ(run.messages.find("without a choice"), std::string::npos) << run.messages;
+    }
+}
+
 // A workbook of one sheet is read whatever sheet name the command line gives,
 // by both programs, with a screen or without; standard error says that the
 // name was not the sheet's.
