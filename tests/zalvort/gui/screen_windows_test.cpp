@@ -164,9 +164,10 @@ std::string addressList() {
 
 // With a screen, lumatag's keyword runs show the windows their keywords ask
 // for and no other: NOWARN the field identification dialog and the closing
-// message, NOSTOP neither; a workbook of several sheets shows the sheet
-// selector after NOWARN, which names no sheet; a workbook of one sheet is
-// read whatever the name given.
+// message, NOSTOP neither, nor any box once the list is written: what it
+// would say goes to standard error, the installed example mailer ID too. A
+// workbook of several sheets shows the sheet selector after NOWARN, which
+// names no sheet; a workbook of one sheet is read whatever the name given.
 TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
     const zvtest::VirtualScreen screen;
     if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
@@ -180,11 +181,29 @@ TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
         std::set<std::string> notShown;
         int status;
         bool changed;
-        std::string said = "";  // on standard error
+        std::string said = "";         // on standard error
+        bool intelligentMail = false;  // else Postnet
     };
     const std::vector<Case> cases = {
         {"NOWARN", "list.txt", {"NOWARN"}, {"Preferences", "LIST", "Lumatag"}, {}, 0, true},
-        {"NOSTOP", "list.txt", {"nostop"}, {"Preferences"}, {"LIST", "Lumatag"}, 0, true},
+        {"NOSTOP",
+         "list.txt",
+         {"nostop"},
+         {"Preferences"},
+         {"LIST", "Lumatag"},
+         0,
+         true,
+         "lumatag information: 3 barcodes have been added to list.txt.\n"},
+        {"NOSTOP, Intelligent Mail with the installed mailer ID",
+         "list.txt",
+         {"NOSTOP"},
+         {"Preferences", "Intelligent Barcode Setup"},
+         {"LIST", "Lumatag"},
+         0,
+         true,
+         "lumatag information: 3 barcodes have been added to list.txt.\nlumatag warning: The "
+         "mailer ID is 000000000, the installed example: these barcodes carry no real mailer ID.",
+         true},
         // The test cancels the selector: nothing is read.
         {"NOWARN naming a sheet of two",
          "two.xlsx",
@@ -213,7 +232,7 @@ TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zvtest::TempDir dir;
-        const fs::path home = postnetHome(dir);
+        const fs::path home = c.intelligentMail ? dir / "home" : postnetHome(dir);
         const fs::path list = dir / c.list;
         if (std::string(c.list) == "list.txt")
             writeFileAtomically(list, addressList());
