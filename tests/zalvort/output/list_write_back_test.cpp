@@ -800,6 +800,25 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
         EXPECT_TRUE(readFileBytes(path) == before);
     }
 
+    // The sort order field alone: the run says what the table received and
+    // which fields would take the rest.
+    {
+        input::RoleColumns orderOnly;
+        orderOnly.sortOrderColumn = columns.sortOrderColumn;
+        WriteBackJob j{b.sr,   records, orderOnly, info,       counters, "SAF",
+                       tables, 0,       true,      dir.path(), {}};
+        platform::ui::ScriptedUi ui;
+        ui.setStrict(true);
+        const WriteBackOutcome written = writeBackSortResults(j, ui);
+        ASSERT_TRUE(written.file);
+        EXPECT_EQ(whereWritten(written),
+                  "the presort order alone was written into " + path.string() +
+                      ", as sequence numbers in the field \"ContactTitle\". The tray and bundle "
+                      "numbers are on the reports alone: to have them written into the table, "
+                      "add to it a text field named Tray, one named Group and one named "
+                      "Endorsement, then sort it again.");
+    }
+
     platform::ui::ScriptedUi ui;
     ui.expectMessage("Before you sort and print, would you like to add barcodes to this file?",
                      platform::ui::Answer::No);
