@@ -35,7 +35,8 @@ what it did. The barcodes of a LIST given here go into the list itself (into
 Barcode.txt, with the reason, when the list cannot take them). A KEYWORD (any
 letter case):
   NOSTOP  use the guessed fields without the field identification dialog,
-          show no closing message, and let SHEET name an Excel sheet or
+          show no box once the list is written (standard error says what
+          the closing message would), and let SHEET name an Excel sheet or
           Access table
   IDATA   let SHEET name an Excel sheet or Access table
   NOWARN  let SHEET name an Access table (not an Excel sheet)

@@ -112,10 +112,8 @@ bool writeBack(Session& s) {
     output::WriteBackOutcome outcome = output::writeBackSortResults(job, s.ui);
     // A run without a screen says where the results went; a person at the
     // window has seen the closing message.
-    if (outcome.file && !s.ui.interactive()) {
-        std::cerr << "zalvort: the sort results were written into " << outcome.file->string()
-                  << '\n';
-    }
+    if (outcome.file && !s.ui.interactive())
+        std::cerr << "zalvort: " << output::whereWritten(outcome) << '\n';
     return outcome.asked;
 }
 

@@ -405,6 +405,8 @@ void openWorkbook(AddressList& list, RoadContext& road) {
         keyword.empty() ? "" : road.commandLine.accessTableName(),
         "Lumatag",
         addressListMessage::couldNotRead};
+    // A run started on the list ends here; one from the window goes on.
+    if (road.commandLine.hasArguments()) request.givenUp = "nothing was barcoded";
     if (!excel) list.listFileType = std::string(listType::access);
     zalvort::input::OpenedWorkbook opened =
         zalvort::input::openWorkbookSource(request, road.ui, road.picker);

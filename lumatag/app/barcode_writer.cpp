@@ -16,6 +16,7 @@
 #include "platform/text/list_lock.h"
 #include "platform/text/numbers.h"
 #include "platform/text/replace_file.h"
+#include "platform/ui/console_ui.h"
 #include "platform/ui/list_hold.h"
 #include "zalvort/input/column_values.h"
 #include "zalvort/input/list_types.h"
@@ -706,16 +707,22 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
             return false;
         }
     }
+    // A NOSTOP run ends by itself once the list is written: what its boxes
+    // would say there goes to the terminal, as a run without a screen says it.
+    std::optional<platform::ui::ConsoleUi> terminal;
+    if (run.commandLine.noStop() && run.told) terminal.emplace(*run.told, "lumatag");
+    platform::ui::Ui& after = terminal ? static_cast<platform::ui::Ui&>(*terminal) : ui;
     if (intoList && text) {
         for (const Added& a : added) {
             if (a.name == a.base) continue;
-            ui.message(MessageKind::Information, Beep::None,
-                       zalvort::input::newColumnText("Lumatag", text->fieldNames(), a.base, a.name,
-                                                     a.what));
+            after.message(MessageKind::Information, Beep::None,
+                          zalvort::input::newColumnText("Lumatag", text->fieldNames(), a.base,
+                                                        a.name, a.what));
         }
     }
-    // Said even where the closing message is not: the barcodes are written
-    // and look right, so nothing else would show that they are unusable.
+    // Said even where the closing message is not shown: the barcodes are
+    // written and look right, so nothing else would show that they are
+    // unusable.
     const std::string noMailerId =
         maker.intelligent() && counts.made > 0 ? barcodeMessage::noRealMailerId(prefs.at(9)) : "";
     if (counts.made == 0) {
@@ -726,12 +733,13 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
                        skippedLines(counts));
         return false;
     }
-    if (!run.commandLine.noStop()) {
-        std::string closing = closingMessage(counts, listName, intoList ? nullptr : &separate);
-        if (!noMailerId.empty()) closing += "\n" + noMailerId;
-        ui.message(MessageKind::Information, Beep::Exclamation, closing);
-    } else if (!noMailerId.empty()) {
-        ui.message(MessageKind::Warning, Beep::None, noMailerId);
+    const std::string closing = closingMessage(counts, listName, intoList ? nullptr : &separate);
+    if (terminal) {
+        after.message(MessageKind::Information, Beep::None, closing);
+        if (!noMailerId.empty()) after.message(MessageKind::Warning, Beep::None, noMailerId);
+    } else if (!run.commandLine.noStop()) {
+        ui.message(MessageKind::Information, Beep::Exclamation,
+                   noMailerId.empty() ? closing : closing + "\n" + noMailerId);
     }
     return intoList == askedIntoList;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -141,6 +142,10 @@ struct BarcodeRun {
     using OpenWriter =
         std::function<std::unique_ptr<platform::tables::WritableRecordSource>(AddressList&)>;
     OpenWriter openWriter;
+    // Where a run that shows no box once the list is written (NOSTOP) says
+    // what the boxes would have: the barcodes made, the records skipped,
+    // where they went.
+    std::ostream* told = &std::cerr;
 };
 
 // Makes the barcode of every record and writes it where prefs.dat line 2 says.

@@ -21,7 +21,8 @@ constexpr std::string_view labelLineBeginnings[] = {
 bool isEndorsementText(std::string_view value) {
     const std::size_t stars = value.find_first_not_of('*');
     if (stars == std::string_view::npos) return false;
-    if (stars > 0 ? value.size() != 25 : value.size() < 25) return false;
+    const auto width = static_cast<std::size_t>(endorsementWidth);
+    if (stars > 0 ? value.size() != width : value.size() < width) return false;
     const std::string_view line = value.substr(stars);
     return std::any_of(
         std::begin(labelLineBeginnings), std::end(labelLineBeginnings),
@@ -34,8 +35,8 @@ WrittenValues writtenForRole(int RoleColumns::*role, std::size_t records, std::s
     if (role == &RoleColumns::endorsementColumn) return WrittenValues::texts(isEndorsementText);
     const auto reach = static_cast<long long>(records);
     if (role == &RoleColumns::sortOrderColumn)
-        return WrittenValues::numbers(6, 1, reach, std::move(sortPrefix));
-    return WrittenValues::numbers(5, 0, reach);
+        return WrittenValues::numbers(sequenceWidth, 1, reach, std::move(sortPrefix));
+    return WrittenValues::numbers(numberWidth, 0, reach);
 }
 
 bool firstRecordNamesFields(const RoleColumns& columns,

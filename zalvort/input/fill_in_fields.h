@@ -12,18 +12,28 @@
 // person's own data, for the opener and the write-back alike.
 namespace zalvort::input {
 
+// The widths of what the write-back writes: sort order numbers of six digits
+// at least, tray and group numbers of five, endorsement lines padded to 25
+// characters. A dBase field must hold them.
+inline constexpr int sequenceWidth = 6;
+inline constexpr int numberWidth = 5;
+inline constexpr int endorsementWidth = 25;
+
 struct FillInRole {
     int RoleColumns::*column;
     bool RoleColumns::*cleared;
     std::string_view name;   // of the field the write-back adds or finds again
     std::string_view value;  // what it writes there, in words
+    int width;               // the characters a field needs for it
 };
 inline constexpr FillInRole fillInRoles[] = {
-    {&RoleColumns::sortOrderColumn, &RoleColumns::sortOrderCleared, "sort", "sort order number"},
-    {&RoleColumns::trayColumn, &RoleColumns::trayCleared, "tray", "tray or sack number"},
-    {&RoleColumns::groupColumn, &RoleColumns::groupCleared, "group", "group number"},
+    {&RoleColumns::sortOrderColumn, &RoleColumns::sortOrderCleared, "sort", "sort order number",
+     sequenceWidth},
+    {&RoleColumns::trayColumn, &RoleColumns::trayCleared, "tray", "tray or sack number",
+     numberWidth},
+    {&RoleColumns::groupColumn, &RoleColumns::groupCleared, "group", "group number", numberWidth},
     {&RoleColumns::endorsementColumn, &RoleColumns::endorsementCleared, "endorsement",
-     "endorsement line"}};
+     "endorsement line", endorsementWidth}};
 
 // What the write-back writes into the field of `role` of a list of
 // `records` records: sort order numbers of six digits (after `sortPrefix`, the

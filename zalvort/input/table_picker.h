@@ -15,8 +15,9 @@ enum class PickerKind { Access, Excel };
 
 // The table picker: the model of the "Table Selector" / "Sheet Selector"
 // dialog. The view shows `TablesGrid` as a one-column grid and calls
-// `TablesGridDblClick` with the double-clicked row; when that returns true it
-// closes with OK. Cancel closes it with no choice.
+// `TablesGridDblClick` with the row double-clicked, or highlighted when
+// Return is pressed; when that returns true it closes with OK. Cancel closes
+// it with no choice.
 struct TTableDlog : platform::ui::Form {
     std::string_view formType() const override { return "TTableDlog"; }
     std::string title() const override { return Caption; }

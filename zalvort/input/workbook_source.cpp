@@ -43,14 +43,23 @@ class SheetList : public RecordSource {
     SheetSource& sheet_;
 };
 
-// The choice's note on the terminal, after the program's name.
-void tellNote(const WorkbookRequest& request, const TableChoice& choice) {
-    if (choice.note.empty() || !request.notes) return;
+// A line on the terminal, after the program's name.
+void tell(const WorkbookRequest& request, const std::string& line) {
+    if (line.empty() || !request.notes) return;
     std::string program(request.program);
     for (char& c : program)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    *request.notes << program << ": " << choice.note << '\n';
+    *request.notes << program << ": " << line << '\n';
     request.notes->flush();
+}
+
+// No table or sheet was chosen. Where nobody could pick one the refusal was
+// shown; a picker the person closed without a choice is said on the
+// terminal, which the window's Cancel leaves without a word.
+void tellNoChoice(const WorkbookRequest& request, platform::ui::Ui& ui, const TTableDlog& picker) {
+    if (!ui.interactive() || request.givenUp.empty()) return;
+    tell(request, "the " + picker.Caption +
+                      " was closed without a choice: " + std::string(request.givenUp) + ".");
 }
 
 void couldNotRead(const WorkbookRequest& request, platform::ui::Ui& ui) {
@@ -79,8 +88,11 @@ OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, T
     }
     auto choice = chooseTable(ui, picker, PickerKind::Excel, names, request.keywordRun,
                               request.sheetArgument);
-    if (!choice || choice->name.empty()) return {};
-    tellNote(request, *choice);
+    if (!choice || choice->name.empty()) {
+        tellNoChoice(request, ui, picker);
+        return {};
+    }
+    tell(request, choice->note);
     SheetSource& sheet = book->sheet(choice->index);
     return {std::make_unique<SheetList>(std::move(book), sheet), choice->name,
             static_cast<int>(choice->index)};
@@ -91,8 +103,11 @@ OpenedWorkbook openAccess(const WorkbookRequest& request, platform::ui::Ui& ui,
     auto database = std::make_unique<platform::tables::AccessDatabase>(request.path);
     auto choice = chooseTable(ui, picker, PickerKind::Access, database->tableNames(),
                               request.keywordRun, request.tableArgument);
-    if (!choice || choice->name.empty()) return {};
-    tellNote(request, *choice);
+    if (!choice || choice->name.empty()) {
+        tellNoChoice(request, ui, picker);
+        return {};
+    }
+    tell(request, choice->note);
     return {database->openTable(choice->index), choice->name, static_cast<int>(choice->index)};
 }
 

@@ -24,8 +24,12 @@ struct WorkbookRequest {
     // The program's refusal of a list it could not read, given the path.
     std::function<std::string(const std::string& path)> couldNotReadMessage;
     // Where a line for the terminal goes, with a window or without: the only
-    // sheet or table read in place of the one the command line names.
+    // sheet or table read in place of the one the command line names, and a
+    // picker closed without a choice.
     std::ostream* notes = &std::cerr;
+    // What a run given up at the picker leaves undone, said on `notes`
+    // ("nothing was sorted"); "" when the person at the window is told enough.
+    std::string_view givenUp = {};
 };
 
 // The sheet or table an opening chose.

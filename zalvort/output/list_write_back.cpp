@@ -69,8 +69,8 @@ FieldListValues fieldListValues(const WriteBackJob& job, FieldListKind kind, boo
         }
         auto r = static_cast<std::size_t>(p.record);
         v.sequence[r] = ++v.placed;
-        v.texts[r] = {prefix + zeroPadded(v.placed, 6), values.tray, values.group,
-                      clearEndorsement ? cleared : values.endorsement};
+        v.texts[r] = {prefix + zeroPadded(v.placed, input::sequenceWidth), values.tray,
+                      values.group, clearEndorsement ? cleared : values.endorsement};
         v.presortOrder.push_back(r - 1);
     }
     int next = v.placed;
@@ -78,7 +78,9 @@ FieldListValues fieldListValues(const WriteBackJob& job, FieldListKind kind, boo
         if (v.sequence[r] != 0 || !eligible[r]) continue;
         // Access gives every record it could not place the same number.
         int number = kind == FieldListKind::Access ? v.placed + 1 : ++next;
-        v.texts[r] = {prefix + zeroPadded(number, 6), "00000", "00000", ""};
+        const SortValues none = rejectedValues();
+        v.texts[r] = {prefix + zeroPadded(number, input::sequenceWidth), none.tray, none.group,
+                      none.endorsement};
         v.presortOrder.push_back(r - 1);
     }
     // A sheet's first row rejected for its ZIP stays on top, as the first line
@@ -207,6 +209,101 @@ std::string tooWideText(const TooWide& w) {
            ". The list was left as it was.";
 }
 
+// "A, B and C".
+std::string inWords(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+// What a list of this kind calls itself and its fields, in the words of the
+// sentences below.
+struct KindWords {
+    std::string_view list;   // "worksheet"
+    std::string_view field;  // "column"
+    std::string_view added;  // "a column", "a text field"
+};
+KindWords kindWords(FieldListKind kind) {
+    switch (kind) {
+        case FieldListKind::Excel:
+            return {"worksheet", "column", "a column"};
+        case FieldListKind::Access:
+            return {"table", "field", "a text field"};
+        case FieldListKind::Dbase:
+            break;
+    }
+    return {"file", "field", "a character field"};
+}
+
+}  // namespace
+
+std::optional<ResultsLeftOut> resultsLeftOut(FieldListKind kind,
+                                             const std::vector<RoleField>& fields, bool reordered,
+                                             const std::string& sortFieldName,
+                                             const std::string& mailCategoryCode) {
+    auto has = [&](std::string RecordTexts::*value) {
+        return std::any_of(fields.begin(), fields.end(),
+                           [&](const RoleField& f) { return f.value == value; });
+    };
+    const bool tray = has(&RecordTexts::tray);
+    const bool group = has(&RecordTexts::group);
+    if (tray && group) return std::nullopt;
+    // Trayed letters carry no endorsement line: no field is asked for it.
+    const bool lines = !trayedLetters(mailCategoryCode);
+    const bool endorsement = lines && has(&RecordTexts::endorsement);
+    const KindWords words = kindWords(kind);
+
+    std::vector<std::string> written;
+    if (tray) written.push_back("the tray numbers");
+    if (group) written.push_back("the bundle numbers");
+    if (endorsement) written.push_back("the endorsement lines");
+    ResultsLeftOut left;
+    if (written.empty()) {
+        left.written = "the presort order alone was";
+    } else {
+        written.insert(written.begin(), "the presort order");
+        left.written = inWords(written) + " were";
+    }
+    const std::string numbered =
+        "sequence numbers in the " + std::string(words.field) + " \"" + sortFieldName + "\"";
+    if (reordered)
+        left.how = sortFieldName.empty() ? "its rows put into that order"
+                                         : "its rows put into that order, with " + numbered;
+    else
+        left.how = "as " + numbered;
+
+    // The fields to add, named as the opener finds them again, as wide as
+    // what is written there; a dBase field's name holds at most ten
+    // characters, so the endorsement's is OEL there.
+    auto lacks = [&](const input::FillInRole& role) {
+        if (role.column == &input::RoleColumns::trayColumn) return !tray;
+        if (role.column == &input::RoleColumns::groupColumn) return !group;
+        if (role.column == &input::RoleColumns::endorsementColumn) return lines && !endorsement;
+        return false;  // the sort order, which these lists always get
+    };
+    std::vector<std::string> add;
+    for (const input::FillInRole& role : input::fillInRoles) {
+        if (!lacks(role)) continue;
+        std::string name(role.name);
+        if (kind == FieldListKind::Dbase) {
+            if (role.column == &input::RoleColumns::endorsementColumn) name = "oel";
+            name = upper(name) + " of at least " + std::to_string(role.width) + " characters";
+        } else {
+            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        }
+        add.push_back((add.empty() ? std::string(words.added) : "one") + " named " + name);
+    }
+    const std::string missing = !tray && !group ? "The tray and bundle numbers"
+                                : !tray         ? "The tray numbers"
+                                                : "The bundle numbers";
+    left.advice = missing + " are on the reports alone: to have them written into the " +
+                  std::string(words.list) + ", add to it " + inWords(add) + ", then sort it again.";
+    return left;
+}
+
+namespace {
+
 std::string notReorderedText(const std::string& sheet, const std::string& fileName,
                              std::string why) {
     while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
@@ -312,7 +409,6 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
         throw UserError(couldNotSave(fileName, e.what()), platform::Beep::Exclamation);
     }
 
-    if (job.startedWithArguments) return path;
     const std::string q = "\"";
     const std::vector<std::string> names = list.fieldNames();
     auto nameAt = [&](int column) {
@@ -320,6 +416,10 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
                    ? names[static_cast<std::size_t>(column)]
                    : std::string();
     };
+    const std::optional<ResultsLeftOut> leftOut =
+        resultsLeftOut(kind, fields, reordered, nameAt(columns.sortOrderColumn), code);
+    if (leftOut) job.leftOut = *leftOut;
+    if (job.startedWithArguments) return path;
     std::string text;
     std::string offer;
     platform::Beep beep = platform::Beep::None;
@@ -365,6 +465,7 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
         offer = " Before you do that, would you like to add barcodes to this worksheet?";
         beep = platform::Beep::Asterisk;
     }
+    if (leftOut) text += " " + leftOut->advice;
     if (!offersBarcodes(code)) {
         ui.message(MessageKind::Information, beep, text);
         return path;

@@ -67,6 +67,16 @@ void putRecordTexts(platform::tables::WritableRecordSource& list,
                     const std::vector<std::size_t>& rowOf,
                     const std::function<void(double)>& advance);
 
+// What a dBase, Access or Excel list without fields for the tray or group
+// numbers received, and which fields to add to have them written (with the
+// endorsement lines, for a mailing that has them); nothing when it has both.
+// `fields` are those written, `sortFieldName` the sort order field's name
+// ("" when none), `reordered` whether the rows were put into presort order.
+std::optional<ResultsLeftOut> resultsLeftOut(FieldListKind kind,
+                                             const std::vector<RoleField>& fields, bool reordered,
+                                             const std::string& sortFieldName,
+                                             const std::string& mailCategoryCode);
+
 // Writes the sort values into a dBase, Access or Excel list (prefs.dat line 2
 // "0"). Part of writeBackSortResults.
 std::optional<std::filesystem::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,

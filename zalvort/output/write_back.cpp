@@ -35,18 +35,19 @@ std::string zeroPadded(long long value, int width) {
 }
 
 std::string paddedEndorsement(const std::string& labelLine) {
+    const auto width = static_cast<std::size_t>(input::endorsementWidth);
     if (labelLine.empty()) return "";
-    if (labelLine.size() >= 25) return labelLine;
-    return std::string(25 - labelLine.size(), '*') + labelLine;
+    if (labelLine.size() >= width) return labelLine;
+    return std::string(width - labelLine.size(), '*') + labelLine;
 }
 
 SortValues sortValues(const SortResult& sortResult, const Placement& p) {
-    return {zeroPadded(p.container, 5), zeroPadded(p.bundle, 5),
+    return {zeroPadded(p.container, input::numberWidth), zeroPadded(p.bundle, input::numberWidth),
             paddedEndorsement(sortResult.bundleLabelLine.at(static_cast<std::size_t>(p.bundle)))};
 }
 
 SortValues rejectedValues() {
-    return {"00000", "00000", ""};
+    return {zeroPadded(0, input::numberWidth), zeroPadded(0, input::numberWidth), ""};
 }
 
 std::vector<Placement> presortWalk(const SortResult& sr, const input::RecordLists& records,
@@ -474,7 +475,7 @@ WriteBackOutcome writeResults(WriteBackJob& job, platform::ui::Ui& ui) {
             : type == "Access" ? writeFieldList(job, ui, FieldListKind::Access)
             : type == "Excel"  ? writeFieldList(job, ui, FieldListKind::Excel)
                                : writePaveResult(job, ui);
-        return {file, file.has_value() && !job.fellBack};
+        return {file, file.has_value() && !job.fellBack, job.fellBack ? std::nullopt : job.leftOut};
     }
     if (type.rfind("Ascii", 0) != 0) return {std::nullopt, false};
     const std::string name = std::filesystem::path(job.list.listFileName).filename().string();
@@ -512,6 +513,13 @@ WriteBackOutcome writeResults(WriteBackJob& job, platform::ui::Ui& ui) {
 }
 
 }  // namespace
+
+std::string whereWritten(const WriteBackOutcome& outcome) {
+    const std::string file = outcome.file ? outcome.file->string() : std::string();
+    if (!outcome.leftOut) return "the sort results were written into " + file;
+    const ResultsLeftOut& left = *outcome.leftOut;
+    return left.written + " written into " + file + ", " + left.how + ". " + left.advice;
+}
 
 WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
     try {

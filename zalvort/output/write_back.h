@@ -99,6 +99,14 @@ struct PaveLookups {
     std::function<std::string(long long zip)> zoneFinder;
 };
 
+// What a list without fields for some of the sort results received, and
+// which fields would take the rest.
+struct ResultsLeftOut {
+    std::string written;  // "the presort order alone was"
+    std::string how;      // "its rows put into that order"
+    std::string advice;   // "The tray and bundle numbers are on the reports alone: ..."
+};
+
 // Everything the write-back reads of the sort just made.
 struct WriteBackJob {
     using BarcodingStart = std::function<void(const std::string& listPath)>;
@@ -149,6 +157,8 @@ struct WriteBackJob {
     // The columns a rewritten text list got under another name than their
     // own, because the list had a field of that name.
     std::vector<AddedColumn> renamed;
+    // Set when the list had no field for the tray or group numbers.
+    std::optional<ResultsLeftOut> leftOut;
 };
 
 // The closing messages' sentence after "use that file ... to": the order the
@@ -168,7 +178,13 @@ std::string sortInformationText(const WriteBackJob& job);
 struct WriteBackOutcome {
     std::optional<std::filesystem::path> file;  // the file that received them, if any
     bool asked = true;                          // false when they did not go where the settings ask
+    std::optional<ResultsLeftOut> leftOut = {};  // what the file could not take
 };
+
+// What a run that shows no closing message says of the results that went
+// into `outcome.file`: "the sort results were written into PATH", or what a
+// list without fields for some of them received and which fields to add.
+std::string whereWritten(const WriteBackOutcome& outcome);
 
 // Writes the sort results where prefs.dat line 2 says: into the list itself
 // ("0"), into a separate file ("1"), or nowhere. The list is replaced only by a

@@ -111,9 +111,12 @@ struct Writer : RoadFixture {
     }
 
     bool run(AddressList& list, const Roles& roles, BarcodeRun::OpenWriter openWriter = {}) {
-        return addBarcodesToList(list, rolesOf(roles),
-                                 BarcodeRun{ui, settings, commandLine, progress, openWriter});
+        return addBarcodesToList(
+            list, rolesOf(roles),
+            BarcodeRun{ui, settings, commandLine, progress, openWriter, &terminal});
     }
+    // What a NOSTOP run said on the terminal in place of its boxes.
+    std::ostringstream terminal;
 
     std::string read(const std::string& path) { return platform::text::readFileBytes(path); }
     std::string line10() { return TextList::load(dir / "prefs.dat").at(10); }
@@ -705,18 +708,20 @@ TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsO
             platform::ui::Ui& ui = screen ? static_cast<platform::ui::Ui&>(f.ui) : console;
             f.arguments(screen ? std::vector<std::string>{path.string(), "NOSTOP"}
                                : std::vector<std::string>{path.string()});
-            RoadContext run{
-                ui,
-                f.settings,
-                f.commandLine,
-                f.picker,
-                screen ? f.progress : progress,
-                [&](AddressList& list, const FieldRoles& roles) {
-                    return addBarcodesToList(
-                        list, roles,
-                        BarcodeRun{
-                            ui, f.settings, f.commandLine, screen ? f.progress : progress, {}});
-                }};
+            RoadContext run{ui,
+                            f.settings,
+                            f.commandLine,
+                            f.picker,
+                            screen ? f.progress : progress,
+                            [&](AddressList& list, const FieldRoles& roles) {
+                                return addBarcodesToList(list, roles,
+                                                         BarcodeRun{ui,
+                                                                    f.settings,
+                                                                    f.commandLine,
+                                                                    screen ? f.progress : progress,
+                                                                    {},
+                                                                    &out});
+                            }};
             const bool done = openAddressList(run);
             const std::string printed = out.str();
             const std::string told = c.told;
@@ -741,13 +746,14 @@ TEST(BarcodesIntoTextLists, ARunWithoutTheDialogLeavesAGuessedFieldOfThePersonsO
             const TextList after = TextList::load(path);
             ASSERT_EQ(after.count(), c.own.size() + 1);
             EXPECT_EQ(after.at(0), c.headerAfter);
-            // A column added under a name of its own is named in what the run says.
+            // A column added under a name of its own is named in what the run
+            // says; NOSTOP shows no box once the list is written, and says it
+            // on the terminal too.
             const std::string last = c.headerAfter.substr(c.headerAfter.rfind(',') + 1);
             if (last.back() == '2') {
                 const std::string said = "into a new field named \"" + last + "\"";
-                EXPECT_TRUE(screen ? f.ui.sawMessageContaining(said)
-                                   : printed.find(said) != std::string::npos)
-                    << printed;
+                EXPECT_NE(printed.find(said), std::string::npos) << printed;
+                EXPECT_FALSE(f.ui.sawMessageContaining(said));
             }
             for (std::size_t n = 0; n < c.own.size(); ++n) {
                 const std::vector<std::string> fields = mergeFields(after.at(n + 1));
@@ -799,13 +805,16 @@ TEST(BarcodesIntoTextLists, ProgressStepsAndNostop) {
             steps.push_back(state.step);
     EXPECT_EQ(steps, (std::vector<int>{5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(f.ui.ticks(), 6);
-    EXPECT_TRUE(f.ui.shown().empty());  // NOSTOP: no closing message
+    // NOSTOP: no closing message; the terminal is told what it would say.
+    EXPECT_TRUE(f.ui.shown().empty());
+    EXPECT_EQ(f.terminal.str(), "lumatag information: 3 barcodes have been added to list.csv.\n");
 }
 
 // Intelligent Mail barcodes with an all-zero mailer ID carry none: the run
-// says so, in the closing message or, where NOSTOP leaves that out, on its
-// own; a real mailer ID, a Postnet run and a run that made no barcode say
-// nothing of it. The barcodes are written all the same.
+// says so, in the closing message or, where NOSTOP shows no box, on the
+// terminal after what the closing message would say; a real mailer ID, a
+// Postnet run and a run that made no barcode say nothing of it. The barcodes
+// are written all the same.
 TEST(BarcodesIntoTextLists, AnAllZeroMailerIdIsSaidToBeNoRealOne) {
     struct Case {
         const char* what;
@@ -839,12 +848,18 @@ TEST(BarcodesIntoTextLists, AnAllZeroMailerIdIsSaidToBeNoRealOne) {
                                  ", the installed example: these barcodes carry no real "
                                  "mailer ID. Set your USPS mailer ID in the Intelligent Barcode "
                                  "Setup step and add the barcodes again.";
-        EXPECT_EQ(f.ui.sawMessageContaining("no real mailer ID"), c.said);
-        if (c.said && c.noStop) {
-            ASSERT_EQ(f.ui.shown().size(), 1u);
-            EXPECT_EQ(f.closing(), note);
-        } else if (c.said) {
-            EXPECT_EQ(f.closing(), "1 barcodes have been added to list.csv.\n" + note);
+        const bool made = std::string_view(c.zip).size() == 9;
+        const std::string closing = made ? "1 barcodes have been added to list.csv."
+                                         : "0 barcodes have been added to list.csv.\n1 records "
+                                           "had blank or improper zip codes and were skipped.";
+        if (c.noStop) {
+            EXPECT_TRUE(f.ui.shown().empty());
+            EXPECT_EQ(f.terminal.str(),
+                      "lumatag information: " + closing + "\n" +
+                          (c.said ? "lumatag warning: " + note + "\n" : std::string()));
+        } else {
+            EXPECT_EQ(f.closing(), c.said ? closing + "\n" + note : closing);
+            EXPECT_EQ(f.terminal.str(), "");
         }
     }
 }

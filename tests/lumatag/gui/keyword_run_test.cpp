@@ -537,6 +537,20 @@ TEST(LumatagKeywordRun, WhatAListIsAndLacksIsSaid) {
          0,
          "zip9: field 3",
          true},
+        // NOSTOP shows no closing message: what it would say is printed.
+        {"NOSTOP on a list with a record it skips",
+         [](const fs::path& d) {
+             platform::text::writeFileAtomically(d / "list.txt",
+                                                 "John Smith\t12 Main St\t021341234\r\n"
+                                                 "Ann Lee\t14 Main St\t0213\r\n"
+                                                 "Bo Li\t16 Main St\t021351234\r\n");
+             return d / "list.txt";
+         },
+         {"NOSTOP"},
+         0,
+         "lumatag information: 2 barcodes have been added to list.txt.\n1 records had blank or "
+         "improper zip codes and were skipped.\n",
+         true},
         {"a workbook without a column for the barcodes",
          workbook({}),
          {"NOWARN"},

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/tables/dbase_record_source.h"
 #include "platform/tables/xls_sheet.h"
 #include "platform/tables/xlsx_workbook.h"
 #include "platform/text/folder_lock.h"
@@ -941,7 +942,8 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
         const fs::path separate = dir / "home" / "ZvSort1.txt";
         if (*c.reason == '\0') {
             EXPECT_EQ(run.status, 0) << run.messages;
-            EXPECT_NE(run.messages.find("the sort results were written into " + list.string()),
+            EXPECT_NE(run.messages.find("the presort order alone was written into " +
+                                        list.string() + ", its rows put into that order."),
                       std::string::npos)
                 << run.messages;
             EXPECT_FALSE(fs::exists(separate));
@@ -971,4 +973,96 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
     if (!skipped.empty())
         GTEST_SKIP() << "needs Java (default-jre-headless) to write .xls workbooks: " << skipped
                      << " not run";
+}
+
+// A workbook or dBase list without fields for the tray and group numbers is
+// put into presort order, and the run says that this is all it received and
+// which fields would take the rest (the installed mailing is of trayed
+// letters, which carry no endorsement line); with those fields added, the
+// next sort writes them.
+TEST(KeywordRuns, AListWithoutFieldsForTheTrayAndGroupNumbersSaysWhichToAdd) {
+    const std::string onReports =
+        " The tray and bundle numbers are on the reports alone: to have "
+        "them written into the ";
+    struct Case {
+        const char* what;
+        const char* file;
+        std::vector<std::string> fields;  // besides the addresses (and SORT, in dBase)
+        std::string said;                 // after the list's path
+    };
+    const std::vector<Case> cases = {
+        {"a workbook of addresses alone",
+         "list.xlsx",
+         {},
+         ", its rows put into that order." + onReports +
+             "worksheet, add to it a column named Tray and one named Group, then sort it "
+             "again."},
+        {"a workbook with the columns named there",
+         "list.xlsx",
+         {"Tray", "Group", "Endorsement"},
+         ""},
+        {"a dBase list with its sort order field alone",
+         "list.dbf",
+         {},
+         ", as sequence numbers in the field \"SORT\"." + onReports +
+             "file, add to it a character field named TRAY of at least 5 characters and one "
+             "named GROUP of at least 5 characters, then sort it again."},
+        {"a dBase list with the fields named there", "list.dbf", {"TRAY", "GROUP", "OEL"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const fs::path list = dir / c.file;
+        const bool dbase = list.extension() == ".dbf";
+        // 250 records in ZIP 12203 and 12208 by turns.
+        if (dbase) {
+            std::vector<zvtest::DbaseField> fields = {{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}};
+            for (const std::string& name : c.fields)
+                fields.push_back({name, name == "OEL" ? 25 : 5});
+            std::vector<zvtest::DbaseRecord> records;
+            for (int i = 0; i < 250; ++i)
+                records.push_back({{"Name " + std::to_string(i),
+                                    (i % 2 ? "12208-" : "12203-") + std::to_string(1000 + i)}});
+            writeFileAtomically(list, zvtest::dbaseBytes(fields, records));
+        } else if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None, c.fields)) {
+            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
+        }
+        const ProgramRun run = runZalvort(dir / "home", {list.string(), "NOWARN"});
+        EXPECT_EQ(run.status, 0) << run.messages;
+        const std::string line =
+            c.said.empty() ? "zalvort: the sort results were written into " + list.string() + "\n"
+                           : "zalvort: the presort order alone was written into " + list.string() +
+                                 c.said + "\n";
+        EXPECT_NE(run.messages.find(line), std::string::npos) << line << "\n" << run.messages;
+
+        // Each ZIP code's records together in presort order, and the tray
+        // numbers where there is a field for them.
+        std::vector<std::pair<std::string, std::string>> zipAndTray;  // in presort order
+        if (dbase) {
+            platform::tables::DbaseRecordSource back(list);
+            back.checkLayout();
+            ASSERT_EQ(back.recordCount(), 250u);
+            zipAndTray.resize(250);
+            for (std::size_t r = 0; r < 250; ++r) {
+                const int sequence = std::stoi(back.field(r, 2));
+                ASSERT_TRUE(sequence >= 1 && sequence <= 250) << back.field(r, 2);
+                zipAndTray[static_cast<std::size_t>(sequence - 1)] = {
+                    back.field(r, 1).substr(0, 5), c.fields.empty() ? "" : back.field(r, 3)};
+            }
+        } else {
+            auto book = platform::tables::openWorkbook(list);
+            auto& sheet = book->sheet(0);
+            ASSERT_EQ(sheet.recordCount(), 251u);
+            for (std::size_t r = 1; r < 251; ++r)
+                zipAndTray.push_back(
+                    {sheet.field(r, 4).substr(0, 5), c.fields.empty() ? "" : sheet.field(r, 5)});
+        }
+        int changes = 0;
+        for (std::size_t r = 1; r < zipAndTray.size(); ++r)
+            changes += zipAndTray[r].first != zipAndTray[r - 1].first;
+        EXPECT_EQ(changes, 1);
+        const std::regex trayNumber(c.fields.empty() ? "" : "000[0-9][1-9]");
+        for (const auto& [zip, tray] : zipAndTray)
+            EXPECT_TRUE(std::regex_match(tray, trayNumber)) << zip << " " << tray;
+    }
 }

@@ -214,9 +214,10 @@ std::string goneScreen() {
 
 // With a screen, lumatag's keyword runs show the windows their keywords ask
 // for and no other: NOWARN the field identification dialog and the closing
-// message, NOSTOP neither; a workbook of several sheets shows the sheet
-// selector after NOWARN, which names no sheet; a workbook of one sheet is
-// read whatever the name given.
+// message, NOSTOP neither, nor any box once the list is written: what it
+// would say goes to standard error, the installed example mailer ID too. A
+// workbook of several sheets shows the sheet selector after NOWARN, which
+// names no sheet; a workbook of one sheet is read whatever the name given.
 TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
     const zvtest::VirtualScreen screen;
     if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
@@ -231,11 +232,29 @@ TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
         std::set<std::string> notShown;
         int status;
         bool changed;
-        std::string said = "";  // on standard error
+        std::string said = "";         // on standard error
+        bool intelligentMail = false;  // else Postnet
     };
     const std::vector<Case> cases = {
         {"NOWARN", "list.txt", {"NOWARN"}, {"Preferences", "LIST", "Lumatag"}, {}, 0, true},
-        {"NOSTOP", "list.txt", {"nostop"}, {"Preferences"}, {"LIST", "Lumatag"}, 0, true},
+        {"NOSTOP",
+         "list.txt",
+         {"nostop"},
+         {"Preferences"},
+         {"LIST", "Lumatag"},
+         0,
+         true,
+         "lumatag information: 3 barcodes have been added to list.txt.\n"},
+        {"NOSTOP, Intelligent Mail with the installed mailer ID",
+         "list.txt",
+         {"NOSTOP"},
+         {"Preferences", "Intelligent Barcode Setup"},
+         {"LIST", "Lumatag"},
+         0,
+         true,
+         "lumatag information: 3 barcodes have been added to list.txt.\nlumatag warning: The "
+         "mailer ID is 000000000, the installed example: these barcodes carry no real mailer ID.",
+         true},
         // The test cancels the selector: nothing is read.
         {"NOWARN naming a sheet of two",
          "two.xlsx",
@@ -264,7 +283,7 @@ TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zvtest::TempDir dir;
-        const fs::path home = postnetHome(dir);
+        const fs::path home = c.intelligentMail ? dir / "home" : postnetHome(dir);
         const fs::path list = dir / c.list;
         if (std::string(c.list) == "list.txt")
             writeFileAtomically(list, addressList());
@@ -337,6 +356,55 @@ void expectTheOneSheetRead(const std::string& display) {
 }
 
 }  // namespace
+
+// The Sheet Selector of either program has its first row highlighted: Return
+// takes it, as a double-click does, and the list is sorted or barcoded;
+// Escape gives up, and the run says so on standard error and fails, the list
+// as it was.
+TEST(ScreenWindows, TheSelectorTakesTheHighlightedSheetOnReturn) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    struct Case {
+        const Program* program;
+        const char* key;  // pressed in the selector
+        int status;
+        const char* said;  // on standard error, "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {&zalvort, "Return", 0, ""},
+        {&zalvort, "Escape", 1,
+         "zalvort: the Sheet Selector was closed without a choice: nothing was sorted.\n"},
+        {&lumatag, "Return", 0, ""},
+        {&lumatag, "Escape", 1,
+         "lumatag: the Sheet Selector was closed without a choice: nothing was barcoded.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program->name) + " " + c.key);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "two.xlsx";
+        if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None, {"barcode"},
+                                          {"Notes"}))
+            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
+        const std::string before = readFileBytes(list);
+        const fs::path home = c.program == &lumatag ? postnetHome(dir) : dir / "home";
+        std::set<std::string> seen;
+        zvtest::ProgramRun run;
+        {
+            ScreenClerk clerk(screen.display(), {{"Sheet Selector", c.key}});
+            run = runOn(screen.display(), *c.program, home, {list.string(), "NOSTOP"});
+            seen = clerk.seen();
+        }
+        ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
+        EXPECT_TRUE(seen.contains("Sheet Selector")) << run.messages;
+        EXPECT_EQ(run.status, c.status) << run.messages;
+        EXPECT_EQ(readFileBytes(list) != before, c.status == 0) << run.messages;
+        if (*c.said)
+            EXPECT_NE(run.messages.find(c.said), std::string::npos) << run.messages;
+        else
+            EXPECT_EQ(run.messages.find("without a choice"), std::string::npos) << run.messages;
+    }
+}
 
 // A workbook of one sheet is read whatever sheet name the command line gives,
 // by both programs, with a screen or without.

@@ -252,6 +252,140 @@ TEST(DbaseWriteBack, FieldsNamedLikeTheSortValuesAreWrittenOnlyWhenAnEarlierSort
     }
 }
 
+// A list without a field for the tray or group numbers is told what it
+// received and which fields to add, named as the next sort finds them, in
+// the words of its kind: a dBase field's name and width. Trayed letters carry
+// no endorsement line and are asked for no field of it.
+TEST(ResultsLeftOut, SayWhatWentInAndWhichFieldsToAdd) {
+    using F = std::string RecordTexts::*;
+    const F sequence = &RecordTexts::sequence, tray = &RecordTexts::tray,
+            group = &RecordTexts::group, endorsement = &RecordTexts::endorsement;
+    struct Case {
+        const char* what;
+        FieldListKind kind;
+        std::vector<F> written;
+        bool reordered;
+        const char* sortField;
+        const char* code;
+        const char* said;  // written, how and advice, "" for nothing left out
+    };
+    const std::vector<Case> cases = {
+        {"a sheet of addresses alone",
+         FieldListKind::Excel,
+         {},
+         true,
+         "",
+         "SAF",
+         "the presort order alone was | its rows put into that order | The tray and bundle "
+         "numbers are on the reports alone: to have them written into the worksheet, add to it a "
+         "column named Tray, one named Group and one named Endorsement, then sort it again."},
+        {"a large old sheet with its sort order column",
+         FieldListKind::Excel,
+         {sequence},
+         false,
+         "SEQ",
+         "SAL",
+         "the presort order alone was | as sequence numbers in the column \"SEQ\" | The tray and "
+         "bundle numbers are on the reports alone: to have them written into the worksheet, add to "
+         "it a column named Tray and one named Group, then sort it again."},
+        {"a dBase list with its tray field",
+         FieldListKind::Dbase,
+         {sequence, tray},
+         false,
+         "SORT",
+         "SAF",
+         "the presort order and the tray numbers were | as sequence numbers in the field \"SORT\" "
+         "| The bundle numbers are on the reports alone: to have them written into the file, add "
+         "to it "
+         "a character field named GROUP of at least 5 characters and one named OEL of at least "
+         "25 characters, then sort it again."},
+        {"a dBase list of trayed letters",
+         FieldListKind::Dbase,
+         {sequence, tray, endorsement},
+         false,
+         "SORT",
+         "FAL",
+         "the presort order and the tray numbers were | as sequence numbers in the field \"SORT\" "
+         "| The bundle numbers are on the reports alone: to have them written into the file, add "
+         "to it "
+         "a character field named GROUP of at least 5 characters, then sort it again."},
+        {"an Access table with its endorsement field",
+         FieldListKind::Access,
+         {sequence, endorsement},
+         false,
+         "SortOrder",
+         "SAF",
+         "the presort order and the endorsement lines were | as sequence numbers in the field "
+         "\"SortOrder\" | The tray and bundle numbers are on the reports alone: to have them "
+         "written into the table, add to it a text field named Tray and one named Group, then sort "
+         "it again."},
+        {"tray and group fields, no endorsement field",
+         FieldListKind::Dbase,
+         {sequence, tray, group},
+         false,
+         "SORT",
+         "SAF",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RoleField> fields;
+        for (std::size_t i = 0; i < c.written.size(); ++i)
+            fields.push_back({static_cast<int>(i), c.written[i]});
+        const auto left = resultsLeftOut(c.kind, fields, c.reordered, c.sortField, c.code);
+        EXPECT_EQ(left ? left->written + " | " + left->how + " | " + left->advice : "", c.said);
+    }
+}
+
+// The person at the window reads the same advice after the closing message,
+// before the barcoding offer; a keyword run hears it on the terminal with what
+// the list received.
+TEST(DbaseWriteBack, AListWithoutTrayAndGroupFieldsIsToldWhichToAdd) {
+    const std::string advice =
+        "The tray and bundle numbers are on the reports alone: to have them written into the "
+        "file, add to it a character field named TRAY of at least 5 characters, one named GROUP "
+        "of at least 5 characters and one named OEL of at least 25 characters, then sort it "
+        "again.";
+    for (bool arguments : {false, true}) {
+        SCOPED_TRACE(arguments ? "started on the list" : "from the window");
+        zvtest::TempDir dir;
+        TableLists tables = settings(dir / "tables", "0");
+        SevenRecords seven(false);
+        std::vector<zvtest::DbaseRecord> rows(seven.list.size(), zvtest::DbaseRecord{{"x", ""}});
+        fs::path path = dir / "LIST.DBF";
+        platform::text::writeFileAtomically(path,
+                                            zvtest::dbaseBytes({{"NAME", 10}, {"SEQ", 6}}, rows));
+        auto records = recordsOf(seven.list);
+        input::RoleColumns columns;
+        columns.sortOrderColumn = 1;
+        input::ListInfo info{"dBase", path.string(), "", 0, "", {10, 6}, ""};
+        input::ReadCounters counters;
+        WriteBackJob job{seven.b.sr, records, columns,   info,       counters, "SAF",
+                         tables,     0,       arguments, dir.path(), {}};
+        platform::ui::ScriptedUi ui;
+        ui.setStrict(true);
+        if (!arguments)
+            ui.expectMessage(
+                "\"SEQ\". Use that same software to print your labels or cards or "
+                "envelopes. They will be printed in the correct order for bulk "
+                "mailing and will match the reports Zalvort just printed. " +
+                    advice +
+                    " Before you do, would you like to add barcodes to "
+                    "this file?",
+                platform::ui::Answer::No);
+        const WriteBackOutcome written = writeBackSortResults(job, ui);
+        EXPECT_TRUE(ui.allAnswered());
+        ASSERT_TRUE(written.file);
+        EXPECT_TRUE(written.asked);
+        EXPECT_EQ(whereWritten(written),
+                  "the presort order alone was written into " + path.string() +
+                      ", as sequence numbers in the field \"SEQ\". " + advice);
+        pt::DbaseRecordSource back(path);
+        back.checkLayout();
+        EXPECT_EQ(back.field(5, 1), "000001");
+    }
+}
+
 TEST(DbaseWriteBack, RefusalsLeaveTheListByteIdentical) {
     zvtest::TempDir dir;
     TableLists tables = settings(dir / "tables", "0");
@@ -685,6 +819,25 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
         EXPECT_TRUE(ui.sawMessageContaining("PostalCode"));
         EXPECT_TRUE(ui.sawMessageContaining("index"));
         EXPECT_TRUE(readFileBytes(path) == before);
+    }
+
+    // The sort order field alone: the run says what the table received and
+    // which fields would take the rest.
+    {
+        input::RoleColumns orderOnly;
+        orderOnly.sortOrderColumn = columns.sortOrderColumn;
+        WriteBackJob j{b.sr,   records, orderOnly, info,       counters, "SAF",
+                       tables, 0,       true,      dir.path(), {}};
+        platform::ui::ScriptedUi ui;
+        ui.setStrict(true);
+        const WriteBackOutcome written = writeBackSortResults(j, ui);
+        ASSERT_TRUE(written.file);
+        EXPECT_EQ(whereWritten(written),
+                  "the presort order alone was written into " + path.string() +
+                      ", as sequence numbers in the field \"ContactTitle\". The tray and bundle "
+                      "numbers are on the reports alone: to have them written into the table, "
+                      "add to it a text field named Tray, one named Group and one named "
+                      "Endorsement, then sort it again.");
     }
 
     platform::ui::ScriptedUi ui;
