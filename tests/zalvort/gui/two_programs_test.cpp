@@ -213,7 +213,7 @@ TEST(TwoPrograms, OnOneListNeitherUndoesTheOther) {
                 const std::string said = readFileBytes(home.string() + ".err");
                 return status == 1 &&
                        (said.find("was changed by another program") != std::string::npos ||
-                        said.find("is busy") != std::string::npos);
+                        said.find("was held by another program") != std::string::npos);
             };
             if (statusA == 0 && statusB == 0) {
                 EXPECT_TRUE(after == firstThenSecond || after == secondThenFirst)
@@ -397,7 +397,9 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
             const std::string said = readFileBytes(home.string() + ".err");
             EXPECT_NE(said.find(module.string() + " " + c.saying), std::string::npos) << said;
             EXPECT_EQ(said.find("fake Qt module was called"), std::string::npos) << said;
-            if (c.cut) EXPECT_NE(said.find("the file is cut short"), std::string::npos) << said;
+            if (c.cut) {
+                EXPECT_NE(said.find("the file is cut short"), std::string::npos) << said;
+            }
             // With a screen the module is the first thing the program opens.
             if (road.screen) {
                 EXPECT_FALSE(fs::exists(home));
@@ -588,7 +590,9 @@ TEST(TwoPrograms, AListNotThereOrOfItsHeaderAloneIsCalledSo) {
             EXPECT_NE(ran.messages.find(c.saying), std::string::npos);
             EXPECT_EQ(ran.messages.find("another application"), std::string::npos);
             EXPECT_EQ(ran.messages.find("this kind of file"), std::string::npos);
-            if (c.contents) EXPECT_EQ(readFileBytes(list), c.contents);
+            if (c.contents) {
+                EXPECT_EQ(readFileBytes(list), c.contents);
+            }
         }
     }
 }
