@@ -627,9 +627,11 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
         }
     }
     if (intoList && !fallBackReason.empty()) {
-        // The list cannot take the barcodes here: it stays as it was, and
-        // every record's barcode goes to the separate file instead.
+        // The list cannot take the barcodes here: it stays as it was, and is
+        // free for other programs from here; every record's barcode goes to
+        // the separate file instead.
         intoList = false;
+        list.lock.reset();
         separate = settings.dataDir / barcodeMessage::separateFileName;
         ui.message(MessageKind::Warning, Beep::Exclamation,
                    "Lumatag cannot write the barcodes into " + listName + ". " + fallBackReason +
@@ -669,10 +671,13 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     } catch (const platform::text::ListChanged&) {
         throw;
     } catch (const platform::text::ListBusy& e) {
+        list.lock.reset();
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     } catch (const UserError& e) {
         if (intoList) platform::text::throwIfChanged(list.lock.get());
+        // Nothing more goes into the list: it is free before anything is said.
+        list.lock.reset();
         if (intoList && kind == Kind::Excel) {
             ui.message(MessageKind::Error, Beep::Exclamation,
                        barcodeMessage::couldNotSaveWorkbook(list.listFileName, e.what()));
@@ -700,6 +705,9 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
             return false;
         }
     }
+    // The barcodes are written: other programs may have the list while the
+    // person reads what follows.
+    list.lock.reset();
     if (intoList && text) {
         for (const Added& a : added) {
             if (a.name == a.base) continue;
@@ -730,6 +738,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
     } catch (const platform::text::ListChanged& e) {
         // Whatever failed on the way, the list changed under the run: that
         // is the cause to tell, and nothing was written into it.
+        list.lock.reset();
         run.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     }
