@@ -469,6 +469,8 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     try {
         platform::text::checkReplaceable(intoList ? fs::path(list.listFileName) : separate);
     } catch (const UserError& e) {
+        // Refused before any work: the list is free before it is said.
+        list.lock.reset();
         ui.message(MessageKind::Error, Beep::Exclamation,
                    intoList ? "Lumatag cannot add barcodes to " + listName + ". " + e.what() +
                                   " The list was left as it was."
@@ -515,6 +517,7 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
             serial = storedNextSerial(settings);
         }
     } catch (const UserError& e) {
+        list.lock.reset();
         ui.setCursor(platform::ui::Cursor::Arrow);
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;

@@ -477,6 +477,7 @@ WriteBackOutcome writeResults(WriteBackJob& job, platform::ui::Ui& ui) {
     if (type.rfind("Ascii", 0) != 0) return {std::nullopt, false};
     const std::string name = std::filesystem::path(job.list.listFileName).filename().string();
     if (!platform::text::userMayWrite(job.list.listFileName)) {
+        job.list.lock.reset();
         ui.message(MessageKind::Error, platform::Beep::Exclamation,
                    "Zalvort cannot write the sort results into " + name +
                        ": the file is read-only for you. The list was left as it was.");
