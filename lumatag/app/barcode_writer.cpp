@@ -476,6 +476,8 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     try {
         platform::text::checkReplaceable(intoList ? fs::path(list.listFileName) : separate);
     } catch (const UserError& e) {
+        // Refused before any work: the list is free before it is said.
+        list.lock.reset();
         ui.message(MessageKind::Error, Beep::Exclamation,
                    intoList ? "Lumatag cannot add barcodes to " + listName + ". " + e.what() +
                                   " The list was left as it was."
@@ -522,6 +524,7 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
             serial = storedNextSerial(settings);
         }
     } catch (const UserError& e) {
+        list.lock.reset();
         ui.setCursor(platform::ui::Cursor::Arrow);
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
@@ -634,9 +637,11 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
         }
     }
     if (intoList && !fallBackReason.empty()) {
-        // The list cannot take the barcodes here: it stays as it was, and
-        // every record's barcode goes to the separate file instead.
+        // The list cannot take the barcodes here: it stays as it was, and is
+        // free for other programs from here; every record's barcode goes to
+        // the separate file instead.
         intoList = false;
+        list.lock.reset();
         separate = settings.dataDir / barcodeMessage::separateFileName;
         ui.message(MessageKind::Warning, Beep::Exclamation,
                    "Lumatag cannot write the barcodes into " + listName + ". " + fallBackReason +
@@ -676,10 +681,13 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     } catch (const platform::text::ListChanged&) {
         throw;
     } catch (const platform::text::ListBusy& e) {
+        list.lock.reset();
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     } catch (const UserError& e) {
         if (intoList) platform::text::throwIfChanged(list.lock.get());
+        // Nothing more goes into the list: it is free before anything is said.
+        list.lock.reset();
         if (intoList && kind == Kind::Excel) {
             ui.message(MessageKind::Error, Beep::Exclamation,
                        barcodeMessage::couldNotSaveWorkbook(list.listFileName, e.what()));
@@ -707,6 +715,9 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
             return false;
         }
     }
+    // The barcodes are written: other programs may have the list while the
+    // person reads what follows.
+    list.lock.reset();
     // A NOSTOP run ends by itself once the list is written: what its boxes
     // would say there goes to the terminal, as a run without a screen says it.
     std::optional<platform::ui::ConsoleUi> terminal;
@@ -752,6 +763,7 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
     } catch (const platform::text::ListChanged& e) {
         // Whatever failed on the way, the list changed under the run: that
         // is the cause to tell, and nothing was written into it.
+        list.lock.reset();
         run.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/atomic_file.h"
+
 namespace platform::tables {
 
 // One mailing list seen as records of fields, whatever its file type: text lists,
@@ -71,15 +73,16 @@ class WritableRecordSource : public RecordSource {
     // (every written value, the row order), and only then put in its place.
     // Throws UserError and leaves the original byte for byte as it was.
     virtual void save() = 0;
-    // The last step of save() before the new file takes the original's place
-    // (the check that the list on disk is still the one read); what it throws
-    // leaves the original as it was and reaches the caller as it is.
-    void setBeforeReplace(std::function<void()> beforeReplace) {
+    // What guards the moment the new file takes the original's place (the
+    // check that the list on disk is still the one read, see
+    // platform::text::putInPlace); what it throws leaves the original as it
+    // was and reaches the caller as it is.
+    void setBeforeReplace(platform::text::ReplaceGuard beforeReplace) {
         beforeReplace_ = std::move(beforeReplace);
     }
 
   protected:
-    std::function<void()> beforeReplace_;
+    platform::text::ReplaceGuard beforeReplace_;
 };
 
 }  // namespace platform::tables

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/text/errors.h"
 #include "platform/text/working_copy.h"
@@ -118,11 +119,10 @@ class NewFile {
         return 0;
     }
 
-    // Flushes, closes and puts the file in the target's place; the errno of the
-    // step that failed, or 0.
+    // Flushes, closes and puts the file in the target's place (putInPlace);
+    // the errno of the step that failed, or 0.
     int replaceTarget(const ReplaceGuard& beforeReplace) {
         if (::fsync(fd_) != 0) return errno;
-        if (beforeReplace) beforeReplace();
         if (named_.empty()) {
             // A nameless file gets a name only now that it is whole.
             const std::string self = "/proc/self/fd/" + std::to_string(fd_);
@@ -139,8 +139,9 @@ class NewFile {
         int closed = ::close(fd_);
         fd_ = -1;
         if (closed != 0) return errno;
-        if (std::rename(named_.c_str(), target_.c_str()) != 0) return errno;
-        named_.clear();
+        // From here the file is putInPlace's, whichever way it ends.
+        const fs::path made = std::exchange(named_, fs::path());
+        if (const int error = putInPlace(made, target_, beforeReplace)) return error;
         syncFolder();
         return 0;
     }
@@ -254,6 +255,84 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
 }
 
 }  // namespace
+
+namespace {
+
+int renamed(const fs::path& from, const fs::path& to, unsigned flags) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0 ? 0 : errno;
+}
+
+// Whether renameat2 failed for want of the flag asked, not for the names.
+bool flagRefused(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// After an exchange the guard refused: the file that left goes back to the
+// target's name, and the new one, under `made` now, goes.
+void exchangeBack(const fs::path& made, const fs::path& target) {
+    if (renamed(made, target, RENAME_EXCHANGE) == 0) {
+        ::unlink(made.c_str());
+        return;
+    }
+    if (std::rename(made.c_str(), target.c_str()) == 0) return;
+    throw UserError(target.filename().string() +
+                    " was changed by another program at the moment it was to be replaced, "
+                    "and its changed version could not be put back (" +
+                    std::strerror(errno) + "): it is kept as " + made.string() + ".");
+}
+
+}  // namespace
+
+int putInPlace(const fs::path& made, const fs::path& target, const ReplaceGuard& guard) {
+    auto dropMade = [&](int error) {
+        ::unlink(made.c_str());
+        return error;
+    };
+    auto plainRename = [&] {
+        return std::rename(made.c_str(), target.c_str()) == 0 ? 0 : dropMade(errno);
+    };
+    if (!guard) return plainRename();
+    // Each time the target is found missing, or found there after all, the
+    // guard looks at it again before the next try.
+    bool missing = false;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            guard(target);
+        } catch (...) {
+            dropMade(0);
+            throw;
+        }
+        int error = 0;
+        if (!missing) {
+            error = renamed(made, target, RENAME_EXCHANGE);
+            if (error == 0) {
+                // `made` names the file that left: it must be the one read,
+                // not one changed since the guard's look at it.
+                try {
+                    guard(made);
+                } catch (...) {
+                    exchangeBack(made, target);
+                    throw;
+                }
+                return dropMade(0);
+            }
+            if (error == ENOENT && attempt < 4) {
+                missing = true;
+                continue;
+            }
+        } else {
+            // No file to exchange with: the new one takes the name only
+            // while no other file has it.
+            error = renamed(made, target, RENAME_NOREPLACE);
+            if (error == 0) return 0;
+            if (error == EEXIST && attempt < 4) {
+                missing = false;
+                continue;
+            }
+        }
+        return flagRefused(error) ? plainRename() : dropMade(error);
+    }
+}
 
 int takeOwnerGroupAndMode(int fd, const struct stat& old) {
     // Owner and group where the system lets us (the superuser's saves); the

@@ -13,9 +13,26 @@ namespace platform::text {
 // owner's word that the file is to stay as it is.
 bool userMayWrite(const std::filesystem::path& path);
 
-// The last step before a writer puts a new file in the target's place: it
-// throws to leave the target as it is (a list changed by another program).
-using ReplaceGuard = std::function<void()>;
+// What a writer asks of the file a new one is to replace: called with the
+// name that file has now, it throws (a list changed by another program) when
+// that file is not the one the run read, which then stays where it is.
+using ReplaceGuard = std::function<void(const std::filesystem::path& file)>;
+
+// Puts the whole, flushed file `made` (a working copy in `target`'s folder) in
+// `target`'s place, the one step every writer replaces a file by. Without a
+// guard it is renamed over the target. With one, the file in the target's
+// place must be the one the guard expects, and an edit another program makes
+// at the last moment is never lost: where the file system can exchange two
+// names atomically, the new file and the target are exchanged, the file that
+// left is shown to the guard under the working name it took, and when the
+// guard throws the two are exchanged back, so the other program's version
+// stays, and what it threw reaches the caller. A target that is missing is
+// taken only while no file has its name. Where the file system has no such
+// exchange, the guard looks at the target just before a plain rename. `made`
+// is gone however this ends. The errno of a step that failed (the target
+// left as it was), or 0.
+int putInPlace(const std::filesystem::path& made, const std::filesystem::path& target,
+               const ReplaceGuard& guard);
 
 // Writes bytes to a file so that the file is either the old one or the whole
 // new one. The bytes go to a nameless file in the target's folder, which gets a
@@ -29,7 +46,7 @@ using ReplaceGuard = std::function<void()>;
 // refused before anything is written; a folder that cannot take a new file is
 // named in the error. Throws UserError and leaves the target as it was when
 // anything fails.
-// `beforeReplace` runs last, once the new file is whole.
+// `beforeReplace` guards the replacement as putInPlace says.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          const ReplaceGuard& beforeReplace = {});
 

@@ -114,23 +114,42 @@ ListLock ListLock::hold(const fs::path& path, ListHolder holder, bool mayBeMissi
             throw UserError("Cannot open the file " + path.string() + ": " + std::strerror(error) +
                             ".");
         }
+        struct stat opened;
+        auto readIdentity = [&] {
+            if (::fstat(file.fd(), &opened) == 0) return;
+            const int error = errno;
+            throw UserError("Cannot read the file " + path.string() + ": " + std::strerror(error) +
+                            ".");
+        };
+        readIdentity();
+        // Whether the name still leads to the file opened: the run that holds
+        // it may have put a new file in its place.
+        auto stillThere = [&] {
+            const FileIdentity now = identityOf(path);
+            return now.exists && now.device == opened.st_dev && now.inode == opened.st_ino;
+        };
         int refusal = 0;
         Flock got;
-        while ((got = tryFlock(file.fd(), refusal)) == Flock::busy) {
+        bool replaced = false;
+        while (!replaced && (got = tryFlock(file.fd(), refusal)) == Flock::busy) {
             if (steady_clock::now() >= giveUp) {
-                throw ListBusy(name + " is busy: another program has been writing it for " +
-                                   waitInWords(patience) + ". Try again when it has finished.",
+                throw ListBusy(name + " was held by another program for " + waitInWords(patience) +
+                                   ", as long as " + holder.program +
+                                   " waits for it. Try again when that program has finished "
+                                   "with it.",
                                false);
             }
             if (!(wait ? wait(waiting) : napBetweenTries(waiting)))
                 throw ListBusy("Waiting for " + name + " was given up; nothing was read.", true);
+            // A holder that put its new list in place may keep the old file
+            // a while longer (a run showing its closing message): the wait
+            // is for the list as it is now.
+            replaced = !stillThere();
         }
-        struct stat opened;
-        if (::fstat(file.fd(), &opened) != 0) {
-            const int error = errno;
-            throw UserError("Cannot read the file " + path.string() + ": " + std::strerror(error) +
-                            ".");
-        }
+        if (replaced) continue;
+        // What the file is now that it is held: its holder may have written
+        // it in place meanwhile.
+        readIdentity();
         // Without a lock there was no wait, so the file opened is the one the
         // name leads to; only its identity guards it from here.
         if (got == Flock::refused)
@@ -138,10 +157,10 @@ ListLock ListLock::hold(const fs::path& path, ListHolder holder, bool mayBeMissi
                             std::strerror(refusal));
         // The file held must be the one the name leads to now: the run that
         // held it before may have put a new file in its place.
-        const FileIdentity now = identityOf(path);
-        if (now.exists && now.device == opened.st_dev && now.inode == opened.st_ino)
+        if (stillThere())
             return ListLock(path, std::move(holder), file.release(), identityFrom(opened));
-        if (!now.exists && mayBeMissing) return ListLock(path, std::move(holder), -1, {});
+        if (!identityOf(path).exists && mayBeMissing)
+            return ListLock(path, std::move(holder), -1, {});
     }
 }
 
@@ -181,7 +200,11 @@ void throwIfChanged(const ListLock* lock) {
 }
 
 void ListLock::checkUnchanged() const {
-    if (identityOf(path_) == identity_) return;
+    checkUnchanged(path_);
+}
+
+void ListLock::checkUnchanged(const fs::path& file) const {
+    if (identityOf(file) == identity_) return;
     throw ListChanged(path_.filename().string(), holder_);
 }
 

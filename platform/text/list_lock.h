@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
 
 namespace platform::text {
@@ -69,7 +70,8 @@ using ListWait = std::function<bool(const std::string& waiting)>;
 // one in place, so that two programs never undo each other's work. The hold is
 // on the file the name leads to when the hold is taken: a file replaced while
 // this run waited is opened again by its name and held anew, so the run reads
-// what the other one wrote. The descriptor is closed on exec: no child keeps
+// what the other one wrote, whether or not the other still holds the file it
+// replaced. The descriptor is closed on exec: no child keeps
 // the hold. The hold ends with the object or with the process.
 //
 // Where the file system refuses locks (some network file systems), the list is
@@ -104,9 +106,13 @@ class ListLock {
     // Throws ListChanged when the file the name leads to is no longer the one
     // held, with the size and time it had when the hold was taken.
     void checkUnchanged() const;
-    // checkUnchanged as the last step before a writer replaces the list.
-    std::function<void()> beforeReplace() const {
-        return [this] { checkUnchanged(); };
+    // The same for the file `file` leads to: the file that left the list's
+    // place for a new one, under the name it had to take.
+    void checkUnchanged(const std::filesystem::path& file) const;
+    // For a writer that replaces the list: the file in the list's place must
+    // be the one held (see ReplaceGuard).
+    ReplaceGuard beforeReplace() const {
+        return [this](const std::filesystem::path& file) { checkUnchanged(file); };
     }
 
   private:

@@ -87,17 +87,9 @@ void replaceWithCheckedCopy(const fs::path& given, const CopyStep& make, const C
     } else {
         refuse(std::string(std::strerror(errno)) + ".");
     }
-    if (beforeReplace) {
-        try {
-            beforeReplace();
-        } catch (...) {
-            removeCopy();
-            throw;
-        }
-    }
-    std::error_code ec;
-    fs::rename(copy, path, ec);
-    if (ec) refuse(ec.message() + ".");
+    // The copy is putInPlace's from here, however it ends.
+    if (const int error = putInPlace(copy, path, beforeReplace))
+        refuse(std::string(std::strerror(error)) + ".");
 }
 
 }  // namespace platform::text

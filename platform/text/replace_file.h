@@ -20,8 +20,8 @@ void checkReplaceable(const std::filesystem::path& path);
 // copy is removed, the original stays byte for byte as it was, and a UserError
 // says why. A link is followed: the file it names is replaced. The copy is
 // named by workingCopyName; copies that killed runs left beside the file are
-// removed by the next replacement. `beforeReplace` runs last, and what it
-// throws goes to the caller as it is.
+// removed by the next replacement. `beforeReplace` guards the replacement as
+// putInPlace says, and what it throws goes to the caller as it is.
 using CopyStep = std::function<void(const std::filesystem::path& copy)>;
 void replaceWithCheckedCopy(const std::filesystem::path& path, const CopyStep& make,
                             const CopyStep& check, const ReplaceGuard& beforeReplace = {});

@@ -36,6 +36,7 @@ ScriptedUi::Expected ScriptedUi::take(Kind kind, std::string_view what) {
 Answer ScriptedUi::message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
                            Answer) {
     shown_.push_back({kind, beep, std::string(text)});
+    if (whileShowing_) whileShowing_(text);
     bool queued = !expected_.empty() && expected_.front().kind == Kind::Message &&
                   text.find(expected_.front().match) != std::string_view::npos;
     if (!queued && buttons == Buttons::Ok && !strict_) return Answer::Ok;

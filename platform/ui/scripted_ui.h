@@ -39,6 +39,12 @@ class ScriptedUi : public Ui {
         onBusyWait_ = std::move(act);
     }
 
+    // Each message box, while it is shown, runs `act` with its text (the test
+    // may do there what another program would meanwhile).
+    void whileShowing(std::function<void(std::string_view text)> act) {
+        whileShowing_ = std::move(act);
+    }
+
     const std::vector<Shown>& shown() const { return shown_; }
     // Every file chooser shown, as the program set it up.
     const std::vector<FileChoice>& fileChoices() const { return fileChoices_; }
@@ -83,6 +89,7 @@ class ScriptedUi : public Ui {
     std::vector<FileChoice> fileChoices_;
     std::vector<ProgressState> progress_;
     std::function<bool(const std::string&)> onBusyWait_;
+    std::function<void(std::string_view)> whileShowing_;
     std::vector<std::string> busyWaits_;
     int busyWaitsEnded_ = 0;
     Cursor cursor_ = Cursor::Arrow;

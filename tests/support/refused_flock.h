@@ -1,5 +1,5 @@
 #pragma once
-#include <cstdlib>
+#include "tests/support/preloaded_setting.h"
 
 namespace zvtest {
 
@@ -7,21 +7,10 @@ namespace zvtest {
 // this test program, when it links tests/support/refused_flock.cpp, and in the
 // programs it starts, when `preload` names the refusing module
 // (zv_refused_flock) to preload into them.
-class RefusedFlock {
+class RefusedFlock : PreloadedSetting {
   public:
-    explicit RefusedFlock(const char* preload = nullptr) : preloads_(preload != nullptr) {
-        ::setenv("ZV_REFUSE_FLOCK", "1", 1);
-        if (preload) ::setenv("LD_PRELOAD", preload, 1);
-    }
-    ~RefusedFlock() {
-        ::unsetenv("ZV_REFUSE_FLOCK");
-        if (preloads_) ::unsetenv("LD_PRELOAD");
-    }
-    RefusedFlock(const RefusedFlock&) = delete;
-    RefusedFlock& operator=(const RefusedFlock&) = delete;
-
-  private:
-    bool preloads_;
+    explicit RefusedFlock(const char* preload = nullptr)
+        : PreloadedSetting("ZV_REFUSE_FLOCK", "1", preload) {}
 };
 
 }  // namespace zvtest

@@ -1,5 +1,5 @@
 #pragma once
-#include <cstdlib>
+#include "tests/support/preloaded_setting.h"
 
 namespace zvtest {
 
@@ -7,21 +7,10 @@ namespace zvtest {
 // and many SMB mounts, in this test program, when it links
 // tests/support/refused_links.cpp, and in the programs it starts, when
 // `preload` names the refusing module (zv_refused_links) to preload into them.
-class RefusedLinks {
+class RefusedLinks : PreloadedSetting {
   public:
-    explicit RefusedLinks(const char* preload = nullptr) : preloads_(preload != nullptr) {
-        ::setenv("ZV_REFUSE_LINKS", "1", 1);
-        if (preload) ::setenv("LD_PRELOAD", preload, 1);
-    }
-    ~RefusedLinks() {
-        ::unsetenv("ZV_REFUSE_LINKS");
-        if (preloads_) ::unsetenv("LD_PRELOAD");
-    }
-    RefusedLinks(const RefusedLinks&) = delete;
-    RefusedLinks& operator=(const RefusedLinks&) = delete;
-
-  private:
-    bool preloads_;
+    explicit RefusedLinks(const char* preload = nullptr)
+        : PreloadedSetting("ZV_REFUSE_LINKS", "1", preload) {}
 };
 
 }  // namespace zvtest

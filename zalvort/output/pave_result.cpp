@@ -255,34 +255,37 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
         localtime_r(&now, &today);
     }
     // An older result is replaced only by a whole one, and not when another
-    // run wrote it meanwhile.
-    const auto hold = platform::ui::holdForWriting(ui, result, input::sortingHolder());
-    platform::text::replaceWithCheckedCopy(
-        result,
-        [&](const fs::path& copy) {
-            // Closed on exec, as every descriptor of ours: a program started
-            // meanwhile holds nothing of the copy.
-            platform::text::CFile file(std::fopen(copy.c_str(), "wbe"));
-            if (!file) {
-                throw platform::UserError(std::string("the result file cannot be made (") +
-                                          std::strerror(errno) + ").");
-            }
-            // The reason of the first write that failed (a full disk), for the
-            // person to put right.
-            int error = 0;
-            makePaveLines(job, today, [&](const std::string& piece) {
-                if (error == 0 &&
-                    std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size())
+    // run wrote it meanwhile; it is free again before the closing message.
+    {
+        const auto hold = platform::ui::holdForWriting(ui, result, input::sortingHolder());
+        platform::text::replaceWithCheckedCopy(
+            result,
+            [&](const fs::path& copy) {
+                // Closed on exec, as every descriptor of ours: a program started
+                // meanwhile holds nothing of the copy.
+                platform::text::CFile file(std::fopen(copy.c_str(), "wbe"));
+                if (!file) {
+                    throw platform::UserError(std::string("the result file cannot be made (") +
+                                              std::strerror(errno) + ").");
+                }
+                // The reason of the first write that failed (a full disk), for the
+                // person to put right.
+                int error = 0;
+                makePaveLines(job, today, [&](const std::string& piece) {
+                    if (error == 0 &&
+                        std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size())
+                        error = errno != 0 ? errno : EIO;
+                });
+                if (std::fclose(file.release()) != 0 && error == 0)
                     error = errno != 0 ? errno : EIO;
-            });
-            if (std::fclose(file.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-            if (error != 0) {
-                throw platform::UserError(
-                    std::string("the result file could not be written whole (") +
-                    std::strerror(error) + ").");
-            }
-        },
-        [](const fs::path&) {}, hold.beforeReplace());
+                if (error != 0) {
+                    throw platform::UserError(
+                        std::string("the result file could not be written whole (") +
+                        std::strerror(error) + ").");
+                }
+            },
+            [](const fs::path&) {}, hold.beforeReplace());
+    }
     progress.advance(1.0);
     job.list.listFileName = result.string();
     job.list.lock.reset();

@@ -417,18 +417,24 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
         progress.advance(1.0);
         platform::text::writeFileAtomically(path, text, hold.beforeReplace());
     } catch (const platform::text::ListChanged& e) {
+        job.list.lock.reset();
         ui.show(e);
         return std::nullopt;
     } catch (const platform::text::ListBusy& e) {
+        job.list.lock.reset();
         ui.show(e);
         return std::nullopt;
     } catch (const platform::UserError& e) {
+        job.list.lock.reset();
         // The cause (a full disk, a folder that cannot be written) is what
         // the person must mend.
         ui.message(MessageKind::Error, platform::Beep::Exclamation,
                    std::string("Zalvort could not create this output file. ") + e.what());
         return std::nullopt;
     }
+    // This run writes nothing more: the list is free for other programs
+    // while the person reads what follows.
+    job.list.lock.reset();
     if (!job.startedWithArguments) {
         ui.message(MessageKind::Information, platform::Beep::Asterisk,
                    "Zalvort has saved sorting information in the file \"" + path.string() + "\".");
@@ -480,6 +486,7 @@ WriteBackOutcome writeResults(WriteBackJob& job, platform::ui::Ui& ui) {
     if (type.rfind("Ascii", 0) != 0) return {std::nullopt, false};
     const std::string name = std::filesystem::path(job.list.listFileName).filename().string();
     if (!platform::text::userMayWrite(job.list.listFileName)) {
+        job.list.lock.reset();
         ui.message(MessageKind::Error, platform::Beep::Exclamation,
                    "Zalvort cannot write the sort results into " + name +
                        ": the file is read-only for you. The list was left as it was.");
@@ -491,8 +498,9 @@ WriteBackOutcome writeResults(WriteBackJob& job, platform::ui::Ui& ui) {
     progress.advance(1.0);
     if (!fault.empty()) {
         // Something in the list reads differently once rewritten: rather than
-        // change a field nobody meant to, the list stays and the results go to
-        // the separate file.
+        // change a field nobody meant to, the list stays (and is free from
+        // here) and the results go to the separate file.
+        job.list.lock.reset();
         ui.message(MessageKind::Error, platform::Beep::Exclamation,
                    "Zalvort did not rewrite " + name + ", because in the rewritten list " + fault +
                        ". The list was left as it was; the sorting information goes to a "
@@ -522,6 +530,12 @@ std::string whereWritten(const WriteBackOutcome& outcome) {
 }
 
 WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
+    // However the write-back ends, the list is free before the caller tells
+    // why it failed.
+    struct LetGo {
+        input::ListInfo& list;
+        ~LetGo() { list.lock.reset(); }
+    } letGo{job.list};
     try {
         return writeResults(job, ui);
     } catch (const platform::text::ListChanged& e) {

@@ -34,6 +34,7 @@
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/platform/tables/memory_source.h"
 #include "tests/support/small_filesystem.h"
+#include "tests/support/waiting_run.h"
 #include "tests/support/zint_reads.h"
 #include "tools/listgen/list_generator.h"
 #include "zalvort/input/ascii_format.h"
@@ -1007,6 +1008,71 @@ TEST(BarcodesToASeparateFile, ABusyFileIsWaitedForThroughTheUi) {
         EXPECT_EQ(f.ui.busyWaitsEnded(), 1);
         EXPECT_EQ(f.read(list.listFileName), "Ann\t021341234\r\n");
         EXPECT_EQ(f.read(separate.string()) == "older barcodes\r\n", givenUp);
+    }
+}
+
+// However the barcodes went, into the list or beside it, the list is free for
+// other programs before the closing message: a program that waited for it
+// goes on while the message is still open, with the list as it is now.
+TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) {
+    const std::string text = "Ann\t021341234\r\n";
+    struct Case {
+        const char* what;
+        std::map<std::size_t, std::string> prefs;
+        std::function<std::optional<AddressList>(Writer&)> open;
+        std::function<Roles(const AddressList&)> roles;
+        bool intoList = true;
+    };
+    const std::vector<Case> cases = {
+        {"a text list",
+         {{1, "1"}},
+         [&](Writer& f) { return f.textList("list.txt", text, listType::tab); },
+         [](const AddressList&) { return Roles{.zip9 = 1}; }},
+        {"Barcode.txt beside it",
+         {{1, "1"}, {2, "1"}, {3, "0"}},
+         [&](Writer& f) { return f.textList("list.txt", text, listType::tab); },
+         [](const AddressList&) { return Roles{.zip9 = 1}; },
+         false},
+        {"a dBase table",
+         {{1, "1"}},
+         [](Writer& f) {
+             return f.dbaseList(zvtest::dbaseBytes({{"ADDRESS", 20}, {"ZIP", 10}, {"BARCODE", 20}},
+                                                   {{{"12 Oak St", "02134-1234", ""}}}));
+         },
+         [](const AddressList&) { return Roles{.zip9 = 1, .address = 0, .barcode = 2}; }},
+        {"a workbook",
+         {{1, "1"}},
+         [](Writer& f) { return f.sheetList("list.xlsx"); },
+         [](const AddressList&) { return Roles{.zip9 = 4, .address = 1, .barcode = 6}; }},
+        {"an Access table",
+         {{1, "1"}},
+         [](Writer& f) { return f.accessList(); },
+         [](const AddressList& l) {
+             return Roles{.zip9 = Writer::column(l, "PostalCode"),
+                          .address = Writer::column(l, "Address"),
+                          .barcode = Writer::column(l, "Fax")};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer f(c.prefs);
+        std::optional<AddressList> opened = c.open(f);
+        if (!opened) continue;  // the Access fixtures are not there
+        AddressList& list = *opened;
+        const std::string before = f.read(list.listFileName);
+        list.lock = std::make_shared<platform::text::ListLock>(
+            platform::text::ListLock::hold(list.listFileName, barcodingHolder()));
+        zvtest::WaitingRun other(list.listFileName);
+        ASSERT_TRUE(other.foundHeld());
+        bool wentOn = false;
+        f.ui.whileShowing([&](std::string_view shown) {
+            if (shown.find(" barcodes ") != std::string_view::npos)
+                wentOn = other.goesOnWithin(std::chrono::seconds(30));
+        });
+        ASSERT_TRUE(f.run(list, c.roles(list))) << f.closing();
+        EXPECT_TRUE(wentOn) << f.closing();
+        EXPECT_EQ(other.hold().identity(), platform::text::identityOf(list.listFileName));
+        EXPECT_EQ(f.read(list.listFileName) != before, c.intoList);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -16,8 +17,10 @@
 #include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
 #include "platform/text/working_copy.h"
+#include "tests/support/last_moment_edit.h"
 #include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/waiting_run.h"
 
 namespace {
 
@@ -126,6 +129,24 @@ TEST(ListLock, AWaitingRunHoldsTheFileTheHolderPutInPlace) {
     EXPECT_NO_THROW(second.checkUnchanged());
 }
 
+// A holder that has put its new list in place may keep the old file a while
+// (a run showing its closing message): a run waiting meanwhile goes on at
+// once with the list as it is now, not with the file that left.
+TEST(ListLock, AWaitingRunGoesOnWhileTheHolderStillHoldsTheFileItReplaced) {
+    zvtest::TempDir dir;
+    const fs::path list = dir / "list.txt";
+    writeFileAtomically(list, "old\r\n");
+    const ListLock first = ListLock::hold(list, sorting);
+    zvtest::WaitingRun waiting(list);
+    ASSERT_TRUE(waiting.foundHeld());
+    writeFileAtomically(list, "new\r\n", first.beforeReplace());
+    // `first` still holds the old file; the waiting run does not wait for it.
+    ASSERT_TRUE(waiting.goesOnWithin(std::chrono::seconds(30)));
+    const ListLock second = waiting.hold();
+    EXPECT_EQ(second.identity(), platform::text::identityOf(list));
+    EXPECT_NO_THROW(second.checkUnchanged());
+}
+
 // The wait between tries is the caller's: it sees what the run waits for and
 // how long at most, and may give the list up; the busy message names the
 // wait the run was given.
@@ -143,8 +164,8 @@ TEST(ListLock, TheWaitForABusyListIsTheCallersAndSaysItsLength) {
     } catch (const ListBusy& e) {
         EXPECT_FALSE(e.givenUp());
         EXPECT_STREQ(e.what(),
-                     "list.txt is busy: another program has been writing it for 100 "
-                     "milliseconds. Try again when it has finished.");
+                     "list.txt was held by another program for 100 milliseconds, as long as "
+                     "zalvort waits for it. Try again when that program has finished with it.");
     }
 
     // Given up at the third pause, long before the 15 minutes are out; each
@@ -232,6 +253,128 @@ TEST(ListLock, AMissingFileMadeMeanwhileIsNotReplaced) {
     writeFileAtomically(file, "other\r\n");
     EXPECT_THROW(writeFileAtomically(file, "mine\r\n", lock.beforeReplace()), ListChanged);
     EXPECT_EQ(readFileBytes(file), "other\r\n");
+}
+
+namespace {
+
+// Each way a list is replaced: as a text list, as a dBase table (read back
+// first) and as a workbook or Access table (through a checked copy).
+struct ListWriter {
+    const char* what;
+    std::function<void(const fs::path&, const platform::text::ReplaceGuard&)> write;
+};
+
+const std::vector<ListWriter>& listWriters() {
+    static const std::vector<ListWriter> writers = {
+        {"text list",
+         [](const fs::path& p, const platform::text::ReplaceGuard& guard) {
+             writeFileAtomically(p, "mine\r\n", guard);
+         }},
+        {"read back",
+         [](const fs::path& p, const platform::text::ReplaceGuard& guard) {
+             platform::text::writeFileAtomicallyReadBack(p, "mine\r\n", guard);
+         }},
+        {"checked copy",
+         [](const fs::path& p, const platform::text::ReplaceGuard& guard) {
+             platform::text::replaceWithCheckedCopy(
+                 p, [](const fs::path& copy) { writeFileAtomically(copy, "mine\r\n"); },
+                 [](const fs::path&) {}, guard);
+         }},
+    };
+    return writers;
+}
+
+// The names in `folder` but those given.
+std::vector<std::string> othersIn(const fs::path& folder, const std::set<std::string>& given) {
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!given.count(name)) others.push_back(name);
+    }
+    return others;
+}
+
+}  // namespace
+
+// Another program appends to the list after the last look at it, just before
+// the new list takes its place: the new list goes, the edit stays, and the
+// run says the list was changed. A list reached through a link is guarded at
+// the file the link leads to, and the link stays a link.
+TEST(ListLock, AnEditAtTheLastMomentIsKept) {
+    for (const ListWriter& writer : listWriters()) {
+        for (const bool throughLink : {false, true}) {
+            SCOPED_TRACE(std::string(writer.what) + (throughLink ? ", through a link" : ""));
+            zvtest::TempDir dir;
+            const fs::path file = dir / "LIST.txt";
+            writeFileAtomically(file, "a\r\n");
+            const fs::path list = throughLink ? dir / "link.txt" : file;
+            if (throughLink) fs::create_symlink(file.filename(), list);
+            const ListLock lock = ListLock::hold(list, sorting);
+            try {
+                const zvtest::LastMomentEdit edit("edit\r\n");
+                writer.write(list, lock.beforeReplace());
+                ADD_FAILURE() << "the list was replaced";
+            } catch (const ListChanged& e) {
+                EXPECT_STREQ(e.what(), (list.filename().string() +
+                                        " was changed by another program while zalvort was "
+                                        "sorting it; nothing was written. Sort it again.")
+                                           .c_str());
+            }
+            EXPECT_EQ(readFileBytes(file), "a\r\nedit\r\n");
+            EXPECT_EQ(fs::is_symlink(list), throughLink);
+            EXPECT_EQ(othersIn(dir.path(), {"LIST.txt", "link.txt"}), std::vector<std::string>{});
+        }
+    }
+}
+
+// A file held while it was missing (a separate result) that another program
+// makes at the last moment is kept, and nothing else is made.
+TEST(ListLock, AFileMadeAtTheLastMomentIsKept) {
+    for (const ListWriter& writer : listWriters()) {
+        SCOPED_TRACE(writer.what);
+        zvtest::TempDir dir;
+        const fs::path file = dir / "Barcode.txt";
+        const ListLock lock =
+            ListLock::hold(file, {"lumatag", "barcoding", "Barcode it again."}, true);
+        {
+            const zvtest::LastMomentEdit edit("theirs\r\n");
+            EXPECT_THROW(writer.write(file, lock.beforeReplace()), ListChanged);
+        }
+        EXPECT_EQ(readFileBytes(file), "theirs\r\n");
+        EXPECT_EQ(othersIn(dir.path(), {"Barcode.txt"}), std::vector<std::string>{});
+        // Left alone, the missing file is made.
+        fs::remove(file);
+        const ListLock again = ListLock::hold(file, {"lumatag", "barcoding", ""}, true);
+        writer.write(file, again.beforeReplace());
+        EXPECT_EQ(readFileBytes(file), "mine\r\n");
+    }
+}
+
+// Where the file system cannot exchange two names, every writer still
+// replaces an unchanged list and makes a missing file, and a list changed
+// before the last look is still refused.
+TEST(ListLock, WithoutAnExchangeTheListIsLookedAtJustBeforeItIsReplaced) {
+    const zvtest::RefusedExchange refused;
+    for (const ListWriter& writer : listWriters()) {
+        SCOPED_TRACE(writer.what);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "LIST.txt";
+        writeFileAtomically(list, "a\r\n");
+        const ListLock lock = ListLock::hold(list, sorting);
+        writer.write(list, lock.beforeReplace());
+        EXPECT_EQ(readFileBytes(list), "mine\r\n");
+
+        const ListLock changed = ListLock::hold(list, sorting);
+        writeFileAtomically(list, "theirs\r\n");
+        EXPECT_THROW(writer.write(list, changed.beforeReplace()), ListChanged);
+        EXPECT_EQ(readFileBytes(list), "theirs\r\n");
+
+        const fs::path missing = dir / "Barcode.txt";
+        const ListLock made = ListLock::hold(missing, sorting, true);
+        writer.write(missing, made.beforeReplace());
+        EXPECT_EQ(readFileBytes(missing), "mine\r\n");
+        EXPECT_EQ(othersIn(dir.path(), {"LIST.txt", "Barcode.txt"}), std::vector<std::string>{});
+    }
 }
 
 // Working copies are named after the list and the process; the next save of

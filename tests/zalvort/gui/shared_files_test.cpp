@@ -363,4 +363,46 @@ TEST(SharedFiles, WithoutLinksOrNamelessFilesTheReportsAndTheListAreWritten) {
     if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
+// Another program appends to the list (or result) at the last moment, after
+// the run's last look at it and just before the new file takes its place: the
+// edit is in the file afterwards, the run says the file was changed and exits
+// with 1, and nothing is left beside it. Where the file system cannot
+// exchange two names, the file is written as ever.
+TEST(SharedFiles, AnEditAtTheLastMomentIsKeptAndToldOf) {
+    const std::string edit = "an edit of another program\r\n";
+    std::string skipped;
+    for (const ListKind* each : kindsHere(skipped)) {
+        const ListKind& kind = *each;
+        SCOPED_TRACE(kind.what);
+        for (const bool exchange : {true, false}) {
+            SCOPED_TRACE(exchange ? "with an exchange" : "without one");
+            zvtest::TempDir dir;
+            const fs::path lists = dir / "lists", home = dir / "home";
+            fs::create_directories(lists);
+            const fs::path list = kind.make(lists);
+            const fs::path written = kind.written(list);
+            const std::string before = readFileBytes(written);
+            zvtest::ProgramStart start;
+            start.environment = {
+                {exchange ? "ZV_EDIT_BEFORE_REPLACE" : "ZV_REFUSE_EXCHANGE", exchange ? edit : "1"},
+                {"LD_PRELOAD", LAST_MOMENT_EDIT_MODULE}};
+            const zvtest::ProgramRun done = runOn(kind, list, home, start);
+            if (exchange) {
+                EXPECT_EQ(done.status, 1) << done.messages;
+                EXPECT_NE(done.messages.find(written.filename().string() +
+                                             " was changed by another program while"),
+                          std::string::npos)
+                    << done.messages;
+                EXPECT_EQ(readFileBytes(written), before + edit);
+            } else {
+                EXPECT_EQ(done.status, 0) << done.messages;
+                EXPECT_NE(readFileBytes(written), before);
+            }
+            for (const auto& entry : fs::directory_iterator(lists))
+                EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
+        }
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
 }  // namespace

@@ -214,7 +214,7 @@ TEST(TwoPrograms, OnOneListNeitherUndoesTheOther) {
                 const std::string said = readFileBytes(home.string() + ".err");
                 return status == 1 &&
                        (said.find("was changed by another program") != std::string::npos ||
-                        said.find("is busy") != std::string::npos);
+                        said.find("was held by another program") != std::string::npos);
             };
             if (statusA == 0 && statusB == 0) {
                 EXPECT_TRUE(after == firstThenSecond || after == secondThenFirst)

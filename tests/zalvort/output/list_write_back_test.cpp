@@ -16,6 +16,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/waiting_run.h"
 #include "tests/zalvort/output/write_back_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -383,6 +384,62 @@ TEST(DbaseWriteBack, AListWithoutTrayAndGroupFieldsIsToldWhichToAdd) {
         pt::DbaseRecordSource back(path);
         back.checkLayout();
         EXPECT_EQ(back.field(5, 1), "000001");
+    }
+}
+
+// However the sort results went, into the list or beside it, the list is
+// free for other programs before the closing message: a program that waited
+// for it goes on while the message is still open, with the list as it is now.
+TEST(WriteBackRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) {
+    struct Case {
+        const char* what;
+        const char* saving;  // line 2 of prefs.dat
+        bool dbase;
+        bool intoList;
+    };
+    const std::vector<Case> cases = {
+        {"a text list", "0", false, true},
+        {"the separate file beside it", "1", false, false},
+        {"a dBase table", "0", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        TableLists tables = settings(dir / "tables", c.saving);
+        const fs::path path = dir / (c.dbase ? "list.dbf" : "list.txt");
+        platform::text::writeFileAtomically(
+            path, c.dbase ? zvtest::dbaseBytes({{"NAME", 10}, {"SORT", 6}}, {{{"A", ""}}})
+                          : "A\t12203\r\n");
+        const std::string before = readFileBytes(path);
+        ResultBuilder b;
+        b.zipGroup(12203, 1, 0, b.bundle(b.container()));
+        auto records = recordsOf({{12203, "A\t12203"}});
+        input::RoleColumns columns;
+        if (c.dbase) columns.sortOrderColumn = 1;
+        input::ListInfo info{c.dbase ? "dBase" : "Ascii Tab-Delimited",
+                             path.string(),
+                             "",
+                             0,
+                             "",
+                             c.dbase ? std::vector<int>{10, 6} : std::vector<int>{},
+                             ""};
+        info.lock = std::make_shared<platform::text::ListLock>(
+            platform::text::ListLock::hold(path, input::sortingHolder()));
+        input::ReadCounters counters;
+        WriteBackJob job{b.sr,   records, columns, info,       counters, "SNML",
+                         tables, 2,       false,   dir.path(), {}};
+        zvtest::WaitingRun other(path, {"Lumatag", "barcoding", ""});
+        ASSERT_TRUE(other.foundHeld());
+        platform::ui::ScriptedUi ui;
+        bool wentOn = false;
+        ui.whileShowing([&](std::string_view shown) {
+            if (shown.starts_with("Zalvort has s"))
+                wentOn = other.goesOnWithin(std::chrono::seconds(30));
+        });
+        ASSERT_TRUE(writeBackSortResults(job, ui).asked);
+        EXPECT_TRUE(wentOn);
+        EXPECT_EQ(other.hold().identity(), platform::text::identityOf(path));
+        EXPECT_EQ(readFileBytes(path) != before, c.intoList);
     }
 }
 

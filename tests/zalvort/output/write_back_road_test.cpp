@@ -650,10 +650,15 @@ struct AccessLikeTable : platform::tables::WritableRecordSource {
     std::vector<bool> numbers;
     std::shared_ptr<std::vector<std::vector<std::string>>> rows;
     std::vector<std::vector<std::string>> changed;
+    fs::path file;  // the list it stands for
 
     AccessLikeTable(std::vector<std::string> names, std::vector<bool> numbers,
-                    std::shared_ptr<std::vector<std::vector<std::string>>> rows)
-        : names(std::move(names)), numbers(std::move(numbers)), rows(rows), changed(*rows) {}
+                    std::shared_ptr<std::vector<std::vector<std::string>>> rows, fs::path file = {})
+        : names(std::move(names)),
+          numbers(std::move(numbers)),
+          rows(rows),
+          changed(*rows),
+          file(std::move(file)) {}
     std::size_t fieldCount() const override { return names.size(); }
     std::vector<std::string> fieldNames() const override { return names; }
     std::size_t recordCount() const override { return changed.size(); }
@@ -664,7 +669,7 @@ struct AccessLikeTable : platform::tables::WritableRecordSource {
             numbers.at(f) && !value.empty() ? std::to_string(std::stoll(value)) : value;
     }
     void save() override {
-        if (beforeReplace_) beforeReplace_();
+        if (beforeReplace_) beforeReplace_(file);
         *rows = changed;
     }
 };
@@ -696,9 +701,9 @@ TEST_F(SortedAgain, AnAccessTableKeepsAWholeNumberFieldOfThePersonsOwn) {
         return std::unique_ptr<platform::tables::RecordSource>(
             std::make_unique<AccessLikeTable>(names, numbers, rows));
     };
-    fieldLists = [&](const input::ListInfo&) {
+    fieldLists = [&](const input::ListInfo& info) {
         return std::unique_ptr<platform::tables::WritableRecordSource>(
-            std::make_unique<AccessLikeTable>(names, numbers, rows));
+            std::make_unique<AccessLikeTable>(names, numbers, rows, info.listFileName));
     };
     const fs::path list = home / "list.mdb";
     platform::text::writeFileAtomically(list, "a database");

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "tests/support/preloaded_setting.h"
+
+namespace zvtest {
+
+// While it lives, another program appends `bytes` to a file at the last
+// moment before a new file takes its place (made where there is none), in
+// this test program, when it links tests/support/last_moment_edit.cpp, and in
+// the programs it starts, when `preload` names that module
+// (zv_last_moment_edit) to preload into them.
+class LastMomentEdit : PreloadedSetting {
+  public:
+    explicit LastMomentEdit(const std::string& bytes, const char* preload = nullptr)
+        : PreloadedSetting("ZV_EDIT_BEFORE_REPLACE", bytes, preload) {}
+};
+
+// While it lives, the file system cannot exchange two names atomically, in
+// the same places.
+class RefusedExchange : PreloadedSetting {
+  public:
+    explicit RefusedExchange(const char* preload = nullptr)
+        : PreloadedSetting("ZV_REFUSE_EXCHANGE", "1", preload) {}
+};
+
+}  // namespace zvtest
