@@ -851,8 +851,9 @@ TEST(BarcodesIntoTextLists, AnAllZeroMailerIdIsSaidToBeNoRealOne) {
                                  "Setup step and add the barcodes again.";
         const bool made = std::string_view(c.zip).size() == 9;
         const std::string closing = made ? "1 barcodes have been added to list.csv."
-                                         : "0 barcodes have been added to list.csv.\n1 records "
-                                           "had blank or improper zip codes and were skipped.";
+                                         : "Lumatag could not make a barcode for any record of "
+                                           "list.csv.\n1 records had blank or improper zip codes "
+                                           "and were skipped.";
         if (c.noStop) {
             EXPECT_TRUE(f.ui.shown().empty());
             EXPECT_EQ(f.terminal.str(),
@@ -1022,6 +1023,9 @@ TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) 
         std::function<std::optional<AddressList>(Writer&)> open;
         std::function<Roles(const AddressList&)> roles;
         bool intoList = true;
+        // The Access fixture holds no ZIP code a barcode can be made of: its
+        // run fails, and the list is let go before that is said all the same.
+        bool made = true;
     };
     const std::vector<Case> cases = {
         {"a text list",
@@ -1051,7 +1055,9 @@ TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) 
              return Roles{.zip9 = Writer::column(l, "PostalCode"),
                           .address = Writer::column(l, "Address"),
                           .barcode = Writer::column(l, "Fax")};
-         }},
+         },
+         true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1066,10 +1072,10 @@ TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) 
         ASSERT_TRUE(other.foundHeld());
         bool wentOn = false;
         f.ui.whileShowing([&](std::string_view shown) {
-            if (shown.find(" barcodes ") != std::string_view::npos)
+            if (shown.find(" barcode") != std::string_view::npos)
                 wentOn = other.goesOnWithin(std::chrono::seconds(30));
         });
-        ASSERT_TRUE(f.run(list, c.roles(list))) << f.closing();
+        ASSERT_EQ(f.run(list, c.roles(list)), c.made) << f.closing();
         EXPECT_TRUE(wentOn) << f.closing();
         EXPECT_EQ(other.hold().identity(), platform::text::identityOf(list.listFileName));
         EXPECT_EQ(f.read(list.listFileName) != before, c.intoList);
