@@ -473,11 +473,12 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
     for (int n : postalTables()) {
         const auto faults = checkPostalTable(tables, n);
         if (faults.empty()) continue;
-        // An empty line between labels may be one put in, which moved every
-        // label after it: no installed line puts those back in their places.
+        // A line without a label between labels may be one put in, which
+        // moved every label after it: no installed line puts those back in
+        // their places.
         const bool labelsMoved =
             std::any_of(faults.begin(), faults.end(), [](const platform::ui::LineFault& f) {
-                return f.fileKind == "postal list" && f.holds && f.holds->empty();
+                return f.fileKind == "postal list" && f.holds && holdsNoLabel(*f.holds);
             });
         platform::ui::settleLineFaults(faults, ui,
                                        labelsMoved ? platform::ui::DamagedLines::Stop : who);
