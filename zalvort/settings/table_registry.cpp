@@ -6,6 +6,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/setting_lines.h"
+#include "zalvort/settings/piece_weight.h"
 #include "zalvort/settings/postal_tables.h"
 
 namespace zalvort {
@@ -388,11 +389,13 @@ std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int
     };
     if (n == table::mailtype && pieceWeightIsRead(list)) {
         // The readers take an empty or zero weight there as a piece of no
-        // weight at all.
+        // weight at all; the weight is checked as the Mail Categories step
+        // checks one entered for this mailing.
         const std::string why = list.at(4) == "1" ? ", as line 5 is \"1\"" : " for Periodicals";
+        const WeighedMailing mailing = weighedMailing(list);
         readAs(platform::ui::customLine(
-            5, "a piece weight in ounces above 0, up to 1,120, in digits and \".\"" + why,
-            [](std::string_view text) { return enteredPieceWeight(text).has_value(); }));
+            5, pieceWeightWords(mailing) + why,
+            [mailing](std::string_view text) { return !pieceWeightRefusal(mailing, text); }));
     }
     if (n == table::statement && centsPerPieceIsRead(list)) {
         readAs(platform::ui::customLine(

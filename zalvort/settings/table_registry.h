@@ -102,9 +102,10 @@ bool isPriceText(std::string_view text);
 std::optional<std::string> keptPriceText(std::string_view text);
 
 // The piece weight of mailtype.dat line 5 where it is read (line 4 is "1", or
-// the mail is Periodicals), as the Mail Categories step takes it: digits and at
-// most one ".", above 0 and at most a full sack, 1,120 ounces. Nothing for any
-// other text, blanks included.
+// the mail is Periodicals) as a number: digits and at most one ".", above 0
+// and at most a full sack, 1,120 ounces. Nothing for any other text, blanks
+// included. (The step and the start-up check bound it further by the mailing:
+// pieceWeightRefusal.)
 std::optional<double> enteredPieceWeight(std::string_view text);
 // Whether line 5 of mailtype.dat is read as the piece weight.
 bool pieceWeightIsRead(const platform::text::TextList& mailtype);
@@ -134,7 +135,8 @@ std::span<const platform::ui::LineRule> settingRules(int n);
 // as a step that stores the line must know: a start checks it with that rule.
 bool settingLineAllows(int n, std::size_t line, std::string_view text);
 // The lines of table n that break their rules, named by their file. The
-// piece weight of mailtype.dat must be an enteredPieceWeight where it is read,
+// piece weight of mailtype.dat must be one the Mail Categories step takes
+// (pieceWeightRefusal) where it is read,
 // the CASS date of statement.dat made of cassDateParts where it is printed.
 std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n);
 

@@ -304,7 +304,7 @@ TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
     tables.setValue(table::mailtype, 5, "");
     auto faults = zalvort::checkSettings(tables, table::mailtype);
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_NE(faults[0].message().find("above 0, up to 1,120, in digits and \".\" for Periodicals"),
+    EXPECT_NE(faults[0].message().find("above 0, up to 3.5, in digits and \".\" for Periodicals"),
               std::string::npos)
         << faults[0].message();
     tables.setValue(table::mailtype, 1, "0");
