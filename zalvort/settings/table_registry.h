@@ -13,6 +13,7 @@
 namespace platform::ui {
 struct LineRule;
 struct LineFault;
+struct LayoutUpdate;
 enum class DamagedLines;
 }  // namespace platform::ui
 
@@ -77,15 +78,17 @@ class TableLists {
     std::array<platform::text::TextList, table::count + 1> lists_;
 };
 
-// Brings an old mailtype.dat up to date. Returns true when the old layout was
-// remapped, in which case the caller writes mailtype.dat and then takes line 3 of
-// per.dat from line 7 of mailer.dat and writes per.dat. `per` is read for the
-// Periodicals mappings.
-bool upgradeMailtype(platform::text::TextList& mailtype, const platform::text::TextList& per);
-// Returns true when prefs.dat had the old layout and must be written.
-bool upgradePrefs(platform::text::TextList& prefs);
-void upgradeFonts(platform::text::TextList& fonts);
-void upgradeStatement(platform::text::TextList& statement);
+// Bring the settings files of older layouts up to date, in the list, and say
+// what they changed (nothing: the file has the current layout). The update
+// is `written` when the file must be written so: an old mailtype.dat that was
+// remapped, after which the caller also takes line 3 of per.dat from line 7 of
+// mailer.dat and writes per.dat, and an old prefs.dat. `per` is read for the
+// Periodicals mappings. The other changes are the run's only.
+platform::ui::LayoutUpdate upgradeMailtype(platform::text::TextList& mailtype,
+                                           const platform::text::TextList& per);
+platform::ui::LayoutUpdate upgradePrefs(platform::text::TextList& prefs);
+platform::ui::LayoutUpdate upgradeFonts(platform::text::TextList& fonts);
+platform::ui::LayoutUpdate upgradeStatement(platform::text::TextList& statement);
 
 // Lines every reader of the settings files relies on: mailtype 13, mailer 8,
 // per 7, prefs 11, fonts 9, statement 19.
@@ -147,12 +150,14 @@ std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int
 // there with a UserError; with Ask the person may go on with the installed
 // value of each such line for this run (a postal list cut short then also
 // takes the installed labels its chart's installed values name). The upgraded
-// files are written only when no line was damaged. When the installation
-// lacks tdchrt.dat, says so and gives nothing (the program must end). A table
-// file that is missing or unreadable is a UserError naming it.
+// files are written only when no line was damaged; `updates`, when given,
+// receives what each upgrade changed, for the caller to say. When the
+// installation lacks tdchrt.dat, says so and gives nothing (the program must
+// end). A table file that is missing or unreadable is a UserError naming it.
 std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
                                      const std::filesystem::path& dataTablesDir,
-                                     platform::ui::Ui& ui, platform::ui::DamagedLines who);
+                                     platform::ui::Ui& ui, platform::ui::DamagedLines who,
+                                     std::vector<platform::ui::LayoutUpdate>* updates = nullptr);
 // As above, a person answering for a damaged line.
 std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
                                      const std::filesystem::path& dataTablesDir,

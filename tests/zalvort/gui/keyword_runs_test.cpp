@@ -622,6 +622,32 @@ TEST(KeywordRuns, ALineWithoutALabelBetweenPostalLabelsStopsTheRun) {
     }
 }
 
+// A prefs.dat one line short reads as the older layout: the run brings it up
+// to date as before, the switches set to their defaults, and says so.
+TEST(KeywordRuns, APrefsFileOneLineShortIsBroughtUpToDateAndSaid) {
+    zvtest::TempDir dir;
+    const fs::path home = dir / "home";
+    setTableLine(home, "prefs.dat", 6, "f");
+    const fs::path prefs = home / "tables" / "prefs.dat";
+    auto cut = platform::text::TextList::load(prefs);
+    cut.lines().resize(10);
+    cut.save(prefs);
+    const fs::path list = dir / "list.txt";
+    writeFileAtomically(list, zvtest::oneZipTabList(30));
+
+    const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
+    EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.messages.find("zalvort: The settings file " + prefs.string() +
+                                " had 10 lines, not 11, and was brought up to date: lines 2-10 "
+                                "were set to their defaults; line 11 was added, empty. The file "
+                                "was written so."),
+              std::string::npos)
+        << run.messages;
+    const auto upgraded = platform::text::TextList::load(prefs);
+    EXPECT_EQ(upgraded.count(), 11u);
+    EXPECT_EQ(upgraded.at(6), "t");
+}
+
 // Pieces the statement cannot price: the run prints and writes back, says so
 // on standard error and fails; the paper names the pieces where their postage
 // would be, and no total on it reads as complete.
