@@ -12,6 +12,7 @@
 #include "platform/shell/screen.h"
 #include "platform/text/errors.h"
 #include "platform/ui/console_ui.h"
+#include "platform/ui/setting_lines.h"
 
 namespace fs = std::filesystem;
 using namespace lumatag;
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         // Nobody can agree to an installed value here: a damaged line stops the run.
         app::Settings settings = app::loadSettingsAndTables(
             dataDir, {console, platform::ui::DamagedLines::Stop, programDir});
+        platform::ui::tellLayoutUpdates(settings.updates, console, std::cerr, "lumatag");
         std::cerr << "lumatag " << app::versionLine() << ": settings loaded from "
                   << dataDir.string() << '\n';
         if (!commandLine.hasArguments()) {

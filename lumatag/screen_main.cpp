@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/print/qt_printer.h"
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
+#include "platform/ui/setting_lines.h"
 #include "zalvort/gui/help_window.h"
 #include "zalvort/gui/printer_setup.h"
 #include "zalvort/gui/qt_ui.h"
@@ -67,6 +69,9 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
         if (settings) app::PrintClick(ui, printer, tags, *settings, tagPrintDialog);
     });
     gui::TWelcomeDlog welcome(&window);
+    // Every activation loads the settings again; what an upgrade did is said
+    // once a run, however often a change kept only in memory is made again.
+    std::set<std::string> told;
     welcome.onActivate = [&] {
         try {
             // A keyword run has nobody to ask about a damaged line.
@@ -75,6 +80,10 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
                           commandLine.keyword.empty() ? platform::ui::DamagedLines::Ask
                                                       : platform::ui::DamagedLines::Stop,
                           programDir});
+            std::vector<platform::ui::LayoutUpdate> news;
+            for (const platform::ui::LayoutUpdate& update : settings->updates)
+                if (told.insert(update.message()).second) news.push_back(update);
+            platform::ui::tellLayoutUpdates(news, ui, std::cerr, "lumatag");
         } catch (const platform::UserError& e) {
             QMessageBox::critical(nullptr, QStringLiteral("Lumatag"),
                                   QString::fromLocal8Bit(e.what()));

@@ -242,10 +242,13 @@ std::optional<ProgramStart> startProgram(const std::vector<std::string>& args,
     }
     // A keyword run has nobody to agree to an installed value in place of a
     // damaged settings line: it stops before it writes anything.
+    std::vector<platform::ui::LayoutUpdate> updates;
     auto tables = loadTables(folders.programTablesDir, folders.dataTablesDir, ui,
                              commandLine.keywordRun() ? platform::ui::DamagedLines::Stop
-                                                      : platform::ui::DamagedLines::Ask);
+                                                      : platform::ui::DamagedLines::Ask,
+                             &updates);
     if (!tables) return std::nullopt;
+    platform::ui::tellLayoutUpdates(updates, ui, std::cerr, "zalvort");
     std::cerr << "zalvort: tables loaded from " << folders.dataTablesDir.string() << '\n';
     // A window run shows this in the statement information window; a keyword
     // run shows no window, so it would print the example's statement unwarned.

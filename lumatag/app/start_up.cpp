@@ -81,24 +81,46 @@ SeedReport initDataDir(const fs::path& programDir, const fs::path& dataDir) {
     return report;
 }
 
-bool upgradePrefs(TextList& prefsList) {
+platform::ui::LayoutUpdate upgradePrefs(TextList& prefsList) {
+    platform::ui::LayoutUpdate update;
+    update.linesRead = prefsList.count();
+    update.linesNow = std::max(prefsList.count(), prefsLineCount);
+    update.checkIn = "Preferences and Intelligent Barcode Setup";
     const std::size_t linesRead = prefsList.count();
-    if (linesRead >= prefsLineCount) return false;
+    if (linesRead >= prefsLineCount) return update;
+    update.written = true;
     prefsList.padTo(prefsLineCount);
     // The next serial survives: resetting it would print serials already used.
     const bool keepSerial = linesRead > 10 && platform::text::isDigits(prefsList.at(10));
     const std::string serial = prefsList.at(10);
     static const char* const defaults[] = {"000000000", "000001", "1", "0", "0", "f",
                                            "f",         "0",      "0", "f", "0"};
-    for (std::size_t i = 0; i < std::size(defaults); ++i) prefsList.set(9 + i, defaults[i]);
-    if (keepSerial) prefsList.set(10, serial);
+    std::vector<std::size_t> reset;
+    for (std::size_t i = 0; i < std::size(defaults); ++i) {
+        prefsList.set(9 + i, defaults[i]);
+        reset.push_back(9 + i);
+    }
+    if (keepSerial) {
+        prefsList.set(10, serial);
+        reset.erase(std::find(reset.begin(), reset.end(), 10));
+    }
     if (linesRead < 19) {
         // The oldest layout had no barcode type line: its settings sit one line up.
         prefsList.set(8, prefsList.at(6));
         for (std::size_t line = 6; line >= 2; --line) prefsList.set(line, prefsList.at(line - 1));
         prefsList.set(1, "1");
+        update.changes.push_back(
+            "it was read as the oldest layout, before line 2 held the barcode kind: lines 2-6 "
+            "moved down one line, line 7 moved to line 9 in place of the old line 9, and line 2 "
+            "now reads \"1\", Postnet barcodes");
     }
-    return true;
+    update.changes.push_back(platform::ui::setToDefaultsText(reset));
+    // A serial number that comes again on a full-service piece is the worst of
+    // what a lost line can do: it is named whatever happened to it.
+    update.changes.push_back("the next serial number is now " + prefsList.at(10));
+    std::string added = platform::ui::addedEmptyText(prefsList, linesRead);
+    if (!added.empty()) update.changes.push_back(std::move(added));
+    return update;
 }
 
 namespace {
@@ -190,7 +212,10 @@ Settings loadSettingsAndTables(const fs::path& dataDir, const SettingsCheck& che
         // No layout can be told from the file: this run takes the installed one.
         prefs = installedFile(check.programDir, "prefs.dat");
     } else {
-        upgraded = upgradePrefs(prefs);
+        platform::ui::LayoutUpdate update = upgradePrefs(prefs);
+        upgraded = update.written;
+        update.file = prefsName;
+        if (update) settings.updates.push_back(std::move(update));
         faults = platform::ui::checkLines(prefs, prefsName, prefsRules());
         platform::ui::settleLineFaults(faults, check.ui, check.who);
         if (!faults.empty())
@@ -198,7 +223,17 @@ Settings loadSettingsAndTables(const fs::path& dataDir, const SettingsCheck& che
                                             faults);
     }
     settings.fontsList = TextList::load(settings.fontsPath());
-    if (settings.fontsList.count() == 7) settings.fontsList.add("0");
+    if (settings.fontsList.count() == 7) {
+        settings.fontsList.add("0");
+        platform::ui::LayoutUpdate update;
+        update.file = settings.fontsPath().string();
+        update.linesRead = 7;
+        update.linesNow = 8;
+        update.changes.push_back(platform::ui::setToDefaultsText({7}) +
+                                 ", \"0\": 1-inch sack tags");
+        update.checkIn = "Set Tag Size and Fonts";
+        settings.updates.push_back(std::move(update));
+    }
     const auto fontFaults =
         platform::ui::checkLines(settings.fontsList, settings.fontsPath().string(), fontsRules());
     platform::ui::settleLineFaults(fontFaults, check.ui, check.who);
@@ -207,7 +242,10 @@ Settings loadSettingsAndTables(const fs::path& dataDir, const SettingsCheck& che
                                         installedFile(check.programDir, "fonts.dat"), fontFaults);
     // Written only when every line passed: a run that stopped has written
     // nothing, and installed values taken for one run stay out of the file.
-    if (upgraded && faults.empty() && fontFaults.empty()) {
+    const bool write = upgraded && faults.empty() && fontFaults.empty();
+    for (platform::ui::LayoutUpdate& update : settings.updates)
+        update.written = update.written && write;
+    if (write) {
         // Another run may have upgraded the file meanwhile and numbered pieces
         // since: only a file still of the old layout takes this upgrade.
         const std::optional<platform::text::FolderLock> hold =

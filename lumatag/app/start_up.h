@@ -55,6 +55,8 @@ struct Settings {
     TextList fontsList;
     // Lines of prefsList set in memory only, with the value prefs.dat holds.
     std::map<std::size_t, std::string> memoryOnly;
+    // What loading did to files of an older layout, for the run to say.
+    std::vector<platform::ui::LayoutUpdate> updates;
 
     std::filesystem::path prefsPath() const { return dataDir / "prefs.dat"; }
     std::filesystem::path fontsPath() const { return dataDir / "fonts.dat"; }
@@ -93,9 +95,9 @@ inline constexpr std::size_t prefsLineCount = 22;
 // Brings a prefs.dat of an older layout (fewer than 22 lines) up to date in the
 // list: missing lines added, the Intelligent Mail lines 9 to 19 set to their
 // defaults except a next serial (line 10) of digits, and in the oldest layout
-// (fewer than 19 lines) the first settings moved one line down. Returns whether
-// it changed anything (and the file must be saved).
-bool upgradePrefs(TextList& prefsList);
+// (fewer than 19 lines) the first settings moved one line down. Returns what it
+// changed, `written` when it changed anything (and the file must be saved).
+platform::ui::LayoutUpdate upgradePrefs(TextList& prefsList);
 
 // How loading meets a damaged settings line: `who` Stop (a keyword run) ends
 // the run with a UserError naming it; with Ask the person may go on with the
@@ -108,10 +110,11 @@ struct SettingsCheck {
 
 // Builds the Intelligent Mail character tables, loads prefs.dat (upgrading and
 // saving an older layout at once) and fonts.dat (a 7-line file gets line 7
-// "0", in memory only). Every line is checked against what it may hold, and a
-// file of fewer than 19 lines counts as the oldest layout only when it holds
-// that layout's values; a damaged line is settled through `check` before
-// anything is written. Each call reads the files again.
+// "0", in memory only), and keeps what either upgrade did in `updates`. Every
+// line is checked against what it may hold, and a file of fewer than 19 lines
+// counts as the oldest layout only when it holds that layout's values; a
+// damaged line is settled through `check` before anything is written. Each
+// call reads the files again.
 Settings loadSettingsAndTables(const std::filesystem::path& dataDir, const SettingsCheck& check);
 
 // The command line after the program name.

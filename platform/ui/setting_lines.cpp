@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
@@ -142,6 +143,60 @@ std::string LineFault::message() const {
     }
     return "The " + fileKind + " " + file + ", line " + std::to_string(line + 1) + ", holds \"" +
            shown(*holds) + "\"; it may hold " + mayHold + ".";
+}
+
+std::string lineNumbersText(std::vector<std::size_t> lines) {
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t last = i;
+        while (last + 1 < lines.size() && lines[last + 1] == lines[last] + 1) ++last;
+        runs.push_back(std::to_string(lines[i] + 1) +
+                       (last == i ? "" : "-" + std::to_string(lines[last] + 1)));
+        i = last + 1;
+    }
+    std::string out = lines.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i];
+    return out;
+}
+
+std::string setToDefaultsText(const std::vector<std::size_t>& lines) {
+    return lineNumbersText(lines) +
+           (lines.size() == 1 ? " was set to its default" : " were set to their defaults");
+}
+
+std::string addedEmptyText(const text::TextList& list, std::size_t linesRead) {
+    std::vector<std::size_t> lines;
+    for (std::size_t line = std::max<std::size_t>(linesRead, 1); line < list.count(); ++line)
+        if (list.at(line).empty()) lines.push_back(line);
+    if (lines.empty()) return {};
+    return lineNumbersText(lines) +
+           (lines.size() == 1 ? " was added, empty" : " were added, empty");
+}
+
+std::string LayoutUpdate::message() const {
+    std::string out = "The settings file " + file;
+    if (linesRead != linesNow)
+        out += " had " + std::to_string(linesRead) + (linesRead == 1 ? " line" : " lines") +
+               ", not " + std::to_string(linesNow) + ", and";
+    out += " was brought up to date: ";
+    for (std::size_t i = 0; i < changes.size(); ++i) out += (i ? "; " : "") + changes[i];
+    out += written ? ". The file was written so." : ". The file itself was left as it was.";
+    if (!checkIn.empty()) out += " Check these settings in " + checkIn + ".";
+    return out;
+}
+
+void tellLayoutUpdates(const std::vector<LayoutUpdate>& updates, Ui& ui, std::ostream& err,
+                       std::string_view program) {
+    std::string text;
+    for (const LayoutUpdate& update : updates) {
+        if (!update) continue;
+        err << program << ": " << update.message() << '\n';
+        text += (text.empty() ? "" : "\n\n") + update.message();
+    }
+    if (!text.empty() && ui.interactive()) ui.warning(text);
 }
 
 std::vector<LineFault> checkLines(const text::TextList& list, const std::string& file,

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,41 @@ struct LineFault {
 std::vector<LineFault> checkLines(const text::TextList& list, const std::string& file,
                                   std::span<const LineRule> rules,
                                   std::string_view fileKind = "settings file");
+
+// A settings file of an older, shorter layout that loading brought up to
+// date as the program's rules for that layout say. It is always said: a file
+// of the current layout that lost a line reads as an older one, and a line set
+// to its default may have held the person's own value.
+struct LayoutUpdate {
+    std::string file;  // the path as the user sees it
+    std::size_t linesRead = 0;
+    std::size_t linesNow = 0;
+    std::vector<std::string> changes;  // what was changed, in words
+    bool written = false;              // the file was written so; else only the run has it
+    std::string checkIn;  // where the person sets these lines ("Settings, Preferences")
+
+    explicit operator bool() const { return !changes.empty(); }
+    // "The settings file F had 21 lines, not 22, and was brought up to date:
+    // lines 10 and 12-20 were set to their defaults; the next serial number is
+    // now 1. The file was written so. Check these settings in ...", lines counted
+    // from 1 as an editor shows them.
+    std::string message() const;
+};
+
+// Lines counted from 0, in words counted from 1: "line 5", "lines 10-20",
+// "lines 2, 5 and 10-12".
+std::string lineNumbersText(std::vector<std::size_t> lines);
+// "line 8 was set to its default", "lines 10-20 were set to their defaults".
+std::string setToDefaultsText(const std::vector<std::size_t>& lines);
+// The lines an update added to `list`, which had `linesRead`, and left empty:
+// "line 19 was added, empty"; "" for none.
+std::string addedEmptyText(const text::TextList& list, std::size_t linesRead);
+
+// Says every update on `err`, after the program's name, and where a person
+// sees the windows also in one box: whoever starts the program learns which
+// settings are no longer theirs.
+void tellLayoutUpdates(const std::vector<LayoutUpdate>& updates, Ui& ui, std::ostream& err,
+                       std::string_view program);
 
 // Who answers for a damaged settings line.
 enum class DamagedLines {

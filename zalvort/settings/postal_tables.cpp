@@ -121,10 +121,11 @@ std::string_view lastChars(std::string_view s, std::size_t n) {
     return s.size() >= n ? s.substr(s.size() - n) : std::string_view();
 }
 
-// Labels are numbered by their line: an empty line between two labels would
-// be read as a label and move every label after it to the next number.
+// Labels are numbered by their line: an empty line, or one of blanks only,
+// between two labels would be read as a label and move every label after it
+// to the next number.
 bool present(std::string_view label) {
-    return !label.empty();
+    return !holdsNoLabel(label);
 }
 
 // Tags, reports and the statement print every label; a control byte is no
@@ -187,7 +188,7 @@ const LabelForm targetWordForm = {
         return blank != std::string_view::npos && blank + 1 < first.size();
     }};
 
-const LabelForm anyLabelForm = {"a label of printable characters", "",
+const LabelForm anyLabelForm = {"a label of printable characters, not blanks alone", "",
                                 [](std::string_view) { return true; }};
 
 const LabelForm& labelFormOf(int list) {
@@ -337,9 +338,13 @@ std::optional<long long> chartLineValue(std::string_view line) {
     return marked ? -value : value;
 }
 
+bool holdsNoLabel(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 std::size_t labelCount(const TextList& list) {
     std::size_t last = list.count();
-    while (last > 1 && list.at(last - 1).empty()) --last;
+    while (last > 1 && holdsNoLabel(list.at(last - 1))) --last;
     return last > 0 ? last - 1 : 0;
 }
 
@@ -364,7 +369,8 @@ void settlePostalTableLines(int n, TextList& lines) {
 std::string labelRuleProblem(int list, std::string_view label) {
     const std::string quoted = "The label \"" + std::string(label) + "\" cannot be used: ";
     if (!present(label))
-        return quoted + "a label is printed on tags and reports and cannot be empty.";
+        return quoted +
+               "a label is printed on tags and reports and cannot be empty or blanks alone.";
     if (!printable(label))
         return quoted +
                "a label is printed on tags and reports and cannot hold control characters.";

@@ -52,14 +52,17 @@ std::string labelRuleProblem(int list, std::string_view label);
 // check and the loading both read chart lines by it.
 std::optional<long long> chartLineValue(std::string_view line);
 
+// Whether a line of a postal list holds no label: it is empty, or blanks
+// (spaces, tabs) alone.
+bool holdsNoLabel(std::string_view line);
 // The labels of a postal list: its lines after line 0 up to the last one that
-// holds something. The empty lines after it (an extra line end a text editor
-// leaves) are no labels; an empty line before it is a damaged label, which
-// checkPostalTable names.
+// holds a label. The lines after it that hold none (an extra line end a text
+// editor leaves, blanks it keeps) are no labels; such a line before it is a
+// damaged label, which checkPostalTable names.
 std::size_t labelCount(const platform::text::TextList& list);
 
 // What loading makes of the lines of table n, so that every reader sees what
-// the check passed: a postal list loses the empty lines after its last label,
+// the check passed: a postal list loses the lines after its last label,
 // and a chart line 1 to 999 that holds a value holds it as the editors write it
 // (" 5 " and "05" read "5"). Other tables are left as they are.
 void settlePostalTableLines(int n, platform::text::TextList& lines);

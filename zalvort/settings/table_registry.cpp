@@ -6,6 +6,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/setting_lines.h"
+#include "zalvort/settings/piece_weight.h"
 #include "zalvort/settings/postal_tables.h"
 
 namespace zalvort {
@@ -179,12 +180,39 @@ void TableLists::load(int n) {
     list(n) = std::move(loaded);
 }
 
-bool upgradeMailtype(TextList& mailtype, const TextList& per) {
-    if (mailtype.count() >= 11 && mailtype.at(10).empty()) mailtype.set(10, "1");
-    if (mailtype.count() >= 12 && mailtype.at(11).empty()) mailtype.set(11, "1");
-    bool remapped = false;
+namespace {
+
+using platform::ui::LayoutUpdate;
+
+LayoutUpdate updateOf(const TextList& list, int n, std::string_view checkIn) {
+    LayoutUpdate update;
+    update.linesRead = list.count();
+    update.linesNow = std::max(list.count(), requiredLineCount(n));
+    update.checkIn = checkIn;
+    return update;
+}
+
+void sayAddedEmpty(LayoutUpdate& update, const TextList& list) {
+    std::string added = platform::ui::addedEmptyText(list, update.linesRead);
+    if (!added.empty()) update.changes.push_back(std::move(added));
+}
+
+}  // namespace
+
+LayoutUpdate upgradeMailtype(TextList& mailtype, const TextList& per) {
+    LayoutUpdate update = updateOf(mailtype, table::mailtype, "Settings, Mail Categories");
+    const TextList before = mailtype;
+    std::vector<std::string> blanksFilled;
+    if (mailtype.count() >= 11 && mailtype.at(10).empty()) {
+        mailtype.set(10, "1");
+        blanksFilled.push_back("line 11 was empty and now reads \"1\", nonmachinable");
+    }
+    if (mailtype.count() >= 12 && mailtype.at(11).empty()) {
+        mailtype.set(11, "1");
+        blanksFilled.push_back("line 12 was empty and now reads \"1\", not barcoded");
+    }
     if (mailtype.count() < 12) {
-        remapped = true;
+        update.written = true;
         mailtype.padTo(12);
         auto parsed = platform::text::parseInt(mailtype.at(1));
         long long old = parsed ? *parsed : -1;
@@ -214,27 +242,72 @@ bool upgradeMailtype(TextList& mailtype, const TextList& per) {
         // A Periodicals letters mapping leaves machinability open; the first step
         // of the upgrade reads an empty line 10 as "nonmachinable", so say so.
         if (mailtype.at(10).empty()) mailtype.set(10, "1");
+        std::vector<std::size_t> remapped;
+        for (std::size_t line = 1; line < 12; ++line)
+            if (line >= before.count() || before.at(line) != mailtype.at(line))
+                remapped.push_back(line);
+        update.changes.push_back(
+            "it was read as the older layout that kept one mail category code in line 2 (\"" +
+            lineOr(before, 1) + "\"), and " + platform::ui::lineNumbersText(remapped) +
+            (remapped.size() == 1 ? " now holds" : " now hold") + " what that code names");
+    } else {
+        update.changes = std::move(blanksFilled);
     }
-    if (mailtype.count() < 13) mailtype.padTo(13, "0");
-    return remapped;
+    if (mailtype.count() < 13) {
+        mailtype.padTo(13, "0");
+        // The file keeps the lines it was written with: line 12 is the
+        // run's until the Mail Categories step stores it.
+        update.changes.push_back(
+            "line 13 was set to its default, \"0\" (Intelligent Mail barcodes, basic service)" +
+            std::string(update.written ? ", for this run only" : ""));
+    }
+    return update;
 }
 
-bool upgradePrefs(TextList& prefs) {
-    if (prefs.count() >= 11) return false;
+LayoutUpdate upgradePrefs(TextList& prefs) {
+    LayoutUpdate update = updateOf(prefs, table::prefs, "Settings, Preferences");
+    if (prefs.count() >= 11) return update;
     prefs.padTo(11);
     const char* defaults[] = {"0", "0", "0", "1", "0", "t", "t", "t", "t"};
-    for (int i = 0; i < 9; ++i) prefs.set(static_cast<std::size_t>(i + 1), defaults[i]);
-    return true;
+    std::vector<std::size_t> reset;
+    for (std::size_t line = 1; line <= 9; ++line) {
+        prefs.set(line, defaults[line - 1]);
+        reset.push_back(line);
+    }
+    update.changes.push_back(platform::ui::setToDefaultsText(reset));
+    sayAddedEmpty(update, prefs);
+    update.written = true;
+    return update;
 }
 
-void upgradeFonts(TextList& fonts) {
-    if (fonts.count() == 7) fonts.add("0");
-    if (fonts.count() == 8) fonts.add("1");
+LayoutUpdate upgradeFonts(TextList& fonts) {
+    LayoutUpdate update = updateOf(fonts, table::fonts, "Settings, Tag Style and Fonts");
+    std::vector<std::size_t> added;
+    if (fonts.count() == 7) {
+        fonts.add("0");
+        added.push_back(7);
+    }
+    if (fonts.count() == 8) {
+        fonts.add("1");
+        added.push_back(8);
+    }
+    if (added.empty()) return update;
+    update.changes.push_back(platform::ui::setToDefaultsText(added));
+    if (added.back() == 8)
+        update.changes.push_back("the first serial number of the next full-service tags is 1");
+    return update;
 }
 
-void upgradeStatement(TextList& statement) {
+LayoutUpdate upgradeStatement(TextList& statement) {
+    LayoutUpdate update = updateOf(statement, table::statement, "Settings, Statement Information");
     statement.padTo(19);
-    if (statement.at(17).empty()) statement.set(17, "6");
+    if (statement.at(17).empty()) {
+        statement.set(17, "6");
+        update.changes.push_back(platform::ui::setToDefaultsText({17}) +
+                                 ", \"6\" (move update method 1Code)");
+    }
+    sayAddedEmpty(update, statement);
+    return update;
 }
 
 std::size_t requiredLineCount(int n) {
@@ -388,11 +461,13 @@ std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int
     };
     if (n == table::mailtype && pieceWeightIsRead(list)) {
         // The readers take an empty or zero weight there as a piece of no
-        // weight at all.
+        // weight at all; the weight is checked as the Mail Categories step
+        // checks one entered for this mailing.
         const std::string why = list.at(4) == "1" ? ", as line 5 is \"1\"" : " for Periodicals";
+        const WeighedMailing mailing = weighedMailing(list);
         readAs(platform::ui::customLine(
-            5, "a piece weight in ounces above 0, up to 1,120, in digits and \".\"" + why,
-            [](std::string_view text) { return enteredPieceWeight(text).has_value(); }));
+            5, pieceWeightWords(mailing) + why,
+            [mailing](std::string_view text) { return !pieceWeightRefusal(mailing, text); }));
     }
     if (n == table::statement && centsPerPieceIsRead(list)) {
         readAs(platform::ui::customLine(
@@ -424,7 +499,8 @@ std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int
 
 std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
                                      const std::filesystem::path& dataTablesDir,
-                                     platform::ui::Ui& ui, platform::ui::DamagedLines who) {
+                                     platform::ui::Ui& ui, platform::ui::DamagedLines who,
+                                     std::vector<platform::ui::LayoutUpdate>* updates) {
     if (!std::filesystem::exists(programTablesDir / "tdchrt.dat")) {
         ui.message(platform::ui::MessageKind::Error, platform::Beep::Hand, notInstalledMessage);
         return std::nullopt;
@@ -435,8 +511,15 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
     // The upgrades are made in memory first and written only once every
     // settings line has passed, so a run that stops has written nothing.
     std::vector<std::pair<std::string_view, TextList>> upgraded;
+    std::vector<platform::ui::LayoutUpdate> said;
+    auto sayUpdate = [&said, &dataTablesDir](int n, platform::ui::LayoutUpdate update) {
+        if (!update) return;
+        update.file = (dataTablesDir / tableFileName(n)).string();
+        said.push_back(std::move(update));
+    };
     TextList& mailtype = tables.list(table::mailtype);
-    if (upgradeMailtype(mailtype, tables.list(table::per))) {
+    platform::ui::LayoutUpdate mailtypeUpdate = upgradeMailtype(mailtype, tables.list(table::per));
+    if (mailtypeUpdate.written) {
         // The new layout's line 12 exists in memory only; the file keeps 12 lines.
         upgraded.emplace_back(
             "mailtype.dat",
@@ -446,13 +529,18 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
         per.padTo(4);
         per.set(3, lineOr(tables.list(table::mailer), 7));
         upgraded.emplace_back("per.dat", per);
+        mailtypeUpdate.changes.push_back(
+            "per.dat line 4 now holds the publication title that layout kept in mailer.dat line "
+            "8");
     }
-    if (upgradePrefs(tables.list(table::prefs)))
-        upgraded.emplace_back("prefs.dat", tables.list(table::prefs));
+    sayUpdate(table::mailtype, std::move(mailtypeUpdate));
+    platform::ui::LayoutUpdate prefsUpdate = upgradePrefs(tables.list(table::prefs));
+    if (prefsUpdate.written) upgraded.emplace_back("prefs.dat", tables.list(table::prefs));
+    sayUpdate(table::prefs, std::move(prefsUpdate));
     tables.load(table::fonts);
-    upgradeFonts(tables.list(table::fonts));
+    sayUpdate(table::fonts, upgradeFonts(tables.list(table::fonts)));
     tables.load(table::statement);
-    upgradeStatement(tables.list(table::statement));
+    sayUpdate(table::statement, upgradeStatement(tables.list(table::statement)));
     tables.load(table::rates);
 
     auto installed = [&programTablesDir](int n) {
@@ -473,11 +561,12 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
     for (int n : postalTables()) {
         const auto faults = checkPostalTable(tables, n);
         if (faults.empty()) continue;
-        // An empty line between labels may be one put in, which moved every
-        // label after it: no installed line puts those back in their places.
+        // A line without a label between labels may be one put in, which
+        // moved every label after it: no installed line puts those back in
+        // their places.
         const bool labelsMoved =
             std::any_of(faults.begin(), faults.end(), [](const platform::ui::LineFault& f) {
-                return f.fileKind == "postal list" && f.holds && f.holds->empty();
+                return f.fileKind == "postal list" && f.holds && holdsNoLabel(*f.holds);
             });
         platform::ui::settleLineFaults(faults, ui,
                                        labelsMoved ? platform::ui::DamagedLines::Stop : who);
@@ -499,6 +588,8 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
     // the next start upgrades the same old files again.
     if (!damaged)
         for (const auto& [name, list] : upgraded) list.save(dataTablesDir / name);
+    for (platform::ui::LayoutUpdate& update : said) update.written = update.written && !damaged;
+    if (updates) *updates = std::move(said);
     return tables;
 }
 

@@ -13,6 +13,7 @@
 namespace platform::ui {
 struct LineRule;
 struct LineFault;
+struct LayoutUpdate;
 enum class DamagedLines;
 }  // namespace platform::ui
 
@@ -77,15 +78,17 @@ class TableLists {
     std::array<platform::text::TextList, table::count + 1> lists_;
 };
 
-// Brings an old mailtype.dat up to date. Returns true when the old layout was
-// remapped, in which case the caller writes mailtype.dat and then takes line 3 of
-// per.dat from line 7 of mailer.dat and writes per.dat. `per` is read for the
-// Periodicals mappings.
-bool upgradeMailtype(platform::text::TextList& mailtype, const platform::text::TextList& per);
-// Returns true when prefs.dat had the old layout and must be written.
-bool upgradePrefs(platform::text::TextList& prefs);
-void upgradeFonts(platform::text::TextList& fonts);
-void upgradeStatement(platform::text::TextList& statement);
+// Bring the settings files of older layouts up to date, in the list, and say
+// what they changed (nothing: the file has the current layout). The update
+// is `written` when the file must be written so: an old mailtype.dat that was
+// remapped, after which the caller also takes line 3 of per.dat from line 7 of
+// mailer.dat and writes per.dat, and an old prefs.dat. `per` is read for the
+// Periodicals mappings. The other changes are the run's only.
+platform::ui::LayoutUpdate upgradeMailtype(platform::text::TextList& mailtype,
+                                           const platform::text::TextList& per);
+platform::ui::LayoutUpdate upgradePrefs(platform::text::TextList& prefs);
+platform::ui::LayoutUpdate upgradeFonts(platform::text::TextList& fonts);
+platform::ui::LayoutUpdate upgradeStatement(platform::text::TextList& statement);
 
 // Lines every reader of the settings files relies on: mailtype 13, mailer 8,
 // per 7, prefs 11, fonts 9, statement 19.
@@ -102,9 +105,10 @@ bool isPriceText(std::string_view text);
 std::optional<std::string> keptPriceText(std::string_view text);
 
 // The piece weight of mailtype.dat line 5 where it is read (line 4 is "1", or
-// the mail is Periodicals), as the Mail Categories step takes it: digits and at
-// most one ".", above 0 and at most a full sack, 1,120 ounces. Nothing for any
-// other text, blanks included.
+// the mail is Periodicals) as a number: digits and at most one ".", above 0
+// and at most a full sack, 1,120 ounces. Nothing for any other text, blanks
+// included. (The step and the start-up check bound it further by the mailing:
+// pieceWeightRefusal.)
 std::optional<double> enteredPieceWeight(std::string_view text);
 // Whether line 5 of mailtype.dat is read as the piece weight.
 bool pieceWeightIsRead(const platform::text::TextList& mailtype);
@@ -134,7 +138,8 @@ std::span<const platform::ui::LineRule> settingRules(int n);
 // as a step that stores the line must know: a start checks it with that rule.
 bool settingLineAllows(int n, std::size_t line, std::string_view text);
 // The lines of table n that break their rules, named by their file. The
-// piece weight of mailtype.dat must be an enteredPieceWeight where it is read,
+// piece weight of mailtype.dat must be one the Mail Categories step takes
+// (pieceWeightRefusal) where it is read,
 // the CASS date of statement.dat made of cassDateParts where it is printed.
 std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n);
 
@@ -145,12 +150,14 @@ std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int
 // there with a UserError; with Ask the person may go on with the installed
 // value of each such line for this run (a postal list cut short then also
 // takes the installed labels its chart's installed values name). The upgraded
-// files are written only when no line was damaged. When the installation
-// lacks tdchrt.dat, says so and gives nothing (the program must end). A table
-// file that is missing or unreadable is a UserError naming it.
+// files are written only when no line was damaged; `updates`, when given,
+// receives what each upgrade changed, for the caller to say. When the
+// installation lacks tdchrt.dat, says so and gives nothing (the program must
+// end). A table file that is missing or unreadable is a UserError naming it.
 std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
                                      const std::filesystem::path& dataTablesDir,
-                                     platform::ui::Ui& ui, platform::ui::DamagedLines who);
+                                     platform::ui::Ui& ui, platform::ui::DamagedLines who,
+                                     std::vector<platform::ui::LayoutUpdate>* updates = nullptr);
 // As above, a person answering for a damaged line.
 std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
                                      const std::filesystem::path& dataTablesDir,

@@ -4,6 +4,7 @@
 
 #include "platform/text/numbers.h"
 #include "platform/ui/setting_lines.h"
+#include "zalvort/settings/piece_weight.h"
 #include "zalvort/settings/table_registry.h"
 
 namespace zalvort::setup {
@@ -377,55 +378,29 @@ void MailTypeForm::validate(Faults& faults) {
         if (!settingLineAllows(table::mailtype, 5, PcWt.text)) faults.add(weightNotKept);
         return;
     }
-    const std::optional<double> weight = platform::ui::typedDecimal(PcWt.text);
-    if (!weight || *weight <= 0) {
-        std::string message(PcWt.text.empty() ? weightMissing : weightBad);
-        if (WtMin.itemOn(0))
-            message += ", or the \"" + WtMin.items[0] + "\" button must be selected.";
-        else
-            message += ".";
+    // One rule for the weight here and at every start: a weight stored here
+    // never stops the next run.
+    const WeighedMailing mailing{Mailclass.index, Sizecat.index, machsort.index, Barcoding.index};
+    if (const auto refusal = pieceWeightRefusal(mailing, PcWt.text)) {
+        std::string message(*refusal);
+        if (*refusal == weightMissing || *refusal == weightBad) {
+            if (WtMin.itemOn(0))
+                message += ", or the \"" + WtMin.items[0] + "\" button must be selected.";
+            else
+                message += ".";
+        }
         faults.add(message);
         return;
     }
-    double w = *weight;
-    int mailClass = Mailclass.index;
-    bool machinableMail = machsort.index == 0;
-    switch (Sizecat.index) {
-        case letters:
-            if (w > 3.5) {
-                if (mailClass == firstClass)
-                    faults.add(firstClassOver35);
-                else if (mailClass == periodicals)
-                    faults.add(periodicalLettersOver35);
-                else if (mailClass == standard && Barcoding.index == barcoded)
-                    faults.add(standardLettersOver35);
-            }
-            if (w >= 16 && faults.valid() && mailClass == standard) faults.add(standardNot16);
-            break;
-        case flats:
-            if (w >= 16 && mailClass == standard) faults.add(standardNot16);
-            if (w > 20 && faults.valid() && mailClass == periodicals && machinableMail)
-                faults.add(periodicalFlatsOver20);
-            if (w > 70 && faults.valid() && mailClass == periodicals)
-                faults.add(periodicalFlatsOver70);
-            break;
-        case marketingParcels:
-            if (w >= 16) faults.add(standardNot16);
-            break;
-        case nonprofitParcels:
-            if (w < 3.5 && machinableMail) faults.add(parcelUnder35);
-            if (faults.valid() && w < 5 && machinableMail && changed)
-                faults.confirm(parcelUnder5Notice);
-            if (faults.valid() && w >= 5 && w < 6 && machinableMail && changed)
-                faults.confirm(parcelUnder6Notice);
-            if (w >= 16) faults.add(standardNot16);
-            break;
-        default:
-            break;
+    // Notices a person may pass over, about a machinable parcel the weight
+    // alone does not refuse.
+    const double w = *platform::ui::typedDecimal(PcWt.text);
+    if (Sizecat.index == nonprofitParcels && machsort.index == 0 && changed) {
+        if (w < 5)
+            faults.confirm(parcelUnder5Notice);
+        else if (w < 6)
+            faults.confirm(parcelUnder6Notice);
     }
-    // Every start checks the stored weight with this same reading: a weight
-    // the step let through would stop the next run.
-    if (faults.valid() && !enteredPieceWeight(PcWt.text)) faults.add(weightOverFullSack);
 }
 
 TextList MailTypeForm::entries() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "zalvort/settings/piece_weight.h"
 #include "zalvort/settings/table_registry.h"
 #include "zalvort/setup/form_loop.h"
 #include "zalvort/setup/version_check.h"
@@ -86,27 +87,20 @@ inline constexpr std::string_view flatsSackUnder35 =
     "Maximum pounds to place in a flats sack must be at least 35 pounds.";
 inline constexpr std::string_view parcelsSackUnder25 =
     "Maximum pounds to place in a parcels sack must be at least 25 pounds.";
-inline constexpr std::string_view weightMissing = "Weight of each piece must be filled in";
-inline constexpr std::string_view weightBad = "Piece weight must be filled in";
 inline constexpr std::string_view weightNotKept =
     "The weight box holds what is not a weight in ounces: clear it, or enter a weight in digits "
     "and \".\", up to 1,120 ounces.";
-inline constexpr std::string_view weightOverFullSack =
-    "Weight of each piece cannot exceed a full sack, 1,120 ounces (70 pounds).";
-inline constexpr std::string_view firstClassOver35 =
-    "Weight of first class barcoded mail cannot exceed 3.5 ounces.";
-inline constexpr std::string_view periodicalLettersOver35 =
-    "Weight of periodical class letters cannot exceed 3.5 ounces.";
-inline constexpr std::string_view standardLettersOver35 =
-    "Weight of standard class barcoded letters cannot exceed 3.5 ounces.";
-inline constexpr std::string_view standardNot16 =
-    "Weight of standard class mail must be less than 16 ounces.";
-inline constexpr std::string_view periodicalFlatsOver20 =
-    "Weight of periodicals class barcoded machinable flats cannot exceed 20 ounces.";
-inline constexpr std::string_view periodicalFlatsOver70 =
-    "Weight of periodical class flats cannot exceed 70 ounces.";
-inline constexpr std::string_view parcelUnder35 =
-    "Machinable parcels must weigh at least 3.5 ounces. Use irregular category.";
+// The step's refusals of an entered weight, which every start checks too.
+using zalvort::firstClassOver35;
+using zalvort::parcelUnder35;
+using zalvort::periodicalFlatsOver20;
+using zalvort::periodicalFlatsOver70;
+using zalvort::periodicalLettersOver35;
+using zalvort::standardLettersOver35;
+using zalvort::standardNot16;
+using zalvort::weightBad;
+using zalvort::weightMissing;
+using zalvort::weightOverFullSack;
 inline constexpr std::string_view parcelUnder5Notice =
     "A machinable parcel under 5 oz. must be a paperboard or fiberboard box, from 1.5 to 3 inches "
     "thick, 6 to 7 inches long, and 3.5 to 5 inches high. If your parcel does not meet these "

@@ -11,6 +11,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
+#include "platform/ui/setting_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumatag::app {
@@ -163,27 +164,51 @@ TEST_F(LumatagFolder, MissingDefaultsAreReported) {
 }
 
 TEST(LumatagStartUp, PrefsUpgradeFromOlderLayouts) {
-    // The oldest layout, 18 lines "a" to "r".
+    // The oldest layout, 18 lines "a" to "r". Each upgrade says what it did,
+    // lines counted from 1.
     TextList oldest("prefs", letters(18));
-    EXPECT_TRUE(upgradePrefs(oldest));
+    const platform::ui::LayoutUpdate oldestSaid = upgradePrefs(oldest);
+    EXPECT_TRUE(oldestSaid);
     EXPECT_EQ(oldest.lines(),
               (std::vector<std::string>{"a", "1",         "b",      "c", "d", "e", "f", "h",
                                         "g", "000000000", "000001", "1", "0", "0", "f", "f",
                                         "0", "0",         "f",      "0", "",  ""}));
+    EXPECT_EQ(oldestSaid.linesRead, 18u);
+    EXPECT_EQ(oldestSaid.linesNow, 22u);
+    EXPECT_TRUE(oldestSaid.written);
+    EXPECT_EQ(oldestSaid.changes,
+              (std::vector<std::string>{
+                  "it was read as the oldest layout, before line 2 held the barcode kind: lines "
+                  "2-6 moved down one line, line 7 moved to line 9 in place of the old line 9, "
+                  "and line 2 now reads \"1\", Postnet barcodes",
+                  "lines 10-20 were set to their defaults", "the next serial number is now 000001",
+                  "lines 21-22 were added, empty"}));
 
     // 21 lines: the IMB lines return to their defaults, the others stay.
     TextList newer("prefs", letters(21));
-    EXPECT_TRUE(upgradePrefs(newer));
+    const platform::ui::LayoutUpdate newerSaid = upgradePrefs(newer);
+    EXPECT_TRUE(newerSaid);
     EXPECT_EQ(newer.lines(), (std::vector<std::string>{
                                  "a", "b", "c", "d", "e", "f", "g", "h", "i", "000000000", "000001",
                                  "1", "0", "0", "f", "f", "0", "0", "f", "0", "u",         ""}));
+    EXPECT_EQ(newerSaid.changes, (std::vector<std::string>{"lines 10-20 were set to their defaults",
+                                                           "the next serial number is now 000001",
+                                                           "line 22 was added, empty"}));
 
-    // A next serial of digits survives every upgrade.
+    // A next serial of digits survives every upgrade, and is named.
     for (int count : {11, 18, 19, 21}) {
         TextList withSerial("prefs", letters(count));
         withSerial.set(10, "000815");
-        upgradePrefs(withSerial);
+        const platform::ui::LayoutUpdate said = upgradePrefs(withSerial);
         EXPECT_EQ(withSerial.at(10), "000815") << count << " lines";
+        EXPECT_NE(std::find(said.changes.begin(), said.changes.end(),
+                            "lines 10 and 12-20 were set to their defaults"),
+                  said.changes.end())
+            << count << " lines";
+        EXPECT_NE(std::find(said.changes.begin(), said.changes.end(),
+                            "the next serial number is now 000815"),
+                  said.changes.end())
+            << count << " lines";
     }
     TextList blankSerial("prefs", letters(21));
     blankSerial.set(10, "");
@@ -220,14 +245,27 @@ TEST_F(LumatagFolder, LoadingSavesAnUpgradeButCompletesFontsOnlyInMemory) {
     EXPECT_EQ(settings.fontsList.count(), 8u);
     EXPECT_EQ(settings.fontsList.at(7), "0");
     EXPECT_EQ(TextList::load(data / "fonts.dat").count(), 7u);
+    // Both are said, each with its file and whether it was written so.
+    ASSERT_EQ(settings.updates.size(), 2u);
+    EXPECT_TRUE(settings.updates[0].message().starts_with(
+        "The settings file " + (data / "prefs.dat").string() +
+        " had 9 lines, not 22, and was brought up to date: it was read as the oldest layout"))
+        << settings.updates[0].message();
+    EXPECT_NE(settings.updates[0].message().find("The file was written so."), std::string::npos);
+    EXPECT_EQ(settings.updates[1].message(),
+              "The settings file " + (data / "fonts.dat").string() +
+                  " had 7 lines, not 8, and was brought up to date: line 8 was set to its "
+                  "default, \"0\": 1-inch sack tags. The file itself was left as it was. Check "
+                  "these settings in Set Tag Size and Fonts.");
 
     // Each load reads the files again: what was only in memory is gone.
     settings.prefsList.set(2, "changed in memory");
     EXPECT_EQ(loadSettingsAndTables(data, check()).prefsList.at(2), "1");
 
-    // A current prefs.dat is left as it is on disk, byte for byte.
+    // A current prefs.dat is left as it is on disk, byte for byte, and
+    // nothing is said of it.
     const std::string before = readFileBytes(data / "prefs.dat");
-    loadSettingsAndTables(data, check());
+    EXPECT_EQ(loadSettingsAndTables(data, check()).updates.size(), 1u);
     EXPECT_EQ(readFileBytes(data / "prefs.dat"), before);
 }
 

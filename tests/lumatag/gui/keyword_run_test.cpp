@@ -350,6 +350,57 @@ TEST(LumatagKeywordRun, ADamagedSettingsLineStopsTheRunWithItsName) {
     }
 }
 
+// A prefs.dat shorter than the current layout is brought up to date as an
+// older one, and the run says so: one that lost its next-serial line takes the
+// line after it for the serial, one cut in half is read as the oldest layout
+// and turns to Postnet barcodes.
+TEST(LumatagKeywordRun, APrefsFileOfFewerLinesIsBroughtUpToDateAndSaid) {
+    struct Case {
+        const char* what;
+        std::function<void(TextList&)> cut;
+        std::vector<std::string> said;  // parts of the message, in order
+        const char* kind;               // line 1 after the run
+    };
+    const std::vector<Case> cases = {
+        {"the next-serial line lost",
+         [](TextList& l) { l.lines().erase(l.lines().begin() + 10); },
+         {" had 21 lines, not 22, and was brought up to date: lines 10 and 12-20 were set to "
+          "their defaults; the next serial number is now 1; line 22 was added, empty. The file "
+          "was written so."},
+         "0"},
+        {"cut in half",
+         [](TextList& l) { l.lines().resize(11); },
+         {" had 11 lines, not 22, and was brought up to date: it was read as the oldest layout",
+          "line 2 now reads \"1\", Postnet barcodes", "the next serial number is now 001501"},
+         "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const fs::path home = homeWithPrefs(dir, {{10, "001501"}});
+        TextList prefs = TextList::load(home / "prefs.dat");
+        c.cut(prefs);
+        prefs.save(home / "prefs.dat");
+        const fs::path list = dir / "list.txt";
+        platform::text::writeFileAtomically(list,
+                                            "John Smith\t12 Main St\t02134-1234\r\n"
+                                            "Ann Lee\t14 Main St\t02135-1234\r\n");
+
+        const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+        EXPECT_EQ(run.status, 0) << run.messages;
+        std::size_t at =
+            run.messages.find("lumatag: The settings file " + (home / "prefs.dat").string());
+        ASSERT_NE(at, std::string::npos) << run.messages;
+        for (const std::string& part : c.said) {
+            at = run.messages.find(part, at);
+            EXPECT_NE(at, std::string::npos) << part << "\n" << run.messages;
+        }
+        const TextList upgraded = TextList::load(home / "prefs.dat");
+        EXPECT_EQ(upgraded.count(), 22u);
+        EXPECT_EQ(upgraded.at(1), c.kind);
+    }
+}
+
 }  // namespace
 
 // A list that cannot take the barcodes (an .xls workbook without Java to write

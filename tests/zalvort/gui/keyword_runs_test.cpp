@@ -635,47 +635,91 @@ TEST(KeywordRuns, ADamagedSettingsLineStopsTheRunBeforeAnythingIsWritten) {
     }
 }
 
-// Postal labels are numbered by their line: an empty line between two labels
-// would give every later label the next one's number, and the tags the wrong
-// destination. The run stops naming the line; an empty line after the last
-// label is only the end of the file.
-TEST(KeywordRuns, AnEmptyLineBetweenPostalLabelsStopsTheRun) {
-    struct Case {
-        const char* file;
-        bool atEnd;  // appended after the last label instead of as line 5
-    };
-    const std::vector<Case> cases = {
-        {"tdlist.dat", false}, {"zonelist.dat", false}, {"scflist.dat", false},
-        {"tdlist.dat", true},  {"zonelist.dat", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.atEnd ? " at the end" : " as line 5"));
-        zvtest::TempDir dir;
-        const fs::path home = dir / "home";
-        const fs::path list = dir / "list.txt";
-        writeFileAtomically(list, zvtest::oneZipTabList(30));
-        ASSERT_EQ(runZalvort(home, {list.string(), "NOWARN"}).status, 0);
-        const fs::path table = home / "tables" / c.file;
-        auto labels = platform::text::TextList::load(table);
-        if (c.atEnd)
-            labels.add("");
-        else
-            labels.lines().insert(labels.lines().begin() + 4, "");
-        labels.save(table);
-        const std::string tableBytes = readFileBytes(table);
-        const std::string sorted = readFileBytes(list);
+// Postal labels are numbered by their line: a line without a label (empty,
+// spaces, a tab) between two labels would give every later label the next
+// one's number, and the tags the wrong destination. In every label list the
+// run stops naming the file and the line; such lines after the last label are
+// only the end of the file.
+TEST(KeywordRuns, ALineWithoutALabelBetweenPostalLabelsStopsTheRun) {
+    const std::vector<const char*> lists = {
+        "tdlist.dat",   "tdsclist.dat", "tdbndllist.dat", "scflist.dat",  "adclist.dat",
+        "aadclist.dat", "ndcalist.dat", "nndclist.dat",   "madclist.dat", "zonelist.dat",
+        "omxelist.dat", "ndclist.dat",  "asflist.dat"};
+    const std::vector<std::pair<std::string, std::string>> blanks = {
+        {"spaces", "   "}, {"a tab", "\t"}, {"nothing", ""}};
+    zvtest::TempDir dir;
+    // One home sorted once: each case starts from a copy of it.
+    const fs::path sortedHome = dir / "sorted-home";
+    const fs::path sortedList = dir / "sorted.txt";
+    writeFileAtomically(sortedList, zvtest::oneZipTabList(30));
+    ASSERT_EQ(runZalvort(sortedHome, {sortedList.string(), "NOWARN"}).status, 0);
+    // The runs that go through need print nothing.
+    fs::remove_all(sortedHome / "printouts");
+    for (std::size_t line = 6; line <= 9; ++line) setTableLine(sortedHome, "prefs.dat", line, "f");
+    for (const char* file : lists) {
+        for (const auto& [kind, blank] : blanks) {
+            for (const bool atEnd : {false, true}) {
+                const fs::path home = dir / "home";
+                const fs::path list = dir / "list.txt";
+                fs::remove_all(home);
+                fs::remove(list);
+                fs::copy(sortedHome, home, fs::copy_options::recursive);
+                fs::copy_file(sortedList, list);
+                const fs::path table = home / "tables" / file;
+                auto labels = platform::text::TextList::load(table);
+                // A list of fewer labels has no line 5 between two of them.
+                if (!atEnd && labels.count() < 6) continue;
+                SCOPED_TRACE(std::string(file) + ", a line of " + kind +
+                             (atEnd ? " at the end" : " as line 5"));
+                if (atEnd)
+                    labels.add(blank);
+                else
+                    labels.lines().insert(labels.lines().begin() + 4, blank);
+                labels.save(table);
+                const std::string tableBytes = readFileBytes(table);
+                const std::string sorted = readFileBytes(list);
 
-        const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
-        EXPECT_EQ(readFileBytes(table), tableBytes);
-        if (c.atEnd) {
-            EXPECT_EQ(run.status, 0) << run.messages;
-            continue;
+                const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
+                EXPECT_EQ(readFileBytes(table), tableBytes);
+                if (atEnd) {
+                    EXPECT_EQ(run.status, 0) << run.messages;
+                    continue;
+                }
+                EXPECT_EQ(run.status, 1);
+                const std::string shown = blank == "\t" ? "\\x09" : blank;
+                EXPECT_NE(run.messages.find(table.string() + ", line 5, holds \"" + shown + "\""),
+                          std::string::npos)
+                    << run.messages;
+                EXPECT_EQ(readFileBytes(list), sorted);
+            }
         }
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.messages.find(table.string() + ", line 5, holds \"\""), std::string::npos)
-            << run.messages;
-        EXPECT_EQ(readFileBytes(list), sorted);
     }
+}
+
+// A prefs.dat one line short reads as the older layout: the run brings it up
+// to date as before, the switches set to their defaults, and says so.
+TEST(KeywordRuns, APrefsFileOneLineShortIsBroughtUpToDateAndSaid) {
+    zvtest::TempDir dir;
+    const fs::path home = dir / "home";
+    setTableLine(home, "prefs.dat", 6, "f");
+    const fs::path prefs = home / "tables" / "prefs.dat";
+    auto cut = platform::text::TextList::load(prefs);
+    cut.lines().resize(10);
+    cut.save(prefs);
+    const fs::path list = dir / "list.txt";
+    writeFileAtomically(list, zvtest::oneZipTabList(30));
+
+    const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
+    EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.messages.find("zalvort: The settings file " + prefs.string() +
+                                " had 10 lines, not 11, and was brought up to date: lines 2-10 "
+                                "were set to their defaults; line 11 was added, empty. The file "
+                                "was written so."),
+              std::string::npos)
+        << run.messages;
+    const auto upgraded = platform::text::TextList::load(prefs);
+    EXPECT_EQ(upgraded.count(), 11u);
+    EXPECT_EQ(upgraded.at(6), "t");
 }
 
 // Pieces the statement cannot price: the run prints and writes back, says so

@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/text/text_list.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
@@ -78,5 +80,59 @@ TEST(StartProgram, WhatSeedingPutBackIsShownToAPersonAndToldOnceWithoutOne) {
         ASSERT_EQ(ui.shown().size(), 1u);
         EXPECT_EQ(ui.shown()[0].kind, platform::ui::MessageKind::Warning);
         EXPECT_TRUE(ui.shown()[0].text.starts_with(named)) << ui.shown()[0].text;
+    }
+}
+
+namespace {
+
+// Standard error, kept for the life of the object.
+class ErrorStream {
+  public:
+    ErrorStream() : before_(std::cerr.rdbuf(kept_.rdbuf())) {}
+    ~ErrorStream() { std::cerr.rdbuf(before_); }
+    std::string text() const { return kept_.str(); }
+
+  private:
+    std::ostringstream kept_;
+    std::streambuf* before_;
+};
+
+}  // namespace
+
+// A settings file brought up to date at start-up is always said on standard
+// error, and shown in a box to a person at the window.
+TEST(StartProgram, ASettingsFileBroughtUpToDateIsSaidOnTheErrorStreamAndShownToAPerson) {
+    zvtest::TempDir dir;
+    const fs::path home = dir / "home";
+    const HomeVariable variable(home);
+    platform::ui::ScriptedUi first;
+    ASSERT_TRUE(zalvort::startProgram({}, first));
+    const fs::path prefs = home / "tables" / "prefs.dat";
+    const std::string said = "The settings file " + prefs.string() +
+                             " had 10 lines, not 11, and was brought up to date: lines 2-10 were "
+                             "set to their defaults";
+    for (const bool person : {true, false}) {
+        SCOPED_TRACE(person ? "a person at the window" : "a NOWARN run without one");
+        platform::text::TextList cut = platform::text::TextList::load(prefs);
+        cut.lines().resize(10);
+        cut.save(prefs);
+        const ErrorStream errors;
+        platform::ui::ScriptedUi ui;
+        std::ostringstream console;
+        platform::ui::ConsoleUi consoleUi(console);
+        if (person)
+            ASSERT_TRUE(zalvort::startProgram({}, ui));
+        else
+            ASSERT_TRUE(zalvort::startProgram({(dir / "list.txt").string(), "NOWARN"}, consoleUi));
+        EXPECT_NE(errors.text().find("zalvort: " + said), std::string::npos) << errors.text();
+        if (person) {
+            ASSERT_EQ(ui.shown().size(), 1u);
+            EXPECT_EQ(ui.shown()[0].kind, platform::ui::MessageKind::Warning);
+            EXPECT_TRUE(ui.shown()[0].text.starts_with(said)) << ui.shown()[0].text;
+        } else {
+            // Once: the error stream says it, not the console's messages again.
+            EXPECT_EQ(console.str(), "");
+        }
+        EXPECT_EQ(platform::text::TextList::load(prefs).count(), 11u);
     }
 }

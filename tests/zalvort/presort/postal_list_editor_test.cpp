@@ -414,10 +414,14 @@ TEST(LabelRules, EachListIsCheckedAsItsReadersReadIt) {
         {table::nndclist, "ALBANY\x01 NY", false},
         {table::zonelist, "ZONE\t1", false},
         {table::zonelist, "ZONE 1", true},
-        // A label is numbered by its line: an empty one would be damage.
+        // A label is numbered by its line: an empty one, or one of blanks
+        // alone, would be damage.
         {table::tdlist, "", false},
         {table::zonelist, "", false},
         {table::scflist, "", false},
+        {table::tdlist, "   ", false},
+        {table::zonelist, " ", false},
+        {table::tdlist, " HARTFORD CT", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(labelRuleProblem(c.list, c.label).empty(), c.usable)

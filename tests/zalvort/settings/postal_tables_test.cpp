@@ -94,6 +94,11 @@ TEST(PostalTableRules, DamagedLinesAreNamedWithWhatTheyMayHold) {
         // two would shift every label after it.
         {table::tdlist, 4, "", "tdlist.dat, line 5, holds \"\"; it may hold a label"},
         {table::zonelist, 4, "", "zonelist.dat, line 5, holds \"\"; it may hold a label"},
+        {table::tdlist, 4, "   ",
+         "tdlist.dat, line 5, holds \"   \"; it may hold a label of printable characters, not "
+         "blanks alone"},
+        {table::zonelist, 4, " \t ", "zonelist.dat, line 5, holds \" \\x09 \""},
+        {table::scflist, 4, "   ", "scflist.dat, line 5, holds \"   \""},
         {table::adclist, 3, "ADC HARTFORD", "it may hold a label ending in the facility's code"},
         {table::omxelist, 3, "OMX", "it may hold a label ending in a word after a blank"},
         {table::zonelist, 2, "ZONE\t2", "holds \"ZONE\\x092\"; it may hold a label of printable"},
@@ -198,7 +203,7 @@ TEST(PostalTableRules, LoadingReadsTheLinesAsTheCheckDoes) {
     };
     const TextList scf = TextList::load(installedDir / "scflist.dat");
     platform::text::writeFileAtomically(tables / "scflist.dat",
-                                        bytesOf(scf.lines(), "\n") + "\n\r\n");
+                                        bytesOf(scf.lines(), "\n") + "\n  \r\n\t\r\n\r\n");
     TextList chart = TextList::load(installedDir / "scfchrt.dat");
     const std::vector<std::pair<std::size_t, std::string>> written = {
         {0, " version "}, {5, " 7 "}, {6, "007"}, {7, "0 "}, {8, "-0"}, {9, "abc"}, {10, "- 5"}};
@@ -233,9 +238,13 @@ TEST(PostalTableRules, LoadingReadsTheLinesAsTheCheckDoes) {
                                       std::to_string(labels)),
               std::string::npos)
         << named[0].message();
-    // An empty line between labels is a label, and a damaged one.
+    // So are blanks after it, and the chart may name no more labels for them.
+    inMemory.list(table::scflist).add(" \t ");
+    EXPECT_TRUE(zalvort::checkPostalTable(inMemory, table::scflist).empty());
+    EXPECT_EQ(zalvort::checkPostalTable(inMemory, table::scfchrt).size(), 1u);
+    // Lines without a label between labels are labels, and damaged ones.
     inMemory.list(table::scflist).add("ALBANY NY 120");
-    EXPECT_EQ(zalvort::checkPostalTable(inMemory, table::scflist).size(), 1u);
+    EXPECT_EQ(zalvort::checkPostalTable(inMemory, table::scflist).size(), 2u);
 }
 
 // A list cut in half leaves its charts naming labels it no longer has: the
@@ -295,7 +304,7 @@ TEST(SettingsRules, AnEnteredWeightMustBeAWeight) {
     tables.setValue(table::mailtype, 5, "");
     auto faults = zalvort::checkSettings(tables, table::mailtype);
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_NE(faults[0].message().find("above 0, up to 1,120, in digits and \".\" for Periodicals"),
+    EXPECT_NE(faults[0].message().find("above 0, up to 3.5, in digits and \".\" for Periodicals"),
               std::string::npos)
         << faults[0].message();
     tables.setValue(table::mailtype, 1, "0");

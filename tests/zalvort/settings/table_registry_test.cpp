@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,7 +77,8 @@ TEST(Upgrade, OldMailtypeLayoutsAreRemapped) {
     };
     for (const auto& c : cases) {
         TextList mailtype("mailtype.dat", c.mailtype);
-        EXPECT_EQ(zalvort::upgradeMailtype(mailtype, TextList("per.dat", c.per)), c.remapped);
+        EXPECT_EQ(zalvort::upgradeMailtype(mailtype, TextList("per.dat", c.per)).written,
+                  c.remapped);
         EXPECT_EQ(mailtype.lines(), c.expected) << c.mailtype[1];
     }
 }
@@ -254,6 +256,114 @@ TEST(LoadTables, DamagedSettingsLinesAreNamedAndNothingIsWritten) {
     }
 }
 
+// Each upgrade of an older layout keeps doing what it did, and is said: the
+// file, the lines it had and has, the lines set to their defaults, and whether
+// the file was written so. A file of the current layout that lost a line is
+// brought up to date the same way, so the person learns what they lost.
+TEST(LoadTables, SettingsOfAnOlderLayoutAreBroughtUpToDateAndSaid) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(TextList&)> make;
+        const char* said;  // the message after "The settings file <path>", up to where
+                           // it names the step that sets these settings
+        bool written;
+        std::pair<std::size_t, std::string> then;  // a line as the run reads it
+    };
+    const std::vector<Case> cases = {
+        {"prefs.dat one line short, the person's switches off",
+         "prefs.dat",
+         [](TextList& l) {
+             for (std::size_t line = 6; line <= 9; ++line) l.set(line, "f");
+             l.lines().resize(10);
+         },
+         " had 10 lines, not 11, and was brought up to date: lines 2-10 were set to their "
+         "defaults; line 11 was added, empty. The file was written so.",
+         true,
+         {6, "t"}},
+        {"the old mailtype.dat layout",
+         "mailtype.dat",
+         [](TextList& l) {
+             l = TextList("mailtype.dat", {"h", "4", "0", "0", "0", "1", "100", "200", "0", "70"});
+         },
+         " had 10 lines, not 13, and was brought up to date: it was read as the older layout "
+         "that kept one mail category code in line 2 (\"4\"), and lines 2 and 11-12 now hold "
+         "what that code names; line 13 was set to its default, \"0\" (Intelligent Mail "
+         "barcodes, basic service), for this run only; per.dat line 4 now holds the publication "
+         "title that layout kept in mailer.dat line 8. The file was written so.",
+         true,
+         {11, "2"}},
+        {"mailtype.dat one line short",
+         "mailtype.dat",
+         [](TextList& l) { l.lines().resize(12); },
+         " had 12 lines, not 13, and was brought up to date: line 13 was set to its default, "
+         "\"0\" (Intelligent Mail barcodes, basic service). The file itself was left as it was.",
+         false,
+         {12, "0"}},
+        {"mailtype.dat with machinability and barcoding emptied",
+         "mailtype.dat",
+         [](TextList& l) {
+             l.set(10, "");
+             l.set(11, "");
+         },
+         " was brought up to date: line 11 was empty and now reads \"1\", nonmachinable; line "
+         "12 was empty and now reads \"1\", not barcoded. The file itself was left as it was.",
+         false,
+         {11, "1"}},
+        {"fonts.dat of the layout before full-service tags",
+         "fonts.dat",
+         [](TextList& l) { l.lines().resize(7); },
+         " had 7 lines, not 9, and was brought up to date: lines 8-9 were set to their "
+         "defaults; the first serial number of the next full-service tags is 1. The file itself "
+         "was left as it was.",
+         false,
+         {8, "1"}},
+        {"statement.dat one line short",
+         "statement.dat",
+         [](TextList& l) { l.lines().resize(18); },
+         " had 18 lines, not 19, and was brought up to date: line 19 was added, empty. The file "
+         "itself was left as it was.",
+         false,
+         {18, ""}},
+        {"statement.dat with the move update method emptied",
+         "statement.dat",
+         [](TextList& l) { l.set(17, ""); },
+         " was brought up to date: line 18 was set to its default, \"6\" (move update method "
+         "1Code). The file itself was left as it was.",
+         false,
+         {17, "6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        auto f = seededFolders(dir);
+        TextList file = TextList::load(f.dataTablesDir / c.file);
+        c.make(file);
+        file.save(f.dataTablesDir / c.file);
+        const std::string before = platform::text::readFileBytes(f.dataTablesDir / c.file);
+
+        platform::ui::ScriptedUi keyword;
+        keyword.setStrict(true);
+        std::vector<platform::ui::LayoutUpdate> updates;
+        auto tables = zalvort::loadTables(f.programTablesDir, f.dataTablesDir, keyword,
+                                          platform::ui::DamagedLines::Stop, &updates);
+        ASSERT_TRUE(tables);
+        ASSERT_EQ(updates.size(), 1u);
+        const std::map<std::string, std::string> step = {
+            {"prefs.dat", "Preferences"},
+            {"mailtype.dat", "Mail Categories"},
+            {"fonts.dat", "Tag Style and Fonts"},
+            {"statement.dat", "Statement Information"}};
+        EXPECT_EQ(updates[0].message(), "The settings file " + (f.dataTablesDir / c.file).string() +
+                                            c.said + " Check these settings in Settings, " +
+                                            step.at(c.file) + ".");
+        EXPECT_EQ(updates[0].written,
+                  platform::text::readFileBytes(f.dataTablesDir / c.file) != before);
+        EXPECT_EQ(updates[0].written, c.written);
+        EXPECT_EQ(tables->value(zalvort::tableNumber(c.file), c.then.first), c.then.second);
+    }
+}
+
 TEST(LoadTables, AnUpgradeIsWrittenOnlyWhenEverySettingsLinePassed) {
     zvtest::TempDir dir;
     auto f = seededFolders(dir);
@@ -282,9 +392,11 @@ TEST(LoadTables, EveryInstalledSettingsFilePassesItsRules) {
     auto f = seededFolders(dir);
     platform::ui::ScriptedUi ui;
     ui.setStrict(true);
+    std::vector<platform::ui::LayoutUpdate> updates;
     auto tables = zalvort::loadTables(f.programTablesDir, f.dataTablesDir, ui,
-                                      platform::ui::DamagedLines::Stop);
+                                      platform::ui::DamagedLines::Stop, &updates);
     ASSERT_TRUE(tables);
+    EXPECT_TRUE(updates.empty());
     for (int n : {2, 3, 4, 5, 6, 8, 1}) {
         EXPECT_FALSE(zalvort::settingRules(n).empty()) << n;
         EXPECT_TRUE(zalvort::checkSettings(*tables, n).empty()) << n;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/ui/setting_lines.h"
 #include "tests/platform/net/test_http_server.h"
 #include "tests/zalvort/setup/setup_fixture.h"
 
@@ -704,4 +705,55 @@ TEST_F(MailCategories, APeriodicalsMailingHasItsZoneStampChecked) {
     EXPECT_EQ(shownTexts(), std::vector<std::string>{std::string(zalvort::zoneChartsChanged)});
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(server.requests()[1].target, "/zalvortsitecgi/getzones2.pl?zip=999");
+}
+
+// A weight is checked by one rule where a person enters it and at every start
+// that reads it: what the step stores passes the start, and what it refuses
+// the start names, for each mailing and each weight, both sides of each bound.
+TEST_F(MailCategories, TheStartTakesTheWeightsTheStepTakesAndNamesTheOthers) {
+    struct Mailing {
+        const char* what;
+        int mailClass, price, size, barcoding, machinability;
+    };
+    const std::vector<Mailing> mailings = {
+        {"standard barcoded letters", 0, 0, 0, 0, 0},
+        {"standard nonbarcoded nonmachinable letters", 0, 0, 0, 1, 1},
+        {"standard nonbarcoded machinable letters, weight not entered", 0, 0, 0, 1, 0},
+        {"first class letters", 1, 0, 0, 0, 0},
+        {"first class postcards, weight not entered", 1, 0, 1, 0, 0},
+        {"standard flats", 0, 0, 2, 0, 0},
+        {"periodicals letters", 2, 0, 0, 1, 0},
+        {"periodicals machinable flats", 2, 0, 2, 0, 0},
+        {"periodicals old-sorter flats", 2, 0, 2, 0, 1},
+        {"marketing parcels", 0, 0, 3, 0, 1},
+        {"nonprofit machinable parcels", 0, 1, 4, 0, 0},
+        {"nonprofit irregular parcels", 0, 1, 4, 1, 1},
+    };
+    const std::vector<std::string> weights = {
+        "",  "0",  "abc",  " 2", "2 ",   "1.2.3", ".5",   "3.4",  "3.5",    "3.6",
+        "6", "16", "15.9", "20", "20.1", "70",    "70.1", "1120", "1120.5", "99999"};
+    for (const Mailing& m : mailings) {
+        for (const std::string& weight : weights) {
+            SCOPED_TRACE(std::string(m.what) + ", \"" + weight + "\"");
+            set(table::mailtype, 1, std::to_string(m.mailClass));
+            set(table::mailtype, 2, std::to_string(m.price));
+            set(table::mailtype, 3, std::to_string(m.size));
+            set(table::mailtype, 4, "1");
+            set(table::mailtype, 5, weight);
+            set(table::mailtype, 10, std::to_string(m.machinability));
+            set(table::mailtype, 11, std::to_string(m.barcoding));
+            MailTypeForm form(tables, Mode::Menu);
+            form.activate();
+            platform::ui::ScriptedUi person;
+            Faults faults(person);
+            form.validate(faults);
+
+            tables.list(table::mailtype) = form.entries();
+            const auto named = zalvort::checkSettings(tables, table::mailtype);
+            EXPECT_EQ(named.empty(), faults.valid())
+                << (named.empty() ? "" : named[0].message())
+                << (person.shown().empty() ? "" : person.shown()[0].text);
+            for (const auto& fault : named) EXPECT_EQ(fault.line, 5u) << fault.message();
+        }
+    }
 }
