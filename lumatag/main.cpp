@@ -60,7 +60,8 @@ Exit status:
   1  they did not: a list that could not be read or written, a list none
      of whose records makes a barcode, barcodes that went to Barcode.txt
      because the list could not take them, a workbook or database of
-     several without a SHEET it holds and no screen to ask on, a busy list, a damaged settings file, a cancelled step, no LIST and
+     several without a SHEET it holds and no screen to ask on, a busy
+     list, a damaged settings file, a cancelled step or picker, no LIST and
      no screen, a Qt module missing or of another build; the messages say
      which
   2  an unknown option, a SHEET that begins with '-' or an argument after
