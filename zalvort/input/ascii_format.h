@@ -24,6 +24,11 @@ std::string oneLineListMessage(const std::filesystem::path& path, std::string_vi
 // A list that is not there, in place of a guess at why it could not be read;
 // "" when the file is there.
 std::string missingListMessage(const std::filesystem::path& path);
+// A list that could not be read, with the reason the reader found (one or
+// more sentences: "The file is damaged: ..."), in the words of `program`; a
+// list that is not there is called so.
+std::string unreadableListMessage(const std::filesystem::path& path, std::string_view why,
+                                  std::string_view program);
 // The refusal of a list whose first lines disagree, naming the program.
 std::string cannotReadKindMessage(std::string_view program = "Zalvort");
 

@@ -1,9 +1,12 @@
 #include "zalvort/input/workbook_source.h"
 
 #include <exception>
+#include <filesystem>
+#include <new>
 
 #include "platform/tables/access_database.h"
 #include "platform/tables/xls_sheet.h"
+#include "zalvort/input/ascii_format.h"
 
 namespace zalvort::input {
 
@@ -53,18 +56,37 @@ void tellNote(const WorkbookRequest& request, const TableChoice& choice) {
     request.notes->flush();
 }
 
-void couldNotRead(const WorkbookRequest& request, platform::ui::Ui& ui) {
-    ui.message(MessageKind::Error, Beep::Exclamation, request.couldNotReadMessage(request.path));
+// The list could not be read: the program says so, and why.
+void couldNotRead(const WorkbookRequest& request, std::string_view why, platform::ui::Ui& ui) {
+    ui.message(MessageKind::Error, Beep::Exclamation,
+               unreadableListMessage(request.path, why, request.program));
 }
 
-// A failure to open: the password and format messages the database layer
-// words, else the program's own could-not-read message.
+// A sheet or table without a row: nothing to read, which a run that ends
+// here says.
+void nothingToRead(const WorkbookRequest& request, std::string_view kind, const std::string& name,
+                   platform::ui::Ui& ui) {
+    ui.message(MessageKind::Error, Beep::Exclamation,
+               "The " + std::string(kind) + " \"" + name + "\" of " +
+                   std::filesystem::path(request.path).filename().string() +
+                   " is empty: there are no addresses to read.");
+}
+
+// A failure to open: the program's own could-not-read message where another
+// program holds the file, the Access password and format messages as the
+// database layer words them, and every other cause as the reader found it.
 void showOpenFailure(const TableOpenError& e, const WorkbookRequest& request,
                      platform::ui::Ui& ui) {
-    if (e.reason() == TableOpenError::Reason::Damaged)
-        couldNotRead(request, ui);
-    else
+    using Reason = TableOpenError::Reason;
+    if (e.reason() == Reason::InUse) {
+        ui.message(MessageKind::Error, Beep::Exclamation,
+                   request.couldNotReadMessage(request.path));
+    } else if (!request.excel &&
+               (e.reason() == Reason::Password || e.reason() == Reason::UnreadableFormat)) {
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+    } else {
+        couldNotRead(request, e.what(), ui);
+    }
 }
 
 OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, TTableDlog& picker) {
@@ -74,7 +96,7 @@ OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, T
                    olderExcelWarning(request.path, request.program));
     const std::vector<std::string> names = book->sheetNames();
     if (names.empty()) {
-        couldNotRead(request, ui);
+        couldNotRead(request, "The workbook holds no sheet.", ui);
         return {};
     }
     auto choice = chooseTable(ui, picker, PickerKind::Excel, names, request.keywordRun,
@@ -82,6 +104,10 @@ OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, T
     if (!choice || choice->name.empty()) return {};
     tellNote(request, *choice);
     SheetSource& sheet = book->sheet(choice->index);
+    if (sheet.recordCount() == 0) {
+        nothingToRead(request, "sheet", names[choice->index], ui);
+        return {};
+    }
     return {std::make_unique<SheetList>(std::move(book), sheet), choice->name,
             static_cast<int>(choice->index)};
 }
@@ -93,7 +119,12 @@ OpenedWorkbook openAccess(const WorkbookRequest& request, platform::ui::Ui& ui,
                               request.keywordRun, request.tableArgument);
     if (!choice || choice->name.empty()) return {};
     tellNote(request, *choice);
-    return {database->openTable(choice->index), choice->name, static_cast<int>(choice->index)};
+    auto table = database->openTable(choice->index);
+    if (table->recordCount() == 0) {
+        nothingToRead(request, "table", database->tableNames()[choice->index], ui);
+        return {};
+    }
+    return {std::move(table), choice->name, static_cast<int>(choice->index)};
 }
 
 }  // namespace
@@ -111,11 +142,12 @@ OpenedWorkbook openWorkbookSource(const WorkbookRequest& request, platform::ui::
         return request.excel ? openExcel(request, ui, picker) : openAccess(request, ui, picker);
     } catch (const TableOpenError& e) {
         showOpenFailure(e, request, ui);
-    } catch (const std::exception&) {
-        // A sheet too damaged to load, a table whose definition cannot be
-        // read, or a file too large to hold: the list is refused, the program
-        // goes on.
-        couldNotRead(request, ui);
+    } catch (const std::bad_alloc&) {
+        couldNotRead(request, "It is too large to be read into memory.", ui);
+    } catch (const std::exception& e) {
+        // Whatever else stops the reading refuses the list; the program goes
+        // on.
+        couldNotRead(request, e.what(), ui);
     }
     return {};
 }

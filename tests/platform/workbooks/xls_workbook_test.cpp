@@ -74,20 +74,24 @@ TEST(XlsWorkbook, RefusesDamagedFiles) {
     zvtest::TempDir dir;
     std::ifstream in(fixture("list.xls"), std::ios::binary);
     std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::vector<std::string> contents = {
-        "", "not a workbook at all", whole.substr(0, whole.size() / 2), whole.substr(0, 600),
+    using Reason = pt::TableOpenError::Reason;
+    const std::vector<std::pair<std::string, Reason>> contents = {
+        {"", Reason::NotThisKind},
+        {"not a workbook at all", Reason::NotThisKind},
+        {whole.substr(0, whole.size() / 2), Reason::Damaged},
+        {whole.substr(0, 600), Reason::Damaged},
         // Every sector after the header scrambled.
-        whole.substr(0, 512) + std::string(whole.size() - 512, '\xA5')};
+        {whole.substr(0, 512) + std::string(whole.size() - 512, '\xA5'), Reason::Damaged}};
     for (std::size_t i = 0; i < contents.size(); ++i) {
         SCOPED_TRACE(i);
         auto path = dir / ("bad" + std::to_string(i) + ".xls");
-        std::ofstream(path, std::ios::binary) << contents[i];
+        std::ofstream(path, std::ios::binary) << contents[i].first;
         try {
             pt::XlsWorkbook book(path);
             for (std::size_t s = 0; s < book.sheetNames().size(); ++s) book.sheet(s);
             ADD_FAILURE() << "no error";
         } catch (const pt::TableOpenError& e) {
-            EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Damaged);
+            EXPECT_EQ(e.reason(), contents[i].second) << e.what();
         }
     }
     EXPECT_THROW(pt::XlsWorkbook(dir / "missing.xls"), pt::TableOpenError);
