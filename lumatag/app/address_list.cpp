@@ -378,6 +378,11 @@ void openDbase(AddressList& list, platform::ui::Ui& ui) {
         return;
     }
     dbf->checkLayout();
+    if (dbf->recordCount() == 0) {
+        ui.message(MessageKind::Error, Beep::Exclamation,
+                   zalvort::input::noRecordsMessage(list.listFileName));
+        return;
+    }
     list.fields = static_cast<int>(dbf->fieldCount());
     list.records = static_cast<int>(dbf->recordCount());
     list.dbfFieldWidths = dbf->fieldWidths();

@@ -22,6 +22,11 @@ std::string emptyListMessage(const std::filesystem::path& path) {
     return "The file " + path.filename().string() + " is empty: there is no mailing list in it.";
 }
 
+std::string noRecordsMessage(const std::filesystem::path& path) {
+    return "The file " + path.filename().string() +
+           " holds no records: there are no addresses to read.";
+}
+
 namespace {
 
 // "ZIP", in any letter case, begins at `i`.

@@ -275,6 +275,10 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
                 return "";
             }
             source->checkLayout();
+            if (source->announcedRecords() == 0) {
+                ui.message(MessageKind::Error, Beep::Exclamation, noRecordsMessage(path));
+                return "";
+            }
             opened.records = static_cast<int>(source->announcedRecords());
             opened.fields = static_cast<int>(source->fieldCount());
             list.dbfFieldWidths = source->fieldWidths();

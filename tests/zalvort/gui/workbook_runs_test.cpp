@@ -12,6 +12,7 @@
 #include "platform/tables/xls_sheet.h"
 #include "platform/text/atomic_file.h"
 #include "platform/text/text_list.h"
+#include "tests/platform/tables/dbase_writer.h"
 #include "tests/platform/workbooks/damaged_workbooks.h"
 #include "tests/support/address_workbook.h"
 #include "tests/support/program_run.h"
@@ -73,19 +74,29 @@ TEST(WorkbookRuns, ADamagedWorkbookFailsTheRunWithItsReason) {
     }
 }
 
-// A sheet without a cell ends the run, saying so: there was nothing to read.
-TEST(WorkbookRuns, AnEmptySheetFailsTheRunSayingSo) {
+// A sheet without a cell, or a database list without a record, ends the run
+// saying so: there was nothing to read.
+TEST(WorkbookRuns, AListWithoutRecordsFailsTheRunSayingSo) {
     zvtest::TempDir dir;
-    const fs::path path = dir / "empty_sheet.xlsx";
-    fs::copy_file(fixture("empty_sheet.xlsx"), path);
-    for (const Program* program : {&zalvort, &lumatag}) {
-        const zvtest::ProgramRun ran =
-            run(*program, dir / program->homeVariable, {path.string(), "NOWARN"});
-        SCOPED_TRACE(std::string(program->name) + "\n" + ran.messages);
-        EXPECT_EQ(ran.status, 1);
-        EXPECT_NE(ran.messages.find("The sheet \"Kinds\" of empty_sheet.xlsx is empty: there are "
-                                    "no addresses to read."),
-                  std::string::npos);
+    const fs::path sheet = dir / "empty_sheet.xlsx";
+    fs::copy_file(fixture("empty_sheet.xlsx"), sheet);
+    const fs::path dbase = dir / "empty.dbf";
+    platform::text::writeFileAtomically(dbase, zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}}, {}));
+    const std::vector<std::pair<fs::path, std::string>> cases = {
+        {sheet,
+         "The sheet \"Kinds\" of empty_sheet.xlsx is empty: there are no addresses to "
+         "read."},
+        {dbase, "The file empty.dbf holds no records: there are no addresses to read."},
+    };
+    for (const auto& [list, saying] : cases) {
+        for (const Program* program : {&zalvort, &lumatag}) {
+            const zvtest::ProgramRun ran =
+                run(*program, dir / program->homeVariable, {list.string(), "NOWARN"});
+            SCOPED_TRACE(std::string(program->name) + " " + list.filename().string() + "\n" +
+                         ran.messages);
+            EXPECT_EQ(ran.status, 1);
+            EXPECT_NE(ran.messages.find(saying), std::string::npos);
+        }
     }
 }
 
