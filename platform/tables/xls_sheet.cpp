@@ -20,6 +20,12 @@ void notThisKind(const std::string& kind, const std::string& why) {
                          "The file is not " + kind + (why.empty() ? "" : " (" + why + ")") + ".");
 }
 
+void needsPassword() {
+    throw TableOpenError(TableOpenError::Reason::Password,
+                         "It requires a password to open: use Excel to remove the password and "
+                         "try again.");
+}
+
 void cannotRead(int error) {
     // A share served from Windows refuses a file another program has open.
     if (error == EBUSY || error == ETXTBSY)

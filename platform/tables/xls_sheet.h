@@ -46,6 +46,8 @@ class TableOpenError : public UserError {
 // The file is no `kind` ("an Excel workbook"); `why` (may be empty) says how
 // that shows.
 [[noreturn]] void notThisKind(const std::string& kind, const std::string& why);
+// The workbook is encrypted: it needs a password to open.
+[[noreturn]] void needsPassword();
 // The file could not be opened or read: errno `error`. A file another program
 // holds (a share that refuses it while it is open elsewhere) is `InUse`.
 [[noreturn]] void cannotRead(int error);

@@ -27,7 +27,6 @@ std::uint32_t u32(std::string_view bytes, std::size_t at) {
     return u16(bytes, at) | u16(bytes, at + 2) << 16;
 }
 
-constexpr std::string_view kCompoundFile = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 constexpr std::uint32_t kLastSectorNumber = 0xFFFFFFFA;
@@ -293,7 +292,7 @@ class RecordWalk {
 
 XlsStructure xlsStructure(std::string_view file) {
     XlsStructure found;
-    if (!file.starts_with(kCompoundFile) || file.size() < 512) return found;
+    if (!file.starts_with(kCompoundFileSignature) || file.size() < 512) return found;
     try {
         const CompoundFile compound(file);
         std::optional<std::string> stream = compound.stream("Workbook");

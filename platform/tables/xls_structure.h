@@ -5,6 +5,10 @@
 
 namespace platform::tables {
 
+// The first bytes of a compound file, the container of .xls workbooks (and
+// of encrypted .xlsx ones).
+inline constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
 // What the records of a binary (.xls) workbook show before a reader trusts
 // them.
 struct XlsStructure {

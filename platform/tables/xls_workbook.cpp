@@ -270,7 +270,7 @@ void checkFirstBytes(const std::filesystem::path& path) {
     if (got < 0) cannotRead(error);
     const std::string_view start(first, static_cast<std::size_t>(got));
     if (start.empty()) notThisKind("an Excel workbook", "it is empty");
-    if (start == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return;
+    if (start == kCompoundFileSignature) return;
     if (start.starts_with("PK\x03\x04"))
         notThisKind("an .xls workbook",
                     "it is in the format of Excel 2007 and later, whose files "
@@ -385,10 +385,7 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
 
     Reader in(reply);
     auto rc = in.get<std::int32_t>();
-    if (rc == kPasswordStatus)
-        throw TableOpenError(TableOpenError::Reason::Password,
-                             "It requires a password to open: use Excel to remove the password "
-                             "and try again.");
+    if (rc == kPasswordStatus) needsPassword();
     if (rc == kStructureStatus) damaged(in.text());
     if (rc != FREEXL_OK) refuse(rc);
     biffVersion_ = in.get<std::uint32_t>();

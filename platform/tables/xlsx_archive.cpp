@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/tables/xls_sheet.h"
+#include "platform/tables/xls_structure.h"
 #include "platform/text/replace_file.h"
 
 namespace platform::tables {
@@ -52,11 +53,8 @@ bool encryptedPackage(const std::filesystem::path& path) {
     if (start.empty()) notThisKind("an Excel workbook", "it is empty");
     if (start.starts_with("PK\x03\x04"))
         damaged("its zip archive has lost its directory (the file may be cut short)");
-    if (start == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
-        if (encryptedPackage(path))
-            throw TableOpenError(TableOpenError::Reason::Password,
-                                 "It requires a password to open: use Excel to remove the "
-                                 "password and try again.");
+    if (start == kCompoundFileSignature) {
+        if (encryptedPackage(path)) needsPassword();
         notThisKind("an .xlsx workbook", "it is in an older format, such as that of Excel 97-2003");
     }
     notThisKind("an Excel workbook", "it is no zip archive, as an .xlsx file is");
