@@ -47,7 +47,8 @@ TEST(XlsWorkbook, ListsSheetsAndReadsValuesAndTypes) {
 }
 
 // The same list saved as .xlsx, as .xls and as a comma list reads alike, once
-// numeric ZIP cells are turned into ZIP texts.
+// numeric ZIP cells are turned into ZIP texts; so does the .xls whose records
+// its file keeps in small sectors, as some writers keep a small workbook.
 TEST(XlsWorkbook, ReadsTheSameListAsTheOtherFormats) {
     auto lines = platform::text::TextList::load(fixture("list.csv")).lines();
     // The extension decides the reader, in any letter case.
@@ -55,7 +56,8 @@ TEST(XlsWorkbook, ReadsTheSameListAsTheOtherFormats) {
     std::filesystem::copy_file(fixture("list.xlsx"), dir / "LIST.XLSX");
     auto xlsx = pt::openWorkbook(dir / "LIST.XLSX");
     auto xls = pt::openWorkbook(fixture("list.xls"));
-    for (pt::Workbook* book : {xlsx.get(), xls.get()}) {
+    auto small = pt::openWorkbook(fixture("mini_stream.xls"));
+    for (pt::Workbook* book : {xlsx.get(), xls.get(), small.get()}) {
         pt::SheetSource& sheet = book->sheet(0);
         ASSERT_EQ(sheet.recordCount(), lines.size());
         for (std::size_t r = 0; r < lines.size(); ++r) {
