@@ -290,6 +290,15 @@ class RecordWalk {
 
 }  // namespace
 
+bool compoundFileHolds(std::string_view file, std::string_view stream) {
+    if (!file.starts_with(kCompoundFileSignature) || file.size() < 512) return false;
+    try {
+        return CompoundFile(file).stream(stream).has_value();
+    } catch (const Broken&) {
+        return false;
+    }
+}
+
 XlsStructure xlsStructure(std::string_view file) {
     XlsStructure found;
     if (!file.starts_with(kCompoundFileSignature) || file.size() < 512) return found;

@@ -32,4 +32,8 @@ struct XlsStructure {
 // on its own.
 XlsStructure xlsStructure(std::string_view file);
 
+// Whether `file` is a sound compound file whose root holds a stream named
+// `stream` (letter case ignored).
+bool compoundFileHolds(std::string_view file, std::string_view stream);
+
 }  // namespace platform::tables

@@ -2,59 +2,34 @@
 
 #include <zip.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <random>
-#include <string_view>
 #include <system_error>
 
 #include "platform/tables/xls_sheet.h"
 #include "platform/tables/xls_structure.h"
 #include "platform/text/replace_file.h"
+#include "platform/text/text_list.h"
 
 namespace platform::tables {
 
 namespace {
 
-// The first bytes of the file, as many as it has up to `count`.
-std::string firstBytes(const std::filesystem::path& path, std::size_t count) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(count, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
-}
-
-// An .xlsx workbook saved with a password is no zip archive: it is a compound
-// file holding the encrypted package under this stream name (UTF-16).
-bool encryptedPackage(const std::filesystem::path& path) {
-    static const std::string kStream = [] {
-        std::string name;
-        for (char c : std::string_view("EncryptedPackage")) name += {c, '\0'};
-        return name;
-    }();
-    std::ifstream in(path, std::ios::binary);
-    std::string chunk(1 << 20, '\0');
-    // The directory that names the streams may lie anywhere in the file.
-    std::string carried;
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        std::string seen = carried + chunk.substr(0, static_cast<std::size_t>(in.gcount()));
-        if (seen.find(kStream) != std::string::npos) return true;
-        carried = seen.substr(seen.size() - std::min(seen.size(), kStream.size()));
-    }
-    return false;
-}
-
 // Why a file that libzip would not open as an archive is no workbook.
 [[noreturn]] void refuseNoZip(const std::filesystem::path& path) {
-    const std::string start = firstBytes(path, 8);
-    if (start.empty()) notThisKind("an Excel workbook", "it is empty");
-    if (start.starts_with("PK\x03\x04"))
+    std::string bytes;
+    try {
+        bytes = platform::text::readFileBytes(path);
+    } catch (const UserError& e) {
+        throw TableOpenError(TableOpenError::Reason::Unreadable, e.what());
+    }
+    if (bytes.empty()) notThisKind("an Excel workbook", "it is empty");
+    if (bytes.starts_with("PK\x03\x04"))
         damaged("its zip archive has lost its directory (the file may be cut short)");
-    if (start == kCompoundFileSignature) {
-        if (encryptedPackage(path)) needsPassword();
+    if (bytes.starts_with(kCompoundFileSignature)) {
+        // A workbook saved with a password is a compound file holding the
+        // encrypted package.
+        if (compoundFileHolds(bytes, "EncryptedPackage")) needsPassword();
         notThisKind("an .xlsx workbook", "it is in an older format, such as that of Excel 97-2003");
     }
     notThisKind("an Excel workbook", "it is no zip archive, as an .xlsx file is");
