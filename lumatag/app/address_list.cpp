@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <new>
 
 #include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/verify_dlog.h"
@@ -471,10 +472,15 @@ bool openList(AddressList& list, RoadContext& road) {
         road.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         list.records = 0;
         return false;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         road.ui.setCursor(platform::ui::Cursor::Arrow);
-        road.ui.message(MessageKind::Error, Beep::Exclamation,
-                        addressListMessage::couldNotRead(list.listFileName));
+        road.ui.message(
+            MessageKind::Error, Beep::Exclamation,
+            zalvort::input::unreadableListMessage(list.listFileName,
+                                                  dynamic_cast<const std::bad_alloc*>(&e)
+                                                      ? "It is too large to be read into memory."
+                                                      : e.what(),
+                                                  "Lumatag"));
         list.records = 0;
         return false;
     }

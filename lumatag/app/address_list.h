@@ -66,6 +66,8 @@ inline constexpr std::string_view needSerialsInFileUnattended =
     "Barcode Setup step (start Lumatag with a screen, without a keyword) and run it again.";
 std::string barcodeFieldTooShort(int width);
 std::string serialFieldTooShort(int width);
+// The refusal of a list another program holds; every other failure to read
+// says its own reason.
 std::string couldNotRead(const std::string& path);
 }  // namespace addressListMessage
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace platform::tables {
@@ -36,13 +37,15 @@ bool isAccdb(const std::filesystem::path& path) {
 // otherwise be read past its end by the page reader's assumptions).
 void checkHeader(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) damaged(path, "cannot be opened");
+    if (!in) cannotRead(errno);
     char header[0x20] = {};
     in.read(header, sizeof header);
-    if (in.gcount() != sizeof header) damaged(path, "is too short to be an Access database");
+    if (in.gcount() == 0) notThisKind("an Access database", "it is empty");
+    if (in.gcount() != sizeof header)
+        notThisKind("an Access database", "it is too short to be one");
     std::string_view format(header + 4, 15);
     if (format != "Standard Jet DB" && format != "Standard ACE DB")
-        damaged(path, "is not an Access database");
+        notThisKind("an Access database", "");
     auto version = static_cast<unsigned char>(header[0x14]);
     if (version > MDB_VER_ACCDB_2019)
         throw TableOpenError(TableOpenError::Reason::UnreadableFormat,
@@ -50,20 +53,26 @@ void checkHeader(const std::filesystem::path& path) {
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     std::uintmax_t page = version == MDB_VER_JET3 ? 2048 : 4096;
-    if (ec || size < 2 * page || size % page != 0) damaged(path, "is cut short or damaged");
+    if (ec || size < 2 * page || size % page != 0)
+        damaged("it is not made of whole pages (it may be cut short)");
 }
 
 // libmdb reads past its buffers on some damaged files. Whatever it will do with
-// a file is first done in a child process: when that process fails or dies,
-// the file is refused with a message and the program goes on; when it ends
-// well, the same reading is safe here.
+// a file is first done in a child process: when that process dies or runs
+// away, the file is refused as one that stopped the reader, and the program
+// goes on; when it fails, false; when it ends well, the same reading is safe
+// here.
 bool survivesInChild(void (*work)(const char* path, std::size_t table), const char* path,
                      std::size_t table) {
+    auto stopped = [](const std::string& how) {
+        throw TableOpenError(TableOpenError::Reason::ReaderStopped,
+                             "The file stopped the reader and is likely damaged (" + how + ").");
+    };
     // Nothing buffered may be written twice by the child.
     std::fflush(nullptr);
     const pid_t parent = getpid();
     pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) cannotRead(errno);
     if (child == 0) {
         platform::text::endWithParent(parent);
         work(path, table);
@@ -80,10 +89,13 @@ bool survivesInChild(void (*work)(const char* path, std::size_t table), const ch
         if (waited >= kMaxMilliseconds) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
-            return false;
+            stopped("it was still reading after " + std::to_string(kMaxMilliseconds / 1000) +
+                    " seconds");
         }
         usleep(5000);
     }
+    if (WIFSIGNALED(status))
+        stopped(std::string("it ended with the signal ") + strsignal(WTERMSIG(status)));
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -133,17 +145,16 @@ void readTable(const char* path, std::size_t index) {
 
 AccessDatabase::AccessDatabase(const std::filesystem::path& path) : path_(path) {
     checkHeader(path);
-    if (!survivesInChild(readCatalog, path.c_str(), 0))
-        damaged(path, "its table catalog cannot be read");
+    if (!survivesInChild(readCatalog, path.c_str(), 0)) damaged("its table catalog cannot be read");
     MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
-    if (!mdb) damaged(path, "libmdb cannot open it");
+    if (!mdb) damaged("its reader cannot open it");
     handle_ = std::make_shared<AccessHandle>(mdb);
     // libmdb gives the database password decoded; a file that has one is
     // encrypted in ways libmdb does not read.
     if (mdb->f->db_passwd[0] != '\0')
         throw TableOpenError(TableOpenError::Reason::Password, kAccessPasswordMessage);
     mdb_set_date_fmt(mdb, "%m/%d/%Y %H:%M:%S");
-    if (!mdb_read_catalog(mdb, MDB_TABLE)) damaged(path, "its table catalog cannot be read");
+    if (!mdb_read_catalog(mdb, MDB_TABLE)) damaged("its table catalog cannot be read");
     for (MdbCatalogEntry* entry : userTables(mdb)) {
         tableNames_.push_back(entry->object_name);
         entries_.push_back(entry);
@@ -157,11 +168,11 @@ std::unique_ptr<AccessTable> AccessDatabase::openTable(std::size_t index) const 
         throw UserError(path_.filename().string() + ": the database has no table " +
                         std::to_string(index + 1));
     if (!survivesInChild(readTable, path_.c_str(), index))
-        damaged(path_, "the table \"" + tableNames_[index] + "\" is damaged");
+        damaged("the table \"" + tableNames_[index] + "\" cannot be read");
     MdbTableDef* table = mdb_read_table(static_cast<MdbCatalogEntry*>(entries_[index]));
     if (!table || !mdb_read_columns(table)) {
         if (table) mdb_free_tabledef(table);
-        damaged(path_, "the table \"" + tableNames_[index] + "\" cannot be read");
+        damaged("the table \"" + tableNames_[index] + "\" cannot be read");
     }
     return std::make_unique<AccessTable>(handle_, table, tableNames_[index]);
 }

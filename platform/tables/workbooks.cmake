@@ -9,6 +9,7 @@ pkg_check_modules(ZV_LIBMDB REQUIRED IMPORTED_TARGET libmdb)
 zv_library(platform_workbooks
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/xls_sheet.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xls_structure.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xls_workbook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xlsx_archive.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xlsx_workbook.cpp

@@ -1,16 +1,40 @@
 #include "platform/tables/xls_sheet.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/tables/xls_workbook.h"
 #include "platform/tables/xlsx_workbook.h"
 
 namespace platform::tables {
 
-[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why) {
-    throw TableOpenError(TableOpenError::Reason::Damaged, path.filename().string() + ": " + why);
+void damaged(const std::string& why) {
+    throw TableOpenError(TableOpenError::Reason::Damaged, "The file is damaged: " + why + ".");
+}
+
+void notThisKind(const std::string& kind, const std::string& why) {
+    throw TableOpenError(TableOpenError::Reason::NotThisKind,
+                         "The file is not " + kind + (why.empty() ? "" : " (" + why + ")") + ".");
+}
+
+void needsPassword() {
+    throw TableOpenError(TableOpenError::Reason::Password,
+                         "It requires a password to open: use Excel to remove the password and "
+                         "try again.");
+}
+
+void cannotRead(int error) {
+    // A share served from Windows refuses a file another program has open.
+    if (error == EBUSY || error == ETXTBSY)
+        throw TableOpenError(
+            TableOpenError::Reason::InUse,
+            std::string("Another program holds it (") + std::strerror(error) + ").");
+    throw TableOpenError(
+        TableOpenError::Reason::Unreadable,
+        std::string("The system would not let it be read: ") + std::strerror(error) + ".");
 }
 
 std::vector<std::string> SheetSource::fieldNames() const {
@@ -25,6 +49,13 @@ std::unique_ptr<Workbook> openWorkbook(const std::filesystem::path& path) {
     for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (ext == ".XLSX") return std::make_unique<XlsxWorkbook>(path);
     return std::make_unique<XlsWorkbook>(path);
+}
+
+std::string cellReference(std::size_t column, std::size_t row) {
+    std::string letters;
+    for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return letters + std::to_string(row + 1);
 }
 
 std::string excelGeneralText(double value) {

@@ -15,13 +15,23 @@
 // workbook, whichever file generation (.xlsx or .xls) holds it.
 namespace platform::tables {
 
-// Why a workbook or database could not be opened. Each program words the
-// damaged-file message itself (it names the program), so only the two texts
-// both programs share are carried as the message; for `Damaged` the message is
-// a detail for the log and the caller shows its own "could not read" text.
+// Why a workbook or database could not be opened. The message is one or more
+// sentences about the file, in the system's words, without its name: the
+// caller says which file it could not read and then why. Two reasons carry a
+// message of their own that both programs show as it is (`Password` and
+// `UnreadableFormat` of an Access database); `InUse` is where another program
+// holds the file, which each program words itself.
 class TableOpenError : public UserError {
   public:
-    enum class Reason { Damaged, Password, UnreadableFormat };
+    enum class Reason {
+        Damaged,           // the file is damaged; the message says where
+        NotThisKind,       // the file is no workbook or database of the kind its name says
+        Password,          // encrypted, or protected by a password
+        ReaderStopped,     // the file stopped the reader (it died or ran away)
+        Unreadable,        // the system would not give its bytes; the message says why
+        InUse,             // another program holds the file
+        UnreadableFormat,  // a version of the format that cannot be read here
+    };
     TableOpenError(Reason reason, const std::string& message)
         : UserError(message, Beep::Exclamation), reason_(reason) {}
     Reason reason() const { return reason_; }
@@ -30,8 +40,17 @@ class TableOpenError : public UserError {
     Reason reason_;
 };
 
-// The file at `path` cannot be what it claims to be; the message names it.
-[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why);
+// The file is damaged; `why` says what is wrong and where ("the part
+// xl/workbook.xml is cut short").
+[[noreturn]] void damaged(const std::string& why);
+// The file is no `kind` ("an Excel workbook"); `why` (may be empty) says how
+// that shows.
+[[noreturn]] void notThisKind(const std::string& kind, const std::string& why);
+// The workbook is encrypted: it needs a password to open.
+[[noreturn]] void needsPassword();
+// The file could not be opened or read: errno `error`. A file another program
+// holds (a share that refuses it while it is open elsewhere) is `InUse`.
+[[noreturn]] void cannotRead(int error);
 
 // The kind of value a cell holds as the file stores it. A formula cell reports
 // `Formula`; its cached result is what cellNumber and the text give.
@@ -103,6 +122,9 @@ std::string zipCellText(double value, ZipCellRole role);
 // zipCellText, every other cell as its text.
 std::string recordFieldText(const SheetSource& sheet, std::size_t row, std::size_t column,
                             ZipCellRole role);
+
+// A cell's name as Excel shows it ("B2"), from its 0-based column and row.
+std::string cellReference(std::size_t column, std::size_t row);
 
 // A number as Excel's General format shows it in a wide column: up to 15
 // significant digits, no trailing zeros, an exponent ("1.5E+20") only for very

@@ -1,5 +1,7 @@
 #include "platform/tables/xls_workbook.h"
+#include "platform/tables/xls_structure.h"
 #include "platform/text/list_lock.h"
+#include "platform/text/text_list.h"
 
 #include <fcntl.h>
 #include <freexl.h>
@@ -13,17 +15,23 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace platform::tables {
 
 namespace {
 
 // What the reading process sends back: a status, then the workbook.
-//   status: i32 (0 = read, else the FreeXL error or kPasswordStatus)
-//   version: u32, sheet count: u32, then per sheet its name and its cells as
-//   (row u32, column u16, kind u8, number f64, text) until a row of ~0u.
+//   status: i32 (0 = read, else the FreeXL error, kPasswordStatus, or
+//   kStructureStatus followed by the fault as a text)
+//   version: u32, sheet count: u32, then per sheet its name, its status (i32:
+//   0, or the FreeXL error of selecting it) and its cells as (row u32, column
+//   u16, kind u8, number f64, text) until a row of ~0u. A cell FreeXL could
+//   not read comes as kind kCellFailed with the error as its number.
 constexpr std::int32_t kPasswordStatus = 1;
+constexpr std::int32_t kStructureStatus = 2;
 constexpr std::uint32_t kEndOfSheet = ~0u;
+constexpr std::uint8_t kCellFailed = 0xFF;
 // A binary workbook holds at most 65536 rows of 256 cells per sheet; the
 // reading process never sends more than this.
 constexpr std::size_t kMaxReplyBytes = 1ull << 30;
@@ -65,17 +73,44 @@ class Writer {
 // The reading process: everything FreeXL finds, written to the pipe.
 void readInChild(const char* path, int fd) {
     Writer out(fd);
+    // FreeXL passes over records it does not know: records out of step would
+    // come back as an empty or half sheet instead of an error.
+    XlsStructure structure;
+    try {
+        structure = xlsStructure(platform::text::readFileBytes(path));
+    } catch (const std::exception&) {
+        // what cannot be read here, FreeXL reports
+    }
+    if (!structure.fault.empty()) {
+        out.put<std::int32_t>(kStructureStatus);
+        out.text(structure.fault.c_str());
+        return;
+    }
+    // FreeXL does not see every kind of encryption: the records say it.
+    if (structure.encrypted) {
+        out.put<std::int32_t>(kPasswordStatus);
+        return;
+    }
     const void* handle = nullptr;
     int rc = freexl_open(path, &handle);
     unsigned int info = 0;
     if (rc == FREEXL_OK && freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
         info == FREEXL_BIFF_OBFUSCATED)
         rc = kPasswordStatus;
+    unsigned int version = 8, count = 0;
+    if (rc == FREEXL_OK) {
+        freexl_get_info(handle, FREEXL_BIFF_VERSION, &version);
+        freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    }
+    // FreeXL gives up on some damage (a text longer than its record, a count
+    // that does not add up) by finding no sheet at all.
+    if (rc == FREEXL_OK && count == 0 && structure.worksheets > 0) {
+        out.put<std::int32_t>(kStructureStatus);
+        out.text("its reader could make out none of the sheets it lists");
+        return;
+    }
     out.put<std::int32_t>(rc);
     if (rc != FREEXL_OK) return;
-    unsigned int version = 8, count = 0;
-    freexl_get_info(handle, FREEXL_BIFF_VERSION, &version);
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
     count = std::min(count, 0xFFFFu);
     out.put<std::uint32_t>(version);
     out.put<std::uint32_t>(count);
@@ -85,12 +120,22 @@ void readInChild(const char* path, int fd) {
         out.text(name);
         unsigned int rows = 0;
         unsigned short columns = 0;
-        if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(s)) == FREEXL_OK &&
-            freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK) {
+        int selected = freexl_select_active_worksheet(handle, static_cast<unsigned short>(s));
+        if (selected == FREEXL_OK) selected = freexl_worksheet_dimensions(handle, &rows, &columns);
+        out.put<std::int32_t>(selected);
+        if (selected == FREEXL_OK) {
             for (unsigned int r = 0; r < rows && r < 65536; ++r) {
                 for (unsigned short c = 0; c < columns; ++c) {
                     FreeXL_CellValue value;
-                    if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK) continue;
+                    const int got = freexl_get_cell_value(handle, r, c, &value);
+                    if (got != FREEXL_OK) {
+                        out.put<std::uint32_t>(r);
+                        out.put<std::uint16_t>(c);
+                        out.put<std::uint8_t>(kCellFailed);
+                        out.put<double>(got);
+                        out.text(nullptr);
+                        continue;
+                    }
                     CellKind kind = CellKind::Empty;
                     double number = 0;
                     const char* text = nullptr;
@@ -135,8 +180,7 @@ void readInChild(const char* path, int fd) {
 
 class Reader {
   public:
-    Reader(const std::string& bytes, const std::filesystem::path& path)
-        : bytes_(bytes), path_(path) {}
+    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
     template <typename T>
     T get() {
         T value;
@@ -155,12 +199,90 @@ class Reader {
 
   private:
     void need(std::size_t size) {
-        if (bytes_.size() - at_ < size) damaged(path_, "the workbook could not be read to its end");
+        if (bytes_.size() - at_ < size) damaged("its reader did not read it to its end");
     }
     const std::string& bytes_;
-    const std::filesystem::path& path_;
     std::size_t at_ = 0;
 };
+
+// What a FreeXL error says of the file.
+[[noreturn]] void refuse(int error) {
+    switch (error) {
+        case FREEXL_FILE_NOT_FOUND:
+            cannotRead(ENOENT);
+        case FREEXL_INSUFFICIENT_MEMORY:
+            damaged("it asks its reader for more memory than the machine has");
+        case FREEXL_INVALID_CFBF_HEADER:
+            notThisKind("an Excel workbook", "it does not begin as an .xls file does");
+        case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+            notThisKind("an Excel workbook", "it holds no workbook");
+        case FREEXL_CFBF_READ_ERROR:
+        case FREEXL_CFBF_SEEK_ERROR:
+            damaged("its structure points past its end (it may be cut short)");
+        case FREEXL_CFBF_INVALID_SIGNATURE:
+        case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+        case FREEXL_CFBF_EMPTY_FAT_CHAIN:
+        case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
+        case FREEXL_INVALID_MINI_STREAM:
+        case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
+            damaged("the table of its sectors is broken");
+        case FREEXL_BIFF_INVALID_BOF:
+            damaged("its workbook does not begin as a workbook does");
+        case FREEXL_BIFF_INVALID_SST:
+            damaged("its table of shared texts is broken");
+        case FREEXL_INVALID_CHARACTER:
+            damaged("a text in it is not in the character set the workbook names");
+        case FREEXL_UNSUPPORTED_CHARSET:
+            throw TableOpenError(TableOpenError::Reason::UnreadableFormat,
+                                 "Its texts are in a character set that cannot be read here.");
+        case FREEXL_CRAFTED_FILE:
+            damaged("its records contradict one another");
+        default:
+            damaged("its reader reports error " + std::to_string(error));
+    }
+}
+
+// Why FreeXL could not read one cell, for the message that names the cell.
+std::string cellFault(int error) {
+    switch (error) {
+        case FREEXL_BIFF_ILLEGAL_SST_INDEX:
+            return "points at a shared text the workbook does not hold";
+        case FREEXL_ILLEGAL_RK_VALUE:
+            return "holds a number that cannot be read";
+        case FREEXL_INVALID_CHARACTER:
+            return "holds a text that is not in the character set the workbook names";
+        default:
+            return "cannot be read (its reader reports error " + std::to_string(error) + ")";
+    }
+}
+
+// Refuses, before the reader sees it, a file that cannot be opened or that is
+// no binary workbook by its first bytes, saying what it is instead.
+void checkFirstBytes(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) cannotRead(errno);
+    char first[8] = {};
+    ssize_t got = 0;
+    while ((got = ::read(fd, first, sizeof first)) < 0 && errno == EINTR) {
+    }
+    const int error = errno;
+    ::close(fd);
+    if (got < 0) cannotRead(error);
+    const std::string_view start(first, static_cast<std::size_t>(got));
+    if (start.empty()) notThisKind("an Excel workbook", "it is empty");
+    if (start == kCompoundFileSignature) return;
+    if (start.starts_with("PK\x03\x04"))
+        notThisKind("an .xls workbook",
+                    "it is in the format of Excel 2007 and later, whose files "
+                    "are named .xlsx");
+    // Excel 2 to 4 wrote the records alone, without the container.
+    if (start.size() >= 2 && start[0] == '\x09' &&
+        (start[1] == '\x00' || start[1] == '\x02' || start[1] == '\x04'))
+        throw TableOpenError(TableOpenError::Reason::UnreadableFormat,
+                             "It was saved by a version of Excel before Excel 5, which cannot be "
+                             "read here: use Excel to save it in a newer format.");
+    notThisKind("an Excel workbook", "it does not begin as an .xls file does");
+}
 
 }  // namespace
 
@@ -200,15 +322,17 @@ std::optional<double> XlsSheet::cellNumber(std::size_t row, std::size_t column) 
 }
 
 XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
+    checkFirstBytes(path);
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) damaged(path, "no pipe for the reading process");
+    if (pipe2(fds, O_CLOEXEC) != 0) cannotRead(errno);
     std::fflush(nullptr);  // nothing buffered may be written twice by the child
     const pid_t parent = getpid();
     pid_t child = fork();
     if (child < 0) {
+        const int error = errno;
         close(fds[0]);
         close(fds[1]);
-        damaged(path, "the reading process could not start");
+        cannotRead(error);
     }
     if (child == 0) {
         platform::text::endWithParent(parent);
@@ -219,7 +343,7 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
     close(fds[1]);
     std::string reply;
     char buffer[1 << 16];
-    bool runaway = false;
+    std::string runaway;
     // A damaged file can also keep the reader going round in circles: one that
     // takes far longer than any real workbook needs is given up.
     constexpr int kMaxMilliseconds = 20000;
@@ -232,35 +356,47 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
         int polled = left > 0 ? poll(&ready, 1, static_cast<int>(left)) : 0;
         if (polled < 0 && errno == EINTR) continue;
         if (polled <= 0) {
-            runaway = true;  // out of time: treated like a runaway reply
+            runaway = "it was still reading after " + std::to_string(kMaxMilliseconds / 1000) +
+                      " seconds";
             break;
         }
         ssize_t got = read(fds[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         if (reply.size() + static_cast<std::size_t>(got) > kMaxReplyBytes) {
-            runaway = true;
+            runaway = "it found more cells than a workbook can hold";
             break;
         }
         reply.append(buffer, static_cast<std::size_t>(got));
     }
     close(fds[0]);
-    if (runaway) kill(child, SIGKILL);  // too much or too long
+    if (!runaway.empty()) kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (runaway || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        damaged(path, "the workbook is damaged (its reader failed on it)");
+    if (runaway.empty() && WIFSIGNALED(status))
+        runaway = std::string("it ended with the signal ") + strsignal(WTERMSIG(status));
+    else if (runaway.empty() && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+        runaway = "it ended with the status " + std::to_string(WEXITSTATUS(status));
+    if (!runaway.empty())
+        throw TableOpenError(
+            TableOpenError::Reason::ReaderStopped,
+            "The file stopped the reader and is likely damaged (" + runaway + ").");
 
-    Reader in(reply, path);
+    Reader in(reply);
     auto rc = in.get<std::int32_t>();
-    if (rc == kPasswordStatus) damaged(path, "the workbook is protected by a password");
-    if (rc != FREEXL_OK)
-        damaged(path, "not a readable Excel workbook (FreeXL " + std::to_string(rc) + ")");
+    if (rc == kPasswordStatus) needsPassword();
+    if (rc == kStructureStatus) damaged(in.text());
+    if (rc != FREEXL_OK) refuse(rc);
     biffVersion_ = in.get<std::uint32_t>();
     auto count = in.get<std::uint32_t>();
     for (std::uint32_t s = 0; s < count; ++s) {
         names_.push_back(utf8ToWindows1252(in.text()));
+        const std::string sheetName = "the sheet \"" + names_.back() + "\"";
+        if (auto selected = in.get<std::int32_t>(); selected != FREEXL_OK) {
+            damaged(sheetName + " cannot be read (its reader reports error " +
+                    std::to_string(selected) + ")");
+        }
         std::vector<std::vector<XlsSheet::Cell>> rows;
         for (;;) {
             auto row = in.get<std::uint32_t>();
@@ -270,13 +406,17 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
             auto kind = in.get<std::uint8_t>();
             cell.number = in.get<double>();
             std::string text = in.text();
+            if (kind == kCellFailed) {
+                damaged("the cell " + cellReference(cell.column, row) + " of " + sheetName + " " +
+                        cellFault(static_cast<int>(cell.number)));
+            }
             if (row >= 65536 || kind > static_cast<std::uint8_t>(CellKind::Date))
-                damaged(path, "the workbook could not be read");
+                damaged("its reader gave a cell outside the sheet");
             cell.kind = static_cast<CellKind>(kind);
             cell.text = cell.kind == CellKind::Date ? text : utf8ToWindows1252(text);
             if (rows.size() <= row) rows.resize(row + 1);
             if (!rows[row].empty() && rows[row].back().column >= cell.column)
-                damaged(path, "the workbook could not be read");
+                damaged("its reader gave the cells of a row out of order");
             rows[row].push_back(std::move(cell));
         }
         sheets_.push_back(std::make_unique<XlsSheet>(std::move(rows)));

@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
 #include "platform/text/replace_file.h"
-#include "platform/text/text_list.h"
 
 namespace platform::tables {
 
@@ -60,25 +61,47 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-// A file for the request that only this user can read: it holds list data.
+// The request for the helper, beside the working copy and named after it, so
+// that no temporary folder is needed and the next save removes a request a
+// killed run left, with its copy. Only this user can read it: it holds list
+// data.
 class RequestFile {
   public:
-    explicit RequestFile(const std::string& bytes) {
-        std::string pattern = (fs::temp_directory_path() / "zvxlsXXXXXX").string();
-        int fd = ::mkstemp(pattern.data());
-        if (fd < 0) throw UserError("Cannot make a request file for the workbook writer.");
-        path_ = pattern;
-        ::close(fd);
-        platform::text::writeFileAtomically(path_, bytes);
+    RequestFile(const fs::path& copy, const std::string& bytes)
+        : path_(fs::path(copy).concat(".req")) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) fail(errno, false);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) {
+                const int error = wrote < 0 ? errno : ENOSPC;
+                ::close(fd);
+                fail(error, true);
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        if (::close(fd) != 0) fail(errno, true);
+        made_ = true;
     }
     ~RequestFile() {
         std::error_code ec;
-        fs::remove(path_, ec);
+        if (made_) fs::remove(path_, ec);
     }
+    RequestFile(const RequestFile&) = delete;
+    RequestFile& operator=(const RequestFile&) = delete;
     const fs::path& path() const { return path_; }
 
   private:
+    [[noreturn]] void fail(int error, bool made) {
+        std::error_code ignored;
+        if (made) fs::remove(path_, ignored);
+        throw UserError("the changes for the workbook writer could not be written beside it (" +
+                        std::string(std::strerror(error)) + ").");
+    }
     fs::path path_;
+    bool made_ = false;
 };
 
 }  // namespace
@@ -96,7 +119,7 @@ XlsWriter::Helper XlsWriter::defaultHelper() {
 #endif
     h.classPath = jar.string();
 #ifdef ZV_POI_CLASSPATH
-    h.classPath += std::string(":") + ZV_POI_CLASSPATH;
+    h.classPath.append(":").append(ZV_POI_CLASSPATH);
 #endif
     return h;
 }
@@ -158,8 +181,10 @@ void XlsWriter::setField(std::size_t record, std::size_t column, const std::stri
 }
 
 std::string XlsWriter::run(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{helper_.java, "-Djava.awt.headless=true", "-cp",
-                                  helper_.classPath, "XlsWrite"};
+    // No performance data: the virtual machine would keep them in the
+    // temporary folder, which the writer does not need.
+    std::vector<std::string> argv{helper_.java, "-Djava.awt.headless=true", "-XX:-UsePerfData",
+                                  "-cp",        helper_.classPath,          "XlsWrite"};
     argv.insert(argv.end(), args.begin(), args.end());
     platform::shell::RunResult r = platform::shell::runProgram(argv, helper_.timeout);
     std::string why = r.errorOutput;
@@ -210,8 +235,8 @@ void XlsWriter::save() {
         }
         request += "\n";
     }
-    RequestFile requests(request);
     auto make = [&](const fs::path& copy) {
+        const RequestFile requests(copy, request);
         std::string refusal = run(
             {path_.string(), copy.string(), std::to_string(sheetIndex_), requests.path().string()});
         if (!refusal.empty()) throw UserError("the rows could not be moved: " + refusal + ".");

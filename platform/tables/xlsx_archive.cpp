@@ -2,23 +2,61 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <random>
 #include <system_error>
 
 #include "platform/tables/xls_sheet.h"
+#include "platform/tables/xls_structure.h"
 #include "platform/text/replace_file.h"
+#include "platform/text/text_list.h"
 
 namespace platform::tables {
+
+namespace {
+
+// Why a file that libzip would not open as an archive is no workbook.
+[[noreturn]] void refuseNoZip(const std::filesystem::path& path) {
+    std::string bytes;
+    try {
+        bytes = platform::text::readFileBytes(path);
+    } catch (const UserError& e) {
+        throw TableOpenError(TableOpenError::Reason::Unreadable, e.what());
+    }
+    if (bytes.empty()) notThisKind("an Excel workbook", "it is empty");
+    if (bytes.starts_with("PK\x03\x04"))
+        damaged("its zip archive has lost its directory (the file may be cut short)");
+    if (bytes.starts_with(kCompoundFileSignature)) {
+        // A workbook saved with a password is a compound file holding the
+        // encrypted package.
+        if (compoundFileHolds(bytes, "EncryptedPackage")) needsPassword();
+        notThisKind("an .xlsx workbook", "it is in an older format, such as that of Excel 97-2003");
+    }
+    notThisKind("an Excel workbook", "it is no zip archive, as an .xlsx file is");
+}
+
+}  // namespace
 
 XlsxArchive::XlsxArchive(const std::filesystem::path& path) : path_(path) {
     int error = 0;
     archive_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive_) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        std::string why = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
-        damaged(path, "not a readable workbook archive (" + why + ")");
+    if (archive_) return;
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, error);
+    const std::string why = zip_error_strerror(&ze);
+    const int systemError = zip_error_code_system(&ze);
+    zip_error_fini(&ze);
+    switch (error) {
+        case ZIP_ER_NOENT:
+            cannotRead(ENOENT);
+        case ZIP_ER_OPEN:
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK:
+            cannotRead(systemError != 0 ? systemError : EIO);
+        case ZIP_ER_NOZIP:
+            refuseNoZip(path);
+        default:
+            damaged("its zip archive cannot be read (" + why + ")");
     }
 }
 
@@ -32,20 +70,20 @@ bool XlsxArchive::has(const std::string& part) const {
 
 std::string XlsxArchive::read(const std::string& part) const {
     zip_int64_t index = zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE);
-    if (index < 0) damaged(path_, "the part " + part + " is missing");
+    if (index < 0) damaged("the part " + part + " is missing");
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
         !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
-        damaged(path_, "the part " + part + " cannot be examined");
+        damaged("the part " + part + " cannot be examined");
     auto tooLarge = [&](std::uint64_t size) {
         return size > kMaxPartBytes ||
                (size > kRatioCheckFrom && size / kMaxInflateRatio > st.comp_size);
     };
-    if (tooLarge(st.size)) damaged(path_, "the part " + part + " is too large to be a real list");
+    if (tooLarge(st.size)) damaged("the part " + part + " is too large to be a real list");
 
     zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-    if (!file) damaged(path_, "the part " + part + " cannot be opened");
+    if (!file) damaged("the part " + part + " cannot be opened");
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.size));
     char buffer[1 << 16];
@@ -54,18 +92,18 @@ std::string XlsxArchive::read(const std::string& part) const {
         if (got < 0) {
             std::string why = zip_error_strerror(zip_file_get_error(file));
             zip_fclose(file);
-            damaged(path_, "the part " + part + " is damaged (" + why + ")");
+            damaged("the part " + part + " is damaged (" + why + ")");
         }
         if (got == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(got));
         // The stored size may lie; the bytes actually inflated are what count.
         if (bytes.size() > st.size || tooLarge(bytes.size())) {
             zip_fclose(file);
-            damaged(path_, "the part " + part + " inflates beyond its stated size");
+            damaged("the part " + part + " inflates beyond its stated size");
         }
     }
-    if (zip_fclose(file) != 0) damaged(path_, "the part " + part + " fails its checksum");
-    if (bytes.size() != st.size) damaged(path_, "the part " + part + " is cut short");
+    if (zip_fclose(file) != 0) damaged("the part " + part + " fails its checksum");
+    if (bytes.size() != st.size) damaged("the part " + part + " is cut short");
     return bytes;
 }
 

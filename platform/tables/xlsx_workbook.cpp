@@ -43,14 +43,44 @@ std::string itemText(pugi::xml_node item) {
     return text;
 }
 
-void load(pugi::xml_document& doc, std::string& buffer, const std::filesystem::path& path,
-          const std::string& part) {
+// Real parts nest a few levels (a run of rich text in a cell in a row, an
+// extension list); one nested far deeper is damaged or hostile, and the
+// tree's own recursive steps (removing a node) would go as deep.
+constexpr std::size_t kMaxDepth = 100;
+
+// Whether the elements under `root` nest deeper than kMaxDepth; walked
+// without recursion.
+bool nestsTooDeep(pugi::xml_node root) {
+    pugi::xml_node node = root.first_child();
+    if (!node) return false;
+    std::size_t depth = 1;
+    for (;;) {
+        if (pugi::xml_node first = node.first_child()) {
+            if (++depth > kMaxDepth) return true;
+            node = first;
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            if (--depth == 0) return false;
+        }
+        node = node.next_sibling();
+    }
+}
+
+// Parses a part into `doc`; the text of why it is no sound part, or "".
+std::string parse(pugi::xml_document& doc, std::string& buffer) {
     pugi::xml_parse_result result =
         doc.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
-    if (!result)
-        throw TableOpenError(TableOpenError::Reason::Damaged,
-                             path.filename().string() + ": the part " + part +
-                                 " is not well-formed XML (" + result.description() + ")");
+    if (!result) return std::string("is not well-formed XML (") + result.description() + ")";
+    if (nestsTooDeep(doc))
+        return "nests its elements more than " + std::to_string(kMaxDepth) + " levels deep";
+    return "";
+}
+
+void load(pugi::xml_document& doc, std::string& buffer, const std::string& part) {
+    if (std::string fault = parse(doc, buffer); !fault.empty())
+        damaged("the part " + part + " " + fault);
 }
 
 // A relationship target as a part name: relative to the folder of the part
@@ -79,14 +109,13 @@ struct Relationship {
 };
 
 std::map<std::string, Relationship> readRelationships(const XlsxArchive& archive,
-                                                      const std::filesystem::path& path,
                                                       const std::string& relsPart,
                                                       const std::string& baseFolder) {
     std::map<std::string, Relationship> rels;
     if (!archive.has(relsPart)) return rels;
     std::string buffer = archive.read(relsPart);
     pugi::xml_document doc;
-    load(doc, buffer, path, relsPart);
+    load(doc, buffer, relsPart);
     for (pugi::xml_node r = doc.document_element().first_child(); r; r = r.next_sibling()) {
         if (!is(r, "Relationship")) continue;
         if (std::string(r.attribute("TargetMode").value()) == "External") continue;
@@ -126,13 +155,6 @@ bool parseCellReference(const char* ref, std::uint32_t& column, std::uint32_t& r
     return true;
 }
 
-std::string cellReference(std::size_t column, std::size_t row) {
-    std::string letters;
-    for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return letters + std::to_string(row + 1);
-}
-
 std::optional<double> parseNumber(const char* text) {
     std::string_view view(text);
     while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
@@ -144,8 +166,8 @@ std::optional<double> parseNumber(const char* text) {
     return value;
 }
 
-CellKind kindOf(pugi::xml_node c) {
-    pugi::xml_node value;
+// The kind of a cell; `value` is set to its value element (<v> or <is>).
+CellKind kindOf(pugi::xml_node c, pugi::xml_node& value) {
     bool formula = false;
     for (pugi::xml_node k = c.first_child(); k; k = k.next_sibling()) {
         if (is(k, "f"))
@@ -164,14 +186,49 @@ CellKind kindOf(pugi::xml_node c) {
     return CellKind::Number;
 }
 
+// A value for a message: short, in the program's bytes.
+std::string shown(const char* value) {
+    std::string text = utf8ToWindows1252(value);
+    if (text.size() > 20) text = text.substr(0, 20) + "...";
+    return "\"" + text + "\"";
+}
+
+// What a cell holds that its type cannot hold, said of the cell ("points at
+// the shared text 7, which the workbook does not hold"); "" when nothing.
+// `value` is the cell's <v> or <is>.
+std::string cellFault(pugi::xml_node c, pugi::xml_node value, std::size_t sharedStrings) {
+    const std::string_view t = c.attribute("t").value();
+    if (t == "inlineStr" || t == "str" || t == "d" || !is(value, "v")) return "";
+    const char* text = value.child_value();
+    if (t == "s") {
+        auto index = parseNumber(text);
+        if (index && *index >= 0 && *index < static_cast<double>(sharedStrings) &&
+            *index == static_cast<double>(static_cast<std::size_t>(*index)))
+            return "";
+        return "points at the shared text " + (index ? excelGeneralText(*index) : shown(text)) +
+               ", which the workbook does not hold";
+    }
+    if (t.empty() || t == "n")
+        return *text == '\0' || parseNumber(text) ? "" : "holds " + shown(text) + " as a number";
+    if (t == "b") {
+        const std::string_view flag = text;
+        return flag == "0" || flag == "1" || flag == "true" || flag == "false"
+                   ? ""
+                   : "holds " + shown(text) + " as TRUE or FALSE";
+    }
+    if (t == "e") return *text == '#' ? "" : "holds " + shown(text) + " as an error value";
+    return "has the unknown type " + shown(c.attribute("t").value());
+}
+
 }  // namespace
 
-XlsxSheet::XlsxSheet(std::string partName, std::string xml,
+XlsxSheet::XlsxSheet(std::string sheetName, std::string partName, std::string xml,
                      const std::vector<std::string>& sharedStrings)
-    : partName_(std::move(partName)), buffer_(std::move(xml)), sharedStrings_(sharedStrings) {
-    pugi::xml_parse_result result = doc_.load_buffer_inplace(buffer_.data(), buffer_.size(),
-                                                             kParseOptions, pugi::encoding_utf8);
-    if (!result) damaged(std::string("not well-formed XML (") + result.description() + ")");
+    : sheetName_(std::move(sheetName)),
+      partName_(std::move(partName)),
+      buffer_(std::move(xml)),
+      sharedStrings_(sharedStrings) {
+    if (std::string fault = parse(doc_, buffer_); !fault.empty()) damaged(fault);
     pugi::xml_node root = doc_.document_element();
     const char* rootName = root.name();
     prefix_.assign(rootName, localName(rootName) - rootName);
@@ -186,10 +243,11 @@ XlsxSheet::XlsxSheet(std::string partName, std::string xml,
             auto number = parseNumber(attr.value());
             if (!number || *number < 1 || *number > kMaxRows ||
                 *number != static_cast<std::int64_t>(*number))
-                damaged(std::string("row number \"") + attr.value() + "\" is outside the sheet");
+                damaged(std::string("has the row number \"") + attr.value() +
+                        "\", outside the sheet");
             rowIndex = static_cast<std::int64_t>(*number) - 1;
         }
-        if (rowIndex >= kMaxRows) damaged("more rows than a sheet can hold");
+        if (rowIndex >= kMaxRows) damaged("has more rows than a sheet can hold");
         previousRow = rowIndex;
         auto row = static_cast<std::uint32_t>(rowIndex);
         if (rows_.size() <= row) {
@@ -206,16 +264,21 @@ XlsxSheet::XlsxSheet(std::string partName, std::string xml,
             if (pugi::xml_attribute ref = c.attribute("r")) {
                 std::uint32_t refRow = 0;
                 if (!parseCellReference(ref.value(), column, refRow))
-                    damaged(std::string("cell reference \"") + ref.value() +
-                            "\" is outside the sheet");
+                    damaged(std::string("has the cell reference \"") + ref.value() +
+                            "\", outside the sheet");
                 if (refRow != row)
-                    damaged(std::string("cell ") + ref.value() + " stands in another row");
+                    damaged(std::string("has the cell ") + ref.value() + " in another row");
             } else if (column >= kMaxColumns) {
-                damaged("more columns than a sheet can hold");
+                damaged("has more columns than a sheet can hold");
             }
             if (static_cast<std::int64_t>(column) <= previousColumn) sorted = false;
             previousColumn = column;
-            CellKind kind = kindOf(c);
+            pugi::xml_node value;
+            CellKind kind = kindOf(c, value);
+            if (std::string fault = cellFault(c, value, sharedStrings_.size()); !fault.empty()) {
+                platform::tables::damaged("the cell " + cellReference(column, row) +
+                                          " of the sheet \"" + sheetName_ + "\" " + fault);
+            }
             cells.push_back({column, kind, c});
             if (kind != CellKind::Empty) {
                 lastRow_ = std::max<std::int64_t>(lastRow_, row);
@@ -240,7 +303,7 @@ XlsxSheet::XlsxSheet(std::string partName, std::string xml,
 }
 
 void XlsxSheet::damaged(const std::string& why) const {
-    throw TableOpenError(TableOpenError::Reason::Damaged, partName_ + ": " + why);
+    platform::tables::damaged("the sheet \"" + sheetName_ + "\" (" + partName_ + ") " + why);
 }
 
 const XlsxSheet::Cell* XlsxSheet::find(std::size_t row, std::size_t column) const {
@@ -469,12 +532,12 @@ std::string XlsxSheet::xml() const {
 XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& path)
     : path_(path), archive_(std::make_unique<XlsxArchive>(path)) {
     std::string workbookPart = "xl/workbook.xml";
-    for (const auto& [id, rel] : readRelationships(*archive_, path, "_rels/.rels", "")) {
+    for (const auto& [id, rel] : readRelationships(*archive_, "_rels/.rels", "")) {
         if (typeEndsWith(rel.type, "/officeDocument")) workbookPart = rel.target;
     }
     std::string folder = workbookPart.substr(0, workbookPart.rfind('/') + 1);
     std::string relsPart = folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels";
-    auto rels = readRelationships(*archive_, path, relsPart, folder);
+    auto rels = readRelationships(*archive_, relsPart, folder);
     workbookRelsPart_ = relsPart;
     for (const auto& [id, rel] : rels)
         if (typeEndsWith(rel.type, "/calcChain")) calcChainPart_ = rel.target;
@@ -483,14 +546,14 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& path)
         if (!typeEndsWith(rel.type, "/sharedStrings")) continue;
         std::string buffer = archive_->read(rel.target);
         pugi::xml_document doc;
-        load(doc, buffer, path, rel.target);
+        load(doc, buffer, rel.target);
         for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
             if (is(si, "si")) sharedStrings_.push_back(utf8ToWindows1252(itemText(si)));
     }
 
     std::string buffer = archive_->read(workbookPart);
     pugi::xml_document doc;
-    load(doc, buffer, path, workbookPart);
+    load(doc, buffer, workbookPart);
     pugi::xml_node sheets = child(doc.document_element(), "sheets");
     for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
         if (!is(s, "sheet")) continue;
@@ -517,12 +580,9 @@ XlsxSheet& XlsxWorkbook::xlsxSheet(std::size_t index) {
                         std::to_string(index + 1));
     SheetEntry& entry = sheets_[index];
     if (!entry.loaded) {
-        if (entry.part.empty())
-            throw TableOpenError(
-                TableOpenError::Reason::Damaged,
-                path_.filename().string() + ": the sheet \"" + entry.name + "\" has no part");
-        entry.loaded =
-            std::make_unique<XlsxSheet>(entry.part, archive_->read(entry.part), sharedStrings_);
+        if (entry.part.empty()) damaged("the sheet \"" + entry.name + "\" has no part");
+        entry.loaded = std::make_unique<XlsxSheet>(entry.name, entry.part,
+                                                   archive_->read(entry.part), sharedStrings_);
     }
     return *entry.loaded;
 }
@@ -545,7 +605,7 @@ void XlsxWorkbook::save(const platform::text::CopyStep& check,
         removed.push_back(calcChainPart_);
         std::string rels = archive_->read(workbookRelsPart_);
         pugi::xml_document relsDoc;
-        load(relsDoc, rels, path_, workbookRelsPart_);
+        load(relsDoc, rels, workbookRelsPart_);
         pugi::xml_node root = relsDoc.document_element();
         for (pugi::xml_node r = root.first_child(); r;) {
             pugi::xml_node next = r.next_sibling();
@@ -557,7 +617,7 @@ void XlsxWorkbook::save(const platform::text::CopyStep& check,
         parts[workbookRelsPart_] = relsOut.str();
         std::string types = archive_->read("[Content_Types].xml");
         pugi::xml_document typesDoc;
-        load(typesDoc, types, path_, "[Content_Types].xml");
+        load(typesDoc, types, "[Content_Types].xml");
         pugi::xml_node typesRoot = typesDoc.document_element();
         for (pugi::xml_node o = typesRoot.first_child(); o;) {
             pugi::xml_node next = o.next_sibling();

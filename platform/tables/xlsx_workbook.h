@@ -23,8 +23,11 @@ class XlsxSheet : public SheetSource {
     static constexpr std::uint32_t kMaxRows = 1048576;
     static constexpr std::uint32_t kMaxColumns = 16384;
 
-    // Parses the sheet part; throws TableOpenError (Damaged) naming `partName`.
-    XlsxSheet(std::string partName, std::string xml, const std::vector<std::string>& sharedStrings);
+    // Parses the sheet part; throws TableOpenError (Damaged) naming the sheet
+    // and its part, and the cell where a cell holds what its type cannot hold
+    // (a shared text the workbook does not hold, a number that is none).
+    XlsxSheet(std::string sheetName, std::string partName, std::string xml,
+              const std::vector<std::string>& sharedStrings);
 
     std::int64_t lastUsedRow() const override { return lastRow_; }
     std::int64_t lastUsedColumn() const override { return lastColumn_; }
@@ -64,6 +67,7 @@ class XlsxSheet : public SheetSource {
     pugi::xml_node rowNode(std::uint32_t row);
     [[noreturn]] void damaged(const std::string& why) const;
 
+    std::string sheetName_;
     std::string partName_;
     std::string buffer_;  // the tree points into it
     pugi::xml_document doc_;

@@ -72,6 +72,17 @@ std::string missingListMessage(const std::filesystem::path& path) {
            folder.string() + ".";
 }
 
+std::string unreadableListMessage(const std::filesystem::path& path, std::string_view why,
+                                  std::string_view program) {
+    if (std::string missing = missingListMessage(path); !missing.empty()) return missing;
+    std::string text = std::string(program) + " could not read " + path.filename().string() + ".";
+    if (!why.empty()) {
+        text += " " + std::string(why);
+        if (text.back() != '.') text += '.';
+    }
+    return text;
+}
+
 std::string cannotReadKindMessage(std::string_view program) {
     return std::string(program) +
            " cannot read this kind of file. See the Help file for instructions on exporting your "

@@ -17,6 +17,8 @@ inline constexpr std::string_view blankFirstLineMessage =
 std::string unknownFormatMessage(std::string_view program = "Zalvort");
 // A list file with nothing in it: no blank line to remove, no format to tell.
 std::string emptyListMessage(const std::filesystem::path& path);
+// A database list (dBase) whose header counts no record.
+std::string noRecordsMessage(const std::filesystem::path& path);
 // A list of one line, whose fields no second line confirms: field names with
 // no address after them, or one address.
 std::string oneLineListMessage(const std::filesystem::path& path, std::string_view line,
@@ -28,6 +30,11 @@ std::string noRecordsMessage(const std::filesystem::path& path, std::string_view
 // A list that is not there, in place of a guess at why it could not be read;
 // "" when the file is there.
 std::string missingListMessage(const std::filesystem::path& path);
+// A list that could not be read, with the reason the reader found (one or
+// more sentences: "The file is damaged: ..."), in the words of `program`; a
+// list that is not there is called so.
+std::string unreadableListMessage(const std::filesystem::path& path, std::string_view why,
+                                  std::string_view program);
 // The refusal of a list whose first lines disagree, naming the program.
 std::string cannotReadKindMessage(std::string_view program = "Zalvort");
 

@@ -68,8 +68,11 @@ std::string chooseListFile(std::string_view mode, InputContext& context) {
     return *chosen;
 }
 
-void showCouldNotRead(const std::string& path, platform::ui::Ui& ui) {
-    ui.message(MessageKind::Error, Beep::Exclamation, couldNotReadMessage(path));
+// The file could not be read: the reason the reader gave, after the
+// program's words.
+void showCouldNotRead(const std::string& path, const UserError& why, platform::ui::Ui& ui) {
+    ui.message(MessageKind::Error, Beep::Exclamation,
+               unreadableListMessage(path, why.what(), "Zalvort"));
 }
 
 std::string fileTypeSuffix(std::string_view type) {
@@ -211,8 +214,8 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
     if (textList) {
         try {
             lines = TextLines::load(path);
-        } catch (const UserError&) {
-            showCouldNotRead(path, ui);
+        } catch (const UserError& e) {
+            showCouldNotRead(path, e, ui);
             return "";
         }
         list.utf8Mark = lines.utf8Mark();
@@ -261,8 +264,8 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         std::string bytes;
         try {
             bytes = platform::text::readFileBytes(path);
-        } catch (const UserError&) {
-            showCouldNotRead(path, ui);
+        } catch (const UserError& e) {
+            showCouldNotRead(path, e, ui);
             return "";
         }
         try {

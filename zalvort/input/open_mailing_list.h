@@ -62,6 +62,8 @@ inline constexpr int recordLimit = 100000;
 inline constexpr std::string_view idataCheckMessage =
     "Your database file is not set up properly. Please contact your database software vendor for "
     "help.";
+// The refusal of a list another program holds (a share that will not give a
+// file open elsewhere); every other failure to read says its own reason.
 std::string couldNotReadMessage(const std::string& path);
 
 // The messages of the confirmation checks for one pass over the chosen roles,

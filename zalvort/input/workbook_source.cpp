@@ -1,9 +1,12 @@
 #include "zalvort/input/workbook_source.h"
 
 #include <exception>
+#include <filesystem>
+#include <new>
 
 #include "platform/tables/access_database.h"
 #include "platform/tables/xls_sheet.h"
+#include "zalvort/input/ascii_format.h"
 
 namespace zalvort::input {
 
@@ -62,18 +65,27 @@ void tellNoChoice(const WorkbookRequest& request, platform::ui::Ui& ui, const TT
                       " was closed without a choice: " + std::string(request.givenUp) + ".");
 }
 
-void couldNotRead(const WorkbookRequest& request, platform::ui::Ui& ui) {
-    ui.message(MessageKind::Error, Beep::Exclamation, request.couldNotReadMessage(request.path));
+// The list could not be read: the program says so, and why.
+void couldNotRead(const WorkbookRequest& request, std::string_view why, platform::ui::Ui& ui) {
+    ui.message(MessageKind::Error, Beep::Exclamation,
+               unreadableListMessage(request.path, why, request.program));
 }
 
-// A failure to open: the password and format messages the database layer
-// words, else the program's own could-not-read message.
+// A failure to open: the program's own could-not-read message where another
+// program holds the file, the Access password and format messages as the
+// database layer words them, and every other cause as the reader found it.
 void showOpenFailure(const TableOpenError& e, const WorkbookRequest& request,
                      platform::ui::Ui& ui) {
-    if (e.reason() == TableOpenError::Reason::Damaged)
-        couldNotRead(request, ui);
-    else
+    using Reason = TableOpenError::Reason;
+    if (e.reason() == Reason::InUse) {
+        ui.message(MessageKind::Error, Beep::Exclamation,
+                   request.couldNotReadMessage(request.path));
+    } else if (!request.excel &&
+               (e.reason() == Reason::Password || e.reason() == Reason::UnreadableFormat)) {
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+    } else {
+        couldNotRead(request, e.what(), ui);
+    }
 }
 
 OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, TTableDlog& picker) {
@@ -83,7 +95,7 @@ OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, T
                    olderExcelWarning(request.path, request.program));
     const std::vector<std::string> names = book->sheetNames();
     if (names.empty()) {
-        couldNotRead(request, ui);
+        couldNotRead(request, "The workbook holds no sheet.", ui);
         return {};
     }
     auto choice = chooseTable(ui, picker, PickerKind::Excel, names, request.keywordRun,
@@ -126,11 +138,12 @@ OpenedWorkbook openWorkbookSource(const WorkbookRequest& request, platform::ui::
         return request.excel ? openExcel(request, ui, picker) : openAccess(request, ui, picker);
     } catch (const TableOpenError& e) {
         showOpenFailure(e, request, ui);
-    } catch (const std::exception&) {
-        // A sheet too damaged to load, a table whose definition cannot be
-        // read, or a file too large to hold: the list is refused, the program
-        // goes on.
-        couldNotRead(request, ui);
+    } catch (const std::bad_alloc&) {
+        couldNotRead(request, "It is too large to be read into memory.", ui);
+    } catch (const std::exception& e) {
+        // Whatever else stops the reading refuses the list; the program goes
+        // on.
+        couldNotRead(request, e.what(), ui);
     }
     return {};
 }

@@ -21,7 +21,7 @@ struct WorkbookRequest {
     std::string sheetArgument;  // the Excel sheet named on the command line
     std::string tableArgument;  // the Access table named on the command line
     std::string_view program;   // "Zalvort", "Lumatag": the name the warnings give
-    // The program's refusal of a list it could not read, given the path.
+    // The program's refusal of a list another program holds, given the path.
     std::function<std::string(const std::string& path)> couldNotReadMessage;
     // Where a line for the terminal goes, with a window or without: the only
     // sheet or table read in place of the one the command line names, and a

@@ -118,7 +118,8 @@ TEST(AddressListOpening, FilesThatCannotBeUsedEndTheRoadWithTheirMessage) {
         {"an Access 2007 file this machine cannot read", "new.accdb", accdb,
          platform::tables::kAccess2007FormatMessage, platform::Beep::Exclamation},
         {"a database that is not one", "bad.mdb", "not a database",
-         "Lumatag could not read bad.mdb. The file may be in use by another application.",
+         "Lumatag could not read bad.mdb. The file is not an Access database (it is too short "
+         "to be one).",
          platform::Beep::Exclamation},
         {"a dBase file of no records", "none.dbf", zvtest::dbaseBytes({{"ZIP", 10}}, {}),
          "The file none.dbf holds no records: there is nothing to read.",

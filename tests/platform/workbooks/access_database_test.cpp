@@ -186,8 +186,10 @@ TEST(AccessDatabase, MapsFailuresOntoTheirMessages) {
     const std::vector<Case> cases = {
         {"cut short", jet3, "cut.mdb", size - 1000, 0, 0, Reason::Damaged, ""},
         {"only a header", jet3, "header.mdb", 100, 0, 0, Reason::Damaged, ""},
-        {"empty", jet3, "empty.mdb", 0, 0, 0, Reason::Damaged, ""},
-        {"no Access file", jet3, "other.mdb", size, 5, 'X', Reason::Damaged, ""},
+        {"empty", jet3, "empty.mdb", 0, 0, 0, Reason::NotThisKind,
+         "The file is not an Access database (it is empty)."},
+        {"no Access file", jet3, "other.mdb", size, 5, 'X', Reason::NotThisKind,
+         "The file is not an Access database."},
         {"an unknown Jet version", jet3, "future.mdb", size, 0x14, 0x40, Reason::UnreadableFormat,
          pt::kAccessJetFormatMessage},
         {"an unknown ACE version", ace, "future.accdb", 1 << 30, 0x14, 0x40,
@@ -242,7 +244,10 @@ TEST(AccessDatabase, ReadsOrRefusesScrambledFilesWithoutCrashing) {
                     for (std::size_t f = 0; f < table->fieldCount(); ++f) table->field(r, f);
             }
         } catch (const pt::TableOpenError& e) {
-            EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Damaged);
+            // Refused as damage, or as a file that stopped the reader.
+            EXPECT_TRUE(e.reason() == pt::TableOpenError::Reason::Damaged ||
+                        e.reason() == pt::TableOpenError::Reason::ReaderStopped)
+                << e.what();
             ++refused;
         }
     }

@@ -47,7 +47,8 @@ TEST(XlsWorkbook, ListsSheetsAndReadsValuesAndTypes) {
 }
 
 // The same list saved as .xlsx, as .xls and as a comma list reads alike, once
-// numeric ZIP cells are turned into ZIP texts.
+// numeric ZIP cells are turned into ZIP texts; so does the .xls whose records
+// its file keeps in small sectors, as some writers keep a small workbook.
 TEST(XlsWorkbook, ReadsTheSameListAsTheOtherFormats) {
     auto lines = platform::text::TextList::load(fixture("list.csv")).lines();
     // The extension decides the reader, in any letter case.
@@ -55,7 +56,8 @@ TEST(XlsWorkbook, ReadsTheSameListAsTheOtherFormats) {
     std::filesystem::copy_file(fixture("list.xlsx"), dir / "LIST.XLSX");
     auto xlsx = pt::openWorkbook(dir / "LIST.XLSX");
     auto xls = pt::openWorkbook(fixture("list.xls"));
-    for (pt::Workbook* book : {xlsx.get(), xls.get()}) {
+    auto small = pt::openWorkbook(fixture("mini_stream.xls"));
+    for (pt::Workbook* book : {xlsx.get(), xls.get(), small.get()}) {
         pt::SheetSource& sheet = book->sheet(0);
         ASSERT_EQ(sheet.recordCount(), lines.size());
         for (std::size_t r = 0; r < lines.size(); ++r) {
@@ -74,20 +76,24 @@ TEST(XlsWorkbook, RefusesDamagedFiles) {
     zvtest::TempDir dir;
     std::ifstream in(fixture("list.xls"), std::ios::binary);
     std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::vector<std::string> contents = {
-        "", "not a workbook at all", whole.substr(0, whole.size() / 2), whole.substr(0, 600),
+    using Reason = pt::TableOpenError::Reason;
+    const std::vector<std::pair<std::string, Reason>> contents = {
+        {"", Reason::NotThisKind},
+        {"not a workbook at all", Reason::NotThisKind},
+        {whole.substr(0, whole.size() / 2), Reason::Damaged},
+        {whole.substr(0, 600), Reason::Damaged},
         // Every sector after the header scrambled.
-        whole.substr(0, 512) + std::string(whole.size() - 512, '\xA5')};
+        {whole.substr(0, 512) + std::string(whole.size() - 512, '\xA5'), Reason::Damaged}};
     for (std::size_t i = 0; i < contents.size(); ++i) {
         SCOPED_TRACE(i);
         auto path = dir / ("bad" + std::to_string(i) + ".xls");
-        std::ofstream(path, std::ios::binary) << contents[i];
+        std::ofstream(path, std::ios::binary) << contents[i].first;
         try {
             pt::XlsWorkbook book(path);
             for (std::size_t s = 0; s < book.sheetNames().size(); ++s) book.sheet(s);
             ADD_FAILURE() << "no error";
         } catch (const pt::TableOpenError& e) {
-            EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Damaged);
+            EXPECT_EQ(e.reason(), contents[i].second) << e.what();
         }
     }
     EXPECT_THROW(pt::XlsWorkbook(dir / "missing.xls"), pt::TableOpenError);

@@ -110,10 +110,12 @@ TEST(XlsxWorkbook, RefusesDamagedAndHostileFilesWithAReason) {
         std::string detail;
     };
     const std::vector<Case> cases = {
-        {"wide.xlsx", "more columns than a sheet can hold"},
-        {"far_column.xlsx", "\"XFE1\" is outside the sheet"},
-        {"far_row.xlsx", "\"1048577\" is outside the sheet"},
-        {"bad_xml.xlsx", "not well-formed XML"},
+        {"wide.xlsx",
+         "the sheet \"Kinds\" (xl/worksheets/s1.xml) has more columns than a sheet "
+         "can hold"},
+        {"far_column.xlsx", "has the cell reference \"XFE1\", outside the sheet"},
+        {"far_row.xlsx", "has the row number \"1048577\", outside the sheet"},
+        {"bad_xml.xlsx", "is not well-formed XML"},
         {"bomb.xlsx", "too large to be a real list"},
         {"bomb_liar.xlsx", "xl/worksheets/s1.xml"},
     };

@@ -171,7 +171,7 @@ TEST(WorkbookRoad, TheSheetIsChosenInThePickerWhenTheKeywordRunNamesNone) {
     }
 }
 
-TEST(WorkbookRoad, DamagedAndHostileWorkbooksAreRefusedWithTheCouldNotReadMessage) {
+TEST(WorkbookRoad, DamagedAndHostileWorkbooksAreRefusedWithWhatIsWrongWithThem) {
     zvtest::TempDir scratch;
     auto truncated = [&](const std::string& name, const fs::path& from) {
         std::string bytes = platform::text::readFileBytes(from);
@@ -202,9 +202,11 @@ TEST(WorkbookRoad, DamagedAndHostileWorkbooksAreRefusedWithTheCouldNotReadMessag
         SCOPED_TRACE(path.filename().string());
         Road road;
         EXPECT_EQ(road.open(path, {"NOWARN"}), "");
+        // Damaged, or not what its name says; never blamed on another program.
         EXPECT_TRUE(road.saw(MessageKind::Error, "Zalvort could not read " +
-                                                     path.filename().string() + ". If the file"))
+                                                     path.filename().string() + ". The file is "))
             << (road.ui.shown().empty() ? "no message" : road.ui.shown().front().text);
+        EXPECT_FALSE(road.ui.sawMessageContaining("another application"));
         EXPECT_EQ(road.state.records.records(), 0u);
         EXPECT_EQ(road.state.counters.recordCount, 0);
     }
