@@ -17,8 +17,6 @@ inline constexpr std::string_view blankFirstLineMessage =
 std::string unknownFormatMessage(std::string_view program = "Zalvort");
 // A list file with nothing in it: no blank line to remove, no format to tell.
 std::string emptyListMessage(const std::filesystem::path& path);
-// A database list (dBase) whose header counts no record.
-std::string noRecordsMessage(const std::filesystem::path& path);
 // A list of one line, whose fields no second line confirms: field names with
 // no address after them, or one address.
 std::string oneLineListMessage(const std::filesystem::path& path, std::string_view line,
