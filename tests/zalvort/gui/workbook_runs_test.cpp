@@ -121,7 +121,7 @@ TEST(WorkbookRuns, AnXlsListIsWrittenWithoutATemporaryFolder) {
         const zvtest::ProgramRun sort =
             run(zalvort, home, {sorted.string(), "NOWARN"}, environment);
         EXPECT_EQ(sort.status, 0) << sort.messages;
-        EXPECT_NE(sort.messages.find("the sort results were written into " + sorted.string()),
+        EXPECT_NE(sort.messages.find("the presort order alone was written into " + sorted.string()),
                   std::string::npos)
             << sort.messages;
         EXPECT_FALSE(fs::exists(home / "ZvSort1.txt"));
