@@ -44,6 +44,7 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
     QApplication::setApplicationName(QStringLiteral("Lumatag"));
     zalvort::gui::QtUi ui;
     ui.setTitle(QStringLiteral("Lumatag"));
+    if (commandLine.hasArguments()) ui.echoErrors(&std::cerr);
     gui::TMainWindow window;
     ui.setParent(&window);
     ui.setProgressView([&window](const platform::ui::ProgressState& s) { window.showProgress(s); });

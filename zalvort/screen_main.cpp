@@ -79,6 +79,7 @@ int screenMain(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("Zalvort"));
 
     zalvort::gui::QtUi qtUi;
+    if (!args.empty()) qtUi.echoErrors(&std::cerr);
     zalvort::gui::registerPrintViews(qtUi);
     zalvort::gui::registerTablePickerView(qtUi);
     zalvort::gui::registerPostalListViews(qtUi);

@@ -73,9 +73,15 @@ std::string_view toText(FormResult result) {
 ConsoleUi::ConsoleUi(std::ostream& out, std::string program)
     : out_(out), program_(std::move(program)) {}
 
+void tellLine(std::ostream& out, std::string_view program, MessageKind kind,
+              std::string_view text) {
+    out << program << ' ' << toText(kind) << ": " << text << '\n';
+    out.flush();
+}
+
 Answer ConsoleUi::message(MessageKind kind, Beep, std::string_view text, Buttons buttons,
                           Answer safe) {
-    out_ << program_ << ' ' << toText(kind) << ": " << text << '\n';
+    tellLine(out_, program_, kind, text);
     if (buttons != Buttons::Ok)
         out_ << "  (" << unattended_ << ": answered " << toText(safe) << ")\n";
     out_.flush();

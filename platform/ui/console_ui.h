@@ -6,6 +6,9 @@
 
 namespace platform::ui {
 
+// A message as the terminal hears it: "zalvort error: text", a line of its own.
+void tellLine(std::ostream& out, std::string_view program, MessageKind kind, std::string_view text);
+
 // The Ui of a run without a screen. Every message goes to the error stream with
 // its kind, after the program's name; every question takes the answer that
 // changes nothing and says which it took; a form takes its default button

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/print/qt_printer.h"
+#include "platform/ui/console_ui.h"
 
 namespace zalvort::gui {
 
@@ -97,6 +98,8 @@ Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view tex
             box.setDefaultButton(QMessageBox::No);
             break;
     }
+    if (errorEcho_ && kind == MessageKind::Error)
+        platform::ui::tellLine(*errorEcho_, title_.toLower().toStdString(), kind, text);
     // A box shown under the wait cursor still gets the arrow.
     if (overridden_) QApplication::setOverrideCursor(Qt::ArrowCursor);
     int pressed = box.exec();

@@ -39,6 +39,9 @@ class QtUi : public platform::ui::Ui {
     void setProgressView(std::function<void(const platform::ui::ProgressState&)> view) {
         progressView_ = std::move(view);
     }
+    // A run started on a list also tells its errors to `out` as their boxes
+    // show: a script that started it reads there why it failed.
+    void echoErrors(std::ostream* out) { errorEcho_ = out; }
     // The window's timer that paces the picture's steps.
     void setPacer(std::function<void()> pacer) { pacer_ = std::move(pacer); }
 
@@ -75,6 +78,7 @@ class QtUi : public platform::ui::Ui {
     // The folder each save chooser (by its title) last saved into: the next
     // one starts there rather than where the program proposes.
     std::map<std::string, std::string, std::less<>> savedIn_;
+    std::ostream* errorEcho_ = nullptr;
     bool overridden_ = false;
     bool abandoned_ = false;
 };

@@ -406,6 +406,45 @@ TEST(ScreenWindows, TheSelectorTakesTheHighlightedSheetOnReturn) {
     }
 }
 
+// A run started on a list that fails with a box says why on standard error
+// too, so the script that started it can tell; zalvort's keyword runs and
+// lumatag's start on a list alike.
+TEST(ScreenWindows, AnErrorBoxOfARunStartedOnAListIsAlsoSaidOnStandardError) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    struct Case {
+        const Program* program;
+        const char* keyword;
+        const char* box;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {&zalvort, "NOSTOP", "Zalvort", "zalvort error: Zalvort could not read bad.xlsx. "},
+        {&zalvort, "NOWARN", "Zalvort", "zalvort error: Zalvort could not read bad.xlsx. "},
+        {&lumatag, "NOSTOP", "Lumatag", "lumatag error: Lumatag could not read bad.xlsx. "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program->name) + " " + c.keyword);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "bad.xlsx";
+        writeFileAtomically(list, "not a workbook");
+        const fs::path home = c.program == &lumatag ? postnetHome(dir) : dir / "home";
+        std::set<std::string> seen;
+        zvtest::ProgramRun run;
+        {
+            ScreenClerk clerk(screen.display(), {});
+            run = runOn(screen.display(), *c.program, home, {list.string(), c.keyword});
+            seen = clerk.seen();
+        }
+        ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
+        EXPECT_EQ(run.status, 1) << run.messages;
+        EXPECT_TRUE(seen.contains(c.box)) << run.messages;
+        EXPECT_NE(run.messages.find(c.said), std::string::npos) << run.messages;
+        EXPECT_EQ(readFileBytes(list), "not a workbook");
+    }
+}
+
 // A workbook of one sheet is read whatever sheet name the command line gives,
 // by both programs, with a screen or without.
 TEST(ScreenWindows, AWorkbookOfOneSheetIsReadWhateverTheNameGiven) {
