@@ -110,9 +110,9 @@ bool writeBack(Session& s) {
         return rates.zoneFinder(static_cast<int>(zip));
     };
     output::WriteBackOutcome outcome = output::writeBackSortResults(job, s.ui);
-    // A run without a screen says where the results went; a person at the
-    // window has seen the closing message.
-    if (outcome.file && !s.ui.interactive())
+    // A run started on a list shows no closing message, nor does a run
+    // without a screen: either says here where the results went.
+    if (outcome.file && (!s.ui.interactive() || job.startedWithArguments))
         std::cerr << "zalvort: " << output::whereWritten(outcome) << '\n';
     return outcome.asked;
 }

@@ -102,10 +102,9 @@ TEST(ScreenKeywordRuns, NostopAsksThePersonAndNowarnAsksNobody) {
         EXPECT_EQ(person.answered(), c.boxes) << run.messages;
         EXPECT_EQ(readFileBytes(dir / "list.txt") != list, c.sorted) << run.messages;
         EXPECT_NE(run.messages.find(c.saying), std::string::npos) << run.messages;
-        // Where the results went is said where no box says it.
-        const bool told =
-            c.sorted && std::string(c.keyword) != "NOSTOP" && std::string(c.keyword) != "nostop";
-        EXPECT_EQ(run.messages.find("written into") != std::string::npos, told) << run.messages;
+        // Where the results went is said on standard error: a run started on
+        // a list shows no closing message.
+        EXPECT_EQ(run.messages.find("written into") != std::string::npos, c.sorted) << run.messages;
         // Nobody but the person answered a question, and nothing spoke of a
         // missing screen.
         EXPECT_EQ(run.messages.find(" run: answered"), std::string::npos) << run.messages;
