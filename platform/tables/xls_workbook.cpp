@@ -391,7 +391,7 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
     biffVersion_ = in.get<std::uint32_t>();
     auto count = in.get<std::uint32_t>();
     for (std::uint32_t s = 0; s < count; ++s) {
-        names_.push_back(utf8ToWindows1252(in.text()));
+        names_.push_back(in.text());
         const std::string sheetName = "the sheet \"" + names_.back() + "\"";
         if (auto selected = in.get<std::int32_t>(); selected != FREEXL_OK) {
             damaged(sheetName + " cannot be read (its reader reports error " +

@@ -561,7 +561,7 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& path)
         for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute())
             if (std::string_view(a.name()).ends_with(":id")) id = a.value();
         auto rel = rels.find(id);
-        sheets_.push_back({utf8ToWindows1252(s.attribute("name").value()),
+        sheets_.push_back({s.attribute("name").value(),
                            rel == rels.end() ? std::string() : rel->second.target, nullptr});
     }
 }

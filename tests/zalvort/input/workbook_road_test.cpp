@@ -10,6 +10,7 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
+#include "tests/support/address_workbook.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
 #include "zalvort/input/field_identification.h"
@@ -323,6 +324,34 @@ TEST(WorkbookRoad, AnAccessTableOpensByTheNameItIsListedBy) {
         EXPECT_EQ(road.state.list.accessTableIndex, 8);
         EXPECT_EQ(road.state.list.accessTableName, "[" + typed + "]");
         EXPECT_FALSE(road.saw(MessageKind::Error, "holds no table named"));
+    }
+}
+
+// A sheet named with a letter beyond ASCII is listed in UTF-8 too, in an
+// .xlsx and an .xls workbook, and opens by the name as listed.
+TEST(WorkbookRoad, ASheetOpensByTheNameItIsListedBy) {
+    for (const char* name : {"two.xlsx", "two.xls"}) {
+        SCOPED_TRACE(name);
+        zvtest::TempDir dir;
+        const fs::path path = dir / name;
+        if (!zvtest::writeAddressWorkbook(path, 5, zvtest::SheetFlaw::None, {}, {"Bl\xC3\xA4tter"}))
+            GTEST_SKIP() << "python3 with openpyxl and xlwt is needed for the workbooks";
+        std::ostringstream said;
+        platform::ui::ConsoleUi console(said);
+        TTableDlog picker;
+        const WorkbookRequest wrong{path.string(),      true, true, "Sales", "", "Zalvort",
+                                    couldNotReadMessage};
+        EXPECT_FALSE(openWorkbookSource(wrong, console, picker).source);
+        EXPECT_NE(said.str().find("\"Mail\" and \"Bl\xC3\xA4tter\""), std::string::npos)
+            << said.str();
+
+        std::ostringstream opened;
+        platform::ui::ConsoleUi quiet(opened);
+        const WorkbookRequest named{path.string(),      true, true, "Bl\xC3\xA4tter", "", "Zalvort",
+                                    couldNotReadMessage};
+        const OpenedWorkbook book = openWorkbookSource(named, quiet, picker);
+        EXPECT_EQ(book.name, "Bl\xC3\xA4tter") << opened.str();
+        EXPECT_EQ(book.index, 1) << opened.str();
     }
 }
 
