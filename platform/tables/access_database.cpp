@@ -75,6 +75,7 @@ bool survivesInChild(void (*work)(const char* path, std::size_t table), const ch
     if (child < 0) cannotRead(errno);
     if (child == 0) {
         platform::text::endWithParent(parent);
+        platform::text::crashBySignal();
         work(path, table);
         _exit(0);
     }

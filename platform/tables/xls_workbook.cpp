@@ -336,6 +336,7 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
     }
     if (child == 0) {
         platform::text::endWithParent(parent);
+        platform::text::crashBySignal();
         close(fds[0]);
         readInChild(path.c_str(), fds[1]);
         _exit(0);

@@ -43,6 +43,10 @@ void endWithParent(pid_t parent) {
     if (::getppid() != parent) ::_exit(127);
 }
 
+void crashBySignal() {
+    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(crash, SIG_DFL);
+}
+
 namespace {
 
 // What one try for the lock found.

@@ -143,4 +143,10 @@ std::string waitInWords(std::chrono::milliseconds wait);
 // files or keeps the holds it shares with it.
 void endWithParent(pid_t parent);
 
+// In a child that runs a library over a file that may be damaged: a crash
+// there ends the child by its signal, whatever handler the process had set
+// for it (a sanitizer's would make it an exit status), so the parent can
+// tell a crash from a reader that gave up.
+void crashBySignal();
+
 }  // namespace platform::text
