@@ -34,12 +34,15 @@ class VirtualScreen {
         server_ = ::fork();
         if (server_ == 0) {
             // Xvfb writes its display number on this descriptor once it takes
-            // connections.
+            // connections. Without a window manager the screen often has no
+            // client at all between two tools' looks at it; an X server resets
+            // then and refuses connections for a moment, which a program
+            // starting just then would take for a screen that is not there.
             ::dup2(ready[1], 3);
             const int quiet = ::open("/dev/null", O_WRONLY);
             if (quiet >= 0) ::dup2(quiet, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1024x768x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
             ::_exit(96);
         }
         ::close(ready[1]);
