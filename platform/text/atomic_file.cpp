@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -267,18 +268,62 @@ bool flagRefused(int error) {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-// After an exchange the guard refused: the file that left goes back to the
-// target's name, and the new one, under `made` now, goes.
-void exchangeBack(const fs::path& made, const fs::path& target) {
-    if (renamed(made, target, RENAME_EXCHANGE) == 0) {
-        ::unlink(made.c_str());
-        return;
-    }
-    if (std::rename(made.c_str(), target.c_str()) == 0) return;
+// The file a name leads to, by its identity on the disk; nothing when the
+// name is free.
+struct NamedFile {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const NamedFile&) const = default;
+};
+std::optional<NamedFile> fileAt(const fs::path& name) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
+    return NamedFile{st.st_dev, st.st_ino};
+}
+
+[[noreturn]] void notPutBack(const fs::path& made, const fs::path& target, int error) {
     throw UserError(target.filename().string() +
                     " was changed by another program at the moment it was to be replaced, "
                     "and its changed version could not be put back (" +
-                    std::strerror(errno) + "): it is kept as " + made.string() + ".");
+                    std::strerror(error) + "): it is kept as " + made.string() + ".");
+}
+
+// After an exchange the guard refused: `made` holds the file that left the
+// target's name, and the name holds `ours`, the new file, unless another
+// program has saved over it since. Only our own file makes way: the file that
+// left goes back while the name still holds ours, and ours, once it is under
+// `made`, is removed. A save another program made at the name stays there, and
+// the file that left is kept under `made`, since it is not ours to remove.
+void exchangeBack(const fs::path& made, const fs::path& target, const NamedFile& ours) {
+    // What the name must hold for the next exchange to take out only what
+    // belongs there: ours, or after a save that came between a look and an
+    // exchange, that save, which goes straight back.
+    NamedFile expected = ours;
+    for (int round = 0; round < 100; ++round) {
+        const std::optional<NamedFile> atName = fileAt(target);
+        const std::optional<NamedFile> leaving = fileAt(made);
+        if (!leaving) return;
+        if (!atName) {
+            // The name was removed: the file that left takes it only while it
+            // is still free.
+            const int error = renamed(made, target, RENAME_NOREPLACE);
+            if (error == 0 || error == EEXIST) return;
+            notPutBack(made, target, error);
+        }
+        if (*atName != expected) return;
+        if (const int error = renamed(made, target, RENAME_EXCHANGE)) {
+            if (error == ENOENT) continue;
+            notPutBack(made, target, error);
+        }
+        // A save by rename can come between the look and the exchange: what
+        // the exchange took out must be what was looked at.
+        const std::optional<NamedFile> takenOut = fileAt(made);
+        if (takenOut == expected) {
+            if (expected == ours) ::unlink(made.c_str());
+            return;
+        }
+        expected = *leaving;
+    }
 }
 
 }  // namespace
@@ -292,6 +337,8 @@ int putInPlace(const fs::path& made, const fs::path& target, const ReplaceGuard&
         return std::rename(made.c_str(), target.c_str()) == 0 ? 0 : dropMade(errno);
     };
     if (!guard) return plainRename();
+    const std::optional<NamedFile> ours = fileAt(made);
+    if (!ours) return dropMade(errno);
     // Each time the target is found missing, or found there after all, the
     // guard looks at it again before the next try.
     bool missing = false;
@@ -311,7 +358,7 @@ int putInPlace(const fs::path& made, const fs::path& target, const ReplaceGuard&
                 try {
                     guard(made);
                 } catch (...) {
-                    exchangeBack(made, target);
+                    exchangeBack(made, target, *ours);
                     throw;
                 }
                 return dropMade(0);

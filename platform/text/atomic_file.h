@@ -26,10 +26,13 @@ using ReplaceGuard = std::function<void(const std::filesystem::path& file)>;
 // names atomically, the new file and the target are exchanged, the file that
 // left is shown to the guard under the working name it took, and when the
 // guard throws the two are exchanged back, so the other program's version
-// stays, and what it threw reaches the caller. A target that is missing is
-// taken only while no file has its name. Where the file system has no such
-// exchange, the guard looks at the target just before a plain rename. `made`
-// is gone however this ends. The errno of a step that failed (the target
+// stays, and what it threw reaches the caller. The exchange back takes out
+// only the new file itself (by its identity): where another program saved
+// over the name meanwhile, its save stays, and the file that left is kept
+// under the working name. A target that is missing is taken only while no
+// file has its name. Where the file system has no such exchange, the guard
+// looks at the target just before a plain rename. `made` is gone however this
+// ends, but for that kept file. The errno of a step that failed (the target
 // left as it was), or 0.
 int putInPlace(const std::filesystem::path& made, const std::filesystem::path& target,
                const ReplaceGuard& guard);

@@ -24,4 +24,15 @@ class RefusedExchange : PreloadedSetting {
         : PreloadedSetting("ZV_REFUSE_EXCHANGE", "1", preload) {}
 };
 
+// While it lives, another program saves `bytes` by rename (a whole new file
+// renamed over the name) at the name a file is exchanged with, just before
+// the `exchange`-th exchange from now, in the same places.
+class SaveByRenameBeforeExchange : PreloadedSetting {
+  public:
+    SaveByRenameBeforeExchange(int exchange, const std::string& bytes,
+                               const char* preload = nullptr)
+        : PreloadedSetting("ZV_SAVE_BEFORE_EXCHANGE", std::to_string(exchange) + ":" + bytes,
+                           preload) {}
+};
+
 }  // namespace zvtest

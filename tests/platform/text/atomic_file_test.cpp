@@ -13,12 +13,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "platform/text/errors.h"
 #include "platform/text/folder_lock.h"
+#include "platform/text/list_lock.h"
 #include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
+#include "tests/support/last_moment_edit.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -343,6 +346,73 @@ TEST(WriteFileAtomically, WithoutNamelessFilesAUniqueNameIsUsedAndRemovedOnFailu
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
         GTEST_SKIP() << "no mount namespace here (needs root)";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+}
+
+// Another program edits the list just before the new one is exchanged in, so
+// the exchange must be undone; and it may save again by rename (a whole new
+// file over the name) before the exchange back looks at the name, or between
+// that look and the exchange. The exchange back takes out only the program's
+// own file: the other program's newest save stays at the name whole, its
+// earlier edit is kept beside it, nothing of the program's is left, and the
+// run says the list was changed.
+TEST(WriteFileAtomically, TheExchangeBackTakesOutOnlyTheProgramsOwnFile) {
+    enum class Save { none, beforeTheLook, betweenTheLookAndTheExchange };
+    struct Case {
+        const char* name;
+        Save save;
+        std::string listAfter;
+        std::vector<std::string> keptBeside;  // the contents of the other files
+    };
+    const std::vector<Case> cases = {
+        {"an edit alone", Save::none, "a\r\nedit\r\n", {}},
+        {"a newer save before the exchange back looks",
+         Save::beforeTheLook,
+         "newer\r\n",
+         {"a\r\nedit\r\n"}},
+        {"a newer save between the look and the exchange back",
+         Save::betweenTheLookAndTheExchange,
+         "newer\r\n",
+         {"a\r\nedit\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "LIST.txt";
+        writeFileAtomically(list, "a\r\n");
+        const platform::text::ListLock lock =
+            platform::text::ListLock::hold(list, {"zalvort", "sorting", "Sort it again."});
+        const platform::text::ReplaceGuard unchanged = lock.beforeReplace();
+        // The guard sees the list first under its own name, then, after the
+        // exchange, under the working name the file that left took.
+        const platform::text::ReplaceGuard guard = [&](const fs::path& file) {
+            if (file == list) {
+                unchanged(file);
+                std::FILE* out = std::fopen(list.c_str(), "ab");
+                std::fputs("edit\r\n", out);
+                std::fclose(out);
+                return;
+            }
+            if (c.save == Save::beforeTheLook) writeFileAtomically(list, "newer\r\n");
+            unchanged(file);
+        };
+        // The exchange in is the first, the exchange back the second.
+        std::optional<zvtest::SaveByRenameBeforeExchange> save;
+        if (c.save == Save::betweenTheLookAndTheExchange) save.emplace(2, "newer\r\n");
+        try {
+            writeFileAtomically(list, "mine\r\n", guard);
+            ADD_FAILURE() << "the list was replaced";
+        } catch (const platform::text::ListChanged& e) {
+            EXPECT_STREQ(e.what(),
+                         "LIST.txt was changed by another program while zalvort was sorting it; "
+                         "nothing was written. Sort it again.");
+        }
+        save.reset();
+        EXPECT_EQ(readFileBytes(list), c.listAfter);
+        std::vector<std::string> beside;
+        for (const std::string& name : namesIn(dir.path()))
+            if (name != "LIST.txt") beside.push_back(readFileBytes(dir / name));
+        EXPECT_EQ(beside, c.keptBeside);
+    }
 }
 
 TEST(FolderLock, OneHolderAtATime) {
