@@ -135,6 +135,10 @@ FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextLi
         c[role] = field;
         if (!passes) c[role] = -1;
     };
+    // The street address is the last longer field before the ZIP code that
+    // holds a digit (a house number or box), not the city after it; only
+    // where none does, the last longer field.
+    int numbered = -1;
     for (std::size_t f = 0; f < sample.size(); ++f) {
         const int field = static_cast<int>(f);
         const std::string_view v = trimRightKeepOne(sample[f]);
@@ -177,9 +181,12 @@ FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextLi
             c[Role::zip5] = c[Role::zip4] = -1;
         if (imb && c[Role::OEL] < 0 && v.starts_with("**")) c[Role::OEL] = field;
         if (!barList && v.size() > 2 && c[Role::zip4] < 0 && c[Role::zip5] < 0 &&
-            c[Role::zip9] < 0 && c[Role::barcode] < 0)
+            c[Role::zip9] < 0 && c[Role::barcode] < 0) {
             c[Role::address] = field;
+            if (v.find_first_of("0123456789") != std::string_view::npos) numbered = field;
+        }
     }
+    if (numbered >= 0) c[Role::address] = numbered;
     return c;
 }
 

@@ -193,7 +193,8 @@ bool isBarcodeText(std::string_view value) {
            postnetCheckDigit(digits.substr(0, 11)) == digits[11];
 }
 
-zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth) {
+zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth,
+                                             std::optional<long long> nextSerial) {
     if (role == Role::barcode) return zalvort::input::WrittenValues::texts(isBarcodeText);
     long long highest = 1;
     for (std::size_t d = 0; d < serialWidth; ++d) highest *= 10;
@@ -201,6 +202,7 @@ zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth)
     zalvort::input::WrittenValues written =
         zalvort::input::WrittenValues::numbers(serialWidth, 0, highest - 1);
     written.handedOutInOrder(highest - 2);
+    if (nextSerial) written.handedOutBefore(*nextSerial);
     return written;
 }
 
@@ -254,6 +256,22 @@ std::string_view addedName(Role role) {
     return role == Role::barcode ? "barcode" : "serial";
 }
 
+// The next serial number of this home as the settings were read, for the
+// numbers it may have handed out; 0, none, when the line holds no number (the
+// run refuses it before anything is written).
+long long nextSerialOf(const TextList& prefsList) {
+    const std::string_view line = prefsList.count() > 10 ? trimmed(prefsList.at(10)) : "";
+    if (line.empty() || line.size() > 12 || !isDigits(line)) return 0;
+    return std::stoll(std::string(line));
+}
+
+// What a run may find in a field of a list without names chosen for `role`:
+// serials only as this home could have handed them out.
+zalvort::input::WrittenValues writtenWithoutNames(Role role, const BarcodeMaker& maker,
+                                                  const TextList& prefsList) {
+    return writtenForRole(role, maker.serialWidth(), nextSerialOf(prefsList));
+}
+
 // The first record a run writes into. A sheet's first row is written only
 // when it makes a ZIP code, read as the writer reads it: a row of headings
 // stays as it is.
@@ -297,10 +315,16 @@ std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const Addre
     const BarcodeMaker maker(prefsList, roles);
     // Serial numbers of the person's are read, not written.
     const std::size_t serialWidth = maker.numbersPieces() ? maker.serialWidth() : 0;
+    // A sheet's first row names its fields only when it is no record.
+    const bool named = list.listFileType != listType::excel || first == 1;
+    const bool withoutNames = !named || list.fieldNames.empty();
     std::vector<zalvort::input::GuardedRole> guarded;
     for (Role role : {Role::barcode, Role::serial}) {
         if (role == Role::serial && serialWidth == 0) continue;
-        const zalvort::input::WrittenValues written = writtenForRole(role, serialWidth);
+        // Numbers taken by their values alone must be ones this home gave.
+        const zalvort::input::WrittenValues written =
+            withoutNames ? writtenWithoutNames(role, maker, prefsList)
+                         : writtenForRole(role, serialWidth);
         guarded.push_back({&roles[role],
                            role == Role::barcode ? std::vector<std::string_view>{"BARCODE", "USER5"}
                                                  : std::vector<std::string_view>{"SERIAL"},
@@ -311,8 +335,6 @@ std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const Addre
     }
     std::vector<int*> allRoles;
     for (int& column : roles.columns) allRoles.push_back(&column);
-    // A sheet's first row names its fields only when it is no record.
-    const bool named = list.listFileType != listType::excel || first == 1;
     return zalvort::input::keepGuessesOfOurs("Lumatag", source, first,
                                              named ? list.fieldNames : std::vector<std::string>(),
                                              guarded, allRoles);
@@ -335,8 +357,9 @@ bool mayWriteOverByHand(platform::ui::Ui& ui, Role role, int field, const Addres
     const auto at = static_cast<std::size_t>(field);
     const std::string name = named && at < list.fieldNames.size() ? list.fieldNames[at] : "";
     return zalvort::input::mayWriteOver(ui, "Lumatag", *list.source, at, first,
-                                        writtenForRole(role, maker.serialWidth()), name,
-                                        role == Role::barcode ? "barcode" : "serial number");
+                                        named ? writtenForRole(role, maker.serialWidth())
+                                              : writtenWithoutNames(role, maker, prefsList),
+                                        name, role == Role::barcode ? "barcode" : "serial number");
 }
 
 std::string barcodeHeader(std::string_view header, std::string_view type,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/verify_dlog.h"
 #include "platform/tables/access_database.h"
@@ -23,6 +25,7 @@ struct GuessCase {
     const char* barcodeType;  // prefs.dat line 1
     const char* mailerId;     // line 9
     Roles expected;
+    const char* nextSerial = "000001";  // line 10
 };
 
 TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
@@ -59,11 +62,46 @@ TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
          "12 Main St\t021341234\t000017\r\n14 Main St\t021341235\t000018\r\n",
          "0",
          "123456789",
-         {.zip9 = 1, .address = 0, .serial = 2}},
+         {.zip9 = 1, .address = 0, .serial = 2},
+         "19"},
+        // Without names the street is the field with a house number or box
+        // before the ZIP code, not the city after it.
+        {"headerless comma list NAME, ADDRESS, CITY, STATE, ZIP+4",
+         "a.csv",
+         "JOHN SMITH,123 MAIN ST,ALLENTOWN,PA,18104-1234\r\n"
+         "ANN LEE,PO BOX 77,BETHLEHEM,PA,18015-0077\r\n"
+         "BO DIAZ,4 ELM RD,EASTON,PA,18042-4321\r\n",
+         "1",
+         "123456",
+         {.zip9 = 4, .address = 1}},
+        {"headerless tab list NAME, ADDRESS, CITY, STATE, ZIP+4",
+         "a.txt",
+         "JOHN SMITH\t123 MAIN ST\tALLENTOWN\tPA\t18104-1234\r\n"
+         "ANN LEE\tPO BOX 77\tBETHLEHEM\tPA\t18015-0077\r\n"
+         "BO DIAZ\t4 ELM RD\tEASTON\tPA\t18042-4321\r\n",
+         "1",
+         "123456",
+         {.zip9 = 4, .address = 1}},
+        {"a house number in a record or two is enough",
+         "b.txt",
+         "JOHN SMITH\t123 MAIN ST\tALLENTOWN\tPA\t18104-1234\r\n"
+         "ANN LEE\tRURAL ROUTE\tBETHLEHEM\tPA\t18015-0077\r\n"
+         "BO DIAZ\t4 ELM RD\tEASTON\tPA\t18042-4321\r\n",
+         "1",
+         "123456",
+         {.zip9 = 4, .address = 1}},
+        {"no field before the ZIP holds a digit: the last longer one",
+         "c.txt",
+         "JOHN SMITH\tRURAL ROUTE\tALLENTOWN\tPA\t18104-1234\r\n"
+         "ANN LEE\tMILL LANE\tBETHLEHEM\tPA\t18015-0077\r\n"
+         "BO DIAZ\tELM ROAD\tEASTON\tPA\t18042-4321\r\n",
+         "1",
+         "123456",
+         {.zip9 = 4, .address = 2}},
     };
     for (const GuessCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RoadFixture f({{1, c.barcodeType}, {9, c.mailerId}});
+        RoadFixture f({{1, c.barcodeType}, {9, c.mailerId}, {10, c.nextSerial}});
         const fs::path list = f.write(c.file, c.bytes);
         f.arguments({list.string(), "NOSTOP"});
         RoadContext road = f.context();
@@ -73,6 +111,49 @@ TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
             continue;
         }
         EXPECT_EQ(*f.written, rolesOf(c.expected));
+    }
+}
+
+// In a list without names a column of six-digit numbers is taken for the
+// serials only when this home could have handed them out: all below its next
+// serial number, unless the numbers themselves run up to the top of the
+// counter, where it goes on at 1 (and what follows the 1 is below it).
+// Anything else is the person's, such as a column of customer numbers.
+TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyAColumnThisHomeCouldHaveNumbered) {
+    struct Case {
+        const char* name;
+        std::array<const char*, 3> numbers;
+        const char* nextSerial;  // prefs.dat line 10
+        int serial;
+    };
+    const std::vector<Case> cases = {
+        {"customer numbers in a fresh home", {"271828", "271829", "271830"}, "000001", -1},
+        {"customer numbers above the next serial", {"271828", "271829", "271830"}, "520", -1},
+        {"customer numbers below the next serial", {"271828", "271829", "271830"}, "300000", 1},
+        {"serials just below the next", {"000517", "000518", "000519"}, "520", 1},
+        {"one at the next", {"000518", "000519", "000520"}, "520", -1},
+        {"in any order", {"000519", "000517", "000518"}, "520", 1},
+        {"serials that went on at 1 below the next", {"999997", "999998", "000001"}, "2", 1},
+        {"serials that went on at 1 up to the next", {"999997", "999998", "000001"}, "1", -1},
+        {"serials that ended at the top", {"999996", "999997", "999998"}, "1", 1},
+        {"numbers that end below the top, above the next", {"999995", "999996", "999997"}, "1", -1},
+        {"one number twice", {"000017", "000017", "000018"}, "520", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadFixture f({{1, "0"}, {9, "123456789"}, {10, c.nextSerial}, {19, "0"}});
+        const char* streets[] = {"123 MAIN ST", "PO BOX 77", "4 ELM RD"};
+        const char* zips[] = {"18104-1234", "18015-0077", "18042-4321"};
+        std::string bytes;
+        for (std::size_t r = 0; r < 3; ++r)
+            bytes += "NAME " + std::to_string(r) + "\t" + c.numbers[r] + "\t" + streets[r] +
+                     "\tALLENTOWN\tPA\t" + zips[r] + "\r\n";
+        const fs::path list = f.write("custno.txt", bytes);
+        f.arguments({list.string(), "NOSTOP"});
+        RoadContext road = f.context();
+        openAddressList(road);
+        ASSERT_TRUE(f.written);
+        EXPECT_EQ(*f.written, rolesOf({.zip9 = 5, .address = 2, .serial = c.serial}));
     }
 }
 

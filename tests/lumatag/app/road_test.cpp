@@ -2,8 +2,11 @@
 
 #include <sstream>
 
+#include "lumatag/app/barcode_writer.h"
+#include "platform/tables/split_record.h"
 #include "platform/ui/console_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
+#include "zalvort/input/list_types.h"
 
 namespace lumatag::app::test {
 namespace {
@@ -157,6 +160,186 @@ TEST(AddBarcodesRoad, WithoutAScreenAFailedSetupEndsTheRoad) {
     EXPECT_NE(printed.find("lumatag warning: Sorry, your mailer ID must be"), std::string::npos);
     EXPECT_EQ(printed.find("mailer ID must be", printed.find("mailer ID must be") + 1),
               std::string::npos);
+}
+
+namespace listType = zalvort::input::listType;
+
+// `lumatag LIST NOWARN` without a screen from the list on: the guess, the
+// field window taking OK, the barcodes written. What it said on the terminal.
+std::string barcodeWithoutAScreen(RoadFixture& f, const fs::path& list) {
+    f.arguments({list.string(), "NOWARN"});
+    std::ostringstream out;
+    platform::ui::ConsoleUi console(out, "lumatag");
+    BarcodeProgress progress(console);
+    RoadContext road{console,
+                     f.settings,
+                     f.commandLine,
+                     f.picker,
+                     progress,
+                     [&](AddressList& opened, const FieldRoles& roles) {
+                         return addBarcodesToList(
+                             opened, roles,
+                             BarcodeRun{console, f.settings, f.commandLine, progress, {}, &out});
+                     }};
+    EXPECT_TRUE(openAddressList(road)) << out.str();
+    return out.str();
+}
+
+// The fields of each line of a text file, as many as the line has, as the
+// list's type cuts them.
+std::vector<std::vector<std::string>> fieldsOfLines(const fs::path& file, std::string_view type) {
+    const TextList lines = TextList::load(file);
+    std::vector<std::vector<std::string>> all(lines.count());
+    std::vector<platform::tables::FieldSpan> spans;
+    for (std::size_t n = 0; n < lines.count(); ++n) {
+        platform::tables::fieldSpans(platform::tables::splitWayOf(type), 16, lines.at(n), spans);
+        for (const platform::tables::FieldSpan& span : spans)
+            all[n].push_back(platform::tables::fieldValue(lines.at(n), span));
+    }
+    return all;
+}
+
+const char* const kNames[] = {"JOHN SMITH", "ANN LEE", "BO DIAZ"};
+const char* const kStreets[] = {"123 MAIN ST", "PO BOX 77", "4 ELM RD"};
+const char* const kCities[] = {"ALLENTOWN", "BETHLEHEM", "EASTON"};
+const char* const kZips[] = {"18104-1234", "18015-0077", "18042-4321"};
+
+// Three addresses NAME, ADDRESS, CITY, STATE, ZIP+4, each line after
+// `before` (a customer number or nothing) and the name.
+std::vector<std::string> addressLines(char separator, const std::vector<std::string>& custno) {
+    std::vector<std::string> lines;
+    for (std::size_t r = 0; r < 3; ++r) {
+        std::string line = kNames[r];
+        if (!custno.empty()) line += separator + custno[r];
+        for (const char* field : {kStreets[r], kCities[r], "PA", kZips[r]})
+            line += separator + std::string(field);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+// Without names the street is read from the field with the house number, so a
+// list gets the barcodes the same list gets with its line of names. (A tab
+// list reads its first line as a record, whatever it holds.)
+TEST(AddBarcodesRoad, AListWithoutNamesGetsTheBarcodesItGetsWithItsNames) {
+    auto headerOf = [](char separator) {
+        std::string header = "NAME";
+        for (const char* name : {"ADDRESS", "CITY", "STATE", "ZIP+4"})
+            header += separator + std::string(name);
+        return header + "\r\n";
+    };
+    // The barcodes of the records of a list, after `skipped` lines.
+    auto barcodesOf = [](const std::string& bytes, std::string_view type, std::size_t skipped) {
+        RoadFixture f({{1, "1"}});
+        const fs::path list = f.write("list.txt", bytes);
+        barcodeWithoutAScreen(f, list);
+        std::vector<std::string> barcodes;
+        const auto lines = fieldsOfLines(list, type);
+        for (std::size_t n = skipped; n < lines.size(); ++n)
+            barcodes.push_back(lines[n].size() == 6 ? lines[n][5] : "(" + lines[n].back() + ")");
+        return barcodes;
+    };
+    const std::vector<std::string> named =
+        barcodesOf(headerOf(',') + joined(addressLines(',', {})), listType::merge, 1);
+    ASSERT_EQ(named.size(), 3u);
+    for (const std::string& barcode : named) EXPECT_TRUE(isBarcodeText(barcode)) << barcode;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string_view type;
+        std::size_t skipped;
+    };
+    const std::vector<Case> cases = {
+        {"comma", joined(addressLines(',', {})), listType::comma, 0},
+        {"tab", joined(addressLines('\t', {})), listType::tab, 0},
+        {"tab after a line of names", headerOf('\t') + joined(addressLines('\t', {})),
+         listType::tab, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(barcodesOf(c.bytes, c.type, c.skipped), named);
+    }
+}
+
+// A person's column of numbers in a list without names is no serial column
+// unless this home could have numbered it: the customer numbers stay byte for
+// byte, the serials go to a new column, and the run says why. The column a
+// run added is found and refilled by the next run, also where the counter
+// went on at 1 (or reached its top and goes on at 1 next).
+TEST(AddBarcodesRoad, AListWithoutNamesKeepsThePersonsNumbersAndRefillsItsOwnSerials) {
+    struct Case {
+        const char* name;
+        char separator;
+        const char* nextSerial;                  // prefs.dat line 10 before the first run
+        std::vector<std::string> custno;         // none: no such column
+        std::vector<std::string> first, second;  // the serials of each run
+    };
+    const std::vector<std::string> custno = {"271828", "271829", "271830"};
+    const std::vector<Case> cases = {
+        {"comma, a fresh home",
+         ',',
+         "000001",
+         custno,
+         {"000001", "000002", "000003"},
+         {"000004", "000005", "000006"}},
+        {"tab, a fresh home",
+         '\t',
+         "000001",
+         custno,
+         {"000001", "000002", "000003"},
+         {"000004", "000005", "000006"}},
+        {"comma, a home at 520",
+         ',',
+         "520",
+         custno,
+         {"000520", "000521", "000522"},
+         {"000523", "000524", "000525"}},
+        {"tab, a counter that goes on at 1",
+         '\t',
+         "999997",
+         {},
+         {"999997", "999998", "000001"},
+         {"000002", "000003", "000004"}},
+        {"comma, a counter that reaches its top",
+         ',',
+         "999996",
+         {},
+         {"999996", "999997", "999998"},
+         {"000001", "000002", "000003"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadFixture f({{1, "0"}, {9, "123456789"}, {10, c.nextSerial}, {19, "0"}});
+        const std::vector<std::string> lines = addressLines(c.separator, c.custno);
+        const fs::path list = f.write("custno.txt", joined(lines));
+        const std::string_view type = c.separator == ',' ? listType::comma : listType::tab;
+        const std::size_t own = c.custno.empty() ? 5 : 6;
+        const std::string leftAlone =
+            "lumatag information: Lumatag leaves the field \"field 2\" as it is: it holds "
+            "\"271828\" (record 1), not a serial number Lumatag wrote.";
+        for (const auto* serials : {&c.first, &c.second}) {
+            const bool second = serials == &c.second;
+            SCOPED_TRACE(second ? "the second run" : "the first run");
+            const std::string said = barcodeWithoutAScreen(f, list);
+            EXPECT_EQ(said.find(leftAlone) != std::string::npos, !c.custno.empty()) << said;
+            const TextList after = TextList::load(list);
+            const auto fields = fieldsOfLines(list, type);
+            ASSERT_EQ(fields.size(), 3u);
+            for (std::size_t r = 0; r < 3; ++r) {
+                // The person's line stays as it was, the run's columns after it.
+                EXPECT_EQ(after.at(r).substr(0, lines[r].size() + 1), lines[r] + c.separator);
+                ASSERT_EQ(fields[r].size(), own + 2) << after.at(r);
+                EXPECT_TRUE(isBarcodeText(fields[r][own])) << after.at(r);
+                EXPECT_EQ(fields[r][own + 1], (*serials)[r]) << after.at(r);
+            }
+        }
+    }
 }
 
 TEST(BarcodeProgress, StepsShowTraysTurningIntoSacksAndTheRoadEndHidesThem) {
