@@ -2,22 +2,6 @@
 
 namespace lumatag::app {
 
-namespace msg = imbSetupMessage;
-
-namespace {
-
-bool allDigits(std::string_view text) {
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-bool isZero(std::string_view digits) {
-    return digits.find_first_not_of('0') == std::string_view::npos;
-}
-
-}  // namespace
-
 TIMBSetUpDlog::TIMBSetUpDlog(Settings& settings) : settings_(settings) {
     caption = "Intelligent Barcode Setup";
     header = "This information must be accurate to get correct Intelligent Barcodes:";
@@ -98,7 +82,7 @@ void TIMBSetUpDlog::updateIMBSetupChoices() {
 
     const bool full = service.index == fullService;
     serialtype.enableItem(fixedNumber, !full);
-    if (full && serialtype.index == fixedNumber) serialtype.index = autoSequence;
+    serialtype.index = shownSerialOption(service.index, serialtype.index);
     fixedSerial.enabled = !full;
 }
 
@@ -108,25 +92,14 @@ void TIMBSetUpDlog::ACSClick() {
 }
 
 void TIMBSetUpDlog::validate(zalvort::setup::Faults& faults) {
-    const std::string& id = MailerID.text;
-    if (id.size() != 6 && id.size() != 9) return faults.add(msg::mailerIdLength);
-    if (!allDigits(id)) return faults.add(msg::mailerIdDigits);
-    const bool nineDigitId = id.size() == 9;
-    if (serialtype.index == autoSequence) {
-        const std::string& start = SerialNo.text;
-        if (start.empty()) return faults.add(msg::startEmpty);
-        if (!allDigits(start)) return faults.add(msg::startDigits);
-        if (isZero(start)) return faults.add(msg::startZero);
-        if (nineDigitId && start.size() > 6) return faults.add(msg::startTooLong);
-    }
-    if (serialtype.index == fixedNumber) {
-        const std::string& fixed = fixedSerial.text;
-        if (!fixed.empty() && !allDigits(fixed)) return faults.add(msg::fixedDigits);
-        // The fixed number takes the serial's place in the tracking code, so it
-        // is held to the same length as a starting number.
-        if (nineDigitId && fixed.size() > 6) return faults.add(msg::fixedTooLong);
-        if (fixed.empty()) return faults.add(msg::fixedEmpty);
-    }
+    if (const auto refusal = mailerIdRefusal(MailerID.text)) return faults.add(*refusal);
+    const bool nineDigitId = MailerID.text.size() == 9;
+    if (serialtype.index == autoSequence)
+        if (const auto refusal = serialStartRefusal(SerialNo.text, nineDigitId))
+            return faults.add(*refusal);
+    if (serialtype.index == fixedNumber)
+        if (const auto refusal = fixedSerialRefusal(fixedSerial.text, nineDigitId))
+            return faults.add(*refusal);
 }
 
 void TIMBSetUpDlog::store() {

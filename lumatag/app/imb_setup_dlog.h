@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "lumatag/app/prefs_rules.h"
 #include "lumatag/app/start_up.h"
 #include "zalvort/setup/form_loop.h"
 
@@ -12,26 +13,6 @@ namespace lumatag::app {
 using zalvort::setup::CheckBox;
 using zalvort::setup::Edit;
 using zalvort::setup::RadioGroup;
-
-namespace imbSetupMessage {
-inline constexpr std::string_view mailerIdLength =
-    "Sorry, your mailer ID must be a 6-digit or 9-digit number. It is assigned to you by USPS. "
-    "(It is NOT the same as your permit number.)";
-inline constexpr std::string_view mailerIdDigits = "Sorry, your mailer ID may only contain digits.";
-inline constexpr std::string_view startEmpty =
-    "You must fill in a starting number for the serial number assigned to each piece of mail.";
-inline constexpr std::string_view startDigits =
-    "Sorry, the starting serial number may only contain digits.";
-inline constexpr std::string_view startZero = "Sorry, the starting serial number cannot be 0.";
-inline constexpr std::string_view startTooLong =
-    "Sorry, if you have a 9-digit mailer ID, the starting serial number may not be larger than "
-    "999,999. If you mail more than 1 million pieces of the same mail class in a 45 day period, "
-    "you must get a new 6-digit mailer ID from USPS.";
-inline constexpr std::string_view fixedDigits = "Sorry, the serial number may only contain digits.";
-inline constexpr std::string_view fixedTooLong =
-    "Sorry, if you have a 9-digit mailer ID, the serial number may not be larger than 999,999.";
-inline constexpr std::string_view fixedEmpty = "You must fill in a number for the serial number.";
-}  // namespace imbSetupMessage
 
 class TIMBSetUpDlog : public zalvort::setup::StepForm {
   public:

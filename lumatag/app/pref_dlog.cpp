@@ -41,10 +41,7 @@ void TPrefDlog::BarcodeTypeClick() {
 }
 
 void TPrefDlog::validate(zalvort::setup::Faults& faults) {
-    // The Postnet text is written unquoted into comma lists and as it is into
-    // bar and tab lists, so one of these characters would split the field.
-    if (leftBar.text.find_first_of(",|\"\t") != std::string::npos)
-        faults.add(frameBarRefusedMessage);
+    if (const auto refusal = frameBarRefusal(leftBar.text)) faults.add(*refusal);
 }
 
 void TPrefDlog::store() {

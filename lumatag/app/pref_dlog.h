@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "lumatag/app/prefs_rules.h"
 #include "lumatag/app/start_up.h"
 #include "zalvort/setup/form_loop.h"
 
@@ -11,11 +12,6 @@ namespace lumatag::app {
 
 using zalvort::setup::Edit;
 using zalvort::setup::RadioGroup;
-
-inline constexpr std::string_view frameBarRefusedMessage =
-    "The frame bar cannot be a comma, a vertical bar, a double quote or a tab: the barcode is "
-    "written into your file between fields separated by these characters. Please enter another "
-    "character.";
 
 class TPrefDlog : public zalvort::setup::StepForm {
   public:

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "lumatag/app/prefs_rules.h"
 #include "lumatag/imb/imb_encoder.h"
 #include "platform/shell/folders.h"
 #include "platform/text/errors.h"
@@ -140,7 +141,8 @@ const std::vector<LineRule>& prefsRules() {
         choiceOf(1, 2),
         choiceOf(2, 2),
         choiceOf(3, 2),
-        // The frame bar is checked by the Preferences step every road begins with.
+        // The frame bar, the mailer ID and the serial numbers are held to their
+        // steps' rules by putStepRules where those steps read them.
         anyText(4).through(5),
         digitsLine(6, 0, 4),
         anyText(7).through(8),
@@ -212,11 +214,24 @@ Settings loadSettingsAndTables(const fs::path& dataDir, const SettingsCheck& che
         // No layout can be told from the file: this run takes the installed one.
         prefs = installedFile(check.programDir, "prefs.dat");
     } else {
+        // Lines lost at the end that the steps let be empty (an editor trims
+        // trailing blank lines) are read as empty, not as an older layout
+        // whose upgrade would reset the person's barcode settings.
+        std::vector<LineRule> rules = prefsRules();
+        putStepRules(rules, prefs);
+        platform::ui::LayoutUpdate filled =
+            platform::ui::addMissingEmptyLines(prefs, rules, prefsLineCount);
+        filled.file = prefsName;
+        filled.checkIn = "Preferences and Intelligent Barcode Setup";
+        if (filled) settings.updates.push_back(std::move(filled));
         platform::ui::LayoutUpdate update = upgradePrefs(prefs);
         upgraded = update.written;
         update.file = prefsName;
         if (update) settings.updates.push_back(std::move(update));
-        faults = platform::ui::checkLines(prefs, prefsName, prefsRules());
+        // The lines the steps check are checked by the steps' own rules.
+        rules = prefsRules();
+        putStepRules(rules, prefs);
+        faults = platform::ui::checkLines(prefs, prefsName, rules);
         platform::ui::settleLineFaults(faults, check.ui, check.who);
         if (!faults.empty())
             platform::ui::useInstalledLines(prefs, installedFile(check.programDir, "prefs.dat"),

@@ -125,6 +125,36 @@ LineRule customLine(std::size_t line, std::string mayHold,
     return rule(line, std::move(mayHold), std::move(allows));
 }
 
+void putRule(std::vector<LineRule>& rules, LineRule rule) {
+    const auto held = std::find_if(rules.begin(), rules.end(), [&rule](const LineRule& r) {
+        return r.first <= rule.first && rule.first <= r.last;
+    });
+    if (held == rules.end()) {
+        rules.push_back(std::move(rule));
+        return;
+    }
+    // The rule this one replaces keeps its other lines.
+    LineRule before = *held, after = *held;
+    const std::size_t line = rule.first;
+    *held = std::move(rule);
+    if (before.first < line) {
+        before.last = line - 1;
+        rules.push_back(std::move(before));
+    }
+    if (after.last > line) {
+        after.first = line + 1;
+        rules.push_back(std::move(after));
+    }
+    std::sort(rules.begin(), rules.end(),
+              [](const LineRule& a, const LineRule& b) { return a.first < b.first; });
+}
+
+bool mayBeEmpty(std::span<const LineRule> rules, std::size_t line) {
+    for (const LineRule& r : rules)
+        if (r.first <= line && line <= r.last) return !r.allows || r.allows("");
+    return true;
+}
+
 bool decimalWithin(std::string_view text, double low, double high) {
     const auto v = text::parseDecimal(trimmed(text));
     return v && *v >= low && *v <= high;
@@ -174,6 +204,19 @@ std::string addedEmptyText(const text::TextList& list, std::size_t linesRead) {
     if (lines.empty()) return {};
     return lineNumbersText(lines) +
            (lines.size() == 1 ? " was added, empty" : " were added, empty");
+}
+
+LayoutUpdate addMissingEmptyLines(text::TextList& list, std::span<const LineRule> rules,
+                                  std::size_t lineCount) {
+    LayoutUpdate update;
+    update.linesRead = list.count();
+    update.linesNow = std::max(list.count(), lineCount);
+    if (list.empty() || list.count() >= lineCount) return update;
+    for (std::size_t line = list.count(); line < lineCount; ++line)
+        if (!mayBeEmpty(rules, line)) return update;
+    list.padTo(lineCount);
+    update.changes.push_back(addedEmptyText(list, update.linesRead));
+    return update;
 }
 
 std::string LayoutUpdate::message() const {

@@ -48,6 +48,13 @@ LineRule anyText(std::size_t line);
 LineRule customLine(std::size_t line, std::string mayHold,
                     std::function<bool(std::string_view)> allows);
 
+// Puts `rule`, a rule of one line, in the place of whatever rule of `rules`
+// held that line; that rule keeps its other lines. Used where a line is read
+// only in some settings and there must hold what its step takes.
+void putRule(std::vector<LineRule>& rules, LineRule rule);
+// Whether `rules` let line `line` be empty (a line no rule names may be).
+bool mayBeEmpty(std::span<const LineRule> rules, std::size_t line);
+
 // Whether a text reads as a decimal number from low to high, blanks around it
 // allowed: the one reading of prices.
 bool decimalWithin(std::string_view text, double low, double high);
@@ -95,6 +102,15 @@ struct LayoutUpdate {
     // from 1 as an editor shows them.
     std::string message() const;
 };
+
+// A settings file that lost lines at its end, as an editor that trims
+// trailing blank lines leaves one: when every line from its end to
+// `lineCount` - 1 may be empty by `rules`, they are added empty and said (not
+// written: the step that next saves the file writes them). Nothing is changed
+// and nothing said when one of them may not be empty, nor for a file without
+// even its line 0; the check names that line as missing.
+LayoutUpdate addMissingEmptyLines(text::TextList& list, std::span<const LineRule> rules,
+                                  std::size_t lineCount);
 
 // Lines counted from 0, in words counted from 1: "line 5", "lines 10-20",
 // "lines 2, 5 and 10-12".

@@ -121,9 +121,9 @@ std::string_view lastChars(std::string_view s, std::size_t n) {
     return s.size() >= n ? s.substr(s.size() - n) : std::string_view();
 }
 
-// Labels are numbered by their line: an empty line, or one of blanks only,
-// between two labels would be read as a label and move every label after it
-// to the next number.
+// Labels are numbered by their line: a line without a letter or digit between
+// two labels would be read as a label and move every label after it to the
+// next number.
 bool present(std::string_view label) {
     return !holdsNoLabel(label);
 }
@@ -188,7 +188,7 @@ const LabelForm targetWordForm = {
         return blank != std::string_view::npos && blank + 1 < first.size();
     }};
 
-const LabelForm anyLabelForm = {"a label of printable characters, not blanks alone", "",
+const LabelForm anyLabelForm = {"a label of printable characters with a letter or digit", "",
                                 [](std::string_view) { return true; }};
 
 const LabelForm& labelFormOf(int list) {
@@ -339,7 +339,12 @@ std::optional<long long> chartLineValue(std::string_view line) {
 }
 
 bool holdsNoLabel(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+    // Every USPS label names its place in ASCII letters and digits; what a line
+    // holds without one (blanks, a no-break space in either encoding, a form
+    // feed) is the trace of an editor, never a label.
+    return std::none_of(line.begin(), line.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
 }
 
 std::size_t labelCount(const TextList& list) {
@@ -369,8 +374,7 @@ void settlePostalTableLines(int n, TextList& lines) {
 std::string labelRuleProblem(int list, std::string_view label) {
     const std::string quoted = "The label \"" + std::string(label) + "\" cannot be used: ";
     if (!present(label))
-        return quoted +
-               "a label is printed on tags and reports and cannot be empty or blanks alone.";
+        return quoted + "a label is printed on tags and reports and must hold a letter or digit.";
     if (!printable(label))
         return quoted +
                "a label is printed on tags and reports and cannot hold control characters.";

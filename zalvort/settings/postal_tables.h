@@ -52,8 +52,9 @@ std::string labelRuleProblem(int list, std::string_view label);
 // check and the loading both read chart lines by it.
 std::optional<long long> chartLineValue(std::string_view line);
 
-// Whether a line of a postal list holds no label: it is empty, or blanks
-// (spaces, tabs) alone.
+// Whether a line of a postal list holds no label: it has no ASCII letter or
+// digit (empty, blanks, a no-break space, a form feed). The one test of every
+// label list, for the lines between labels and those after the last.
 bool holdsNoLabel(std::string_view line);
 // The labels of a postal list: its lines after line 0 up to the last one that
 // holds a label. The lines after it that hold none (an extra line end a text

@@ -6,6 +6,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/setting_lines.h"
+#include "zalvort/settings/mailer_id.h"
 #include "zalvort/settings/piece_weight.h"
 #include "zalvort/settings/postal_tables.h"
 
@@ -436,29 +437,13 @@ bool settingLineAllows(int n, std::size_t line, std::string_view text) {
     return true;
 }
 
-std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n) {
+std::vector<LineRule> settingLineRules(const TableLists& tables, int n) {
     const TextList& list = tables.list(n);
     std::span<const LineRule> rules = settingRules(n);
     // Lines whose rule depends on other lines: they are read only in some
-    // mailings, and there they must hold what the reader takes.
-    std::vector<LineRule> read;
-    auto readAs = [&read, &rules](LineRule rule) {
-        if (read.empty()) read.assign(rules.begin(), rules.end());
-        const auto held = std::find_if(read.begin(), read.end(), [&rule](const LineRule& r) {
-            return r.first <= rule.first && rule.first <= r.last;
-        });
-        if (held == read.end()) {
-            read.push_back(std::move(rule));
-            return;
-        }
-        // The rule this one replaces keeps its other lines.
-        LineRule before = *held, after = *held;
-        before.last = rule.first - 1;
-        after.first = rule.first + 1;
-        *held = std::move(rule);
-        if (before.first <= before.last) read.push_back(std::move(before));
-        if (after.first <= after.last) read.push_back(std::move(after));
-    };
+    // mailings, and there they must hold what their step takes.
+    std::vector<LineRule> read(rules.begin(), rules.end());
+    auto readAs = [&read](LineRule rule) { platform::ui::putRule(read, std::move(rule)); };
     if (n == table::mailtype && pieceWeightIsRead(list)) {
         // The readers take an empty or zero weight there as a piece of no
         // weight at all; the weight is checked as the Mail Categories step
@@ -468,6 +453,12 @@ std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int
         readAs(platform::ui::customLine(
             5, pieceWeightWords(mailing) + why,
             [mailing](std::string_view text) { return !pieceWeightRefusal(mailing, text); }));
+    }
+    if (n == table::mailer &&
+        mailerIdRequired(tables.list(table::mailtype), tables.list(table::fonts))) {
+        readAs(platform::ui::customLine(
+            7, std::string(requiredMailerIdWords),
+            [](std::string_view text) { return !requiredMailerIdRefusal(text); }));
     }
     if (n == table::statement && centsPerPieceIsRead(list)) {
         readAs(platform::ui::customLine(
@@ -488,13 +479,13 @@ std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int
                     ": one or two digits, as the mailing is barcoded",
                 [](std::string_view text) { return cassDatePart(text).has_value(); }));
     }
-    if (!read.empty()) {
-        std::sort(read.begin(), read.end(),
-                  [](const LineRule& a, const LineRule& b) { return a.first < b.first; });
-        rules = read;
-    }
-    return platform::ui::checkLines(list, (tables.dataTablesDir() / tableFileName(n)).string(),
-                                    rules);
+    return read;
+}
+
+std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n) {
+    const std::vector<LineRule> rules = settingLineRules(tables, n);
+    return platform::ui::checkLines(tables.list(n),
+                                    (tables.dataTablesDir() / tableFileName(n)).string(), rules);
 }
 
 std::optional<TableLists> loadTables(const std::filesystem::path& programTablesDir,
@@ -534,6 +525,16 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
             "8");
     }
     sayUpdate(table::mailtype, std::move(mailtypeUpdate));
+    // A file that lost only lines its steps let be empty (an editor trims
+    // trailing blank lines) reads them as empty; any other short file is of
+    // an older layout or named as damaged.
+    auto addEmptyEnd = [&tables, &sayUpdate](int n, std::string_view checkIn) {
+        platform::ui::LayoutUpdate update = platform::ui::addMissingEmptyLines(
+            tables.list(n), settingLineRules(tables, n), requiredLineCount(n));
+        update.checkIn = checkIn;
+        sayUpdate(n, std::move(update));
+    };
+    addEmptyEnd(table::prefs, "Settings, Preferences");
     platform::ui::LayoutUpdate prefsUpdate = upgradePrefs(tables.list(table::prefs));
     if (prefsUpdate.written) upgraded.emplace_back("prefs.dat", tables.list(table::prefs));
     sayUpdate(table::prefs, std::move(prefsUpdate));
@@ -542,6 +543,9 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
     tables.load(table::statement);
     sayUpdate(table::statement, upgradeStatement(tables.list(table::statement)));
     tables.load(table::rates);
+    // The mailer ID's rule reads mailtype.dat and fonts.dat as brought up to date.
+    addEmptyEnd(table::mailer, "Settings, Mailer Information");
+    addEmptyEnd(table::per, "Settings, Periodicals");
 
     auto installed = [&programTablesDir](int n) {
         const std::filesystem::path file = programTablesDir / tableFileName(n);

@@ -137,10 +137,16 @@ std::span<const platform::ui::LineRule> settingRules(int n);
 // Whether line `line` (from 0) of table n may hold `text` by its rule above,
 // as a step that stores the line must know: a start checks it with that rule.
 bool settingLineAllows(int n, std::size_t line, std::string_view text);
-// The lines of table n that break their rules, named by their file. The
-// piece weight of mailtype.dat must be one the Mail Categories step takes
-// (pieceWeightRefusal) where it is read,
-// the CASS date of statement.dat made of cassDateParts where it is printed.
+// The rules of table n's lines for the settings the tables hold now: those of
+// settingRules, and where a line is read only in some mailings, its step's own
+// rule there. The piece weight of mailtype.dat must be one the Mail
+// Categories step takes (pieceWeightRefusal) where it is read, the mailer ID
+// of mailer.dat one the Mailer Information step takes where the mailing
+// needs it (requiredMailerIdRefusal), the CASS date of statement.dat made of
+// cassDateParts where it is printed.
+std::vector<platform::ui::LineRule> settingLineRules(const TableLists& tables, int n);
+// The lines of table n that break the rules of settingLineRules, named by
+// their file.
 std::vector<platform::ui::LineFault> checkSettings(const TableLists& tables, int n);
 
 // Loads every table file of `dataTablesDir` in the program's order and brings

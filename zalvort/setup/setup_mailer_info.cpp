@@ -14,9 +14,7 @@ std::string stripDigits(std::string_view text) {
 }
 
 bool mailerIdRequired(const TableLists& tables) {
-    bool fullServiceBarcodes =
-        tables.value(table::mailtype, 12) == "1" && tables.value(table::mailtype, 11) != "1";
-    return fullServiceBarcodes || tables.value(table::fonts, 7) == "2";
+    return zalvort::mailerIdRequired(tables.list(table::mailtype), tables.list(table::fonts));
 }
 
 MailerInfoForm::MailerInfoForm(TableLists& tables, Mode mode) : tables_(tables) {
@@ -104,14 +102,8 @@ void MailerInfoForm::validate(Faults& faults) {
         faults.add(zipTooShort);
     else if (!platform::text::isDigits(MlrZip.text))
         faults.add(zipNotDigits);
-    if (mailerIdRequired(tables_) && faults.valid()) {
-        if (MailerID.text.empty())
-            faults.add(mailerIdMissing);
-        else if (MailerID.text.size() != 6 && MailerID.text.size() != 9)
-            faults.add(mailerIdLength);
-        else if (!platform::text::isDigits(MailerID.text))
-            faults.add(mailerIdNotDigits);
-    }
+    if (mailerIdRequired(tables_) && faults.valid())
+        if (const auto refusal = requiredMailerIdRefusal(MailerID.text)) faults.add(*refusal);
 }
 
 void MailerInfoForm::store() {

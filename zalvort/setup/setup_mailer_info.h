@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "zalvort/settings/mailer_id.h"
 #include "zalvort/settings/table_registry.h"
 #include "zalvort/setup/form_loop.h"
 
@@ -49,13 +50,8 @@ bool mailerIdRequired(const TableLists& tables);
 
 inline constexpr std::string_view zipTooShort = "Sorry, your zip code must have all 5 digits.";
 inline constexpr std::string_view zipNotDigits = "Sorry, your zip code may only contain digits.";
-inline constexpr std::string_view mailerIdMissing =
-    "Since you have selected full service IMBs, or full service tray tags, you must enter your "
-    "USPS mailer ID.";
-inline constexpr std::string_view mailerIdLength =
-    "Sorry, your mailer ID must be a 6-digit or 9-digit number. It is assigned to you by USPS. (It "
-    "is NOT the same as your permit number or nonprofit number.)";
-inline constexpr std::string_view mailerIdNotDigits =
-    "Sorry, your mailer ID may only contain digits.";
+using zalvort::mailerIdLength;
+using zalvort::mailerIdMissing;
+using zalvort::mailerIdNotDigits;
 
 }  // namespace zalvort::setup

@@ -290,7 +290,7 @@ TEST_F(LumatagFolder, DamagedSettingsLinesAreNamedAndNeverSwitchTheBarcodeKind) 
         {"prefs.dat", set(3, ""), ", line 4, holds \"\""},
         {"prefs.dat", set(6, "1x"), ", line 7, holds \"1x\""},
         {"prefs.dat", set(9, "12345"),
-         ", line 10, holds \"12345\"; it may hold nothing, or 6 or 9"},
+         ", line 10, holds \"12345\"; it may hold a USPS mailer ID of 6 or 9 digits"},
         {"prefs.dat", set(10, "12a"), ", line 11, holds \"12a\""},
         {"prefs.dat", set(11, "4"), ", line 12, holds \"4\""},
         {"prefs.dat", set(12, "x"), ", line 13, holds \"x\""},
@@ -365,6 +365,150 @@ TEST_F(LumatagFolder, DamagedSettingsLinesAreNamedAndNeverSwitchTheBarcodeKind) 
         EXPECT_THROW(
             loadSettingsAndTables(data, {declines, platform::ui::DamagedLines::Ask, program}),
             platform::UserError);
+    }
+}
+
+// The lines the Preferences and Intelligent Barcode Setup steps check, each
+// held at start-up to its step's own rule where the step reads it: a value the
+// step refuses is named with the file, its line, the value and what it may
+// hold; one it takes loads.
+TEST_F(LumatagFolder, LinesTheStepsCheckAreHeldToTheStepsRulesAtStart) {
+    using Lines = std::vector<std::pair<std::size_t, std::string>>;
+    const Lines postnet = {{1, "1"}};
+    const Lines nineDigits = {{1, "0"}, {9, "123456789"}};
+    const Lines sixDigits = {{1, "0"}, {9, "123456"}};
+    struct Case {
+        Lines settings;
+        std::size_t line;
+        std::string value;
+        const char* named;  // "": it loads
+    };
+    const std::vector<Case> cases = {
+        {postnet, 4, "zz#garbage",
+         ", line 5, holds \"zz#garbage\"; it may hold nothing or one character, not a comma, a "
+         "vertical bar, a double quote or a tab"},
+        {postnet, 4, ",", ", line 5, holds \",\""},
+        {postnet, 4, "|", ", line 5, holds \"|\""},
+        {postnet, 4, "\"", ", line 5, holds \"\"\""},
+        {postnet, 4, "\t", ", line 5, holds \"\\x09\""},
+        {postnet, 4, "//", ", line 5, holds \"//\""},
+        {nineDigits, 4, "zz", ", line 5, holds \"zz\""},  // the step refuses it with either kind
+        {postnet, 4, "/", ""},
+        {postnet, 4, "#", ""},
+        {postnet, 4, "", ""},
+        {nineDigits, 9, "",
+         ", line 10, holds \"\"; it may hold a USPS mailer ID of 6 or 9 digits, as line 2 "
+         "chooses Intelligent Mail barcodes"},
+        {nineDigits, 9, "12345a", ", line 10, holds \"12345a\""},
+        {nineDigits, 9, "1234567", ", line 10, holds \"1234567\""},
+        {nineDigits, 9, "654321", ""},
+        {postnet, 9, "", ""},  // no Intelligent Mail barcode reads it
+        {postnet, 9, "12345", ", line 10, holds \"12345\"; it may hold nothing, or 6 or 9"},
+        // Numbered by lumatag (line 20 "0"): the first serial number.
+        {nineDigits, 10, "",
+         ", line 11, holds \"\"; it may hold the next serial number: 1 to 6 digits, not all "
+         "\"0\", as the mailer ID in line 10 has 9 digits"},
+        {nineDigits, 10, "000", ", line 11, holds \"000\""},
+        {nineDigits, 10, "12a", ", line 11, holds \"12a\""},
+        {nineDigits, 10, "1234567", ", line 11, holds \"1234567\""},
+        {nineDigits, 10, "999999", ""},
+        {sixDigits, 10, "1234567", ""},
+        {sixDigits, 10, "0", ", line 11, holds \"0\"; it may hold the next serial number: digits"},
+        {{{1, "0"}, {19, "1"}}, 10, "", ""},  // serials from the list
+        {postnet, 10, "", ""},
+        // One fixed number for every piece.
+        {{{1, "0"}, {9, "123456789"}, {19, "2"}},
+         20,
+         "",
+         ", line 21, holds \"\"; it may hold the serial number of every piece: 1 to 6 digits"},
+        {{{1, "0"}, {9, "123456789"}, {19, "2"}}, 20, "1234567", ", line 21, holds \"1234567\""},
+        {{{1, "0"}, {9, "123456"}, {19, "2"}}, 20, "1234567", ""},
+        {{{1, "0"}, {19, "2"}}, 20, "000042", ""},
+        // Full service shows numbering by lumatag in place of a fixed number.
+        {{{1, "0"}, {12, "1"}, {19, "2"}}, 20, "", ""},
+        {{{1, "0"}, {12, "1"}, {19, "2"}}, 10, "", ", line 11, holds \"\""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": line " + std::to_string(c.line + 1) + " \"" +
+                     c.value + "\"");
+        fs::remove_all(data);
+        initDataDir(program, data);
+        TextList prefs = TextList::load(data / "prefs.dat");
+        for (const auto& [line, value] : c.settings) prefs.set(line, value);
+        prefs.set(c.line, c.value);
+        prefs.save(data / "prefs.dat");
+        const std::string before = readFileBytes(data / "prefs.dat");
+        try {
+            const Settings settings = loadSettingsAndTables(data, check());
+            EXPECT_STREQ(c.named, "");
+            EXPECT_EQ(settings.prefsList.at(c.line), c.value);
+        } catch (const platform::UserError& e) {
+            const std::string message = e.what();
+            EXPECT_STRNE(c.named, "") << message;
+            EXPECT_NE(message.find((data / "prefs.dat").string() + c.named), std::string::npos)
+                << message;
+        }
+        EXPECT_EQ(readFileBytes(data / "prefs.dat"), before);
+    }
+}
+
+// prefs.dat without its empty last lines, as an editor that trims trailing
+// blank lines leaves it: the lines are read as empty where the steps let them
+// be, said, and the person's settings stay theirs; the next run is quiet once
+// a step saved the file. A missing line that may not be empty makes the file
+// one of an older layout, brought up to date as before.
+TEST_F(LumatagFolder, EmptyLinesLostAtTheEndOfPrefsAreReadAsEmptyAndSaid) {
+    struct Case {
+        std::size_t kept;
+        const char* option;  // line 19, the serial number option
+        const char* said;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {21, "0",
+         " had 21 lines, not 22, and was brought up to date: line 22 was added, empty. "
+         "The file itself was left as it was.",
+         false},
+        {20, "0",
+         " had 20 lines, not 22, and was brought up to date: lines 21-22 were added, "
+         "empty. The file itself was left as it was.",
+         false},
+        {20, "1",
+         " had 20 lines, not 22, and was brought up to date: lines 21-22 were added, "
+         "empty.",
+         false},
+        // The fixed serial number may not be empty with that option.
+        {20, "2",
+         " had 20 lines, not 22, and was brought up to date: lines 10 and 12-20 were "
+         "set to their defaults",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kept) + " lines, option " + c.option);
+        fs::remove_all(data);
+        initDataDir(program, data);
+        TextList prefs = TextList::load(data / "prefs.dat");
+        prefs.set(9, "123456789");
+        prefs.set(19, c.option);
+        prefs.lines().resize(c.kept);
+        prefs.save(data / "prefs.dat");
+        const std::string before = readFileBytes(data / "prefs.dat");
+
+        Settings settings = loadSettingsAndTables(data, check());
+        ASSERT_EQ(settings.updates.size(), 1u);
+        const std::string message = settings.updates[0].message();
+        EXPECT_EQ(message.find("The settings file " + (data / "prefs.dat").string() + c.said), 0u)
+            << message;
+        EXPECT_EQ(settings.updates[0].written, c.written);
+        EXPECT_EQ(readFileBytes(data / "prefs.dat") != before, c.written);
+        EXPECT_EQ(settings.prefsList.count(), prefsLineCount);
+        EXPECT_EQ(settings.prefsList.at(9), c.written ? "000000000" : "123456789");
+        if (c.written) continue;
+
+        // A step saves its lines; the file then holds every line.
+        ASSERT_TRUE(settings.savePrefs(ui, {1, 2, 3, 4}));
+        EXPECT_TRUE(loadSettingsAndTables(data, check()).updates.empty());
     }
 }
 

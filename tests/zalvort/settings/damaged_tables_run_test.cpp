@@ -89,7 +89,23 @@ TEST(DamagedTablesRun, ADamagedPostalLineStopsTheRunWithTheFileAndLineNamed) {
             list.save(tables / file);
         };
     };
+    // A line put in between two labels, which would move every label after it.
+    auto putIn = [](const char* file, std::size_t line, std::string value) {
+        return [=](const fs::path& tables) {
+            TextList list = TextList::load(tables / file);
+            list.lines().insert(list.lines().begin() + static_cast<std::ptrdiff_t>(line), value);
+            list.save(tables / file);
+        };
+    };
     const std::vector<Case> cases = {
+        {"a no-break space between two 3-digit labels", "tdlist.dat",
+         putIn("tdlist.dat", 5, "\xC2\xA0"), "tdlist.dat, line 6, holds \"\\xC2\\xA0\""},
+        {"a no-break space between two zones", "zonelist.dat", putIn("zonelist.dat", 2, "\xA0"),
+         "zonelist.dat, line 3, holds \"\\xA0\""},
+        {"a form feed between two SCF labels", "scflist.dat", putIn("scflist.dat", 9, "\f"),
+         "scflist.dat, line 10, holds \"\\x0C\""},
+        {"a tab between two ADC labels", "adclist.dat", putIn("adclist.dat", 3, "\t"),
+         "adclist.dat, line 4, holds \"\\x09\""},
         {"letters in the zone chart", "zonechrt.dat", setLine("zonechrt.dat", 122, "X1"),
          "zonechrt.dat, line 123, holds \"X1\"; it may hold a zone"},
         {"an index naming no label", "scfchrt.dat", setLine("scfchrt.dat", 122, "9999"),
@@ -233,6 +249,21 @@ TEST(DamagedTablesRun, TablesAsTheEditorsAndATextEditorLeaveThemSortAsBefore) {
                          },
                          ""});
     }
+    // A line without a letter or digit after the last label, one of each kind
+    // of list.
+    for (const auto& [file, filler] :
+         std::vector<std::pair<std::string, std::string>>{{"tdlist.dat", "\xC2\xA0"},
+                                                          {"zonelist.dat", "\xA0"},
+                                                          {"scflist.dat", "\f"},
+                                                          {"adclist.dat", " \t "},
+                                                          {"tdsclist.dat", "\xA0"},
+                                                          {"omxelist.dat", "\xC2\xA0"}})
+        cases.push_back({file + " with a line of no label after its last",
+                         [file, filler](const fs::path& tables) {
+                             writeFileAtomically(tables / file,
+                                                 readFileBytes(tables / file) + filler + "\r\n");
+                         },
+                         ""});
     for (const char* chart : {"tdchrt.dat", "scfchrt.dat", "aadschrt.dat", "zonechrt.dat"})
         cases.push_back({std::string(chart) + " with blanks around its values",
                          [chart](const fs::path& tables) {

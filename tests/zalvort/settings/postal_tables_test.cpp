@@ -95,8 +95,8 @@ TEST(PostalTableRules, DamagedLinesAreNamedWithWhatTheyMayHold) {
         {table::tdlist, 4, "", "tdlist.dat, line 5, holds \"\"; it may hold a label"},
         {table::zonelist, 4, "", "zonelist.dat, line 5, holds \"\"; it may hold a label"},
         {table::tdlist, 4, "   ",
-         "tdlist.dat, line 5, holds \"   \"; it may hold a label of printable characters, not "
-         "blanks alone"},
+         "tdlist.dat, line 5, holds \"   \"; it may hold a label of printable characters with a "
+         "letter or digit"},
         {table::zonelist, 4, " \t ", "zonelist.dat, line 5, holds \" \\x09 \""},
         {table::scflist, 4, "   ", "scflist.dat, line 5, holds \"   \""},
         {table::adclist, 3, "ADC HARTFORD", "it may hold a label ending in the facility's code"},
@@ -245,6 +245,68 @@ TEST(PostalTableRules, LoadingReadsTheLinesAsTheCheckDoes) {
     // Lines without a label between labels are labels, and damaged ones.
     inMemory.list(table::scflist).add("ALBANY NY 120");
     EXPECT_EQ(zalvort::checkPostalTable(inMemory, table::scflist).size(), 2u);
+}
+
+// Every label list read from its file, with a line that holds no letter or
+// digit put between two labels or after the last one: between, it is damage
+// named with its file and line (it would move every label after it); after
+// the last, it is no label and the list reads as the clean one.
+TEST(PostalTableRules, ALineWithoutALetterOrDigitIsDamageBetweenLabelsAndNothingAfterThem) {
+    const std::vector<std::pair<const char*, std::string>> fillers = {
+        {"no-break space", "\xA0"},
+        {"UTF-8 no-break space", "\xC2\xA0"},
+        {"form feed", "\f"},
+        {"spaces", "   "},
+        {"tab", "\t"},
+        {"empty", ""},
+    };
+    std::vector<int> lists;
+    for (const auto& pair : zalvort::postalListPairs())
+        if (std::find(lists.begin(), lists.end(), pair.list) == lists.end())
+            lists.push_back(pair.list);
+    zvtest::TempDir dir;
+    const fs::path tables = dir / "tables";
+    fs::create_directories(tables);
+    for (int n : lists) {
+        const std::string file(zalvort::tableFileName(n));
+        const TextList clean = TextList::load(installedDir / file);
+        for (const auto& [what, filler] : fillers) {
+            SCOPED_TRACE(file + ", " + what);
+            ASSERT_TRUE(zalvort::holdsNoLabel(filler));
+            // After the last label, alone and followed by an empty line.
+            TextList trailing = clean;
+            trailing.add(filler);
+            trailing.add("");
+            trailing.save(tables / file);
+            zalvort::TableLists after(tables);
+            after.load(n);
+            EXPECT_EQ(after.list(n).lines(), clean.lines());
+            EXPECT_TRUE(zalvort::checkPostalTable(after, n).empty());
+
+            if (clean.count() < 3) continue;  // no two labels to put it between
+            TextList between = clean;
+            between.lines().insert(between.lines().begin() + 2, filler);
+            between.save(tables / file);
+            zalvort::TableLists inside(tables);
+            inside.load(n);
+            const auto faults = zalvort::checkPostalTable(inside, n);
+            ASSERT_EQ(faults.size(), 1u);
+            EXPECT_EQ(faults[0].line, 2u);
+            const std::string message = faults[0].message();
+            EXPECT_NE(message.find((tables / file).string() + ", line 3, holds"), std::string::npos)
+                << message;
+        }
+    }
+    // A label needs one letter or digit, wherever it stands.
+    for (const char* label : {"A",
+                              "\xA0"
+                              "7",
+                              "\f"
+                              "ZONE",
+                              "-x-"})
+        EXPECT_FALSE(zalvort::holdsNoLabel(label)) << label;
+    for (const char* none : {"-", "*", "\xC2\xA0\xC2\xA0", " \t\f\v"})
+        EXPECT_TRUE(zalvort::holdsNoLabel(none)) << none;
 }
 
 // A list cut in half leaves its charts naming labels it no longer has: the

@@ -188,6 +188,8 @@ TEST(LoadTables, DamagedSettingsLinesAreNamedAndNothingIsWritten) {
         {"per.dat", 2, "101", "\"101\"; it may hold nothing or a number from 0 to 100"},
         {"per.dat", 4, "n", "\"n\"; it may hold \"t\" or \"f\""},
         {"per.dat", 6, "2", "\"2\""},
+        // A missing last line that may not be empty is no line lost by an editor.
+        {"per.dat", 6, std::nullopt, "ends before line 7; it must reach line 7"},
         {"prefs.dat", 2, "5", "\"5\"; it may hold \"0\", \"1\" or \"2\""},
         {"prefs.dat", 3, "garbage", "\"garbage\""},
         {"prefs.dat", 7, "x", "\"x\"; it may hold \"t\" or \"f\""},
@@ -256,6 +258,80 @@ TEST(LoadTables, DamagedSettingsLinesAreNamedAndNothingIsWritten) {
     }
 }
 
+// The mailer ID is read where the mailing has full-service barcodes or tags:
+// there every start takes only what the Mailer Information step takes, and a
+// file that lost it at its end is named, not read as empty.
+TEST(LoadTables, TheMailerIdIsCheckedByItsStepWhereTheMailingNeedsIt) {
+    struct Case {
+        const char* mailing;
+        const char* barcoding;          // mailtype.dat line 11
+        const char* service;            // mailtype.dat line 12
+        const char* tags;               // fonts.dat line 7
+        std::optional<std::string> id;  // nothing: mailer.dat cut to 6 lines
+        const char* named;              // "": the run loads
+    };
+    const std::vector<Case> cases = {
+        {"full-service barcodes", "0", "1", "0", "",
+         "line 8, holds \"\"; it may hold a USPS "
+         "mailer ID of 6 or 9 digits, as the mailing "
+         "has full-service barcodes or tags"},
+        {"full-service barcodes", "0", "1", "0", "12345", "line 8, holds \"12345\""},
+        {"full-service barcodes", "0", "1", "0", "1234567890", "holds \"1234567890\""},
+        {"full-service barcodes", "0", "1", "0", "12345a", "holds \"12345a\""},
+        {"full-service barcodes", "0", "1", "0", "123456", ""},
+        {"full-service barcodes", "0", "1", "0", "123456789", ""},
+        {"full-service barcodes", "0", "1", "0", std::nullopt,
+         "mailer.dat ends before line 7; it must reach line 8"},
+        {"full-service tags", "1", "0", "2", "", "line 8, holds \"\""},
+        {"full-service tags", "1", "0", "2", std::nullopt, "ends before line 7"},
+        {"full service, not barcoded", "1", "1", "0", "", ""},
+        {"full service, not barcoded", "1", "1", "0", std::nullopt, ""},
+        {"basic barcodes", "0", "0", "0", "abc", ""},
+        {"basic barcodes", "0", "0", "1", std::nullopt, ""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + c.mailing);
+        zvtest::TempDir dir;
+        auto f = seededFolders(dir);
+        auto change = [&f](const char* file, const std::function<void(TextList&)>& to) {
+            TextList list = TextList::load(f.dataTablesDir / file);
+            to(list);
+            list.save(f.dataTablesDir / file);
+        };
+        change("mailtype.dat", [&c](TextList& l) {
+            l.set(11, c.barcoding);
+            l.set(12, c.service);
+        });
+        change("fonts.dat", [&c](TextList& l) { l.set(7, c.tags); });
+        change("mailer.dat", [&c](TextList& l) {
+            if (c.id)
+                l.set(7, *c.id);
+            else
+                l.lines().resize(6);
+        });
+        const auto before = settingsBytes(f);
+        platform::ui::ScriptedUi keyword;
+        keyword.setStrict(true);
+        try {
+            std::vector<platform::ui::LayoutUpdate> updates;
+            auto tables = zalvort::loadTables(f.programTablesDir, f.dataTablesDir, keyword,
+                                              platform::ui::DamagedLines::Stop, &updates);
+            ASSERT_TRUE(tables);
+            EXPECT_STREQ(c.named, "");
+            EXPECT_EQ(tables->list(zalvort::table::mailer).count(), 8u);
+            EXPECT_EQ(updates.size(), c.id ? 0u : 1u);
+        } catch (const platform::UserError& e) {
+            const std::string message = e.what();
+            EXPECT_STRNE(c.named, "") << message;
+            EXPECT_NE(message.find((f.dataTablesDir / "mailer.dat").string()), std::string::npos)
+                << message;
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        }
+        EXPECT_EQ(settingsBytes(f), before);
+    }
+}
+
 // Each upgrade of an older layout keeps doing what it did, and is said: the
 // file, the lines it had and has, the lines set to their defaults, and whether
 // the file was written so. A file of the current layout that lost a line is
@@ -271,16 +347,44 @@ TEST(LoadTables, SettingsOfAnOlderLayoutAreBroughtUpToDateAndSaid) {
         std::pair<std::size_t, std::string> then;  // a line as the run reads it
     };
     const std::vector<Case> cases = {
+        // Its last line may be empty: the person's switches stay theirs.
         {"prefs.dat one line short, the person's switches off",
          "prefs.dat",
          [](TextList& l) {
              for (std::size_t line = 6; line <= 9; ++line) l.set(line, "f");
              l.lines().resize(10);
          },
-         " had 10 lines, not 11, and was brought up to date: lines 2-10 were set to their "
+         " had 10 lines, not 11, and was brought up to date: line 11 was added, empty. The file "
+         "itself was left as it was.",
+         false,
+         {6, "f"}},
+        {"prefs.dat of the older layout",
+         "prefs.dat",
+         [](TextList& l) {
+             for (std::size_t line = 6; line <= 9; ++line) l.set(line, "f");
+             l.lines().resize(6);
+         },
+         " had 6 lines, not 11, and was brought up to date: lines 2-10 were set to their "
          "defaults; line 11 was added, empty. The file was written so.",
          true,
          {6, "t"}},
+        // An editor that trims trailing blank lines: the job ID and mailer ID
+        // may be empty in a mailing without full service.
+        {"mailer.dat without its two empty last lines",
+         "mailer.dat",
+         [](TextList& l) { l.lines().resize(6); },
+         " had 6 lines, not 8, and was brought up to date: lines 7-8 were added, empty. The file "
+         "itself was left as it was.",
+         false,
+         {7, ""}},
+        {"mailer.dat without its empty last line",
+         "mailer.dat",
+         [](TextList& l) { l.lines().resize(7); },
+         " had 7 lines, not 8, and was brought up to date: line 8 was added, empty. The file "
+         "itself was left as it was.",
+         false,
+         {7, ""}},
+
         {"the old mailtype.dat layout",
          "mailtype.dat",
          [](TextList& l) {
@@ -350,10 +454,9 @@ TEST(LoadTables, SettingsOfAnOlderLayoutAreBroughtUpToDateAndSaid) {
         ASSERT_TRUE(tables);
         ASSERT_EQ(updates.size(), 1u);
         const std::map<std::string, std::string> step = {
-            {"prefs.dat", "Preferences"},
-            {"mailtype.dat", "Mail Categories"},
-            {"fonts.dat", "Tag Style and Fonts"},
-            {"statement.dat", "Statement Information"}};
+            {"prefs.dat", "Preferences"},         {"mailer.dat", "Mailer Information"},
+            {"per.dat", "Periodicals"},           {"mailtype.dat", "Mail Categories"},
+            {"fonts.dat", "Tag Style and Fonts"}, {"statement.dat", "Statement Information"}};
         EXPECT_EQ(updates[0].message(), "The settings file " + (f.dataTablesDir / c.file).string() +
                                             c.said + " Check these settings in Settings, " +
                                             step.at(c.file) + ".");
