@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -94,6 +95,7 @@ class AccessDatabase {
 
   private:
     std::filesystem::path path_;
+    std::uintmax_t fileBytes_ = 0;
     std::shared_ptr<AccessHandle> handle_;
     std::vector<std::string> tableNames_;
     std::vector<void*> entries_;  // the catalog entries of the user tables

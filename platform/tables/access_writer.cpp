@@ -1,6 +1,8 @@
 #include "platform/tables/access_writer.h"
+#include "platform/text/child_limits.h"
 #include "platform/text/list_lock.h"
 
+#include <fcntl.h>
 #include <mdbtools.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -278,6 +280,13 @@ void AccessTableWriter::save() {
         if (child == 0) {
             platform::text::endWithParent(parent);
             ::close(pipeFds[0]);
+            std::error_code sizeUnknown;
+            const std::uintmax_t copyBytes = fs::file_size(copy, sizeUnknown);
+            platform::text::limitReadingChildMemory(sizeUnknown ? 0 : copyBytes);
+            // The library's own lines would reach the person; its refusals
+            // come back through the pipe in the program's words.
+            const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
             auto fail = [&](const std::string& why) {
                 ssize_t ignored = ::write(pipeFds[1], why.data(), why.size());
                 (void)ignored;

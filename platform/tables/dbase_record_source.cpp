@@ -127,7 +127,7 @@ void DbaseRecordSource::checkLayout() {
                damaged);
     }
     // Whole records after the counted ones, each with its flag, are records the
-    // header does not count; an end-of-file byte or a short tail is none.
+    // header does not count.
     std::size_t uncounted = 0;
     while (records_ + uncounted < present && isDeletionFlag(flagAt(records_ + uncounted)))
         ++uncounted;
@@ -135,6 +135,16 @@ void DbaseRecordSource::checkLayout() {
         refuse("its header announces " + counted(records_, "record", "records") +
                ", but the file holds " + std::to_string(records_ + uncounted) + " records." +
                damaged);
+    }
+    // After the counted records a writer leaves only end marks and NUL
+    // padding. Anything else is what a byte slipped into a record pushes out
+    // at the end: every record after it would be read shifted.
+    const std::size_t end = headerLength_ + records_ * recordLength_;
+    const std::string_view tail = std::string_view(bytes_).substr(end);
+    if (tail.find_first_not_of(std::string_view("\x1A\0", 2)) != std::string_view::npos) {
+        refuse("its header counts " + counted(records_, "record", "records") + " of " +
+               counted(recordLength_, "byte", "bytes") + ", but " +
+               counted(tail.size(), "byte is", "bytes are") + " left after them." + damaged);
     }
     checked_ = true;
 }

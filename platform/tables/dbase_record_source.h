@@ -38,9 +38,9 @@ class DbaseRecordSource : public WritableRecordSource {
     // end where the header length says, fields that do not add up to the
     // record length, a record that does not begin with its deletion flag (a
     // blank or "*") where the header puts it, a file that ends before its last
-    // record, or whole records after the ones the header counts. An end-of-file
-    // byte or a short tail after the records is no fault. Every other member
-    // but the header values needs it done.
+    // record, whole records after the ones the header counts, or any byte
+    // after them but end-of-file marks (1A) and NULs. Every other member but
+    // the header values needs it done.
     void checkLayout();
 
     std::size_t fieldCount() const override { return fieldCount_; }

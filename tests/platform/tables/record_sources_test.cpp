@@ -115,7 +115,8 @@ TEST(DbaseRecordSource, AFileThatContradictsItsHeaderIsRefusedByName) {
         {"the whole file", good, ""},
         {"without its end-of-file byte", good.substr(0, good.size() - 1), ""},
         {"a short tail after the records", good + "\x1A\x1A\x1A", ""},
-        {"a whole record's length after the end-of-file byte", good + std::string(18, ' '), ""},
+        {"a whole record's length after the end-of-file byte", good + std::string(18, ' '),
+         "counts 3 records of 18 bytes, but 19 bytes are left after them"},
         {"a deleted record", deleted, ""},
         {"ends inside the last record", truncated,
          "announces 3 records, but the file holds only 2"},
@@ -153,6 +154,68 @@ TEST(DbaseRecordSource, AFileThatContradictsItsHeaderIsRefusedByName) {
     }
     EXPECT_NE(message([] { DbaseRecordSource("short", "s.dbf"); }).find("too short"),
               std::string::npos);
+}
+
+// After its counted records a dBase file holds only end marks and NUL padding:
+// anything else is what bytes slipped into a record push out at the end, and
+// every record after them would be read shifted.
+TEST(DbaseRecordSource, TheTailAfterTheRecordsHoldsOnlyEndMarksAndNuls) {
+    // 150 records of 1 + 20 + 10 + 30 = 61 bytes, header 129 bytes; the
+    // address leaves at least 8 blanks at the end of each record, so a record
+    // pushed along by a few bytes still begins with a blank.
+    std::vector<zvtest::DbaseRecord> records;
+    for (int i = 1; i <= 150; ++i)
+        records.push_back({{"N" + std::to_string(i), "12203-" + std::to_string(1000 + i),
+                            std::to_string(i) + " Main St"}});
+    const std::string withMark = dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"ADDRESS", 30}}, records);
+    const std::string bare = withMark.substr(0, withMark.size() - 1);
+    const std::size_t record50 = 129 + 49 * 61;
+    auto inserted = [&](std::size_t count) {
+        std::string bytes = withMark;
+        bytes.insert(record50 + 5, std::string(count, 'Q'));
+        return bytes;
+    };
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::string expected;  // part of the message, "" when the file is fine
+    };
+    std::vector<Case> cases = {
+        {"no tail", bare, ""},
+        {"an end mark", withMark, ""},
+        {"an end mark and NULs", withMark + std::string(2, '\0'), ""},
+        {"a NUL without an end mark", bare + std::string(1, '\0'), ""},
+        {"NULs then an end mark", bare + std::string(3, '\0') + "\x1A", ""},
+        {"64 bytes after the end mark", withMark + std::string(64, 'x'),
+         "counts 150 records of 61 bytes, but 65 bytes are left after them"},
+        {"a blank after the end mark", withMark + " ",
+         "counts 150 records of 61 bytes, but 2 bytes are left after them"},
+        {"a byte before the end mark", bare + "Z\x1A",
+         "counts 150 records of 61 bytes, but 2 bytes are left after them"},
+        {"one byte and no end mark", bare + "Z",
+         "counts 150 records of 61 bytes, but 1 byte is left after them"},
+    };
+    for (std::size_t count = 1; count <= 7; ++count) {
+        cases.push_back({std::to_string(count) + " bytes appended", bare + std::string(count, 'Z'),
+                         "but " + std::to_string(count) + (count == 1 ? " byte is" : " bytes are") +
+                             " left after them"});
+        cases.push_back({std::to_string(count) + " bytes inserted inside record 50",
+                         inserted(count),
+                         "counts 150 records of 61 bytes, but " + std::to_string(count + 1) +
+                             " bytes are left after them"});
+    }
+    for (const auto& c : cases) {
+        DbaseRecordSource db(c.bytes, "people.dbf");
+        std::string m = message([&] { db.checkLayout(); });
+        if (c.expected.empty()) {
+            EXPECT_EQ(m, "") << c.what;
+            EXPECT_EQ(db.field(149, 0), "N150                ") << c.what;
+        } else {
+            EXPECT_NE(m.find(c.expected), std::string::npos) << c.what << ": " << m;
+            EXPECT_NE(m.find("people.dbf cannot be read as a dBase file"), std::string::npos)
+                << c.what;
+        }
+    }
 }
 
 TEST(DbaseRecordSource, MoreThanTwoHundredFieldsAreRefused) {

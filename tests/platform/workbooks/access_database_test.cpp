@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -252,4 +255,106 @@ TEST(AccessDatabase, ReadsOrRefusesScrambledFilesWithoutCrashing) {
         }
     }
     EXPECT_GT(refused, 0);
+}
+
+namespace {
+
+// Standard error of this process goes into a file while it lives.
+class StandardErrorCapture {
+  public:
+    explicit StandardErrorCapture(std::filesystem::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~StandardErrorCapture() { restore(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+    // Ends the capture and gives what was written.
+    std::string text() {
+        restore();
+        std::ifstream in(file_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+  private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
+
+}  // namespace
+
+// A damaged page of the catalog, of a table's definition or of its data is
+// named as the file's damage in the program's words, before any record is
+// given out; nothing the reading library says of it reaches standard error.
+TEST(AccessDatabase, NamesDamagedPagesInItsOwnWords) {
+    REQUIRE_ACCESS_FIXTURES();
+    zvtest::TempDir dir;
+    std::ifstream in(accessFolder() / "nwind-jet3.mdb", std::ios::binary);
+    const std::string original{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+    // Pages of 2048 bytes: the catalog's last data page is 713, the
+    // definition of Customers is page 77, its first data page 79.
+    constexpr std::size_t page = 2048;
+    struct Change {
+        std::size_t at;
+        std::string bytes;       // put there, or when empty:
+        unsigned char flip = 0;  // the bits flipped in the byte there
+    };
+    struct Case {
+        std::string what;
+        Change change;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a row of Customers pointing outside its page",
+         {79 * page + 2043, "", 0xFF},
+         "The file is damaged: a data page of the table \"Customers\" cannot be read."},
+        {"the catalog row of Customers pointing outside its page",
+         {713 * page + 1422, "", 0xFF},
+         "The file is damaged: a page of its table catalog cannot be read."},
+        {"the catalog row of Customers without its name",
+         {713 * page + 1429, "", 0x01},
+         "The file is damaged: its table catalog holds a table without a name."},
+        {"a record count beyond the file",
+         {77 * page + 12, "\xFF\xFF\xFF\xFF"},
+         "The file is damaged: the table \"Customers\" counts 4294967295 records, more than a "
+         "file of " +
+             std::to_string(original.size()) + " bytes can hold."},
+        {"a column count beyond the file",
+         {77 * page + 25, "\xFF\xFF"},
+         "The file is damaged: the table \"Customers\" counts 65535 columns, more than its "
+         "definition can hold."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = original;
+        if (c.change.bytes.empty())
+            bytes[c.change.at] = static_cast<char>(bytes[c.change.at] ^ c.change.flip);
+        else
+            bytes.replace(c.change.at, c.change.bytes.size(), c.change.bytes);
+        const auto path = dir / "damaged.mdb";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        StandardErrorCapture capture(dir / "stderr.txt");
+        std::string message;
+        try {
+            pt::AccessDatabase db(path);
+            auto table = db.openTable(5);
+            ADD_FAILURE() << "read " << table->name();
+        } catch (const pt::TableOpenError& e) {
+            EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Damaged);
+            message = e.what();
+        }
+        EXPECT_EQ(capture.text(), "");
+        EXPECT_EQ(message, c.message);
+    }
 }

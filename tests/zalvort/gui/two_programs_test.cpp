@@ -640,8 +640,8 @@ TEST(TwoPrograms, AListNotThereOrOfItsHeaderAloneIsCalledSo) {
 }
 
 // A dBase list whose header does not match its records is refused by both
-// programs with what the header says and what the file holds, and stays byte
-// for byte as it was.
+// programs with what the header says and what the file holds, before anything
+// is printed, and stays byte for byte as it was.
 TEST(TwoPrograms, ADbaseListWhoseHeaderDoesNotMatchItsRecordsIsRefused) {
     std::vector<zvtest::DbaseRecord> records;
     for (int i = 1; i <= 300; ++i)
@@ -659,6 +659,11 @@ TEST(TwoPrograms, ADbaseListWhoseHeaderDoesNotMatchItsRecordsIsRefused) {
     auto changed = [&](std::size_t at, std::uint32_t value) {
         std::string bytes = good;
         zvtest::putLittle(bytes, at, value, at == 4 ? 4 : 2);
+        return bytes;
+    };
+    auto inserted = [&](std::size_t count) {
+        std::string bytes = good;
+        bytes.insert(257 + 49 * 149 + 5, count, 'Q');
         return bytes;
     };
     struct Case {
@@ -680,6 +685,12 @@ TEST(TwoPrograms, ADbaseListWhoseHeaderDoesNotMatchItsRecordsIsRefused) {
          "its records are 150 bytes long, but its fields add up to 149 bytes"},
         {"record length -1", changed(10, 148),
          "its records are 148 bytes long, but its fields add up to 149 bytes"},
+        // Every record after it would be read shifted by the bytes pushed out
+        // at the end.
+        {"a byte inserted inside record 50", inserted(1),
+         "its header counts 300 records of 149 bytes, but 2 bytes are left after them."},
+        {"7 bytes inserted inside record 50", inserted(7),
+         "its header counts 300 records of 149 bytes, but 8 bytes are left after them."},
     };
     zvtest::TempDir dir;
     int run = 0;
@@ -687,9 +698,9 @@ TEST(TwoPrograms, ADbaseListWhoseHeaderDoesNotMatchItsRecordsIsRefused) {
         for (const Case& c : cases) {
             const fs::path list = dir / ("list" + std::to_string(++run) + ".dbf");
             writeFileAtomically(list, c.bytes);
+            const fs::path home = dir / ("home" + std::to_string(run));
             const zvtest::ProgramRun ran = zvtest::runWithoutScreen(
-                p->binary, p->homeVariable, dir / ("home" + std::to_string(run)),
-                {list.string(), "NOWARN"});
+                p->binary, p->homeVariable, home, {list.string(), "NOWARN"});
             SCOPED_TRACE(std::string(p->name) + ", " + c.what + "\n" + ran.messages);
             EXPECT_EQ(ran.status, 1);
             EXPECT_NE(
@@ -697,6 +708,10 @@ TEST(TwoPrograms, ADbaseListWhoseHeaderDoesNotMatchItsRecordsIsRefused) {
                 std::string::npos);
             EXPECT_NE(ran.messages.find(c.saying), std::string::npos);
             EXPECT_TRUE(readFileBytes(list) == c.bytes);
+            if (fs::exists(home)) {
+                for (const auto& made : fs::recursive_directory_iterator(home))
+                    EXPECT_NE(made.path().extension(), ".pdf") << made.path();
+            }
         }
     }
 }
