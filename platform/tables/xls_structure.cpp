@@ -42,6 +42,9 @@ class CompoundFile {
         if (miniShift != 6) throw Broken{"its header names an unknown small-sector size"};
         sectorSize_ = std::size_t{1} << shift;
         miniSectorSize_ = std::size_t{1} << miniShift;
+        // The header takes the place of the first sector; a last sector cut
+        // short still counts, its chains are refused where they run past it.
+        sectorsInFile_ = (file.size() + sectorSize_ - 1) / sectorSize_ - 1;
         wideSizes_ = u16(file, 0x1A) == 4;
         readSectorTable();
         directory_ = chain(u32(file, 0x30), std::nullopt);
@@ -80,14 +83,26 @@ class CompoundFile {
     }
 
   private:
+    // The sector table's own sectors are listed in the header and then in a
+    // chain of extra sectors; both counts are the file's word, so each is held
+    // to the sectors the file has before anything is read or kept for it.
     void readSectorTable() {
         const std::uint32_t tableSectors = u32(file_, 0x2C);
+        const std::uint32_t extraSectors = u32(file_, 0x48);
+        if (tableSectors > sectorsInFile_ || extraSectors > sectorsInFile_)
+            throw Broken{
+                "its header counts more sectors in the table of its sectors than the "
+                "file holds"};
         std::vector<std::uint32_t> where;
         for (std::size_t i = 0; i < 109 && where.size() < tableSectors; ++i)
             where.push_back(u32(file_, 0x4C + 4 * i));
+        std::vector<bool> visited(sectorsInFile_, false);
         std::uint32_t next = u32(file_, 0x44);
-        for (std::uint32_t k = 0; k < u32(file_, 0x48) && where.size() < tableSectors; ++k) {
+        for (std::uint32_t k = 0; k < extraSectors && where.size() < tableSectors; ++k) {
             const std::string_view more = sector(next);
+            if (visited[next])
+                throw Broken{"the list of its sector table's sectors goes round in a circle"};
+            visited[next] = true;
             for (std::size_t at = 0; at + 8 <= more.size() && where.size() < tableSectors; at += 4)
                 where.push_back(u32(more, at));
             next = u32(more, more.size() - 4);
@@ -114,7 +129,8 @@ class CompoundFile {
         for (std::uint32_t s = start; s != kEndOfChain && (!size || bytes.size() < *size);) {
             if (s >= sectorTable_.size())
                 throw Broken{"a chain of its sectors leads outside the file"};
-            if (++steps > sectorTable_.size())
+            // A chain that passes more sectors than the file has went round.
+            if (++steps > sectorsInFile_)
                 throw Broken{"a chain of its sectors goes round in a circle"};
             bytes.append(sector(s));
             s = sectorTable_[s];
@@ -131,7 +147,7 @@ class CompoundFile {
         for (std::uint32_t s = start; bytes.size() < size;) {
             if (s >= miniSectorTable_.size() || s * miniSectorSize_ >= miniStream_.size())
                 throw Broken{"a chain of its small sectors leads outside the file"};
-            if (++steps > miniSectorTable_.size())
+            if (++steps > (miniStream_.size() + miniSectorSize_ - 1) / miniSectorSize_)
                 throw Broken{"a chain of its small sectors goes round in a circle"};
             bytes.append(
                 std::string_view(miniStream_).substr(s * miniSectorSize_, miniSectorSize_));
@@ -162,6 +178,7 @@ class CompoundFile {
     std::string_view file_;
     std::size_t sectorSize_ = 512;
     std::size_t miniSectorSize_ = 64;
+    std::size_t sectorsInFile_ = 0;
     std::uint64_t miniCutoff_ = 4096;
     bool wideSizes_ = false;
     std::vector<std::uint32_t> sectorTable_;
@@ -176,29 +193,101 @@ constexpr std::uint32_t kBoundSheet = 0x0085;
 constexpr std::uint32_t kFilePass = 0x002F;
 constexpr std::uint32_t kSharedTexts = 0x00FC;
 constexpr std::uint32_t kSharedTextCell = 0x00FD;
+constexpr std::uint32_t kFormula = 0x0006;
+constexpr std::uint32_t kNumbers = 0x00BD;
+constexpr std::uint32_t kBlanks = 0x00BE;
+constexpr std::uint32_t kBlank = 0x0201;
+constexpr std::uint32_t kNumber = 0x0203;
+constexpr std::uint32_t kLabel = 0x0204;
+constexpr std::uint32_t kBoolErr = 0x0205;
+constexpr std::uint32_t kRow = 0x0208;
+constexpr std::uint32_t kRk = 0x027E;
 // The longest record the format allows (Excel 97 and later; older ones allow
 // less, so no sound file of theirs is refused).
 constexpr std::uint32_t kMaxRecordLength = 8224;
 // Sheets hold charts, which are sheets of their own; no deeper.
 constexpr int kMaxNesting = 8;
+// The versions a sheet's first record names: Excel 97 and later, Excel 5 and 95.
+constexpr std::uint32_t kBiff8 = 0x0600;
+constexpr std::uint32_t kBiff5 = 0x0500;
+// The kinds of sheet whose records are rows of cells.
+constexpr std::uint32_t kWorksheet = 0x0010;
+constexpr std::uint32_t kMacroSheet = 0x0040;
+// Every shared text takes at least its length and its flags.
+constexpr std::size_t kSmallestSharedText = 3;
+
+// The cell records whose length their type fixes (Excel 5 and later alike),
+// and what the cell holds, for the message.
+struct FixedCell {
+    std::uint32_t type;
+    const char* holds;
+    std::size_t length;
+};
+constexpr FixedCell kFixedCells[] = {
+    {kNumber, "a number", 14},
+    {kRk, "a number", 10},
+    {kSharedTextCell, "a shared text", 10},
+    {kBoolErr, "a TRUE, FALSE or error value", 8},
+    {kBlank, "an empty cell", 6},
+};
 
 bool zerosFrom(std::string_view bytes, std::size_t at) {
     return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(),
                        [](char c) { return c == '\0'; });
 }
 
-// A sheet's name as its entry in the list of sheets holds it (Excel 97 and
-// later: a length, a flag for two-byte characters, the characters), in the
-// program's bytes; "" when the entry is too short to hold one.
-std::string listedName(std::string_view record) {
-    if (record.size() < 8) return "";
+// A column's letters as Excel shows them ("AB").
+std::string columnName(std::size_t column) {
+    const std::string first = cellReference(column, 0);
+    return first.substr(0, first.size() - 1);
+}
+
+std::string byteCount(std::size_t bytes) {
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A sheet's name as its entry in the list of sheets holds it, in UTF-8 as
+// every message is; "" when the entry is too short to hold one. Excel 97 and
+// later write a length, a flag for two-byte characters and the characters
+// (one-byte ones are the first 256 of Unicode); Excel 5 and 95 a length and
+// bytes of the workbook's code page, Windows-1252 on every machine that
+// wrote lists for the programs.
+std::string listedName(std::string_view record, bool biff8) {
+    if (record.size() < 7) return "";
     const std::size_t length = static_cast<unsigned char>(record[6]);
+    if (!biff8) return windows1252ToUtf8(record.substr(7, length));
+    if (record.size() < 8) return "";
     const bool wide = (record[7] & 1) != 0;
     std::string name;
     for (std::size_t i = 0; i < length && 8 + (i + 1) * (wide ? 2 : 1) <= record.size(); ++i) {
-        const std::uint32_t c =
-            wide ? u16(record, 8 + 2 * i) : static_cast<unsigned char>(record[8 + i]);
-        name += c < 0x100 ? static_cast<char>(c) : '?';
+        std::uint32_t c = wide ? u16(record, 8 + 2 * i) : static_cast<unsigned char>(record[8 + i]);
+        if (wide && c >= 0xD800 && c < 0xDC00 && i + 1 < length &&
+            8 + 2 * (i + 2) <= record.size()) {
+            const std::uint32_t low = u16(record, 8 + 2 * (i + 1));
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        appendUtf8(name, c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
     }
     return name;
 }
@@ -206,7 +295,7 @@ std::string listedName(std::string_view record) {
 // The records of a workbook stream, walked once.
 class RecordWalk {
   public:
-    explicit RecordWalk(std::string_view stream) {
+    explicit RecordWalk(std::string_view stream) : streamSize_(stream.size()) {
         std::size_t at = 0;
         while (at < stream.size()) {
             if (depth_ == 0 && zerosFrom(stream, at)) break;  // the stream's padding
@@ -251,28 +340,131 @@ class RecordWalk {
     };
 
     void record(std::uint32_t type, std::size_t at, std::string_view data) {
+        if (depth_ >= 1) ++recordInSheet_;
         if (type == kBof) {
-            if (depth_ == 0) begins_.push_back(at);
+            if (depth_ == 0) beginSheet(at, data);
             if (++depth_ > kMaxNesting) throw Broken{"the sheets of its workbook nest too deep"};
         } else if (type == kEof) {
             --depth_;
         } else if (depth_ == 1 && begins_.size() == 1) {
             if (type == kBoundSheet && data.size() >= 4)
                 sheets_.push_back(
-                    {u32(data, 0), listedName(data), data.size() > 5 && data[5] == 0});
+                    {u32(data, 0), listedName(data, biff8_), data.size() > 5 && data[5] == 0});
             if (type == kFilePass) encrypted_ = true;
-            if (type == kSharedTexts && data.size() >= 8) sharedTexts_ = u32(data, 4);
-        } else if (type == kSharedTextCell && depth_ == 1 && !encrypted_ && data.size() >= 10) {
-            // The cell's text is a number into the table of shared texts.
-            const std::uint32_t index = u32(data, 6);
-            if (index >= sharedTexts_) {
-                throw Broken{"the cell " + cellReference(u16(data, 2), u16(data, 0)) +
-                             " of the sheet \"" + sheetAt(begins_.back()) +
-                             "\" points at the shared text " +
-                             std::to_string(static_cast<std::int32_t>(index)) +
-                             ", which the workbook does not hold"};
+            // An encrypted workbook's records hold their data encrypted.
+            if (type == kSharedTexts && data.size() >= 8 && !encrypted_) {
+                sharedTexts_ = u32(data, 4);
+                // Readers keep a place for every text the table counts.
+                if (sharedTexts_ > streamSize_ / kSmallestSharedText)
+                    throw Broken{"its table of shared texts counts " +
+                                 std::to_string(sharedTexts_) +
+                                 " texts, more than its workbook could hold"};
+            }
+        } else if (depth_ == 1 && cells_ && !encrypted_) {
+            checkCellRecord(type, data);
+            if (type == kSharedTextCell) {
+                // The cell's text is a number into the table of shared texts.
+                const std::uint32_t index = u32(data, 6);
+                if (index >= sharedTexts_) {
+                    throw Broken{cellNamed(data) + " points at the shared text " +
+                                 std::to_string(static_cast<std::int32_t>(index)) +
+                                 ", which the workbook does not hold"};
+                }
             }
         }
+    }
+
+    void beginSheet(std::size_t at, std::string_view data) {
+        begins_.push_back(at);
+        recordInSheet_ = 1;
+        const std::uint32_t version = data.size() >= 2 ? u16(data, 0) : 0;
+        const std::uint32_t kind = data.size() >= 4 ? u16(data, 2) : 0;
+        if (begins_.size() == 1) biff8_ = version == kBiff8;
+        cellsVersion8_ = version == kBiff8;
+        cells_ =
+            (version == kBiff8 || version == kBiff5) && (kind == kWorksheet || kind == kMacroSheet);
+    }
+
+    // A record that holds cells has the length its type gives for what it
+    // says it holds. A record whose type or length was changed would be read
+    // as another kind of cell, with bytes of its neighbours for its value.
+    void checkCellRecord(std::uint32_t type, std::string_view data) const {
+        const std::size_t length = data.size();
+        for (const FixedCell& cell : kFixedCells) {
+            if (cell.type == type && length != cell.length)
+                misfit(cellNamed(data), cell.holds, length, cell.length);
+        }
+        if (type == kRow && length != 16) {
+            misfit(length >= 2 ? "the row " + std::to_string(u16(data, 0) + 1) + sheetNamed()
+                               : recordNamed(),
+                   "a row", length, 16);
+        }
+        if (type == kNumbers || type == kBlanks) checkCellRun(type, data);
+        if (type == kLabel) {
+            const std::size_t head = cellsVersion8_ ? 9 : 8;
+            if (length < head) misfit(cellNamed(data), "a text", length, head, true);
+            const std::size_t characters = u16(data, 6);
+            const bool wide = cellsVersion8_ && (data[8] & 0x01) != 0;
+            // Rich text runs or phonetic guides follow the characters.
+            const bool more = cellsVersion8_ && (data[8] & 0x0C) != 0;
+            const std::size_t needed = head + characters * (wide ? 2 : 1);
+            if (more ? length < needed : length != needed)
+                misfit(cellNamed(data),
+                       "a text of " + std::to_string(characters) +
+                           (characters == 1 ? " character" : " characters"),
+                       length, needed, more);
+        }
+        if (type == kFormula) {
+            if (length < 22) misfit(cellNamed(data), "a formula", length, 22, true);
+            const std::size_t formula = u16(data, 20);
+            if (length < 22 + formula)
+                misfit(cellNamed(data), "a formula of " + byteCount(formula), length, 22 + formula,
+                       true);
+        }
+    }
+
+    // A record of numbers or empty cells side by side in a row: the row, the
+    // first column, an entry per cell, the last column.
+    void checkCellRun(std::uint32_t type, std::string_view data) const {
+        const bool numbers = type == kNumbers;
+        const std::size_t entry = numbers ? 6 : 2;
+        const char* holds = numbers ? "numbers" : "empty cells";
+        const char* eachHolds = numbers ? "number" : "empty cell";
+        const std::size_t length = data.size();
+        if (length < 6 + entry) misfit(recordNamed(), holds, length, 6 + entry, true);
+        const std::uint32_t row = u16(data, 0);
+        const std::uint32_t first = u16(data, 2);
+        const std::uint32_t last = u16(data, length - 2);
+        if (last < first) {
+            throw Broken{"the cells from " + cellReference(first, row) + sheetNamed() +
+                         " end at column " + columnName(last) + ", before they begin"};
+        }
+        const std::size_t cells = last - first + 1;
+        if (length != 6 + entry * cells) {
+            throw Broken{"the cells " + cellReference(first, row) + " to " +
+                         cellReference(last, row) + sheetNamed() + " take " + byteCount(length) +
+                         " in their record, where " + std::to_string(cells) + " " +
+                         (cells == 1 ? eachHolds : holds) + (cells == 1 ? " takes " : " take ") +
+                         std::to_string(6 + entry * cells)};
+        }
+    }
+
+    [[noreturn]] static void misfit(const std::string& subject, const std::string& holds,
+                                    std::size_t length, std::size_t needed, bool atLeast = false) {
+        throw Broken{subject + " takes " + byteCount(length) + " in its record, where " + holds +
+                     " takes " + (atLeast ? "at least " : "") + std::to_string(needed)};
+    }
+
+    // ` of the sheet "Addresses"`, for the sheet whose records are walked.
+    std::string sheetNamed() const { return " of the sheet \"" + sheetAt(begins_.back()) + "\""; }
+    // The record being walked, by its place in its sheet, first record 1.
+    std::string recordNamed() const {
+        return "record " + std::to_string(recordInSheet_) + sheetNamed();
+    }
+    // The cell a record holds, or the record where it is too short to say.
+    std::string cellNamed(std::string_view data) const {
+        if (data.size() < 4) return recordNamed();
+        return "the cell " + cellReference(u16(data, 2), u16(data, 0)) + sheetNamed();
     }
 
     std::string sheetAt(std::size_t begin) const {
@@ -281,11 +473,16 @@ class RecordWalk {
         return "?";
     }
 
+    std::size_t streamSize_;
     int depth_ = 0;
     std::vector<std::size_t> begins_;  // where each sheet (the global one first) begins
     std::vector<Sheet> sheets_;        // the list of sheets: where each begins, its name
     std::uint32_t sharedTexts_ = 0;
     bool encrypted_ = false;
+    bool biff8_ = true;           // the workbook's own records are those of Excel 97 and later
+    bool cells_ = false;          // the sheet being walked holds rows of cells
+    bool cellsVersion8_ = false;  // ... in the records of Excel 97 and later
+    std::size_t recordInSheet_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/tables/xls_workbook.h"
 #include "platform/tables/xls_structure.h"
+#include "platform/text/child_limits.h"
 #include "platform/text/list_lock.h"
 #include "platform/text/text_list.h"
 
@@ -32,6 +33,9 @@ constexpr std::int32_t kPasswordStatus = 1;
 constexpr std::int32_t kStructureStatus = 2;
 constexpr std::uint32_t kEndOfSheet = ~0u;
 constexpr std::uint8_t kCellFailed = 0xFF;
+// The reading process's exit status when it ran out of the memory it is
+// allowed: the file asked for more than a workbook of its size needs.
+constexpr int kOutOfMemoryExit = 4;
 // A binary workbook holds at most 65536 rows of 256 cells per sheet; the
 // reading process never sends more than this.
 constexpr std::size_t kMaxReplyBytes = 1ull << 30;
@@ -78,6 +82,8 @@ void readInChild(const char* path, int fd) {
     XlsStructure structure;
     try {
         structure = xlsStructure(platform::text::readFileBytes(path));
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         // what cannot be read here, FreeXL reports
     }
@@ -205,13 +211,16 @@ class Reader {
     std::size_t at_ = 0;
 };
 
+constexpr const char* kTooBig =
+    "it asks its reader for more memory than a workbook of its size needs";
+
 // What a FreeXL error says of the file.
 [[noreturn]] void refuse(int error) {
     switch (error) {
         case FREEXL_FILE_NOT_FOUND:
             cannotRead(ENOENT);
         case FREEXL_INSUFFICIENT_MEMORY:
-            damaged("it asks its reader for more memory than the machine has");
+            damaged(kTooBig);
         case FREEXL_INVALID_CFBF_HEADER:
             notThisKind("an Excel workbook", "it does not begin as an .xls file does");
         case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
@@ -338,7 +347,14 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
         platform::text::endWithParent(parent);
         platform::text::crashBySignal();
         close(fds[0]);
-        readInChild(path.c_str(), fds[1]);
+        std::error_code unknown;
+        const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+        platform::text::limitReadingChildMemory(unknown ? 0 : size);
+        try {
+            readInChild(path.c_str(), fds[1]);
+        } catch (const std::bad_alloc&) {
+            _exit(kOutOfMemoryExit);
+        }
         _exit(0);
     }
     close(fds[1]);
@@ -375,6 +391,8 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    if (runaway.empty() && WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryExit)
+        damaged(kTooBig);
     if (runaway.empty() && WIFSIGNALED(status))
         runaway = std::string("it ended with the signal ") + strsignal(WTERMSIG(status));
     else if (runaway.empty() && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))

@@ -104,6 +104,29 @@ class RequestFile {
     bool made_ = false;
 };
 
+// The helper's reason for a failure or refusal, from what it wrote on its
+// standard error: its own line, without what the virtual machine or the
+// library may have written around it (warnings, a trace, an exception's
+// class), which says nothing to the person whose list it is.
+std::string helperReason(const std::string& errorOutput) {
+    std::size_t start = 0;
+    while (start < errorOutput.size()) {
+        std::size_t end = errorOutput.find('\n', start);
+        if (end == std::string::npos) end = errorOutput.size();
+        std::string line = errorOutput.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        const bool java =
+            line.find("Exception") != std::string::npos ||
+            line.find("Error:") != std::string::npos || line.find("java.") != std::string::npos ||
+            line.find("org.apache") != std::string::npos ||
+            line.find("VM warning") != std::string::npos || line.starts_with("\tat ") ||
+            line.starts_with("WARNING") || line.starts_with("Caused by");
+        if (!line.empty() && !java) return line;
+    }
+    return "";
+}
+
 }  // namespace
 
 XlsWriter::Helper XlsWriter::defaultHelper() {
@@ -187,8 +210,7 @@ std::string XlsWriter::run(const std::vector<std::string>& args) const {
                                   "-cp",        helper_.classPath,          "XlsWrite"};
     argv.insert(argv.end(), args.begin(), args.end());
     platform::shell::RunResult r = platform::shell::runProgram(argv, helper_.timeout);
-    std::string why = r.errorOutput;
-    while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+    const std::string why = helperReason(r.errorOutput);
     if (!r.started) throw UserError("the workbook writer could not be started.");
     if (r.timedOut) throw UserError("the workbook writer took too long and was stopped.");
     if (r.exitStatus == kRefused) return why.empty() ? "rows that cannot move" : why;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -163,7 +164,71 @@ std::optional<double> parseNumber(const char* text) {
     double value = 0;
     auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
     if (ec != std::errc() || end != view.data() + view.size() || view.empty()) return std::nullopt;
+    // "NaN" and "inf" are forms of the parser, not numbers a cell can hold.
+    if (!std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+// Whether `text` holds `count` digits at `at`, their value in `value`.
+bool digitsAt(std::string_view text, std::size_t at, std::size_t count, int& value) {
+    if (text.size() < at + count) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// Whether `text` is a time of day as ISO 8601 writes it: hh:mm, hh:mm:ss or
+// hh:mm:ss.fff, then Z or an offset from UTC (+hh:mm) if any.
+bool isIsoTime(std::string_view text) {
+    int hour = 0, minute = 0, second = 0;
+    if (!digitsAt(text, 0, 2, hour) || text.size() < 5 || text[2] != ':' ||
+        !digitsAt(text, 3, 2, minute) || hour > 24 || minute > 59)
+        return false;
+    std::size_t at = 5;
+    if (at < text.size() && text[at] == ':') {
+        if (!digitsAt(text, at + 1, 2, second) || second > 60) return false;
+        at += 3;
+        if (at < text.size() && text[at] == '.') {
+            const std::size_t fraction = ++at;
+            while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+            if (at == fraction) return false;
+        }
+    }
+    if (hour == 24 && (minute != 0 || second != 0)) return false;
+    const std::string_view zone = text.substr(at);
+    int zoneHour = 0, zoneMinute = 0;
+    return zone.empty() || zone == "Z" ||
+           (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':' &&
+            digitsAt(zone, 1, 2, zoneHour) && digitsAt(zone, 4, 2, zoneMinute) && zoneHour <= 14 &&
+            zoneMinute <= 59);
+}
+
+// Whether `text` is a date as ISO 8601 writes it in a date cell: a calendar
+// date (yyyy-mm-dd), one with a time of day after a "T", or a time alone.
+bool isIsoDate(std::string_view text) {
+    if (text.starts_with('T')) return isIsoTime(text.substr(1));
+    int year = 0, month = 0, day = 0;
+    if (!digitsAt(text, 0, 4, year) || text.size() < 10 || text[4] != '-' || text[7] != '-' ||
+        !digitsAt(text, 5, 2, month) || !digitsAt(text, 8, 2, day))
+        return text.size() >= 3 && text[2] == ':' && isIsoTime(text);
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] ||
+        (month == 2 && day == 29 && !leap))
+        return false;
+    return text.size() == 10 || (text[10] == 'T' && isIsoTime(text.substr(11)));
+}
+
+// Whether `text` is a value a boolean cell can hold, and which.
+std::optional<bool> booleanValue(std::string_view text) {
+    // Excel writes 0 and 1; the schema's boolean also has true and false,
+    // which some writers use.
+    if (text == "1" || text == "true") return true;
+    if (text == "0" || text == "false") return false;
+    return std::nullopt;
 }
 
 // The kind of a cell; `value` is set to its value element (<v> or <is>).
@@ -198,8 +263,9 @@ std::string shown(const char* value) {
 // `value` is the cell's <v> or <is>.
 std::string cellFault(pugi::xml_node c, pugi::xml_node value, std::size_t sharedStrings) {
     const std::string_view t = c.attribute("t").value();
-    if (t == "inlineStr" || t == "str" || t == "d" || !is(value, "v")) return "";
+    if (t == "inlineStr" || t == "str" || !is(value, "v")) return "";
     const char* text = value.child_value();
+    if (t == "d") return isIsoDate(text) ? "" : "holds " + shown(text) + " as a date";
     if (t == "s") {
         auto index = parseNumber(text);
         if (index && *index >= 0 && *index < static_cast<double>(sharedStrings) &&
@@ -210,12 +276,7 @@ std::string cellFault(pugi::xml_node c, pugi::xml_node value, std::size_t shared
     }
     if (t.empty() || t == "n")
         return *text == '\0' || parseNumber(text) ? "" : "holds " + shown(text) + " as a number";
-    if (t == "b") {
-        const std::string_view flag = text;
-        return flag == "0" || flag == "1" || flag == "true" || flag == "false"
-                   ? ""
-                   : "holds " + shown(text) + " as TRUE or FALSE";
-    }
+    if (t == "b") return booleanValue(text) ? "" : "holds " + shown(text) + " as TRUE or FALSE";
     if (t == "e") return *text == '#' ? "" : "holds " + shown(text) + " as an error value";
     return "has the unknown type " + shown(c.attribute("t").value());
 }
@@ -324,7 +385,7 @@ std::string XlsxSheet::valueText(const Cell& cell) const {
         if (!index || *index < 0 || *index >= static_cast<double>(sharedStrings_.size())) return "";
         return sharedStrings_[static_cast<std::size_t>(*index)];
     }
-    if (t == "b") return std::strcmp(v, "1") == 0 ? "TRUE" : "FALSE";
+    if (t == "b") return booleanValue(v).value_or(false) ? "TRUE" : "FALSE";
     if (t == "str" || t == "d" || t == "e") return utf8ToWindows1252(v);
     if (*v == '\0') return "";
     auto number = parseNumber(v);

@@ -2,6 +2,7 @@ import java.io.BufferedReader;
 import java.io.File;
 import java.io.FileInputStream;
 import java.io.FileOutputStream;
+import java.io.IOException;
 import java.io.InputStreamReader;
 import java.io.OutputStream;
 import java.lang.reflect.Field;
@@ -9,6 +10,8 @@ import java.nio.charset.Charset;
 import java.util.ArrayList;
 import java.util.List;
 
+import org.apache.poi.EncryptedDocumentException;
+import org.apache.poi.hssf.OldExcelFormatException;
 import org.apache.poi.hssf.model.InternalWorkbook;
 import org.apache.poi.hssf.model.WorkbookRecordList;
 import org.apache.poi.hssf.record.BoundSheetRecord;
@@ -60,10 +63,36 @@ public final class XlsWrite {
             System.err.println(r.getMessage());
             status = REFUSED;
         } catch (Throwable t) {
-            System.err.println(t.toString()); if (System.getenv("XLSWRITE_TRACE") != null) t.printStackTrace();
+            System.err.println(reason(t));
+            if (System.getenv("XLSWRITE_TRACE") != null) t.printStackTrace();
             status = FAILED;
         }
         System.exit(status);
+    }
+
+    /** What the helper was doing, for the reason of a failure. */
+    static String stage = "read";
+
+    /**
+     * Why the helper failed, in words the programs can show a person: what it
+     * was doing and what stopped it, never the library's own words or the name
+     * of an exception's class.
+     */
+    static String reason(Throwable t) {
+        if (t instanceof OutOfMemoryError)
+            return "the workbook needs more memory than the writer has";
+        if (t instanceof EncryptedDocumentException)
+            return "the workbook is protected by a password";
+        if (t instanceof OldExcelFormatException)
+            return "the workbook is in a format older than Excel 97";
+        if (t instanceof IOException && t.getMessage() != null && !stage.equals("change"))
+            return "the workbook could not be " + (stage.equals("read") ? "read" : "written")
+                + " (" + t.getMessage() + ")";
+        switch (stage) {
+            case "read": return "the workbook's records do not hold together, so it cannot be rewritten";
+            case "change": return "the changes could not be made in its sheet";
+            default: return "the new workbook could not be written";
+        }
     }
 
     static int run(String[] args) throws Exception {
@@ -78,6 +107,7 @@ public final class XlsWrite {
         }
         HSSFWorkbook book = open(args[0]);
         Sheet sheet = sheet(book, args[2]);
+        stage = "change";
         Charset cp = Charset.forName("windows-1252");
         int orderFirst = -1;
         int[] order = null;
@@ -102,6 +132,7 @@ public final class XlsWrite {
             }
         }
         if (order != null && order.length > 0) reorder(sheet, orderFirst, order);
+        stage = "write";
         try (OutputStream out = new FileOutputStream(args[1])) {
             book.write(out);
         }

@@ -1,6 +1,13 @@
 #pragma once
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +17,165 @@
 #include "tests/platform/workbooks/workbook_fixture.h"
 
 namespace zvtest {
+
+// Little-endian bytes as the binary formats store numbers.
+inline std::string le16(std::uint32_t value) {
+    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)};
+}
+inline std::string le32(std::uint32_t value) {
+    return le16(value & 0xFFFF) + le16(value >> 16);
+}
+inline std::string le64(double value) {
+    char bytes[8];
+    std::memcpy(bytes, &value, sizeof bytes);
+    return std::string(bytes, sizeof bytes);
+}
+
+// list.xls with its records changed one at a time. Its workbook stream fills
+// sectors 0 to 7 right after the header, the records padded with zeros to
+// 4096 bytes: a record may grow or shrink into the padding, and the list of
+// sheets is kept pointing at the sheets it names.
+class XlsRecords {
+  public:
+    static constexpr std::size_t kStream = 512;
+    static constexpr std::size_t kStreamBytes = 4096;
+    static constexpr std::uint32_t kBoundSheet = 0x0085;
+    static constexpr std::uint32_t kSharedTexts = 0x00FC;
+    static constexpr std::uint32_t kSharedTextCell = 0x00FD;
+    static constexpr std::uint32_t kRow = 0x0208;
+
+    XlsRecords() : file_(platform::text::readFileBytes(fixture("list.xls"))) {}
+
+    // Where the `nth` record of `type` begins in the stream, 0 first.
+    std::size_t find(std::uint32_t type, int nth = 0) const {
+        for (std::size_t at = 0; at + 4 <= kStreamBytes; at += 4 + length(at)) {
+            if (typeAt(at) == 0 && length(at) == 0) break;
+            if (typeAt(at) == type && nth-- == 0) return at;
+        }
+        throw std::logic_error("list.xls holds no such record");
+    }
+    // Where the record of the cell at `row`, `column` (0-based) of the first
+    // sheet begins in the stream.
+    std::size_t cell(std::uint32_t row, std::uint32_t column) const {
+        const std::size_t sheet = u32(find(kBoundSheet) + 4);
+        for (std::size_t at = sheet; typeAt(at) != 0x000A; at += 4 + length(at)) {
+            const std::uint32_t type = typeAt(at);
+            const bool isCell = type == kSharedTextCell || type == 0x027E || type == 0x0203;
+            if (isCell && u16(at + 4) == row && u16(at + 6) == column) return at;
+        }
+        throw std::logic_error("list.xls holds no such cell");
+    }
+    // The body of the record at `at`.
+    std::string body(std::size_t at) const { return stream().substr(at + 4, length(at)); }
+
+    // The record at `at` becomes one of `type` holding `body`.
+    XlsRecords& replace(std::size_t at, std::uint32_t type, const std::string& body) {
+        const std::size_t old = 4 + length(at);
+        std::string records = stream();
+        records.replace(at, old, le16(type) + le16(static_cast<std::uint32_t>(body.size())) + body);
+        records.resize(kStreamBytes, '\0');
+        file_.replace(kStream, kStreamBytes, records);
+        const long moved = static_cast<long>(body.size() + 4) - static_cast<long>(old);
+        for (int nth = 0; nth < 2; ++nth) {
+            const std::size_t entry = find(kBoundSheet, nth) + 4;
+            if (u32(entry) > at) put32(entry, static_cast<std::uint32_t>(u32(entry) + moved));
+        }
+        return *this;
+    }
+    XlsRecords& retype(std::size_t at, std::uint32_t type) { return replace(at, type, body(at)); }
+    // Puts a number into the stream at `at`.
+    XlsRecords& put32(std::size_t at, std::uint32_t value) {
+        file_.replace(kStream + at, 4, le32(value));
+        return *this;
+    }
+    // The first sheet ("Addresses") renamed.
+    XlsRecords& renameFirstSheet(const std::string& name, bool wide) {
+        const std::size_t at = find(kBoundSheet);
+        std::string entry = body(at).substr(0, 6);
+        std::string characters;
+        for (unsigned char c : name)
+            characters += wide ? le16(c) : std::string(1, static_cast<char>(c));
+        return replace(
+            at, kBoundSheet,
+            entry + static_cast<char>(name.size()) + static_cast<char>(wide) + characters);
+    }
+    const std::string& file() const { return file_; }
+
+  private:
+    std::string stream() const { return file_.substr(kStream, kStreamBytes); }
+    std::uint32_t u16(std::size_t at) const {
+        return static_cast<unsigned char>(file_[kStream + at]) |
+               static_cast<unsigned char>(file_[kStream + at + 1]) << 8;
+    }
+    std::uint32_t u32(std::size_t at) const { return u16(at) | u16(at + 2) << 16; }
+    std::uint32_t typeAt(std::size_t at) const { return u16(at); }
+    std::size_t length(std::size_t at) const { return u16(at + 2); }
+    std::string file_;
+};
+
+// A cell record's body: its row, column and style, then `rest`.
+inline std::string cellBody(std::uint32_t row, std::uint32_t column, const std::string& rest) {
+    return le16(row) + le16(column) + le16(0x0F) + rest;
+}
+
+// A compound file of 2 KB whose header counts four billion sectors in the
+// table of its sectors, listed in an extra sector that names itself as the
+// next: a reader that believes the counts goes on until it runs out of time
+// or memory.
+inline std::string selfListingSectorTable() {
+    std::string file = platform::text::readFileBytes(fixture("list.xls")).substr(0, 2048);
+    file.replace(0x2C, 4, le32(4000000000u));
+    file.replace(0x44, 4, le32(0));
+    file.replace(0x48, 4, le32(4000000000u));
+    file.replace(512 + 508, 4, le32(0));
+    return file;
+}
+
+// A change of one part of list.xlsx: `from` replaced by `to`.
+struct XlsxEdit {
+    std::string part;
+    std::string from;
+    std::string to;
+};
+
+// list.xlsx with its parts changed.
+inline std::string xlsxWith(const std::vector<XlsxEdit>& edits) {
+    const std::filesystem::path copy = std::filesystem::temp_directory_path() /
+                                       ("zvtest-edit-" + std::to_string(::getpid()) + ".xlsx");
+    std::filesystem::copy_file(fixture("list.xlsx"), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    int error = 0;
+    zip_t* archive = zip_open(copy.c_str(), 0, &error);
+    if (!archive) throw std::runtime_error("list.xlsx does not open");
+    std::vector<std::string> parts;
+    parts.reserve(edits.size());  // the archive reads them when it is closed
+    for (const XlsxEdit& edit : edits) {
+        zip_file_t* in = zip_fopen(archive, edit.part.c_str(), 0);
+        std::string& text = parts.emplace_back();
+        char buffer[4096];
+        for (zip_int64_t got; in && (got = zip_fread(in, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(got));
+        if (in) zip_fclose(in);
+        const std::size_t at = text.find(edit.from);
+        if (at == std::string::npos) throw std::logic_error(edit.part + " holds no " + edit.from);
+        text.replace(at, edit.from.size(), edit.to);
+        zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
+        zip_file_add(archive, edit.part.c_str(), source, ZIP_FL_OVERWRITE);
+    }
+    if (zip_close(archive) != 0) throw std::runtime_error("list.xlsx was not rewritten");
+    std::string bytes = platform::text::readFileBytes(copy);
+    std::filesystem::remove(copy);
+    return bytes;
+}
+
+// list.xlsx without its second sheet, and a cell of the first changed: `from`
+// replaced by `to`.
+inline std::string xlsxWithCell(const std::string& from, const std::string& to) {
+    const std::string notes =
+        "<sheet xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+        "name=\"Notes\" sheetId=\"2\" state=\"visible\" r:id=\"rId2\"/>";
+    return xlsxWith({{"xl/workbook.xml", notes, ""}, {"xl/worksheets/sheet1.xml", from, to}});
+}
 
 // A workbook damaged the way real ones are found damaged, and what its
 // refusal says.
@@ -25,7 +191,28 @@ inline std::vector<DamagedWorkbook> damagedWorkbooks() {
     const std::string list = platform::text::readFileBytes(fixture("list.xls"));
     const std::string listX = platform::text::readFileBytes(fixture("list.xlsx"));
     const std::string letter = "Dear customer,\r\nthis is no workbook.\r\n";
+    // ZIP 2134 of E2 stored as a number of its own record, and that record
+    // then re-typed as a shared text: the number's bytes would be read as
+    // the number of a text.
+    XlsRecords number;
+    const std::size_t zip = number.cell(1, 4);
+    number.replace(zip, 0x0203, cellBody(1, 4, le64(2134)))
+        .retype(zip, XlsRecords::kSharedTextCell);
+    XlsRecords row;
+    row.replace(row.find(XlsRecords::kRow, 1), XlsRecords::kRow, "\x01");
     return {
+        {"number_as_shared_text.xls", number.file(), Reason::Damaged,
+         "The file is damaged: the cell E2 of the sheet \"Addresses\" takes 14 bytes in its "
+         "record, where a shared text takes 10."},
+        {"row_one_byte.xls", row.file(), Reason::Damaged,
+         "The file is damaged: record 39 of the sheet \"Addresses\" takes 1 byte in its record, "
+         "where a row takes 16."},
+        {"self_listing_sector_table.xls", selfListingSectorTable(), Reason::Damaged,
+         "The file is damaged: its header counts more sectors in the table of its sectors than "
+         "the file holds."},
+        {"not_a_number.xlsx", xlsxWithCell("<v>2134</v>", "<v>NaN</v>"), Reason::Damaged,
+         "The file is damaged: the cell E2 of the sheet \"Addresses\" holds \"NaN\" as a "
+         "number."},
         // A record's length changed from 8 to 108: the rest is out of step.
         {"record_length.xls", {}, Reason::Damaged, "The file is damaged: "},
         {"guts_length.xls", {}, Reason::Damaged, "The file is damaged: "},

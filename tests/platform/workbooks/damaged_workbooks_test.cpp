@@ -4,12 +4,15 @@
 #include <string>
 
 #include "platform/tables/xls_sheet.h"
+#include "platform/tables/xlsx_workbook.h"
+#include "platform/text/atomic_file.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/workbooks/damaged_workbooks.h"
 #include "tests/support/temp_dir.h"
 
 namespace pt = platform::tables;
 using platform::text::readFileBytes;
+using namespace std::string_literals;
 
 // A workbook that cannot be read is refused for what is wrong with it, in
 // words about the file, and reading it changes nothing. The reader that dies
@@ -45,6 +48,273 @@ TEST(DamagedWorkbooks, AFileThatCannotBeOpenedIsNotCalledDamaged) {
             EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Unreadable) << e.what();
             EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos)
                 << e.what();
+        }
+    }
+}
+
+namespace {
+
+using zvtest::cellBody;
+using zvtest::le16;
+using zvtest::le32;
+using zvtest::le64;
+using zvtest::XlsRecords;
+
+constexpr std::uint32_t kFormula = 0x0006;
+constexpr std::uint32_t kNumbers = 0x00BD;
+constexpr std::uint32_t kBlanks = 0x00BE;
+constexpr std::uint32_t kBlank = 0x0201;
+constexpr std::uint32_t kNumber = 0x0203;
+constexpr std::uint32_t kLabel = 0x0204;
+constexpr std::uint32_t kBoolErr = 0x0205;
+constexpr std::uint32_t kRk = 0x027E;
+
+// Where list.xls holds the text of A2 ("Ann Smith"), the number of E2 (2134)
+// and the text of F2 ("Suffolk").
+std::size_t a2(const XlsRecords& xls) {
+    return xls.cell(1, 0);
+}
+std::size_t e2(const XlsRecords& xls) {
+    return xls.cell(1, 4);
+}
+std::size_t f2(const XlsRecords& xls) {
+    return xls.cell(1, 5);
+}
+
+// A change of list.xls and the words that name it.
+struct XlsEdit {
+    const char* name;
+    void (*edit)(XlsRecords&);
+    std::string saying;  // after "The file is damaged: "
+};
+
+void readAs(const std::string& bytes, const std::string& name, const zvtest::TempDir& dir) {
+    const std::filesystem::path path = dir / name;
+    platform::text::writeFileAtomically(path, bytes);
+    auto book = pt::openWorkbook(path);
+    for (std::size_t s = 0; s < book->sheetNames().size(); ++s) book->sheet(s);
+}
+
+void expectDamaged(const std::string& bytes, const std::string& name, const std::string& saying,
+                   const zvtest::TempDir& dir) {
+    try {
+        readAs(bytes, name, dir);
+        ADD_FAILURE() << "read as a workbook";
+    } catch (const pt::TableOpenError& e) {
+        EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Damaged) << e.what();
+        EXPECT_EQ(std::string(e.what()), "The file is damaged: " + saying + ".");
+    }
+}
+
+}  // namespace
+
+// A cell or row record whose length does not fit its type would be read as
+// another kind of cell, its value made of its neighbours' bytes: it is named
+// with its sheet and cell, or with its place where it is too short to hold
+// a cell, before anything is read from the sheet.
+TEST(DamagedWorkbooks, AnXlsRecordWhoseLengthDoesNotFitItsTypeIsNamed) {
+    const std::vector<XlsEdit> edits = {
+        {"number as shared text",
+         [](XlsRecords& x) {
+             x.replace(e2(x), kNumber, cellBody(1, 4, le64(2134)));
+             x.retype(e2(x), XlsRecords::kSharedTextCell);
+         },
+         "the cell E2 of the sheet \"Addresses\" takes 14 bytes in its record, where a shared "
+         "text takes 10"},
+        {"shared text as number", [](XlsRecords& x) { x.retype(a2(x), kNumber); },
+         "the cell A2 of the sheet \"Addresses\" takes 10 bytes in its record, where a number "
+         "takes 14"},
+        {"shared text as boolean", [](XlsRecords& x) { x.retype(a2(x), kBoolErr); },
+         "the cell A2 of the sheet \"Addresses\" takes 10 bytes in its record, where a TRUE, "
+         "FALSE or error value takes 8"},
+        {"shared text as blank", [](XlsRecords& x) { x.retype(a2(x), kBlank); },
+         "the cell A2 of the sheet \"Addresses\" takes 10 bytes in its record, where an empty "
+         "cell takes 6"},
+        {"number cut short",
+         [](XlsRecords& x) { x.replace(e2(x), kRk, x.body(e2(x)).substr(0, 9)); },
+         "the cell E2 of the sheet \"Addresses\" takes 9 bytes in its record, where a number "
+         "takes 10"},
+        {"cell of two bytes", [](XlsRecords& x) { x.replace(a2(x), kBlank, le16(1)); },
+         "record 40 of the sheet \"Addresses\" takes 2 bytes in its record, where an empty cell "
+         "takes 6"},
+        {"row of one byte",
+         [](XlsRecords& x) { x.replace(x.find(XlsRecords::kRow, 1), XlsRecords::kRow, "\x01"); },
+         "record 39 of the sheet \"Addresses\" takes 1 byte in its record, where a row takes 16"},
+        {"row a byte short",
+         [](XlsRecords& x) {
+             const std::size_t row = x.find(XlsRecords::kRow, 1);
+             x.replace(row, XlsRecords::kRow, x.body(row).substr(0, 15));
+         },
+         "the row 2 of the sheet \"Addresses\" takes 15 bytes in its record, where a row takes "
+         "16"},
+        {"text longer than its record",
+         [](XlsRecords& x) { x.replace(a2(x), kLabel, cellBody(1, 0, le16(5) + '\0' + "Ann")); },
+         "the cell A2 of the sheet \"Addresses\" takes 12 bytes in its record, where a text of 5 "
+         "characters takes 14"},
+        {"two-byte text shorter than its record",
+         [](XlsRecords& x) {
+             x.replace(a2(x), kLabel, cellBody(1, 0, le16(1) + '\x01' + "A\0B\0"s));
+         },
+         "the cell A2 of the sheet \"Addresses\" takes 13 bytes in its record, where a text of 1 "
+         "character takes 11"},
+        {"empty cells that end before they begin",
+         [](XlsRecords& x) {
+             x.replace(f2(x), kBlanks, le16(1) + le16(5) + le16(15) + le16(15) + le16(4));
+         },
+         "the cells from F2 of the sheet \"Addresses\" end at column E, before they begin"},
+        {"empty cells counting one more than they hold",
+         [](XlsRecords& x) {
+             x.replace(f2(x), kBlanks, le16(1) + le16(5) + le16(15) + le16(15) + le16(7));
+         },
+         "the cells F2 to H2 of the sheet \"Addresses\" take 10 bytes in their record, where 3 "
+         "empty cells take 12"},
+        {"numbers of a cell and a half",
+         [](XlsRecords& x) {
+             x.replace(e2(x), kNumbers,
+                       le16(1) + le16(4) + le16(15) + le32(0) + le16(15) + le16(5));
+         },
+         "the cells E2 to F2 of the sheet \"Addresses\" take 14 bytes in their record, where 2 "
+         "numbers take 18"},
+        {"formula without its formula",
+         [](XlsRecords& x) { x.replace(a2(x), kFormula, cellBody(1, 0, le64(0) + le16(0))); },
+         "the cell A2 of the sheet \"Addresses\" takes 16 bytes in its record, where a formula "
+         "takes at least 22"},
+        {"formula longer than its record",
+         [](XlsRecords& x) {
+             x.replace(a2(x), kFormula,
+                       cellBody(1, 0, le64(0) + le16(0) + le32(0) + le16(3) + "\x1E\x01"));
+         },
+         "the cell A2 of the sheet \"Addresses\" takes 24 bytes in its record, where a formula "
+         "of 3 bytes takes at least 25"},
+        {"no shared texts", [](XlsRecords& x) { x.put32(x.find(XlsRecords::kSharedTexts) + 8, 0); },
+         "the cell A1 of the sheet \"Addresses\" points at the shared text 0, which the workbook "
+         "does not hold"},
+        {"shared texts beyond the file",
+         [](XlsRecords& x) { x.put32(x.find(XlsRecords::kSharedTexts) + 8, 0xFFFFFFFF); },
+         "its table of shared texts counts 4294967295 texts, more than its workbook could hold"},
+    };
+    zvtest::TempDir dir;
+    for (const XlsEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        XlsRecords xls;
+        edit.edit(xls);
+        expectDamaged(xls.file(), "damaged.xls", edit.saying, dir);
+    }
+}
+
+// The counts of a compound file's sector table are held to the file's size
+// before anything is read or kept for them: a small file that claims billions
+// of sectors, or lists its table's sectors in a circle, is named at once
+// instead of being read until the reader runs out of time or memory.
+TEST(DamagedWorkbooks, AnXlsSectorTableIsReadNoFurtherThanTheFileHolds) {
+    zvtest::TempDir dir;
+    expectDamaged(zvtest::selfListingSectorTable(), "billions.xls",
+                  "its header counts more sectors in the table of its sectors than the file "
+                  "holds",
+                  dir);
+    // Counts the file could hold, the extra sectors of the list going round:
+    // 240 sectors of which the header lists 109, the rest in sector 200,
+    // which names itself as the next.
+    std::string circle = readFileBytes(fixture("list.xls"));
+    circle.resize(512 * 241, '\0');
+    circle.replace(0x2C, 4, le32(240));
+    circle.replace(0x44, 4, le32(200));
+    circle.replace(0x48, 4, le32(3));
+    circle.replace(512 * 201 + 508, 4, le32(200));
+    expectDamaged(circle, "circle.xls",
+                  "the list of its sector table's sectors goes round in a circle", dir);
+}
+
+// The same records with lengths that fit what they hold are read as the
+// cells they are, so the check refuses no sound workbook of another writer.
+TEST(DamagedWorkbooks, XlsRecordsOfEveryCellKindThatFitTheirTypeAreRead) {
+    XlsRecords xls;
+    xls.replace(e2(xls), kNumber, cellBody(1, 4, le64(2134)));
+    xls.replace(a2(xls), kLabel, cellBody(1, 0, le16(3) + '\0' + "Ann"));
+    xls.replace(f2(xls), kBlanks, le16(1) + le16(5) + le16(15) + le16(15) + le16(6));
+    zvtest::TempDir dir;
+    const std::filesystem::path path = dir / "sound.xls";
+    platform::text::writeFileAtomically(path, xls.file());
+    auto book = pt::openWorkbook(path);
+    pt::SheetSource& sheet = book->sheet(0);
+    EXPECT_EQ(sheet.cellNumber(1, 4), 2134.0);
+    EXPECT_EQ(sheet.field(1, 0), "Ann");
+    EXPECT_EQ(sheet.field(1, 5), "");
+    EXPECT_EQ(sheet.field(2, 0), "Bob Jones");
+}
+
+// A sheet's name is said in UTF-8 in every message, whether the workbook
+// stores it in one-byte or two-byte characters, as the name the workbook's
+// list gives.
+TEST(DamagedWorkbooks, AnXlsSheetIsNamedInUtf8) {
+    zvtest::TempDir dir;
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "two-byte" : "one-byte");
+        XlsRecords renamed;
+        renamed.renameFirstSheet("Caf\xe9", wide);
+        const std::string sound = renamed.file();
+        const std::filesystem::path path = dir / "cafe.xls";
+        platform::text::writeFileAtomically(path, sound);
+        EXPECT_EQ(pt::openWorkbook(path)->sheetNames().at(0), "Caf\xc3\xa9");
+        renamed.retype(renamed.cell(1, 0), kNumber);
+        expectDamaged(renamed.file(), "cafe.xls",
+                      "the cell A2 of the sheet \"Caf\xc3\xa9\" takes 10 bytes in its record, "
+                      "where a number takes 14",
+                      dir);
+    }
+}
+
+// A value a cell's type cannot hold is named with its sheet and cell; the
+// values Excel and other writers store are read as such.
+TEST(DamagedWorkbooks, AnXlsxCellHoldsOnlyWhatItsTypeCanHold) {
+    struct Case {
+        const char* cell;   // the cell element in B2
+        std::string fault;  // what is said of B2; "" for a sound cell
+        std::string text;   // the cell as read, for a sound one
+    };
+    const std::vector<Case> cases = {
+        {R"(<c r="B2"><v>NaN</v></c>)", "holds \"NaN\" as a number", ""},
+        {R"(<c r="B2" t="n"><v>nan</v></c>)", "holds \"nan\" as a number", ""},
+        {R"(<c r="B2" t="n"><v>inf</v></c>)", "holds \"inf\" as a number", ""},
+        {R"(<c r="B2" t="n"><v>-Infinity</v></c>)", "holds \"-Infinity\" as a number", ""},
+        {R"(<c r="B2"><v>1e999</v></c>)", "holds \"1e999\" as a number", ""},
+        {R"(<c r="B2" t="n"><v>-1.5E3</v></c>)", "", "-1500"},
+        {R"(<c r="B2" t="b"><v>2</v></c>)", "holds \"2\" as TRUE or FALSE", ""},
+        {R"(<c r="B2" t="b"><v>TRUE</v></c>)", "holds \"TRUE\" as TRUE or FALSE", ""},
+        {R"(<c r="B2" t="b"><v></v></c>)", "holds \"\" as TRUE or FALSE", ""},
+        {R"(<c r="B2" t="b"><v>1</v></c>)", "", "TRUE"},
+        {R"(<c r="B2" t="b"><v>0</v></c>)", "", "FALSE"},
+        {R"(<c r="B2" t="b"><v>true</v></c>)", "", "TRUE"},
+        {R"(<c r="B2" t="b"><v>false</v></c>)", "", "FALSE"},
+        {R"(<c r="B2" t="d"><v>x1</v></c>)", "holds \"x1\" as a date", ""},
+        {R"(<c r="B2" t="d"><v>2023-02-29</v></c>)", "holds \"2023-02-29\" as a date", ""},
+        {R"(<c r="B2" t="d"><v>2024-13-01</v></c>)", "holds \"2024-13-01\" as a date", ""},
+        {R"(<c r="B2" t="d"><v>2024-01-15T25:00:00</v></c>)",
+         "holds \"2024-01-15T25:00:00\" as a date", ""},
+        {R"(<c r="B2" t="d"><v>2024-01-15 10:00</v></c>)", "holds \"2024-01-15 10:00\" as a date",
+         ""},
+        {R"(<c r="B2" t="d"><v>2024-02-29</v></c>)", "", "2024-02-29"},
+        {R"(<c r="B2" t="d"><v>2024-01-15T10:30:00</v></c>)", "", "2024-01-15T10:30:00"},
+        {R"(<c r="B2" t="d"><v>2024-01-15T10:30:00.125Z</v></c>)", "", "2024-01-15T10:30:00.125Z"},
+        {R"(<c r="B2" t="d"><v>2024-01-15T10:30+02:00</v></c>)", "", "2024-01-15T10:30+02:00"},
+        {R"(<c r="B2" t="d"><v>10:30:00</v></c>)", "", "10:30:00"},
+    };
+    const std::vector<std::string> noSharedTexts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const std::string xml =
+            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+            R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Zip</t></is></c></row>)"
+            R"(<row r="2">)" +
+            std::string(c.cell) + "</row></sheetData></worksheet>";
+        try {
+            pt::XlsxSheet sheet("Kinds", "xl/worksheets/s1.xml", xml, noSharedTexts);
+            EXPECT_EQ(c.fault, "") << "read as " << sheet.field(1, 1);
+            EXPECT_EQ(sheet.field(1, 1), c.text);
+        } catch (const pt::TableOpenError& e) {
+            EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Damaged);
+            EXPECT_EQ(std::string(e.what()),
+                      "The file is damaged: the cell B2 of the sheet \"Kinds\" " + c.fault + ".");
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/shell/shell.h"
 #include "platform/tables/access_writer.h"
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/sheet_writer.h"
@@ -17,6 +18,7 @@
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/platform/workbooks/access_fixtures.h"
+#include "tests/platform/workbooks/damaged_workbooks.h"
 #include "tests/platform/workbooks/workbook_fixture.h"
 #include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
@@ -254,6 +256,68 @@ TEST(XlsWriter, RefusesWhatItCannotWriteAndAKilledHelperChangesNothing) {
     }
     EXPECT_TRUE(readFileBytes(path) == before);
     EXPECT_EQ(filesIn(dir.path()), 1u);
+}
+
+// A failure of the .xls helper is said in the programs' words with its
+// reason: never an exception's class or the library's own message, whatever
+// the virtual machine writes around it.
+TEST(XlsWriter, AFailingHelperIsSaidWithItsReasonInThePlainWords) {
+    const pt::XlsWriter::Helper helper = pt::XlsWriter::defaultHelper();
+    if (!fs::exists(helper.java)) GTEST_SKIP() << "no Java to run the .xls helper";
+    zvtest::TempDir dir;
+    // A number re-typed as a shared text, which the library refuses with an
+    // exception of its own when it reads the record.
+    zvtest::XlsRecords damaged;
+    const std::size_t zip = damaged.cell(1, 4);
+    damaged.replace(zip, 0x0203, zvtest::cellBody(1, 4, zvtest::le64(2134)))
+        .retype(zip, zvtest::XlsRecords::kSharedTextCell);
+    platform::text::writeFileAtomically(dir / "damaged.xls", damaged.file());
+    platform::text::writeFileAtomically(dir / "requests", "C\t1\t0\tchanged\n");
+    const platform::shell::RunResult ran = platform::shell::runProgram(
+        {helper.java, "-cp", helper.classPath, "XlsWrite", (dir / "damaged.xls").string(),
+         (dir / "out.xls").string(), "0", (dir / "requests").string()},
+        std::chrono::minutes(2));
+    EXPECT_EQ(ran.exitStatus, 4);
+    EXPECT_EQ(ran.errorOutput,
+              "the workbook's records do not hold together, so it cannot be rewritten\n");
+
+    // What the program says of a helper whose words are Java's.
+    struct Case {
+        const char* errorOutput;
+        std::string saying;
+    };
+    const std::vector<Case> cases = {
+        {"Exception in thread \"main\" org.apache.poi.util.RecordFormatException: "
+         "Initialisation of record 0xFD(LabelSSTRecord) left 4 bytes remaining\n"
+         "\tat org.apache.poi.hssf.record.RecordFactory.createSingleRecord\n",
+         "the workbook writer failed."},
+        {"java.lang.OutOfMemoryError: Java heap space\n", "the workbook writer failed."},
+        {"OpenJDK 64-Bit Server VM warning: Options are deprecated\n"
+         "the new workbook could not be written\n",
+         "the workbook writer failed (the new workbook could not be written)."},
+    };
+    fs::copy_file(fixture("list.xls"), dir / "list.xls");
+    const std::string before = readFileBytes(dir / "list.xls");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errorOutput);
+        const fs::path java = dir / "java";
+        fs::remove(java);
+        platform::text::writeFileAtomically(
+            java, std::string("#!/bin/sh\nprintf '%s' '") + c.errorOutput + "' >&2\nexit 4\n");
+        fs::permissions(java, fs::perms::owner_all);
+        pt::XlsWriter::Helper failing = helper;
+        failing.java = java.string();
+        pt::XlsWriter writer(dir / "list.xls", 0, failing);
+        writer.setField(1, 0, "changed");
+        try {
+            writer.save();
+            ADD_FAILURE() << "saved";
+        } catch (const UserError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot save list.xls: " + c.saying + " The file was left as it was.");
+        }
+        EXPECT_TRUE(readFileBytes(dir / "list.xls") == before);
+    }
 }
 
 TEST(AccessTableWriter, WritesTextColumnsOfACopyAndReadsThemBack) {

@@ -46,6 +46,15 @@ zvtest::ProgramRun run(
     return zvtest::runProgram(start);
 }
 
+// Whether a run left a printout (a PDF) anywhere in its home.
+bool printedAny(const fs::path& home) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::end(it);
+         it.increment(ec))
+        if (it->path().extension() == ".pdf") return true;
+    return false;
+}
+
 bool haveJava() {
     return std::system("command -v java >/dev/null 2>&1") == 0;
 }
@@ -70,6 +79,7 @@ TEST(WorkbookRuns, ADamagedWorkbookFailsTheRunWithItsReason) {
                       std::string::npos);
             EXPECT_EQ(ran.messages.find("another application"), std::string::npos);
             EXPECT_TRUE(readFileBytes(path) == before);
+            EXPECT_FALSE(printedAny(dir / program->homeVariable));
         }
     }
 }
