@@ -177,6 +177,11 @@ FormResult showSinglePrintDialog(app::TPrintDialog& f, QWidget* parent) {
     QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(box);
+    // Laid out and sized to its contents and its whole title before it is
+    // shown, so the window comes up at the size it is drawn at.
+    form->setSizeConstraint(QLayout::SetMinimumSize);
+    dialog.setMinimumWidth(zalvort::gui::titleBarWidth(dialog, dialog.windowTitle()));
+    dialog.adjustSize();
     if (dialog.exec() != QDialog::Accepted) return FormResult::Cancel;
     f.copies = copies->value();
     return FormResult::Ok;

@@ -21,15 +21,23 @@ class DeferredPrinter : public Printer {
     }
     bool jobsMayOverlap() const override { return printer().jobsMayOverlap(); }
     bool printsToFiles() const override { return printer().printsToFiles(); }
+    void setSeveralReports(bool several) override {
+        several_ = several;
+        if (printer_) printer_->setSeveralReports(several);
+    }
 
   private:
     Printer& printer() const {
-        if (!printer_) printer_ = make_();
+        if (!printer_) {
+            printer_ = make_();
+            printer_->setSeveralReports(several_);
+        }
         return *printer_;
     }
 
     Make make_;
     mutable std::unique_ptr<Printer> printer_;
+    bool several_ = false;
 };
 
 }  // namespace platform::print

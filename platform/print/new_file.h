@@ -20,4 +20,22 @@ std::filesystem::path writeNewFile(const std::filesystem::path& folder, const st
                                    std::string_view extension, std::string_view bytes,
                                    bool namelessFirst = true);
 
+// Where a printout is written: its folder, and the name writeNewFile takes
+// there (numbered apart from a file already there, so nothing another program
+// saved is ever written over).
+struct PrintoutName {
+    std::filesystem::path folder;
+    std::string stem;
+    std::string extension;
+};
+
+// The name of a printout of `reportName`. With no file named by the person,
+// it goes to `printoutsDir` by report, then `stamp` (its date and time). A file
+// named is where it goes, ".pdf" added when the name has no extension; when
+// the run prints several reports, each report's name is added to the name
+// ("Mailing.pdf" gives "Mailing - Postage Statement.pdf").
+PrintoutName printoutName(const std::filesystem::path& printoutsDir,
+                          const std::filesystem::path& namedFile, std::string_view reportName,
+                          bool severalReports, std::string_view stamp);
+
 }  // namespace platform::print

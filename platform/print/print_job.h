@@ -34,6 +34,10 @@ class Printer {
     virtual bool jobsMayOverlap() const { return false; }
     // The jobs become files (PDF), not paper: nothing to load into a printer.
     virtual bool printsToFiles() const { return false; }
+    // The jobs begun from now on are the printouts of a run of several
+    // reports (true), or of one report (false, as at the start): one file
+    // named for the run then takes each report's name besides.
+    virtual void setSeveralReports(bool) {}
 };
 
 }  // namespace platform::print

@@ -785,14 +785,14 @@ class PrinterJob : public PrintJob {
     std::unique_ptr<QtCanvas> canvas_;
 };
 
-// A job that becomes a PDF file in the printouts folder. The document is made
-// in memory, and only one that holds a sheet becomes a file: a new one, named
-// when it is written (see writeNewFile), so that the copies of one report begun
-// in one second, or the jobs of another run, never write one file.
+// A job that becomes a PDF file, in the printouts folder or where the person
+// named one (see printoutName). The document is made in memory, and only one that holds a sheet
+// becomes a file: a new one, named when it is written (see writeNewFile), so that the copies of one
+// report begun in one second, or the jobs of another run, never write one file.
 class FolderJob : public PrintJob {
   public:
-    FolderJob(std::filesystem::path folder, std::string stem, const std::string& title)
-        : folder_(std::move(folder)), stem_(std::move(stem)), writer_(&buffer_) {
+    FolderJob(PrintoutName file, const std::string& title)
+        : file_(std::move(file)), writer_(&buffer_) {
         buffer_.open(QIODevice::WriteOnly);
         writer_.setTitle(QString::fromStdString(title));
         writer_.setCreator(QStringLiteral("Zalvort"));
@@ -810,38 +810,22 @@ class FolderJob : public PrintJob {
         if (!canvas_->finish()) return {};
         const QByteArray& bytes = buffer_.data();
         return writeNewFile(
-                   folder_, stem_, ".pdf",
+                   file_.folder, file_.stem, file_.extension,
                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
             .string();
     }
 
   private:
-    std::filesystem::path folder_;
-    std::string stem_;
+    PrintoutName file_;
     QBuffer buffer_;
     QPdfWriter writer_;
     std::unique_ptr<PipedCanvas> canvas_;
 };
 
-std::string fileStem(const std::string& reportName) {
-    std::string stem;
-    for (char c : reportName) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (plain) {
-            stem += c;
-        } else if (!stem.empty() && stem.back() != '-') {
-            stem += '-';
-        }
-    }
-    while (!stem.empty() && stem.back() == '-') stem.pop_back();
-    return stem.empty() ? "report" : stem;
-}
-
 }  // namespace
 
 QtPrinter::QtPrinter(std::filesystem::path printoutsDir, bool usePrinters)
     : printoutsDir_(std::move(printoutsDir)),
-      folder_(printoutsDir_),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     toPrinter_ = usePrinters && !QPrinterInfo::availablePrinters().isEmpty();
 }
@@ -849,7 +833,8 @@ QtPrinter::QtPrinter(std::filesystem::path printoutsDir, bool usePrinters)
 QtPrinter::~QtPrinter() = default;
 
 std::string QtPrinter::name() const {
-    if (!toPrinter_) return "PDF files in " + folder_.string();
+    if (!toPrinter_ && !namedFile_.empty()) return "PDF file " + namedFile_.string();
+    if (!toPrinter_) return "PDF files in " + printoutsDir_.string();
     return printer_->printerName().toStdString();
 }
 
@@ -857,13 +842,11 @@ bool QtPrinter::printsToFiles() const {
     return !toPrinter_ || printer_->outputFormat() == QPrinter::PdfFormat;
 }
 
-void QtPrinter::printerChosen() {
-    // One file named in the dialog would be overwritten by every report, or
-    // numbered apart from what it holds: a PDF "printer" is a folder.
+void QtPrinter::printerChosen(const std::filesystem::path& namedFile) {
+    // The PDF "printer" writes each job as a file of its own, never over one
+    // already there (see FolderJob), wherever the person asked for it.
     toPrinter_ = printer_->outputFormat() != QPrinter::PdfFormat;
-    folder_ = printoutsDir_;
-    const std::filesystem::path named = printer_->outputFileName().toStdString();
-    if (!toPrinter_ && named.has_parent_path()) folder_ = named.parent_path();
+    namedFile_ = toPrinter_ ? std::filesystem::path() : namedFile;
 }
 
 std::unique_ptr<PrintJob> QtPrinter::beginJob(const std::string& title,
@@ -871,7 +854,8 @@ std::unique_ptr<PrintJob> QtPrinter::beginJob(const std::string& title,
     if (toPrinter_) return std::make_unique<PrinterJob>(*printer_, title);
     std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
-    return std::make_unique<FolderJob>(folder_, fileStem(reportName) + "-" + stamp, title);
+    PrintoutName file = printoutName(printoutsDir_, namedFile_, reportName, severalReports_, stamp);
+    return std::make_unique<FolderJob>(std::move(file), title);
 }
 
 }  // namespace platform::print

@@ -17,9 +17,9 @@ QString fromWindows1252(std::string_view bytes);
 // system's default when there is a screen) jobs go to it. With no printer, or
 // with no screen, every report becomes a PDF in the printouts folder, named by
 // report, date and time, and numbered where that name is taken (a copy of the
-// same second); "print to a PDF file" chosen in Page Setup is no
-// printer either: the reports go the same way into the folder of the file
-// named there.
+// same second). "Print to a PDF file" chosen in Page Setup with a file named
+// there is no printer either: the reports go to that file (see printoutName),
+// numbered the same way where it is taken.
 class QtPrinter : public Printer {
   public:
     QtPrinter(std::filesystem::path printoutsDir, bool usePrinters);
@@ -33,22 +33,27 @@ class QtPrinter : public Printer {
     // A PDF file chosen as the device counts too.
     bool printsToFiles() const override;
 
+    void setSeveralReports(bool several) override { severalReports_ = several; }
+
     // The shared printer, for the Page Setup dialog. After the dialog was
-    // accepted, printerChosen() makes later jobs go to it.
+    // accepted, printerChosen() makes later jobs go to it: to the PDF file
+    // `namedFile` when PDF is the choice and the person named a file, else
+    // (PDF named by nobody) to the printouts folder.
     QPrinter& qprinter() { return *printer_; }
-    void printerChosen();
+    void printerChosen(const std::filesystem::path& namedFile);
     // Every later job goes to the printer as it is set, a PDF file at its
     // resolution too (each job writes that one file): a device of a known
     // resolution, as the scan checks of printed barcodes need.
     void printToDevice() { toPrinter_ = true; }
     bool printsToFolder() const { return !toPrinter_; }
     const std::filesystem::path& printoutsDir() const { return printoutsDir_; }
-    // Where the PDF files go while there is no printer.
-    const std::filesystem::path& folder() const { return folder_; }
+    // The PDF file the person named for the printouts; "" when none.
+    const std::filesystem::path& namedFile() const { return namedFile_; }
 
   private:
     std::filesystem::path printoutsDir_;
-    std::filesystem::path folder_;
+    std::filesystem::path namedFile_;
+    bool severalReports_ = false;
     std::unique_ptr<QPrinter> printer_;
     bool toPrinter_ = false;
 };

@@ -16,17 +16,21 @@ namespace zalvort::gui {
 
 bool runPrinterSetup(platform::print::QtPrinter& printer, QWidget* parent, const QString& title) {
     QPrinter& qprinter = printer.qprinter();
-    // Qt's dialog names a file in the working folder; the printouts go to
-    // their own folder, each named by report (QtPrinter). A named file would
-    // also turn a real printer into a PDF one, so it is named only where PDF
-    // is the choice already.
+    // Qt's dialog names a file in the working folder. Offered instead is the
+    // file named last time, else a name in the printouts folder, which, left
+    // as it is, names nothing: each report then goes there by its own name
+    // and time. A named file would also turn a real printer into a PDF one,
+    // so it is named only where PDF is the choice already.
+    const QString offered =
+        QString::fromStdString((printer.printoutsDir() / "printout.pdf").string());
     if (qprinter.outputFormat() == QPrinter::PdfFormat ||
         QPrinterInfo::availablePrinters().isEmpty()) {
         // The dialog refuses a file in a folder that is not there yet.
         std::error_code error;
-        std::filesystem::create_directories(printer.folder(), error);
-        qprinter.setOutputFileName(
-            QString::fromStdString((printer.folder() / "printout.pdf").string()));
+        std::filesystem::create_directories(printer.printoutsDir(), error);
+        qprinter.setOutputFileName(printer.namedFile().empty()
+                                       ? offered
+                                       : QString::fromStdString(printer.namedFile().string()));
     }
     QPrintDialog dialog(&qprinter, parent);
     dialog.setWindowTitle(title);
@@ -35,7 +39,9 @@ bool runPrinterSetup(platform::print::QtPrinter& printer, QWidget* parent, const
             ok->setText(QStringLiteral("OK"));
     }
     if (dialog.exec() != QDialog::Accepted) return false;
-    printer.printerChosen();
+    const QString named = qprinter.outputFileName();
+    printer.printerChosen(named == offered ? std::filesystem::path()
+                                           : std::filesystem::path(named.toStdString()));
     return true;
 }
 

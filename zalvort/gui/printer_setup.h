@@ -13,8 +13,9 @@ namespace zalvort::gui {
 
 // The printer setup dialog of both programs (zalvort's Page Setup, lumatag's
 // Printer Setup). It confirms with "OK", since it prints nothing itself; for a
-// PDF file it starts in the printouts folder. True when the user confirmed:
-// the printer chosen then prints the next reports.
+// PDF file it offers the file named before, else one in the printouts folder.
+// True when the user confirmed: the printer (or PDF file) chosen then takes
+// the next reports.
 bool runPrinterSetup(platform::print::QtPrinter& printer, QWidget* parent, const QString& title);
 
 // The font families the tag font is chosen from. The font kept in fonts.dat

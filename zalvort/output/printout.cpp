@@ -82,6 +82,21 @@ bool ticked(const Session& s, std::size_t line) {
     return s.tables.value(table::prefs, line) == "t";
 }
 
+// While the reports after a sort print, the printer knows whether they are
+// several, for as long as the run lasts, a failed one too.
+class SeveralReports {
+  public:
+    SeveralReports(platform::print::Printer& printer, bool several) : printer_(printer) {
+        printer_.setSeveralReports(several);
+    }
+    ~SeveralReports() { printer_.setSeveralReports(false); }
+    SeveralReports(const SeveralReports&) = delete;
+    SeveralReports& operator=(const SeveralReports&) = delete;
+
+  private:
+    platform::print::Printer& printer_;
+};
+
 }  // namespace
 
 bool printsAfterSort(const Session& session) {
@@ -152,6 +167,11 @@ void printAfterSort(Session& session) {
     // (a NOWARN run shows none of them).
     run.filesToldTogether = session.commandLine.keyword == "NOSTOP" && session.ui.interactive();
     PrintFrame frame = session.printFrame();
+    const int reports = int(ticked(session, 6) && services.printStatement) +
+                        int(ticked(session, 7) && services.printInstructions) +
+                        int(ticked(session, 8) && services.printQualReport) +
+                        int(ticked(session, 9) && services.printTags);
+    SeveralReports several(frame.printer, reports > 1);
     CollectedJobs jobs(frame);
     if (ticked(session, 6) && services.printStatement) services.printStatement(session);
     if (ticked(session, 7) && mayBeginPage(run) && services.printInstructions)

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "lumatag/app/tag_dialogs.h"
+#include "lumatag/app/tag_printing.h"
+#include "platform/print/qt_printer.h"
+#include "platform/ui/scripted_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/zalvort/gui/qt_app.h"
 #include "zalvort/gui/printer_setup.h"
@@ -166,6 +169,50 @@ TEST(TagViews, FontsConfirmedUntouchedKeepAFamilyTheSystemLacks) {
     EXPECT_TRUE(app::SetTagFonts1Click(ui, dialog));
     EXPECT_EQ(shown, "Zv Missing Sans");
     EXPECT_EQ(platform::text::readFileBytes(f.dir / "fonts.dat"), before);
+}
+
+// Printer Setup's Print to File with a name typed: Print Tags writes the tags
+// there, a second time beside it, never over it, and says where.
+TEST(TagViews, PrintToFileSendsTheTagsToTheFileNamed) {
+    zvtest::qtApp();
+    RoadFixture f({{6, "101"}, {7, "ACME"}, {8, "AUSTIN TX"}, {9, "123456789"}});
+    std::filesystem::create_directories(f.dir / "chosen");
+    platform::print::QtPrinter printer(f.dir / "printouts", true);
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // Where the system has printers, the PDF file is the last choice.
+        if (auto* printers = dialog->findChild<QComboBox*>("printers"))
+            printers->setCurrentIndex(printers->count() - 1);
+        auto* file = dialog->findChild<QLineEdit*>("filename");
+        ASSERT_NE(file, nullptr);
+        file->setText(QString::fromStdString((f.dir / "chosen/Tags").string()));
+        dialog->accept();
+        EXPECT_FALSE(dialog->isVisible());
+        if (dialog->isVisible()) dialog->reject();
+    });
+    ASSERT_TRUE(zalvort::gui::runPrinterSetup(printer, nullptr, "Printer Setup"));
+
+    app::TmailclassDlog mailType(f.settings);
+    app::TtagsDlog tags(mailType);
+    platform::ui::ScriptedUi ui;
+    ui.expectForm("TmailclassDlog",
+                  [](platform::ui::Form&) { return platform::ui::FormResult::Ok; });
+    ui.expectForm("TtagsDlog", [](platform::ui::Form&) { return platform::ui::FormResult::Ok; });
+    app::runTagsDialog(ui, f.settings, mailType, tags, "S");
+    tags.rows[0].dest.assign("AUSTIN TX 78701");
+    tags.rows[0].contents.index = 2;
+    tags.contentsChange(1);
+    app::TPrintDialog printDialog;
+    for (const char* file : {"chosen/Tags.pdf", "chosen/Tags-2.pdf"}) {
+        SCOPED_TRACE(file);
+        ui.expectForm(std::string(app::TPrintDialog::type),
+                      [](platform::ui::Form&) { return platform::ui::FormResult::Ok; });
+        ASSERT_TRUE(app::PrintClick(ui, printer, tags, f.settings, printDialog));
+        EXPECT_TRUE(platform::text::readFileBytes(f.dir / file).starts_with("%PDF"));
+        EXPECT_TRUE(ui.sawMessageContaining("saved as " + (f.dir / file).string() + "."));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(f.dir / "printouts"));
 }
 
 }  // namespace

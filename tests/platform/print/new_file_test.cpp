@@ -22,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::print::printoutName;
 using platform::print::writeNewFile;
 
 // Every name in a folder, hidden ones too.
@@ -68,6 +69,57 @@ TEST(NewFile, EachFileTakesTheFirstFreeNameAndLeavesOtherFilesAsTheyWere) {
         EXPECT_EQ(platform::text::readFileBytes(folder / "tags-3.pdf"), "two");
         EXPECT_EQ(namesIn(folder),
                   (std::set<std::string>{"tags.pdf", "tags-2.pdf", "tags-3.pdf", "statement.pdf"}));
+    }
+}
+
+// Where a printout goes: the file the person named, that name with the
+// report's added in a run of several, by report and time where nobody named
+// one; a file already there, of this program or another, is never written
+// over.
+TEST(NewFile, APrintoutGoesToTheFileNamedForItAndNeverOverAnother) {
+    struct Case {
+        const char* name;
+        const char* named;  // below the test's folder; "" for no name
+        const char* report;
+        bool several;
+        const char* there;  // a file already there, below the test's folder
+        const char* written;
+    };
+    const std::vector<Case> cases = {
+        {"one printout", "out/Mailing.pdf", "Single Barcode", false, "", "out/Mailing.pdf"},
+        {"several printouts", "out/Mailing.pdf", "postage statement", true, "",
+         "out/Mailing - Postage Statement.pdf"},
+        {"a report name of two parts", "out/Mailing.pdf", "Tray/Sack Tags", true, "",
+         "out/Mailing - Tray-Sack Tags.pdf"},
+        {"a name without .pdf", "out/Mailing", "Single Barcode", false, "", "out/Mailing.pdf"},
+        {"a name ending in a dot", "out/Mailing.", "tag printout", true, "",
+         "out/Mailing - Tag Printout.pdf"},
+        {"a name of another extension", "out/Mailing.PDF", "Tags", false, "", "out/Mailing.PDF"},
+        {"a name of several dots", "out/May.2024.pdf", "Tags", false, "", "out/May.2024.pdf"},
+        {"an existing file", "out/Mailing.pdf", "Single Barcode", false, "out/Mailing.pdf",
+         "out/Mailing-2.pdf"},
+        {"an existing file of a run of several", "out/Mailing.pdf", "postage statement", true,
+         "out/Mailing - Postage Statement.pdf", "out/Mailing - Postage Statement-2.pdf"},
+        {"no name", "", "Tray-Sack Tags", false, "",
+         "printouts/Tray-Sack-Tags-2024-05-01-093000.pdf"},
+        {"no name, several", "", "postage statement", true, "",
+         "printouts/postage-statement-2024-05-01-093000.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zvtest::TempDir dir;
+        if (*c.there) {
+            fs::create_directories((dir / c.there).parent_path());
+            std::ofstream(dir / c.there) << "theirs";
+        }
+        const platform::print::PrintoutName name =
+            printoutName(dir / "printouts", *c.named ? dir / c.named : fs::path(), c.report,
+                         c.several, "2024-05-01-093000");
+        EXPECT_EQ(writeNewFile(name.folder, name.stem, name.extension, "pdf"), dir / c.written);
+        EXPECT_EQ(platform::text::readFileBytes(dir / c.written), "pdf");
+        if (*c.there) {
+            EXPECT_EQ(platform::text::readFileBytes(dir / c.there), "theirs");
+        }
     }
 }
 

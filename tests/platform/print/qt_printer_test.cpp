@@ -56,28 +56,39 @@ TEST(QtPrinter, WithoutAPrinterEachReportBecomesAPdfInThePrintoutsFolder) {
     EXPECT_NE(again->end(), file);
 }
 
-TEST(QtPrinter, APdfFileChosenInPageSetupMeansEachReportNamedByReportInItsFolder) {
+// The file named in Page Setup takes the printout; the reports of a run of
+// several each take it with their own name added, and a report printed again
+// never writes over the first.
+TEST(QtPrinter, APdfFileChosenInPageSetupIsWhereThePrintoutsGo) {
     zvtest::qtGuiApp();
     zvtest::TempDir dir;
     platform::print::QtPrinter printer(dir.path() / "printouts", false);
     std::filesystem::create_directories(dir / "chosen");
     printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
-    printer.qprinter().setOutputFileName(QString::fromStdString((dir / "chosen/run.pdf").string()));
-    printer.printerChosen();
+    printer.printerChosen(dir / "chosen/run.pdf");
     EXPECT_TRUE(printer.printsToFolder());
-    EXPECT_EQ(printer.name(), "PDF files in " + (dir / "chosen").string());
-    std::vector<std::string> files;
-    for (const char* report : {"Postage Statement", "Tray Tags"}) {
+    EXPECT_EQ(printer.name(), "PDF file " + (dir / "chosen/run.pdf").string());
+    auto print = [&](const char* report) {
         auto job = printer.beginJob(report, report);
         job->canvas().textOut(36, 36, report);
-        files.push_back(std::filesystem::path(job->end()).filename().string());
-        EXPECT_TRUE(
-            platform::text::readFileBytes(dir / "chosen" / files.back()).starts_with("%PDF"));
-    }
-    EXPECT_TRUE(files[0].starts_with("Postage-Statement-")) << files[0];
-    EXPECT_TRUE(files[1].starts_with("Tray-Tags-")) << files[1];
-    EXPECT_FALSE(std::filesystem::exists(dir / "chosen/run.pdf"));
+        const std::filesystem::path file = job->end();
+        EXPECT_TRUE(platform::text::readFileBytes(file).starts_with("%PDF")) << file;
+        return file;
+    };
+    EXPECT_EQ(print("Postage Statement"), dir / "chosen/run.pdf");
+    EXPECT_EQ(print("Postage Statement"), dir / "chosen/run-2.pdf");
+    printer.setSeveralReports(true);
+    EXPECT_EQ(print("postage statement"), dir / "chosen/run - Postage Statement.pdf");
+    EXPECT_EQ(print("Tray Tags"), dir / "chosen/run - Tray Tags.pdf");
+    printer.setSeveralReports(false);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "printouts"));
+
+    // Nothing named: by report and time in the printouts folder again.
+    printer.printerChosen({});
+    EXPECT_EQ(printer.name(), "PDF files in " + (dir / "printouts").string());
+    const std::filesystem::path file = print("Tray Tags");
+    EXPECT_EQ(file.parent_path(), dir / "printouts");
+    EXPECT_TRUE(file.filename().string().starts_with("Tray-Tags-")) << file;
 }
 
 // The output of a command, as text.

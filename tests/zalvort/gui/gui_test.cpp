@@ -23,12 +23,14 @@
 #include "platform/text/list_lock.h"
 #include "platform/ui/console_ui.h"
 #include "platform/ui/list_hold.h"
+#include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/gui/qt_app.h"
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/printer_setup.h"
 #include "zalvort/input/record_lists.h"
+#include "zalvort/output/printout.h"
 
 namespace {
 
@@ -165,6 +167,77 @@ TEST(PrinterSetup, ConfirmsWithOkAndSendsPdfFilesToThePrintoutsFolderByReport) {
             << fileName.toStdString();
         EXPECT_EQ(printer.name(), "PDF files in " + (dir / "printouts").string());
     }
+}
+
+// Page Setup answered with Print to File and `named` typed as its file.
+void chooseFileInPageSetup(platform::print::QtPrinter& printer, const std::string& named) {
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // Where the system has printers, the PDF file is the last choice.
+        if (auto* printers = dialog->findChild<QComboBox*>("printers"))
+            printers->setCurrentIndex(printers->count() - 1);
+        auto* file = dialog->findChild<QLineEdit*>("filename");
+        ASSERT_NE(file, nullptr);
+        file->setText(QString::fromStdString(named));
+        dialog->accept();
+        EXPECT_FALSE(dialog->isVisible());
+        if (dialog->isVisible()) dialog->reject();
+    });
+    ASSERT_TRUE(zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup"));
+}
+
+// A report of the printing module, one line on one page.
+void printOneLine(zalvort::Session& s, const std::string& reportName, bool checkBox) {
+    zalvort::output::ReportJob report{reportName, reportName, "Ready to print.", checkBox};
+    zalvort::output::runReport(s, report, [&](platform::print::PrintJob& job) {
+        job.canvas().textOut(36, 100, reportName);
+    });
+}
+
+// Print to File with a name typed in Page Setup: a report printed alone goes
+// to that file, the reports printed after a sort each to that name with the
+// report's added, and each closing word names the file it went to.
+TEST(PrinterSetup, PrintToFileSendsTheRunsPrintoutsToTheFileNamed) {
+    zvtest::qtApp();
+    zvtest::TempDir dir;
+    std::filesystem::create_directories(dir / "chosen");
+    platform::print::QtPrinter printer(dir / "printouts", false);
+    chooseFileInPageSetup(printer, (dir / "chosen/Mailing.pdf").string());
+
+    zalvort::TableLists tables(dir.path());
+    platform::ui::ScriptedUi ui;
+    zalvort::NoPrintingWindow window;
+    zalvort::Session session(zalvort::makeFolders(dir / "program", dir / "home"),
+                             zalvort::parseCommandLine({"list.txt", "NOSTOP"}, dir.path()), tables,
+                             ui, printer, window);
+    session.folders.dataTablesDir = dir.path();
+    tables.list(zalvort::table::prefs) = platform::text::TextList(
+        "prefs.dat", {"Zalvort preferences", "0", "0", "0", "1", "0", "t", "f", "f", "t", ""});
+    session.services.printStatement = [](zalvort::Session& s) {
+        printOneLine(s, "postage statement", s.printRun.dialog.statement);
+    };
+    session.services.printTags = [](zalvort::Session& s) {
+        printOneLine(s, "tag printout", s.printRun.dialog.TagReport);
+    };
+    zalvort::output::printAfterSort(session);
+    const std::filesystem::path statement = dir / "chosen/Mailing - Postage Statement.pdf",
+                                tags = dir / "chosen/Mailing - Tag Printout.pdf";
+    for (const auto& file : {statement, tags}) {
+        EXPECT_TRUE(platform::text::readFileBytes(file).starts_with("%PDF")) << file;
+        EXPECT_TRUE(ui.sawMessageContaining(file.string())) << file;
+    }
+
+    // Printed alone later, a report takes the name itself.
+    session.printRun.printingAfterSort = false;
+    ui.expectForm("TPrintSelectDlog",
+                  [](platform::ui::Form&) { return platform::ui::FormResult::Ok; });
+    printOneLine(session, "postage statement", false);
+    EXPECT_TRUE(platform::text::readFileBytes(dir / "chosen/Mailing.pdf").starts_with("%PDF"));
+    EXPECT_TRUE(ui.sawMessageContaining("The postage statement went to the file " +
+                                        (dir / "chosen/Mailing.pdf").string() + "."));
+    // The printouts folder, made for the dialog, holds nothing.
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "printouts"));
 }
 
 TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
