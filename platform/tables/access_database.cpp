@@ -67,7 +67,7 @@ std::uintmax_t checkHeader(const std::filesystem::path& path) {
 struct ChildReading {
     bool finished = false;      // the child ended of itself with status 0
     std::string fault;          // the damage it found, in the program's words
-    bool librarySpoke = false;  // libmdb wrote on its standard error
+    bool librarySpoke = false;  // libmdb wrote on its standard output or error
 };
 
 void setNonBlocking(int fd) {
@@ -88,13 +88,12 @@ void drain(int fd, std::string* kept, bool& any) {
 }
 
 // libmdb reads past its buffers on some damaged files, and tells of what it
-// finds wrong in lines of its own on standard error. Whatever it will do with a
-// file is first done in a child process, its memory bounded by the file's
-// size and its standard error a pipe: when that process dies or runs away, the
-// file is refused as one that stopped the reader; the damage the work finds,
-// and whether the library said anything at all, come back to the caller, who
-// names it. When the reading finished without either, the same reading is safe
-// here and as silent.
+// finds wrong in lines and page dumps of its own on standard error and output.
+// Whatever it will do with a file is first done in a child process, its memory
+// bounded by the file's size and both its standard streams a pipe: when that process dies or runs
+// away, the file is refused as one that stopped the reader; the damage the work finds, and whether
+// the library said anything at all, come back to the caller, who names it. When the reading
+// finished without either, the same reading is safe here and as silent.
 ChildReading readInChild(std::string (*work)(const char* path, std::size_t table,
                                              std::uintmax_t fileBytes),
                          const std::filesystem::path& path, std::size_t table,
@@ -125,6 +124,7 @@ ChildReading readInChild(std::string (*work)(const char* path, std::size_t table
         platform::text::endWithParent(parent);
         platform::text::crashBySignal();
         platform::text::limitReadingChildMemory(fileBytes);
+        ::dup2(errorPipe[1], STDOUT_FILENO);
         ::dup2(errorPipe[1], STDERR_FILENO);
         const std::string fault = work(path.c_str(), table, fileBytes);
         std::fflush(nullptr);

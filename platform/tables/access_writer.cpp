@@ -286,7 +286,10 @@ void AccessTableWriter::save() {
             // The library's own lines would reach the person; its refusals
             // come back through the pipe in the program's words.
             const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-            if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+            if (quiet >= 0) {
+                ::dup2(quiet, STDOUT_FILENO);
+                ::dup2(quiet, STDERR_FILENO);
+            }
             auto fail = [&](const std::string& why) {
                 ssize_t ignored = ::write(pipeFds[1], why.data(), why.size());
                 (void)ignored;

@@ -259,19 +259,21 @@ TEST(AccessDatabase, ReadsOrRefusesScrambledFilesWithoutCrashing) {
 
 namespace {
 
-// Standard error of this process goes into a file while it lives.
-class StandardErrorCapture {
+// What this process writes on one of its standard streams goes into a file
+// while it lives.
+class StreamCapture {
   public:
-    explicit StandardErrorCapture(std::filesystem::path file) : file_(std::move(file)) {
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
+    StreamCapture(int stream, std::filesystem::path file)
+        : stream_(stream), file_(std::move(file)) {
+        std::fflush(nullptr);
+        saved_ = ::dup(stream_);
         const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2(fd, STDERR_FILENO);
+        ::dup2(fd, stream_);
         ::close(fd);
     }
-    ~StandardErrorCapture() { restore(); }
-    StandardErrorCapture(const StandardErrorCapture&) = delete;
-    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+    ~StreamCapture() { restore(); }
+    StreamCapture(const StreamCapture&) = delete;
+    StreamCapture& operator=(const StreamCapture&) = delete;
     // Ends the capture and gives what was written.
     std::string text() {
         restore();
@@ -282,11 +284,12 @@ class StandardErrorCapture {
   private:
     void restore() {
         if (saved_ < 0) return;
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
+        std::fflush(nullptr);
+        ::dup2(saved_, stream_);
         ::close(saved_);
         saved_ = -1;
     }
+    int stream_;
     std::filesystem::path file_;
     int saved_ = -1;
 };
@@ -295,7 +298,8 @@ class StandardErrorCapture {
 
 // A damaged page of the catalog, of a table's definition or of its data is
 // named as the file's damage in the program's words, before any record is
-// given out; nothing the reading library says of it reaches standard error.
+// given out; nothing the reading library says or dumps of it reaches standard
+// error or output.
 TEST(AccessDatabase, NamesDamagedPagesInItsOwnWords) {
     REQUIRE_ACCESS_FIXTURES();
     zvtest::TempDir dir;
@@ -344,7 +348,8 @@ TEST(AccessDatabase, NamesDamagedPagesInItsOwnWords) {
             bytes.replace(c.change.at, c.change.bytes.size(), c.change.bytes);
         const auto path = dir / "damaged.mdb";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        StandardErrorCapture capture(dir / "stderr.txt");
+        StreamCapture output(STDOUT_FILENO, dir / "stdout.txt");
+        StreamCapture errors(STDERR_FILENO, dir / "stderr.txt");
         std::string message;
         try {
             pt::AccessDatabase db(path);
@@ -354,7 +359,8 @@ TEST(AccessDatabase, NamesDamagedPagesInItsOwnWords) {
             EXPECT_EQ(e.reason(), pt::TableOpenError::Reason::Damaged);
             message = e.what();
         }
-        EXPECT_EQ(capture.text(), "");
+        EXPECT_EQ(errors.text(), "");
+        EXPECT_EQ(output.text(), "");
         EXPECT_EQ(message, c.message);
     }
 }
