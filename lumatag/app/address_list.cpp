@@ -368,10 +368,17 @@ void openText(AddressList& list, platform::ui::Ui& ui) {
     list.fields = checkFieldCount(list.listFileName, list.listFileType, ui);
     if (list.fields <= 0) return;
     const bool header = zalvort::input::hasHeaderLine(list.listFileType);
-    auto text = std::make_unique<platform::tables::TextRecordSource>(
-        platform::tables::TextLines::load(list.listFileName),
-        platform::tables::splitWayOf(list.listFileType), static_cast<std::size_t>(list.fields),
-        header);
+    platform::tables::TextLines lines = platform::tables::TextLines::load(list.listFileName);
+    std::unique_ptr<platform::tables::TextRecordSource> text;
+    try {
+        text = std::make_unique<platform::tables::TextRecordSource>(
+            std::move(lines), platform::tables::splitWayOf(list.listFileType),
+            static_cast<std::size_t>(list.fields), header);
+    } catch (const platform::UserError& e) {
+        // The damage the reader found, said of the list.
+        throw platform::UserError(
+            zalvort::input::unreadableListMessage(list.listFileName, e.what(), "Lumatag"));
+    }
     list.records = static_cast<int>(text->recordCount());
     if (header) list.fieldNames = list.fieldList = text->fieldNames();
     list.source = std::move(text);

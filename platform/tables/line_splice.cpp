@@ -44,6 +44,36 @@ SpliceWay spliceWayOf(std::string_view listType, std::size_t fieldCount) {
     return w;
 }
 
+bool curlyQuoteReadAsData(std::string_view line, const std::vector<FieldSpan>& spans) {
+    return std::any_of(spans.begin(), spans.end(), [&](const FieldSpan& s) {
+        // A quoted field's value begins after its opening quote.
+        return s.rawBegin < line.size() && s.valueBegin == s.rawBegin &&
+               (line[s.rawBegin] == '\xD2' || line[s.rawBegin] == '\xD3');
+    });
+}
+
+namespace {
+
+// A value read back as written without quotes after a comma: no comma cuts
+// it, no quote opens it, and no quote at its end, before the next comma or
+// the line's end, closes a curly quote before it.
+bool standsBare(std::string_view value) {
+    return value.find(',') == std::string_view::npos &&
+           (value.empty() || (!isQuoteChar(value.front()) && !isQuoteChar(value.back())));
+}
+
+}  // namespace
+
+void appendAddedValue(std::string& out, SplitWay way, bool curlyDataLine, std::string_view value) {
+    if (way != SplitWay::Comma || (curlyDataLine && standsBare(value))) {
+        out += value;
+        return;
+    }
+    out += '"';
+    appendQuoteDoubled(out, value);
+    out += '"';
+}
+
 void appendSplicedLine(std::string& out, const SpliceWay& w, std::string_view line,
                        const std::vector<ColumnValue>& values, std::vector<FieldSpan>& spans) {
     fieldSpans(w.way, w.fieldCount, line, spans);
@@ -52,14 +82,9 @@ void appendSplicedLine(std::string& out, const SpliceWay& w, std::string_view li
             if (v.column >= 0 && static_cast<std::size_t>(v.column) == field) return &v.value;
         return nullptr;
     };
+    const bool curlyDataLine = w.way == SplitWay::Comma && curlyQuoteReadAsData(line, spans);
     auto appendNew = [&](const std::string& value) {
-        if (w.way == SplitWay::Comma) {
-            out += '"';
-            out += value;
-            out += '"';
-        } else {
-            out += value;
-        }
+        appendAddedValue(out, w.way, curlyDataLine, value);
     };
 
     std::size_t cursor = 0;

@@ -26,6 +26,20 @@ struct SpliceWay {
 };
 SpliceWay spliceWayOf(std::string_view listType, std::size_t fieldCount);
 
+// A field of the line (cut into `spans`) begins with a curly quote (0xD2 or
+// 0xD3) that nothing closes, so the list reads it as a letter.
+bool curlyQuoteReadAsData(std::string_view line, const std::vector<FieldSpan>& spans);
+
+// Appends `value` as a field added to a line of a list split the `way` given,
+// after its separator, so that it reads back as written. In a comma list it is
+// enclosed in straight quotes, its own quotes doubled, except on a line that
+// holds a curly quote read as data (`curlyDataLine`): any quote followed by
+// a comma or the line's end would close that quote, so a value that needs no
+// quotes is written bare. A value with a comma, or a quote at either end,
+// cannot be written on such a line at all: it goes in quotes, and the
+// read-back of the line names it.
+void appendAddedValue(std::string& out, SplitWay way, bool curlyDataLine, std::string_view value);
+
 // Appends `line` with the values put in: a value at a column replaces that
 // field's value inside the field's own quoting (a straight-quoted field gets its
 // value's quotes doubled), added values follow the last counted field (in

@@ -113,6 +113,16 @@ std::string fieldValue(std::string_view line, const FieldSpan& span) {
     return out;
 }
 
+std::optional<OpenQuote> openQuoteOf(std::string_view line) {
+    thread_local std::vector<FieldSpan> spans;
+    fieldSpans(SplitWay::Comma, line.size() + 1, line, spans);
+    // Only the last field can run to the line's end.
+    if (spans.empty()) return std::nullopt;
+    const FieldSpan& last = spans.back();
+    if (last.valueBegin == last.rawBegin || last.valueEnd != last.rawEnd) return std::nullopt;
+    return OpenQuote{spans.size() - 1};
+}
+
 std::size_t commaFieldCount(std::string_view line) {
     std::size_t count = 1;
     std::size_t pos = 0;  // the start of a field

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,15 @@ void splitRecord(SplitWay way, std::size_t fieldCount, std::string_view line,
                  std::vector<std::string>& fields);
 // The value of a field as splitRecord gives it.
 std::string fieldValue(std::string_view line, const FieldSpan& span);
+
+// The field of a comma line whose opening quote nothing closes on the line, so
+// that it runs to the line's end (a quoted field that held a line break leaves
+// one on its first line): its number, from 0. Only a straight quote needs
+// closing; a curly one left open is a letter.
+struct OpenQuote {
+    std::size_t field;
+};
+std::optional<OpenQuote> openQuoteOf(std::string_view line);
 
 // The number of fields of a comma line: one more than its commas outside
 // quoted fields, quotes read as the splitter reads them.

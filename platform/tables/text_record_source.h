@@ -60,7 +60,9 @@ std::size_t utf8MarkLength(std::string_view bytes);
 // one the opener found in the first lines; every line is cut into that many.
 class TextRecordSource : public RecordSource {
   public:
-    // `headerLine`: the first line names the fields and is no record.
+    // `headerLine`: the first line names the fields and is no record. A comma
+    // list with a quote that nothing closes on its line is refused here, with
+    // a UserError naming the line, before anything reads or writes it.
     TextRecordSource(TextLines lines, SplitWay way, std::size_t fieldCount, bool headerLine);
 
     std::size_t fieldCount() const override { return fieldCount_; }

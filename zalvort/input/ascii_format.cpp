@@ -83,10 +83,22 @@ std::string unreadableListMessage(const std::filesystem::path& path, std::string
     return text;
 }
 
-std::string cannotReadKindMessage(std::string_view program) {
-    return std::string(program) +
-           " cannot read this kind of file. See the Help file for instructions on exporting your "
-           "mailing list to an ascii file.";
+std::string cannotReadKindMessage(std::string_view program, std::string_view misfit) {
+    std::string text = std::string(program) + " cannot read this kind of file.";
+    if (!misfit.empty()) text += " " + std::string(misfit);
+    return text +
+           " See the Help file for instructions on exporting your mailing list to an ascii file.";
+}
+
+std::string misfitLineSentence(const std::filesystem::path& path, int fields, int expected) {
+    auto count = [](int n) {
+        return n == 0   ? std::string("no field")
+               : n == 1 ? std::string("1 field")
+                        : std::to_string(n) + " fields";
+    };
+    // The first line tells the kind and the fields; the second must agree.
+    return "Line 2 of " + path.filename().string() + " holds " + count(fields) +
+           ", where line 1 holds " + std::to_string(expected) + ".";
 }
 
 std::string listTypeOfFirstLine(std::string_view line) {
@@ -143,11 +155,14 @@ int fieldsInLine(std::string_view listType, std::string_view line) {
 }
 
 int countFields(std::string_view listType, std::string_view line1, std::string_view line2,
-                platform::ui::Ui& ui, std::string_view program) {
+                platform::ui::Ui& ui, std::string_view program, const std::filesystem::path& path) {
     int first = fieldsInLine(listType, line1);
     int second = fieldsInLine(listType, line2);
     if (first != second || second == 0) {
-        ui.message(MessageKind::Error, Beep::Hand, cannotReadKindMessage(program));
+        ui.message(
+            MessageKind::Error, Beep::Hand,
+            cannotReadKindMessage(
+                program, path.empty() ? std::string() : misfitLineSentence(path, second, first)));
         return 0;
     }
     return first;
@@ -160,14 +175,14 @@ int countFields(std::string_view listType, std::string_view line1,
         ui.message(MessageKind::Error, Beep::Hand, oneLineListMessage(path, line1, program));
         return 0;
     }
-    return countFields(listType, line1, line2.value_or(""), ui, program);
+    return countFields(listType, line1, line2.value_or(""), ui, program, path);
 }
 
 int countFields(const std::filesystem::path& path, std::string_view listType,
                 platform::ui::Ui& ui) {
     auto lines = platform::tables::readFirstLines(path, 2);
     lines.resize(2);
-    return countFields(listType, lines[0], lines[1], ui);
+    return countFields(listType, lines[0], lines[1], ui, "Zalvort", path);
 }
 
 }  // namespace zalvort::input

@@ -33,8 +33,13 @@ std::string missingListMessage(const std::filesystem::path& path);
 // list that is not there is called so.
 std::string unreadableListMessage(const std::filesystem::path& path, std::string_view why,
                                   std::string_view program);
-// The refusal of a list whose first lines disagree, naming the program.
-std::string cannotReadKindMessage(std::string_view program = "Zalvort");
+// The refusal of a list whose first lines disagree, naming the program, and
+// the line that does not fit where it is known (`misfit`, a sentence).
+std::string cannotReadKindMessage(std::string_view program = "Zalvort",
+                                  std::string_view misfit = {});
+// The sentence naming the second line of the list `path` that holds `fields`
+// fields where its first holds `expected`.
+std::string misfitLineSentence(const std::filesystem::path& path, int fields, int expected);
 
 // The type a first line tells: a tab gives a tab list, a bar a bar list, a
 // comma or a double quote a comma list (a merge list when it names "ZIP"), and
@@ -55,9 +60,11 @@ std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::U
 // The number of fields of one line of a list of type `listType`.
 int fieldsInLine(std::string_view listType, std::string_view line);
 // The fields of a text list from its first two lines (a missing second line
-// counts as empty), or 0 after the error when they disagree or have none.
+// counts as empty), or 0 after the error when they disagree or have none; the
+// error names the second line of `path` when a path is given.
 int countFields(std::string_view listType, std::string_view line1, std::string_view line2,
-                platform::ui::Ui& ui, std::string_view program = "Zalvort");
+                platform::ui::Ui& ui, std::string_view program = "Zalvort",
+                const std::filesystem::path& path = {});
 // Reads the file's first two lines; throws UserError when the file cannot be read.
 int countFields(const std::filesystem::path& path, std::string_view listType, platform::ui::Ui& ui);
 // countFields of the list `path`, whose second line may be missing: a list of

@@ -255,9 +255,15 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         const bool header = hasHeaderLine(type);
         std::size_t count = lines.count();
         opened.records = static_cast<int>(header && count > 0 ? count - 1 : count);
-        auto source =
-            std::make_unique<TextRecordSource>(std::move(lines), platform::tables::splitWayOf(type),
-                                               static_cast<std::size_t>(opened.fields), header);
+        std::unique_ptr<TextRecordSource> source;
+        try {
+            source = std::make_unique<TextRecordSource>(
+                std::move(lines), platform::tables::splitWayOf(type),
+                static_cast<std::size_t>(opened.fields), header);
+        } catch (const UserError& e) {
+            showCouldNotRead(path, e, ui);
+            return "";
+        }
         opened.fieldList = source->fieldNames();
         opened.source = std::move(source);
     } else if (type == listType::dbase) {

@@ -195,7 +195,18 @@ TEST(AddressListOpening, FilesThatCannotBeUsedEndTheRoadWithTheirMessage) {
         {"an empty file", "empty.txt", "", zalvort::input::emptyListMessage("empty.txt"),
          platform::Beep::Hand},
         {"lines that disagree", "d.csv", "a,b\r\na,b,c\r\n",
-         zalvort::input::cannotReadKindMessage("Lumatag"), platform::Beep::Hand},
+         zalvort::input::cannotReadKindMessage(
+             "Lumatag", "Line 2 of d.csv holds 3 fields, where line 1 holds 2."),
+         platform::Beep::Hand},
+        {"one bar too many in a bar list's first record", "b.txt",
+         "Name|Zip|\r\nAl|02134||\r\nBo|02135|\r\n",
+         zalvort::input::cannotReadKindMessage(
+             "Lumatag", "Line 2 of b.txt holds 3 fields, where line 1 holds 2."),
+         platform::Beep::Hand},
+        {"a quote nothing closes", "q.csv", "Name,Zip\r\nAl,02134\r\n\"Bo,02135\r\n",
+         "Lumatag could not read q.csv. Line 3 opens a quote that nothing closes on that line "
+         "(the \" that begins its field 1).",
+         platform::Beep::Exclamation},
         {"an Access 2007 file this machine cannot read", "new.accdb", accdb,
          platform::tables::kAccess2007FormatMessage, platform::Beep::Exclamation},
         {"a database that is not one", "bad.mdb", "not a database",

@@ -19,6 +19,7 @@
 
 #include "lumatag/app/postnet.h"
 #include "lumatag/imb/tracking_code.h"
+#include "platform/tables/split_record.h"
 #include "platform/text/text_list.h"
 #include "tests/support/address_workbook.h"
 #include "tests/support/program_run.h"
@@ -269,12 +270,18 @@ TEST(LumatagKeywordRun, AFirstLineOfFieldNamesStaysFirst) {
     }
 }
 
-// A list with nothing lumatag can read is refused with the reason, and the run
-// exits 1.
+// A list with nothing lumatag can read, or with a line it cannot cut into its
+// fields, is refused with the reason, and the run exits 1.
 TEST(LumatagKeywordRun, AListWithoutARecordItCanReadSaysWhy) {
     const std::vector<std::pair<std::string, const char*>> cases = {
         {"", "The file list.txt is empty: there is no mailing list in it."},
         {std::string(4096, '\0'), "Lumatag cannot figure out the format"},
+        {"Name,Zip\r\nAl,02134\r\n\"Bo,02135\r\n",
+         "Lumatag could not read list.txt. Line 3 opens a quote that nothing closes on that "
+         "line"},
+        {"Name|Zip|\r\nAl|02134||\r\n",
+         "Lumatag cannot read this kind of file. Line 2 of list.txt holds 3 fields, where line 1 "
+         "holds 2."},
     };
     for (const auto& [bytes, saying] : cases) {
         SCOPED_TRACE(saying);
@@ -286,6 +293,47 @@ TEST(LumatagKeywordRun, AListWithoutARecordItCanReadSaysWhy) {
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.messages.find(saying), std::string::npos) << run.messages;
         EXPECT_EQ(platform::text::readFileBytes(list), bytes);
+    }
+}
+
+// A Windows-1252 list whose names begin with \xD3 or \xD2, letters there and
+// curly quotes elsewhere, takes the barcodes and serials after every line,
+// read back as written.
+TEST(LumatagKeywordRun, NamesBeginningWithLettersThatAreCurlyQuotesElsewhereTakeTheBarcodes) {
+    zvtest::TempDir dir;
+    const fs::path home =
+        homeWithPrefs(dir, {{1, "0"}, {9, "123456789"}, {10, "1"}, {15, "f"}, {19, "0"}});
+    const std::string header = "Name,Address,City,State,Zip";
+    std::vector<std::string> records;
+    std::string text = header + "\r\n";
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = i % 10 == 0   ? "\xD3SCAR HERNANDEZ"
+                                 : i % 10 == 5 ? "\xD2SCAR RUIZ"
+                                               : "Person " + std::to_string(i);
+        records.push_back(name + "," + std::to_string(10 + i) + " MAIN ST," +
+                          (i % 10 == 3 ? "\xD2LBANY" : "ALBANY") + ",NY,12203-" +
+                          std::to_string(1000 + i));
+        text += records.back() + "\r\n";
+    }
+    const fs::path list = dir / "list.txt";
+    platform::text::writeFileAtomically(list, text);
+    const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+    ASSERT_EQ(run.status, 0) << run.messages;
+    const auto out = platform::text::splitLines(platform::text::readFileBytes(list));
+    ASSERT_EQ(out.size(), records.size() + 1);
+    EXPECT_TRUE(out[0].starts_with(header + ",")) << out[0];
+    for (std::size_t r = 1; r < out.size(); ++r) {
+        const std::string& original = records[r - 1];
+        ASSERT_TRUE(out[r].starts_with(original + ",")) << out[r];
+        std::vector<std::string> fields;
+        platform::tables::splitRecord("Ascii Merge", 7, out[r], fields);
+        std::vector<std::string> before;
+        platform::tables::splitRecord("Ascii Merge", 5, original, before);
+        EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 5), before) << out[r];
+        EXPECT_EQ(fields[5].size(), 65u) << out[r];
+        EXPECT_EQ(fields[5].find_first_not_of("ADFT"), std::string::npos) << out[r];
+        const std::string serial = std::to_string(r);
+        EXPECT_EQ(fields[6], std::string(6 - serial.size(), '0') + serial) << out[r];
     }
 }
 

@@ -80,3 +80,103 @@ TEST(LineSplice, TheReadBackNamesTheFieldThatWouldChange) {
     EXPECT_NE(fault->find("field 3"), std::string::npos) << *fault;
     EXPECT_EQ(spliceFault(way, "a,b,c", "a,00001,c", values), std::nullopt);
 }
+
+// D2 and D3 are letters of Windows-1252 and curly quotes of another set: where
+// one begins a field and nothing closes it, it is read as a letter, and what a
+// run adds must not bring the quote that would close it.
+TEST(LineSplice, AddedValuesReadBackAsWrittenWhateverCurlyQuotesTheLineHolds) {
+    struct Case {
+        const char* what;
+        std::size_t fieldCount;
+        std::string line;
+        std::vector<ColumnValue> values;
+        std::string expected;
+    };
+    const std::vector<ColumnValue> sortValues = {{-1, "00001"}, {-1, "00001"}, {-1, ""}};
+    const std::vector<Case> cases = {
+        {"D3 begins the first field", 5, "\xD3SCAR HERNANDEZ,123 MAIN ST,ALBANY,NY,12203-1234",
+         sortValues, "\xD3SCAR HERNANDEZ,123 MAIN ST,ALBANY,NY,12203-1234,00001,00001,"},
+        {"D2 begins a field inside the line", 5, "ANA RUIZ,5 ELM ST,\xD2RGANO,NY,12203", sortValues,
+         "ANA RUIZ,5 ELM ST,\xD2RGANO,NY,12203,00001,00001,"},
+        {"D3 begins the last field", 2, "12203,\xD3SCAR", {{-1, "A1"}}, "12203,\xD3SCAR,A1"},
+        {"D3 alone is the last field", 2, "12203,\xD3", {{-1, "A1"}}, "12203,\xD3,A1"},
+        {"D3 after a straight-quoted field",
+         3,
+         "\"RUIZ, ANA\",\xD3SCAR,12203",
+         {{-1, "A1"}},
+         "\"RUIZ, ANA\",\xD3SCAR,12203,A1"},
+        {"a line shorter than the list gets its fields bare",
+         4,
+         "\xD3SCAR,12203",
+         {{3, "T"}, {-1, "G"}},
+         "\xD3SCAR,12203,,T,G"},
+        {"a quote inside a value needs no quotes",
+         2,
+         "\xD3SCAR,12203",
+         {{-1, "A\"1"}},
+         "\xD3SCAR,12203,A\"1"},
+        {"D3 inside a field is no field's quote", 2, "ASUNCI\xD3N,12203", sortValues,
+         "ASUNCI\xD3N,12203,\"00001\",\"00001\",\"\""},
+        {"D3 ending a field is no field's quote",
+         2,
+         "JOS\xD3,12203",
+         {{-1, "A1"}},
+         "JOS\xD3,12203,\"A1\""},
+        {"a field D3 opens and closes is quoted",
+         2,
+         "\xD3SCAR\xD3,12203",
+         {{-1, "A1"}},
+         "\xD3SCAR\xD3,12203,\"A1\""},
+        {"a line of straight quotes only", 2, "\"AL\",12203", {{-1, "A1"}}, "\"AL\",12203,\"A1\""},
+        {"a value with a comma is quoted", 2, "AL,12203", {{-1, "A,1"}}, "AL,12203,\"A,1\""},
+        {"a value's quotes are doubled",
+         2,
+         "AL,12203",
+         {{-1, "say \"hi\""}},
+         "AL,12203,\"say \"\"hi\"\"\""},
+        {"a value beginning with D3 is quoted",
+         2,
+         "AL,12203",
+         {{-1, "\xD3SCAR"}},
+         "AL,12203,\"\xD3SCAR\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto way = spliceWayOf("Ascii Comma-Delimited", c.fieldCount);
+        const std::string out = spliceLine(way, c.line, c.values);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(spliceFault(way, c.line, out, c.values), std::nullopt);
+        // Read as the list reads it: the line's own fields, then the values.
+        std::vector<std::string> before, after;
+        platform::tables::splitRecord(way.way, c.fieldCount, c.line, before);
+        std::size_t added = 0;
+        for (const ColumnValue& v : c.values) {
+            if (v.column >= 0) {
+                before.at(static_cast<std::size_t>(v.column)) = v.value;
+            } else {
+                before.push_back(v.value);
+                ++added;
+            }
+        }
+        platform::tables::splitRecord(way.way, c.fieldCount + added, out, after);
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST(LineSplice, AValueThatNeedsQuotesOnALineWithACurlyQuoteReadAsALetterIsNamed) {
+    // Any quote before a comma or the line's end would close the curly one:
+    // no writing of such a value reads back, and the read-back says so.
+    const auto way = spliceWayOf("Ascii Comma-Delimited", 2);
+    for (const std::string value : {"A,1", "\"A",
+                                    "\xD2"
+                                    "A",
+                                    "A\xD3"}) {
+        SCOPED_TRACE(value);
+        const std::string line = "\xD3SCAR,12203";
+        const std::vector<ColumnValue> values = {{-1, value}};
+        EXPECT_NE(spliceFault(way, line, spliceLine(way, line, values), values), std::nullopt);
+    }
+    // A tab list reads no curly quote: its values go as they are.
+    const auto tab = spliceWayOf("Ascii Tab-Delimited", 2);
+    EXPECT_EQ(spliceLine(tab, "\xD3SCAR\t12203", {{-1, "00001"}}), "\xD3SCAR\t12203\t00001");
+}

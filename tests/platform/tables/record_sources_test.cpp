@@ -67,6 +67,48 @@ TEST(TextRecordSource, AHeaderLineNamesTheFieldsAndIsNoRecord) {
     EXPECT_EQ(tab.field(0, 1), "b");
 }
 
+// A quote nothing closes on its line takes the rest of the line, and a quoted
+// field holding a line break is cut into records: the list is refused when it
+// is read, naming the line and the field the quote opens.
+TEST(TextRecordSource, AQuoteLeftOpenOnItsLineIsNamedWhenTheListIsRead) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool header;
+        std::string named;  // "" when the list reads
+    };
+    const std::vector<Case> cases = {
+        {"an open quote in a record", "Name,Zip\r\nAl,12203\r\n\"Bo,12180\r\nCy,12208\r\n", true,
+         "Line 3 opens a quote that nothing closes on that line (the \" that begins its "
+         "field 1)."},
+        {"a quoted field holding a line break", "Al,\"12 Main St\r\nApt 4\",12203\r\n", false,
+         "Line 1 opens a quote that nothing closes on that line (the \" that begins its field "
+         "2)."},
+        {"a quote alone at the end of the line", "Al,12203\r\nBo,12180,\"\n", false,
+         "Line 2 opens a quote that nothing closes on that line (the \" that begins its field "
+         "3)."},
+        {"doubled quotes leave it open", "Al,\"A \"\"B\"\"\r\n", false, "Line 1 opens"},
+        {"the header line is a line of the list", "\"Name,Zip\r\nAl,12203\r\n", true,
+         "Line 1 opens"},
+        {"past the fields counted", "Al,12203,\"x\r\n", false, "Line 1 opens"},
+        {"closed quotes", "\"Al, Jr\",\"12203\"\r\n\"A \"\"B\"\"\",x\r\n", false, ""},
+        {"a curly quote nothing closes is a letter", "\xD3SCAR,12203\r\nAl,\xD2RGANO\r\n", false,
+         ""},
+        {"a quote inside a field is a letter", "Al 5\" x,12203\r\n", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string said =
+            message([&] { TextRecordSource(TextLines(c.bytes), SplitWay::Comma, 2, c.header); });
+        if (c.named.empty())
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_TRUE(said.starts_with(c.named)) << said;
+    }
+    // A tab list takes no quote for the start of a field.
+    EXPECT_NO_THROW(TextRecordSource(TextLines("\"Al\t12203\r\n"), SplitWay::Separator, 2, false));
+}
+
 TEST(DbaseRecordSource, ReadsFieldsByTheHeaderLayout) {
     std::string bytes = dbaseBytes({{"NAME", 8}, {"ZIP", 10}, {"SORT", 6}},
                                    {{{"Al", "12345", ""}}, {{"Bo", "54321-1234", "x"}, true}});

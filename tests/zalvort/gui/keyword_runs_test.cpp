@@ -567,7 +567,10 @@ TEST(KeywordRuns, TheFirstLineIsCountedAlikeEverywhereAndStaysFirst) {
     }
 }
 
-TEST(KeywordRuns, AListThatDefeatsTheSplitterIsLeftAndTheSeparateFileWritten) {
+// A quote in the last record that never closes would take the results
+// written after it: the list is refused when it is read, before any sort or
+// report, with the line named.
+TEST(KeywordRuns, AQuoteLeftOpenIsNamedBeforeAnyWorkAndTheListLeft) {
     zvtest::TempDir dir;
     std::string text = "Name,Zip,Tray,Note\r\n";
     for (int i = 0; i < 250; ++i)
@@ -576,9 +579,12 @@ TEST(KeywordRuns, AListThatDefeatsTheSplitterIsLeftAndTheSeparateFileWritten) {
     writeFileAtomically(dir / "list.txt", text);
     ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
     EXPECT_EQ(run.status, 1) << run.messages;
-    EXPECT_NE(run.messages.find("record 251"), std::string::npos) << run.messages;
+    EXPECT_NE(run.messages.find("Line 252 opens a quote that nothing closes on that line"),
+              std::string::npos)
+        << run.messages;
     EXPECT_EQ(readFileBytes(dir / "list.txt"), text);
-    EXPECT_TRUE(fs::exists(dir / "home" / "ZvSort1.txt"));
+    EXPECT_FALSE(fs::exists(dir / "home" / "ZvSort1.txt"));
+    EXPECT_FALSE(fs::exists(dir / "home" / "printouts"));
 }
 
 TEST(KeywordRuns, AByteOrderMarkIsNoPartOfTheFirstRecordAndStaysInFront) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/tables/dbase_record_source.h"
@@ -638,6 +639,72 @@ TEST_F(SortedAgain, ATextListWhoseZerosWereTrimmedGetsNoSecondColumnOfAName) {
     std::sort(kept.begin(), kept.end());
     std::sort(trimmedValues.begin(), trimmedValues.end());
     EXPECT_EQ(kept, trimmedValues);
+}
+
+// A Windows-1252 list whose names or cities begin with \xD3 or \xD2, letters
+// there and curly quotes elsewhere: every line is written back whole, with
+// the results after it read as written.
+TEST_F(SortedAgain, NamesBeginningWithLettersThatAreCurlyQuotesElsewhereTakeTheResults) {
+    std::string text = "Name,Address,City,State,Zip\r\n";
+    std::multiset<std::string> originals;
+    const std::pair<const char*, const char*> places[] = {
+        {"ALBANY", "12203"}, {"TROY", "12180"}, {"\xD2LBANY", "12208"}, {"NEW YORK", "10001"}};
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = i % 10 == 0   ? "\xD3SCAR HERNANDEZ " + std::to_string(i)
+                                 : i % 10 == 5 ? "\xD2SCAR RUIZ " + std::to_string(i)
+                                               : "Person " + std::to_string(i);
+        const auto& [city, zip] = places[i % 4];
+        const std::string line = name + "," + std::to_string(i) + " MAIN ST," + city + ",NY," +
+                                 zip + "-" + std::to_string(1000 + i);
+        originals.insert(line);
+        text += line + "\r\n";
+    }
+    const fs::path list = home / "curly.txt";
+    platform::text::writeFileAtomically(list, text);
+    mailing(true);
+    sort(list, false);
+    EXPECT_EQ(told.find("did not rewrite"), std::string::npos) << told;
+
+    const auto lines = platform::text::splitLines(readFileBytes(list));
+    ASSERT_EQ(lines.size(), originals.size() + 1);
+    EXPECT_EQ(lines[0], "Name,Address,City,State,Zip,tray,group,endorsement");
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        const std::vector<std::string> fields = fieldsOf(lines[n]);
+        // The line read, then the three results, none of which holds a comma.
+        std::size_t end = lines[n].size();
+        for (int added = 0; added < 3; ++added) end = lines[n].rfind(',', end - 1);
+        const std::string original = lines[n].substr(0, end);
+        ASSERT_EQ(originals.count(original), 1u) << lines[n];
+        originals.erase(original);
+        EXPECT_EQ(fields.at(0).substr(0, 1), original.substr(0, 1)) << lines[n];
+        EXPECT_EQ(fields.at(5).size(), 5u) << lines[n];
+        EXPECT_EQ(fields.at(6).size(), 5u) << lines[n];
+        EXPECT_NE(fields.at(7).find("DIGIT"), std::string::npos) << lines[n];
+        const char first = original[0];
+        if (first == '\xD3' || first == '\xD2') {
+            EXPECT_EQ(lines[n].find('"'), std::string::npos) << lines[n];
+        }
+    }
+}
+
+// A quote that nothing closes on its line is named when the list is opened,
+// before any sort; the list stays as it was.
+TEST_F(SortedAgain, AQuoteLeftOpenIsNamedBeforeTheSort) {
+    std::string text = mergeList();
+    std::size_t at = 0;
+    for (int n = 1; n < 5; ++n) at = text.find("\r\n", at) + 2;
+    text.insert(at, "\"");  // line 5 begins with an open quote
+    const fs::path list = home / "open.txt";
+    platform::text::writeFileAtomically(list, text);
+    mailing(true);
+    bool refused = false;
+    sort(list, false, {}, &refused);
+    EXPECT_TRUE(refused);
+    EXPECT_NE(told.find("Zalvort could not read open.txt. Line 5 opens a quote that nothing "
+                        "closes on that line"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(readFileBytes(list), text);
 }
 
 namespace {
