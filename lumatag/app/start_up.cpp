@@ -214,22 +214,14 @@ Settings loadSettingsAndTables(const fs::path& dataDir, const SettingsCheck& che
         // No layout can be told from the file: this run takes the installed one.
         prefs = installedFile(check.programDir, "prefs.dat");
     } else {
-        // Lines lost at the end that the steps let be empty (an editor trims
-        // trailing blank lines) are read as empty, not as an older layout
-        // whose upgrade would reset the person's barcode settings.
-        std::vector<LineRule> rules = prefsRules();
-        putStepRules(rules, prefs);
-        platform::ui::LayoutUpdate filled =
-            platform::ui::addMissingEmptyLines(prefs, rules, prefsLineCount);
-        filled.file = prefsName;
-        filled.checkIn = "Preferences and Intelligent Barcode Setup";
-        if (filled) settings.updates.push_back(std::move(filled));
+        // Every shorter file is one of the older layouts, brought up to date
+        // by its upgrade: no line of prefs.dat is read as lost at its end.
         platform::ui::LayoutUpdate update = upgradePrefs(prefs);
         upgraded = update.written;
         update.file = prefsName;
         if (update) settings.updates.push_back(std::move(update));
         // The lines the steps check are checked by the steps' own rules.
-        rules = prefsRules();
+        std::vector<LineRule> rules = prefsRules();
         putStepRules(rules, prefs);
         faults = platform::ui::checkLines(prefs, prefsName, rules);
         platform::ui::settleLineFaults(faults, check.ui, check.who);

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "lumatag/app/prefs_rules.h"
 #include "platform/text/numbers.h"
 
 namespace lumatag::app {
@@ -215,7 +216,9 @@ void TmailclassDlog::store() {
     prefs.set(6, std::to_string(storedCode()));
     prefs.set(7, originName.text);
     prefs.set(8, originCitystate.text);
-    prefs.set(9, mailerID.text);
+    // 10-digit tags take no mailer ID: one left empty or mistyped there would
+    // replace the one the barcode setup shares, so only a valid one is kept.
+    if (!mailerIdRefusal(mailerID.text)) prefs.set(9, mailerID.text);
     for (std::size_t line : {6, 7, 8, 9}) settings_.chosenByUser(line);
     saved_ = settings_.savePrefs(*ui_, {6, 7, 8, 9});
 }

@@ -525,16 +525,6 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
             "8");
     }
     sayUpdate(table::mailtype, std::move(mailtypeUpdate));
-    // A file that lost only lines its steps let be empty (an editor trims
-    // trailing blank lines) reads them as empty; any other short file is of
-    // an older layout or named as damaged.
-    auto addEmptyEnd = [&tables, &sayUpdate](int n, std::string_view checkIn) {
-        platform::ui::LayoutUpdate update = platform::ui::addMissingEmptyLines(
-            tables.list(n), settingLineRules(tables, n), requiredLineCount(n));
-        update.checkIn = checkIn;
-        sayUpdate(n, std::move(update));
-    };
-    addEmptyEnd(table::prefs, "Settings, Preferences");
     platform::ui::LayoutUpdate prefsUpdate = upgradePrefs(tables.list(table::prefs));
     if (prefsUpdate.written) upgraded.emplace_back("prefs.dat", tables.list(table::prefs));
     sayUpdate(table::prefs, std::move(prefsUpdate));
@@ -543,7 +533,16 @@ std::optional<TableLists> loadTables(const std::filesystem::path& programTablesD
     tables.load(table::statement);
     sayUpdate(table::statement, upgradeStatement(tables.list(table::statement)));
     tables.load(table::rates);
-    // The mailer ID's rule reads mailtype.dat and fonts.dat as brought up to date.
+    // A file short of its lines that no upgrade of an older layout took, and
+    // that lost only lines its steps let be empty (an editor trims trailing
+    // blank lines), reads them as empty; any other is named as damaged. The
+    // mailer ID's rule reads mailtype.dat and fonts.dat as brought up to date.
+    auto addEmptyEnd = [&tables, &sayUpdate](int n, std::string_view checkIn) {
+        platform::ui::LayoutUpdate update = platform::ui::addMissingEmptyLines(
+            tables.list(n), settingLineRules(tables, n), requiredLineCount(n));
+        update.checkIn = checkIn;
+        sayUpdate(n, std::move(update));
+    };
     addEmptyEnd(table::mailer, "Settings, Mailer Information");
     addEmptyEnd(table::per, "Settings, Periodicals");
 

@@ -193,6 +193,10 @@ struct SerialCase {
     std::vector<std::string> serials;
     std::string nextAfter;
     int serialSkips;
+    // The next serial is put into prefs.dat only after the start (which
+    // refuses one too long), as a hand edit during the run would: the writer
+    // numbers from the file as it is when it writes.
+    bool putAfterStart;
 };
 
 TEST(BarcodesIntoTextLists, SerialNumbersAreNumberedPaddedAndWrapped) {
@@ -203,42 +207,53 @@ TEST(BarcodesIntoTextLists, SerialNumbersAreNumberedPaddedAndWrapped) {
          "999998",
          {"999998", "000001", "000002"},
          "3",
-         0},
+         0,
+         false},
         {"a start at the limit is used once, then 1",
          "123456789",
          "0",
          "999999",
          {"999999", "000001", "000002"},
          "3",
-         0},
+         0,
+         false},
         {"6-digit mailer ID pads to 9",
          "123456",
          "0",
          "7",
          {"000000007", "000000008", "000000009"},
          "10",
-         0},
+         0,
+         false},
         {"6-digit mailer ID wraps at 999999999",
          "123456",
          "0",
          "999999998",
          {"999999998", "000000001", "000000002"},
          "3",
-         0},
-        {"a serial too long for the tracking code gets no barcode, then wraps",
+         0,
+         false},
+        {"a serial too long for the tracking code, edited in after the start, gets no barcode, "
+         "then wraps",
          "123456789",
          "0",
          "1234567",
          {"1234567", "000001", "000002"},
          "3",
-         1},
+         1,
+         true},
     };
     const std::string bytes =
         "Ann,12 Oak St,02134-1234\r\nBob,14 Oak St,02134-1235\r\n"
         "Cy,16 Oak St,02134-1236\r\n";
     for (const SerialCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Writer f({{1, "0"}, {9, c.mailerId}, {10, c.next}, {19, c.option}});
+        Writer f({{1, "0"}, {9, c.mailerId}, {10, c.putAfterStart ? "1" : c.next}, {19, c.option}});
+        if (c.putAfterStart) {
+            TextList prefs = TextList::load(f.dir / "prefs.dat");
+            prefs.set(10, c.next);
+            prefs.save(f.dir / "prefs.dat");
+        }
         AddressList list = f.textList("list.csv", bytes, listType::comma);
         ASSERT_TRUE(f.run(list, {.zip9 = 2, .address = 1}));
         const TextList out("out", zalvort::input::isAsciiType(list.listFileType)

@@ -122,7 +122,7 @@ TEST(IntelligentBarcodeSetup, BoundPrintedClearsTracingAndAnotherClassRestoresIt
 }
 
 TEST(IntelligentBarcodeSetup, FullServiceRefusesOneNumberForAllPieces) {
-    RoadFixture f({{19, "2"}});
+    RoadFixture f({{19, "2"}, {20, "42"}});
     TIMBSetUpDlog d(f.settings);
     d.fill();
     d.FormActivate();

@@ -453,36 +453,27 @@ TEST_F(LumatagFolder, LinesTheStepsCheckAreHeldToTheStepsRulesAtStart) {
     }
 }
 
-// prefs.dat without its empty last lines, as an editor that trims trailing
-// blank lines leaves it: the lines are read as empty where the steps let them
-// be, said, and the person's settings stay theirs; the next run is quiet once
-// a step saved the file. A missing line that may not be empty makes the file
-// one of an older layout, brought up to date as before.
-TEST_F(LumatagFolder, EmptyLinesLostAtTheEndOfPrefsAreReadAsEmptyAndSaid) {
+// prefs.dat of 20 or 21 lines is the older layout, even where each line it
+// lacks is one the steps let be empty (as an editor that trims trailing blank
+// lines would leave the current one): the upgrade brings it up to date as
+// always, its barcode lines set to their defaults and the next serial number
+// kept, writes it and says so; the next start is quiet.
+TEST_F(LumatagFolder, PrefsOfAnOlderLayoutKeepTheirUpgradeThoughTheLostLinesMayBeEmpty) {
     struct Case {
         std::size_t kept;
         const char* option;  // line 19, the serial number option
         const char* said;
-        bool written;
     };
     const std::vector<Case> cases = {
         {21, "0",
-         " had 21 lines, not 22, and was brought up to date: line 22 was added, empty. "
-         "The file itself was left as it was.",
-         false},
+         " had 21 lines, not 22, and was brought up to date: lines 10 and 12-20 were set to "
+         "their defaults; the next serial number is now 000815; line 22 was added, empty. The "
+         "file was written so."},
         {20, "0",
-         " had 20 lines, not 22, and was brought up to date: lines 21-22 were added, "
-         "empty. The file itself was left as it was.",
-         false},
-        {20, "1",
-         " had 20 lines, not 22, and was brought up to date: lines 21-22 were added, "
-         "empty.",
-         false},
-        // The fixed serial number may not be empty with that option.
-        {20, "2",
-         " had 20 lines, not 22, and was brought up to date: lines 10 and 12-20 were "
-         "set to their defaults",
-         true},
+         " had 20 lines, not 22, and was brought up to date: lines 10 and 12-20 were set to "
+         "their defaults; the next serial number is now 000815; lines 21-22 were added, empty."},
+        {20, "1", " had 20 lines, not 22, and was brought up to date: lines 10 and 12-20"},
+        {20, "2", " had 20 lines, not 22, and was brought up to date: lines 10 and 12-20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kept) + " lines, option " + c.option);
@@ -490,24 +481,22 @@ TEST_F(LumatagFolder, EmptyLinesLostAtTheEndOfPrefsAreReadAsEmptyAndSaid) {
         initDataDir(program, data);
         TextList prefs = TextList::load(data / "prefs.dat");
         prefs.set(9, "123456789");
+        prefs.set(10, "000815");
         prefs.set(19, c.option);
         prefs.lines().resize(c.kept);
         prefs.save(data / "prefs.dat");
-        const std::string before = readFileBytes(data / "prefs.dat");
 
         Settings settings = loadSettingsAndTables(data, check());
         ASSERT_EQ(settings.updates.size(), 1u);
         const std::string message = settings.updates[0].message();
         EXPECT_EQ(message.find("The settings file " + (data / "prefs.dat").string() + c.said), 0u)
             << message;
-        EXPECT_EQ(settings.updates[0].written, c.written);
-        EXPECT_EQ(readFileBytes(data / "prefs.dat") != before, c.written);
+        EXPECT_TRUE(settings.updates[0].written);
         EXPECT_EQ(settings.prefsList.count(), prefsLineCount);
-        EXPECT_EQ(settings.prefsList.at(9), c.written ? "000000000" : "123456789");
-        if (c.written) continue;
-
-        // A step saves its lines; the file then holds every line.
-        ASSERT_TRUE(settings.savePrefs(ui, {1, 2, 3, 4}));
+        EXPECT_EQ(settings.prefsList.at(9), "000000000");
+        EXPECT_EQ(settings.prefsList.at(10), "000815");
+        EXPECT_EQ(settings.prefsList.at(19), "0");
+        EXPECT_EQ(TextList::load(data / "prefs.dat"), settings.prefsList);
         EXPECT_TRUE(loadSettingsAndTables(data, check()).updates.empty());
     }
 }

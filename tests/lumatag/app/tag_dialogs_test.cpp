@@ -88,13 +88,19 @@ TEST(MailTypeDialog, EntriesAreCheckedOneMessageAPassAndStoredOnlyWhenValid) {
         const char* company;
         const char* mailerId;
         std::string_view refusal;
+        const char* stored;  // line 10 after Next; it held "654321"
     } cases[] = {
-        {"I", "AUSTIN, TX, US", "ACME", "123456", ""},
-        {"I", ",,", "ACME", "123456", tagMessage::cityState},
-        {"I", "AUSTIN TX", "", "123456", tagMessage::company},
-        {"I", "AUSTIN TX", "ACME", "12345", tagMessage::mailerIdLength},
-        {"I", "AUSTIN TX", "ACME", "12345678A", tagMessage::mailerIdDigits},
-        {"S", "AUSTIN TX", "", "12345", ""},
+        {"I", "AUSTIN, TX, US", "ACME", "123456", "", "123456"},
+        {"I", ",,", "ACME", "123456", tagMessage::cityState, "654321"},
+        {"I", "AUSTIN TX", "", "123456", tagMessage::company, "654321"},
+        {"I", "AUSTIN TX", "ACME", "12345", tagMessage::mailerIdLength, "654321"},
+        {"I", "AUSTIN TX", "ACME", "12345678A", tagMessage::mailerIdDigits, "654321"},
+        // 10-digit tags check no mailer ID: only a valid one replaces the
+        // stored one, which Intelligent Mail barcodes need at every start.
+        {"S", "AUSTIN TX", "", "12345", "", "654321"},
+        {"S", "AUSTIN TX", "", "", "", "654321"},
+        {"S", "AUSTIN TX", "", "12345678A", "", "654321"},
+        {"S", "AUSTIN TX", "", "123456789", "", "123456789"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.city + std::string(" ") + c.mailerId);
@@ -123,7 +129,11 @@ TEST(MailTypeDialog, EntriesAreCheckedOneMessageAPassAndStoredOnlyWhenValid) {
             EXPECT_EQ(f.ui.shown().size(), 0u);
             const TextList saved = TextList::load(f.dir / "prefs.dat");
             EXPECT_EQ(saved.at(8).find(','), std::string::npos);
-            EXPECT_EQ(saved.at(9), c.mailerId);
+            EXPECT_EQ(saved.at(9), c.stored);
+            // The next start takes the file the dialog wrote.
+            EXPECT_NO_THROW(loadSettingsAndTables(f.dir.path(),
+                                                  {f.ui, platform::ui::DamagedLines::Stop,
+                                                   fs::path(ZV_SOURCE_DIR) / "data" / "lumatag"}));
         } else {
             ASSERT_EQ(f.ui.shown().size(), 1u);
             EXPECT_EQ(f.ui.shown()[0].text, c.refusal);
@@ -139,7 +149,9 @@ struct TagsFixture {
     TmailclassDlog mailType{f.settings};
     TtagsDlog tags{mailType};
 
-    TagsFixture(int code, const char* mode, const char* mailerId) : f({{9, mailerId}}) {
+    // Without a mailer ID the settings are a Postnet user's, who never typed one.
+    TagsFixture(int code, const char* mode, const char* mailerId)
+        : f({{1, *mailerId ? "0" : "1"}, {9, mailerId}}) {
         f.settings.prefsList.set(6, std::to_string(code));
         f.settings.prefsList.set(8, "AUSTIN TX");
         f.settings.prefsList.set(7, "ACME");

@@ -22,8 +22,13 @@ struct PrintFixture {
     RecordingPrinter printer;
     TPrintDialog printDialog;
 
+    // Without a mailer ID the settings are a Postnet user's, who never typed one.
     PrintFixture(int code, const char* mode, const char* mailerId, const char* company = "ACME")
-        : f({{9, mailerId}, {6, std::to_string(code)}, {7, company}, {8, "AUSTIN TX"}}) {
+        : f({{1, *mailerId ? "0" : "1"},
+             {9, mailerId},
+             {6, std::to_string(code)},
+             {7, company},
+             {8, "AUSTIN TX"}}) {
         f.ui.expectForm("TmailclassDlog", [](Form&) { return FormResult::Ok; });
         f.ui.expectForm("TtagsDlog", [](Form&) { return FormResult::Ok; });
         runTagsDialog(f.ui, f.settings, mailType, tags, mode);

@@ -207,7 +207,8 @@ TEST(FieldIdentificationDialog, SerialOptionsAndSeparateFilesDecideWhatIsShown) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.barcodesGo) + "/" + c.serialOption);
-        RoadFixture f({{1, "0"}, {2, c.barcodesGo}, {15, "t"}, {19, c.serialOption}});
+        // One number for all pieces (option "2") is stored with its number.
+        RoadFixture f({{1, "0"}, {2, c.barcodesGo}, {15, "t"}, {19, c.serialOption}, {20, "42"}});
         auto source = textSource("Ascii Tab-Delimited", "a\tb\tc\r\n", 3);
         TVerifyIMBDlog d(*source, {}, f.settings.prefsList);
         d.Memo1 = transfer("Ascii Tab-Delimited", 1, 3, {-1, -1, 0, -1, 1, -1, 2, -1});

@@ -783,28 +783,34 @@ TEST(KeywordRuns, UnpricedPiecesAreNamedOnThePaperAndFailTheRun) {
     }
 }
 
-// Full-service tags need the mailer ID for their barcode: without it every tag
-// prints without one, and the run prints, writes back, names the tags and the
-// ID and fails. With the ID the same run succeeds.
-TEST(KeywordRuns, TagsPrintedWithoutTheirBarcodeFailTheRun) {
-    struct Case {
-        std::string mailerId;
-        int status;
-    };
-    for (const Case& c : std::vector<Case>{{"", 1}, {"123456", 0}}) {
-        SCOPED_TRACE("mailer ID \"" + c.mailerId + "\"");
+// Full-service tags need the mailer ID for their barcode: without it the run
+// stops before any work, naming mailer.dat, the line and what it may hold, the
+// list byte for byte and nothing printed. With the ID the same run prints the
+// tags with their barcodes, writes back and succeeds.
+TEST(KeywordRuns, FullServiceTagsWithoutTheMailerIdStopBeforeAnyWork) {
+    for (const std::string mailerId : {"", "123456"}) {
+        SCOPED_TRACE("mailer ID \"" + mailerId + "\"");
         zvtest::TempDir dir;
         const fs::path home = dir / "home";
         setTableLine(home, "mailtype.dat", 12, "1");
-        setTableLine(home, "mailer.dat", 7, c.mailerId);
+        setTableLine(home, "mailer.dat", 7, mailerId);
         const std::string records = zvtest::oneZipTabList(250);
         writeFileAtomically(dir / "list.txt", records);
         const ProgramRun run = runZalvort(home, {(dir / "list.txt").string(), "NOWARN"});
-        EXPECT_EQ(run.status, c.status) << run.messages;
-        const bool warned = run.messages.find(
-                                "These tags were printed without a barcode:\nTray # 1: the USPS "
-                                "mailer ID \"\" is not 6 or 9 digits") != std::string::npos;
-        EXPECT_EQ(warned, c.status == 1) << run.messages;
+        EXPECT_EQ(run.messages.find("These tags were printed without a barcode"), std::string::npos)
+            << run.messages;
+        if (mailerId.empty()) {
+            EXPECT_EQ(run.status, 1) << run.messages;
+            EXPECT_NE(run.messages.find((home / "tables" / "mailer.dat").string() +
+                                        ", line 8, holds \"\"; it may hold a USPS mailer ID of "
+                                        "6 or 9 digits"),
+                      std::string::npos)
+                << run.messages;
+            EXPECT_EQ(readFileBytes(dir / "list.txt"), records);
+            EXPECT_TRUE(!fs::exists(home / "printouts") || fs::is_empty(home / "printouts"));
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.messages;
         EXPECT_NE(run.messages.find("written into"), std::string::npos) << run.messages;
         EXPECT_NE(readFileBytes(dir / "list.txt"), records);
         EXPECT_FALSE(printout(home, "tag-printout").empty());

@@ -347,17 +347,18 @@ TEST(LoadTables, SettingsOfAnOlderLayoutAreBroughtUpToDateAndSaid) {
         std::pair<std::size_t, std::string> then;  // a line as the run reads it
     };
     const std::vector<Case> cases = {
-        // Its last line may be empty: the person's switches stay theirs.
+        // The older layout of 10 lines, though its missing last line may be
+        // empty: the upgrade holds.
         {"prefs.dat one line short, the person's switches off",
          "prefs.dat",
          [](TextList& l) {
              for (std::size_t line = 6; line <= 9; ++line) l.set(line, "f");
              l.lines().resize(10);
          },
-         " had 10 lines, not 11, and was brought up to date: line 11 was added, empty. The file "
-         "itself was left as it was.",
-         false,
-         {6, "f"}},
+         " had 10 lines, not 11, and was brought up to date: lines 2-10 were set to their "
+         "defaults; line 11 was added, empty. The file was written so.",
+         true,
+         {6, "t"}},
         {"prefs.dat of the older layout",
          "prefs.dat",
          [](TextList& l) {
