@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
                          "barcodes to it without one: lumatag LIST NOWARN\n";
             return 1;
         }
+        console.tellRunOn({&std::cerr, "lumatag", "nothing was barcoded"});
         // Barcodes go into the list itself, for this run only.
         settings.setInMemoryOnly(2, "0");
         return app::runAddBarcodesRoad(console, settings, commandLine).done ? 0 : 1;

@@ -44,7 +44,9 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
     QApplication::setApplicationName(QStringLiteral("Lumatag"));
     zalvort::gui::QtUi ui;
     ui.setTitle(QStringLiteral("Lumatag"));
-    if (commandLine.hasArguments()) ui.echoErrors(&std::cerr);
+    // A run started on a list says on standard error why it stopped, and its
+    // errors and warnings as their boxes show.
+    if (commandLine.hasArguments()) ui.tellRunOn({&std::cerr, "lumatag", "nothing was barcoded"});
     gui::TMainWindow window;
     ui.setParent(&window);
     ui.setProgressView([&window](const platform::ui::ProgressState& s) { window.showProgress(s); });

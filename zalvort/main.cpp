@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
         // report printed.
         auto start = zalvort::startProgram(args, console);
         if (!start) return 1;
+        if (start->commandLine.hasArguments())
+            console.tellRunOn({&std::cerr, "zalvort", "nothing was sorted"});
         platform::print::DeferredPrinter printer(
             [&start] { return qtParts().offscreenPrinter(start->folders.printoutsDir); });
         zalvort::NoPrintingWindow noWindow;

@@ -79,7 +79,11 @@ int screenMain(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("Zalvort"));
 
     zalvort::gui::QtUi qtUi;
-    if (!args.empty()) qtUi.echoErrors(&std::cerr);
+    // A run started on a list says on standard error why it stopped, and
+    // its errors and warnings as their boxes show: a script that started it
+    // reads there why it failed.
+    const platform::ui::RunTerminal terminal{&std::cerr, "zalvort", "nothing was sorted"};
+    if (!args.empty()) qtUi.tellRunOn(terminal);
     zalvort::gui::registerPrintViews(qtUi);
     zalvort::gui::registerTablePickerView(qtUi);
     zalvort::gui::registerPostalListViews(qtUi);
@@ -89,6 +93,7 @@ int screenMain(int argc, char** argv) {
     // It prints on the printer as the window would.
     platform::ui::ConsoleUi console(std::cerr);
     console.setUnattendedReason(keyword + " run");
+    if (!args.empty()) console.tellRunOn(terminal);
     platform::ui::SwitchedUi keywordUi(qtUi, console);
     // Qt's offscreen platform, taken where the screen could not be reached,
     // has nobody to answer a box at all.

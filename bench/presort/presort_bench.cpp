@@ -103,8 +103,8 @@ void buildList(input::RecordLists& records, input::ReadCounters& counters) {
 
 class NullUi : public platform::ui::Ui {
   public:
-    platform::ui::Answer message(platform::ui::MessageKind, platform::Beep, std::string_view,
-                                 platform::ui::Buttons, platform::ui::Answer safe) override {
+    platform::ui::Answer showMessage(platform::ui::MessageKind, platform::Beep, std::string_view,
+                                     platform::ui::Buttons, platform::ui::Answer safe) override {
         return safe;
     }
     platform::ui::FormResult run(platform::ui::Form&) override {

@@ -420,8 +420,6 @@ void openWorkbook(AddressList& list, RoadContext& road) {
         keyword.empty() ? "" : road.commandLine.accessTableName(),
         "Lumatag",
         addressListMessage::couldNotRead};
-    // A run started on the list ends here; one from the window goes on.
-    if (road.commandLine.hasArguments()) request.givenUp = "nothing was barcoded";
     if (!excel) list.listFileType = std::string(listType::access);
     zalvort::input::OpenedWorkbook opened =
         zalvort::input::openWorkbookSource(request, road.ui, road.picker);
@@ -560,7 +558,10 @@ std::optional<FieldRoles> confirmRoles(AddressList& list, const Guess& guess, Ro
             dialog->FormActivate();
             const FormResult shown = road.ui.run(*dialog);
             dialog->FormClose();
-            if (shown == FormResult::Cancel) return std::nullopt;
+            if (shown == FormResult::Cancel) {
+                road.ui.stopped("the " + dialog->title() + " window was cancelled");
+                return std::nullopt;
+            }
         }
         roles = readTransferRoles(dialog->Memo1, intelligent);
         dialog->markClearedRoles(roles);

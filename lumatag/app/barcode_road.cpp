@@ -19,6 +19,8 @@ RoadResult AddBarcodestoaFile1Click(Road& road) {
     if (prefs.at(1) != "1" && !setupPassed) return result;
     context.progress.clearPictureArea();
     result.done = openAddressList(context);
+    // The list is let go: the boxes kept back while it was held come up.
+    context.ui.showHeldBack();
     result.terminate = context.commandLine.hasArguments();
     return result;
 }

@@ -137,7 +137,10 @@ std::string TIMBSetUpDlog::summary() const {
 bool IMBSetup(platform::ui::Ui& ui, TIMBSetUpDlog& dialog) {
     dialog.fill();
     dialog.runsOn(ui);
-    return zalvort::setup::runUntilValid(ui, dialog) == zalvort::setup::stepNext && dialog.saved();
+    if (zalvort::setup::runUntilValid(ui, dialog) != zalvort::setup::stepNext) return false;
+    if (!dialog.saved())
+        ui.stopped("waiting for another Lumatag run to finish numbering mailpieces was given up");
+    return dialog.saved();
 }
 
 }  // namespace lumatag::app

@@ -75,7 +75,10 @@ bool Preferences(platform::ui::Ui& ui, TPrefDlog& dialog) {
     dialog.fill();
     dialog.answeredByPerson = ui.interactive();
     dialog.runsOn(ui);
-    return zalvort::setup::runUntilValid(ui, dialog) == zalvort::setup::stepNext && dialog.saved();
+    if (zalvort::setup::runUntilValid(ui, dialog) != zalvort::setup::stepNext) return false;
+    if (!dialog.saved())
+        ui.stopped("waiting for another Lumatag run to finish numbering mailpieces was given up");
+    return dialog.saved();
 }
 
 }  // namespace lumatag::app

@@ -79,8 +79,8 @@ void tellLine(std::ostream& out, std::string_view program, MessageKind kind,
     out.flush();
 }
 
-Answer ConsoleUi::message(MessageKind kind, Beep, std::string_view text, Buttons buttons,
-                          Answer safe) {
+Answer ConsoleUi::showMessage(MessageKind kind, Beep, std::string_view text, Buttons buttons,
+                              Answer safe) {
     tellLine(out_, program_, kind, text);
     if (buttons != Buttons::Ok)
         out_ << "  (" << unattended_ << ": answered " << toText(safe) << ")\n";

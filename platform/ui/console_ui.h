@@ -19,8 +19,6 @@ class ConsoleUi : public Ui {
   public:
     explicit ConsoleUi(std::ostream& out, std::string program = "zalvort");
 
-    Answer message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
-                   Answer safe) override;
     FormResult run(Form& form) override;
     std::optional<std::string> chooseOpenFile(const FileChoice& choice) override;
     std::optional<std::string> chooseSaveFile(const FileChoice& choice) override;
@@ -33,6 +31,10 @@ class ConsoleUi : public Ui {
     // Why nobody answers, said with each answer the run takes itself: "no
     // screen", or the keyword of a run that ends by itself on a screen.
     void setUnattendedReason(std::string reason) { unattended_ = std::move(reason); }
+
+  protected:
+    Answer showMessage(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
+                       Answer safe) override;
 
   private:
     std::ostream& out_;

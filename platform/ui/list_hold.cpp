@@ -1,5 +1,7 @@
 #include "platform/ui/list_hold.h"
 
+#include <memory>
+
 namespace platform::ui {
 
 namespace {
@@ -17,12 +19,23 @@ HeldList holdList(Ui& ui, const std::filesystem::path& path, text::ListHolder ho
     HeldList held;
     try {
         EndWait endWait{ui};
-        held.lock = std::make_shared<text::ListLock>(text::ListLock::hold(
+        auto lock = std::make_unique<text::ListLock>(text::ListLock::hold(
             path, std::move(holder), false, patience,
             [&ui](const std::string& waiting) { return ui.waitWhileBusy(waiting); }));
+        // What only informs waits for as long as the list is held: the
+        // token goes with the last holder of the lock.
+        held.lock = std::shared_ptr<text::ListLock>(
+            lock.release(), [token = ui.holdBackInforming()](text::ListLock* l) mutable {
+                delete l;
+                token.reset();
+            });
     } catch (const text::ListBusy& e) {
         held.stop = true;
-        if (!e.givenUp()) ui.message(MessageKind::Error, e.beep(), e.what());
+        if (e.givenUp())
+            ui.stopped("waiting for " + path.filename().string() +
+                       ", in use by another program, was given up");
+        else
+            ui.message(MessageKind::Error, e.beep(), e.what());
         return held;
     } catch (const UserError&) {
         return held;

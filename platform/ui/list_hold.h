@@ -14,7 +14,8 @@ struct HeldList {
     // gave up waiting for it.
     bool stop = false;
     // Null when the file could not be opened: the reader that tries next
-    // tells that in its own words.
+    // tells that in its own words. While any copy of it lives, the Ui keeps
+    // back the boxes that only inform (Ui::holdBackInforming).
     std::shared_ptr<text::ListLock> lock;
 };
 
@@ -22,6 +23,7 @@ struct HeldList {
 // through the Ui's busy wait, so a window keeps painting and offers a Cancel;
 // a lock the file system refuses is told once, and the list is then held by
 // its identity alone, which still keeps a changed list from being replaced.
+// A wait the person gave up is said as the run's stop (Ui::stopped).
 HeldList holdList(Ui& ui, const std::filesystem::path& path, text::ListHolder holder,
                   std::chrono::milliseconds patience = std::chrono::minutes(2));
 

@@ -33,8 +33,8 @@ ScriptedUi::Expected ScriptedUi::take(Kind kind, std::string_view what) {
     return e;
 }
 
-Answer ScriptedUi::message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
-                           Answer) {
+Answer ScriptedUi::showMessage(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
+                               Answer) {
     shown_.push_back({kind, beep, std::string(text)});
     if (whileShowing_) whileShowing_(text);
     bool queued = !expected_.empty() && expected_.front().kind == Kind::Message &&

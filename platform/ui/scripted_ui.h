@@ -32,6 +32,11 @@ class ScriptedUi : public Ui {
     void expectSaveFile(std::optional<std::string> path);
     // Every message box must be expected, OK-only ones too.
     void setStrict(bool strict) { strict_ = strict; }
+    // The boxes that only inform are kept back while a list is held, as a
+    // window keeps them; by default each is seen where it is given, so a
+    // test of one part reads them at once.
+    void keepInformingBack(bool keep) { keepsInformingBack_ = keep; }
+    bool keepsInformingBack() const override { return keepsInformingBack_; }
     // Each pause of a wait for a busy list runs `act` with the text shown,
     // which answers whether to go on waiting (the test may let the list go
     // there). Without it the wait goes on, pause after pause, at once.
@@ -57,8 +62,6 @@ class ScriptedUi : public Ui {
     const std::vector<std::string>& busyWaits() const { return busyWaits_; }
     int busyWaitsEnded() const { return busyWaitsEnded_; }
 
-    Answer message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
-                   Answer safe) override;
     FormResult run(Form& form) override;
     std::optional<std::string> chooseOpenFile(const FileChoice& choice) override;
     std::optional<std::string> chooseSaveFile(const FileChoice& choice) override;
@@ -72,6 +75,10 @@ class ScriptedUi : public Ui {
         return !onBusyWait_ || onBusyWait_(waiting);
     }
     void endBusyWait() override { ++busyWaitsEnded_; }
+
+  protected:
+    Answer showMessage(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
+                       Answer safe) override;
 
   private:
     enum class Kind { Message, Form, OpenFile, SaveFile };
@@ -95,6 +102,7 @@ class ScriptedUi : public Ui {
     Cursor cursor_ = Cursor::Arrow;
     int ticks_ = 0;
     bool strict_ = false;
+    bool keepsInformingBack_ = false;
 };
 
 }  // namespace platform::ui

@@ -15,10 +15,6 @@ class SwitchedUi : public Ui {
     void hush() { current_ = &told_; }
     bool hushed() const { return current_ == &told_; }
 
-    Answer message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
-                   Answer safe) override {
-        return current_->message(kind, beep, text, buttons, safe);
-    }
     FormResult run(Form& form) override { return current_->run(form); }
     std::optional<std::string> chooseOpenFile(const FileChoice& choice) override {
         return current_->chooseOpenFile(choice);
@@ -36,6 +32,20 @@ class SwitchedUi : public Ui {
     void endBusyWait() override {
         shown_.endBusyWait();
         told_.endBusyWait();
+    }
+    // The boxes a window keeps back are kept by the shown Ui, so they come up
+    // there even once the run was hushed.
+    std::shared_ptr<void> holdBackInforming() override { return shown_.holdBackInforming(); }
+    void showHeldBack() override {
+        shown_.showHeldBack();
+        told_.showHeldBack();
+    }
+    void stopped(std::string_view why) override { current_->stopped(why); }
+
+  protected:
+    Answer showMessage(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
+                       Answer safe) override {
+        return current_->message(kind, beep, text, buttons, safe);
     }
 
   private:

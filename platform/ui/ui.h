@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,17 +66,31 @@ struct ProgressState {
     bool stepShown = false;     // the trays and sacks of `step` are drawn
 };
 
+// Where a run started on a list tells its terminal why it stopped: the
+// program's name and what a stop leaves undone ("nothing was sorted").
+struct RunTerminal {
+    std::ostream* out = nullptr;
+    std::string program;
+    std::string notDone;
+};
+
 // Everything the core asks of a person or a screen. The core never waits for a
 // timer or a window by itself: it asks the Ui.
 class Ui {
   public:
+    Ui() = default;
     virtual ~Ui() = default;
+    Ui(const Ui&) = delete;
+    Ui& operator=(const Ui&) = delete;
 
     // A message box: the beep is played first, then the box is shown with the
     // buttons; `safe` is the answer that changes nothing, which a run without a
-    // screen takes.
-    virtual Answer message(MessageKind kind, Beep beep, std::string_view text,
-                           Buttons buttons = Buttons::Ok, Answer safe = Answer::Ok) = 0;
+    // screen takes. A box with OK alone only informs: while a list is held
+    // (see holdBackInforming) a window keeps it back, and shows it once the
+    // list is written and let go, so no box the person may leave open stands
+    // between the list and the next program that wants it.
+    Answer message(MessageKind kind, Beep beep, std::string_view text,
+                   Buttons buttons = Buttons::Ok, Answer safe = Answer::Ok);
     virtual FormResult run(Form& form) = 0;
     virtual std::optional<std::string> chooseOpenFile(const FileChoice& choice) = 0;
     virtual std::optional<std::string> chooseSaveFile(const FileChoice& choice) = 0;
@@ -95,6 +111,25 @@ class Ui {
     // The wait is over, however it ended: a window puts its line away.
     virtual void endBusyWait() {}
 
+    // Keeps the boxes that only inform back for as long as the token lives:
+    // the list hold carries it, so they wait until the list is let go.
+    virtual std::shared_ptr<void> holdBackInforming();
+    // A box of this Ui stays open until a person closes it, so it is kept
+    // back while a list is held; a terminal's line is not.
+    virtual bool keepsInformingBack() const { return interactive(); }
+    // Shows the boxes kept back, once no list holds them; every command
+    // calls it at its end, so none is lost when nothing is shown after it.
+    virtual void showHeldBack();
+
+    // A run started on a list tells `terminal` why it stopped, with a screen
+    // or without, and a window repeats there the errors and warnings it shows.
+    void tellRunOn(RunTerminal terminal) { terminal_ = std::move(terminal); }
+    // The run stops before its work was done: `why` says what was cancelled
+    // or refused ("the Mailing Categories step was cancelled"). Said once a
+    // run, on its terminal: "zalvort: <why>: nothing was sorted; the list was
+    // left as it was." Nothing where the run was not started on a list.
+    virtual void stopped(std::string_view why);
+
     // Shorthands with the icon the program uses for each kind of box.
     void error(std::string_view text, Beep beep = Beep::Hand) {
         message(MessageKind::Error, beep, text);
@@ -107,7 +142,32 @@ class Ui {
     }
     // Shows a UserError as the message it carries.
     void show(const UserError& e) { message(MessageKind::Error, e.beep(), e.what()); }
+
+  protected:
+    // The box itself, as this Ui shows it.
+    virtual Answer showMessage(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
+                               Answer safe) = 0;
+    const RunTerminal& terminal() const { return terminal_; }
+
+  private:
+    struct HeldBack {
+        MessageKind kind;
+        Beep beep;
+        std::string text;
+    };
+    Answer showNow(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
+                   Answer safe);
+
+    // The holds alive; shared with the tokens, which may outlive the Ui.
+    std::shared_ptr<int> holds_ = std::make_shared<int>(0);
+    std::vector<HeldBack> heldBack_;
+    RunTerminal terminal_;
+    bool stopTold_ = false;
 };
+
+// The line a run started on a list ends with when it stopped before its work
+// was done: "zalvort: <why>: nothing was sorted; the list was left as it was."
+std::string stopLine(const RunTerminal& terminal, std::string_view why);
 
 // Thrown by a Ui whose person has left (the program's window was closed while
 // a command ran) at the command's next safe point: a tick of the pacer, where

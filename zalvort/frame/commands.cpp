@@ -157,6 +157,8 @@ void MainCommands::guarded(F&& work) {
         s_.ui.message(MessageKind::Error, Beep::Hand, e.what());
         failed();
     }
+    // The boxes kept back while the list was held come up once it is let go.
+    s_.ui.showHeldBack();
 }
 
 void MainCommands::failed() {
@@ -259,6 +261,9 @@ void MainCommands::sortOneFile() {
         sortMessage(MessageKind::Error, noRecordsMessage);
     } else if (tooSmallForPresort(mailtype, usable) && !sortsBelowMinimum(usable)) {
         // not sorted: the user kept the list for single-piece prices
+        s_.ui.stopped(
+            "the question whether to sort a mailing too small for presort prices was "
+            "answered Cancel");
     } else if (tooFewZip4ForCoSack(mailtype, usable, s_.counters.noPlus4Count)) {
         sortMessage(MessageKind::Error, tooFewZip4Message);
     } else {

@@ -48,8 +48,8 @@ void QtUi::abandon() {
     }
 }
 
-Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view text, Buttons buttons,
-                     Answer safe) {
+Answer QtUi::showMessage(MessageKind kind, platform::Beep beep, std::string_view text,
+                         Buttons buttons, Answer safe) {
     if (abandoned_) {
         // No box without a window to stand on; the terminal still hears why.
         std::cerr << title_.toLower().toStdString() << ": " << text << " ["
@@ -98,8 +98,6 @@ Answer QtUi::message(MessageKind kind, platform::Beep beep, std::string_view tex
             box.setDefaultButton(QMessageBox::No);
             break;
     }
-    if (errorEcho_ && kind == MessageKind::Error)
-        platform::ui::tellLine(*errorEcho_, title_.toLower().toStdString(), kind, text);
     // A box shown under the wait cursor still gets the arrow.
     if (overridden_) QApplication::setOverrideCursor(Qt::ArrowCursor);
     int pressed = box.exec();

@@ -39,15 +39,9 @@ class QtUi : public platform::ui::Ui {
     void setProgressView(std::function<void(const platform::ui::ProgressState&)> view) {
         progressView_ = std::move(view);
     }
-    // A run started on a list also tells its errors to `out` as their boxes
-    // show: a script that started it reads there why it failed.
-    void echoErrors(std::ostream* out) { errorEcho_ = out; }
     // The window's timer that paces the picture's steps.
     void setPacer(std::function<void()> pacer) { pacer_ = std::move(pacer); }
 
-    platform::ui::Answer message(platform::ui::MessageKind kind, platform::Beep beep,
-                                 std::string_view text, platform::ui::Buttons buttons,
-                                 platform::ui::Answer safe) override;
     platform::ui::FormResult run(platform::ui::Form& form) override;
     std::optional<std::string> chooseOpenFile(const platform::ui::FileChoice& choice) override;
     std::optional<std::string> chooseSaveFile(const platform::ui::FileChoice& choice) override;
@@ -67,6 +61,11 @@ class QtUi : public platform::ui::Ui {
     void abandon();
     bool abandoned() const { return abandoned_; }
 
+  protected:
+    platform::ui::Answer showMessage(platform::ui::MessageKind kind, platform::Beep beep,
+                                     std::string_view text, platform::ui::Buttons buttons,
+                                     platform::ui::Answer safe) override;
+
   private:
     std::map<std::string, View, std::less<>> views_;
     QWidget* parent_ = nullptr;
@@ -78,7 +77,6 @@ class QtUi : public platform::ui::Ui {
     // The folder each save chooser (by its title) last saved into: the next
     // one starts there rather than where the program proposes.
     std::map<std::string, std::string, std::less<>> savedIn_;
-    std::ostream* errorEcho_ = nullptr;
     bool overridden_ = false;
     bool abandoned_ = false;
 };

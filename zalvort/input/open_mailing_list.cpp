@@ -334,7 +334,10 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
             dialog.FormActivate();
             platform::ui::FormResult result = ui.run(dialog);
             dialog.FormClose();
-            if (result == platform::ui::FormResult::Cancel) return "";
+            if (result == platform::ui::FormResult::Cancel) {
+                ui.stopped("the " + dialog.title() + " window was cancelled");
+                return "";
+            }
         }
         columns = readFieldMapColumns(dialog.Memo1);
         dialog.markClearedRoles(columns);

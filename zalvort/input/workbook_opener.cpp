@@ -19,8 +19,6 @@ std::unique_ptr<RecordSource> openWorkbookList(InputState& state, const std::str
                             commandLine.sheetName,
                             "Zalvort",
                             couldNotReadMessage};
-    // A run started on the list ends here; one from the window goes on.
-    if (commandLine.hasArguments()) request.givenUp = "nothing was sorted";
     if (excel) {
         list.listSheetName.clear();
     } else {

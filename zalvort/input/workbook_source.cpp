@@ -59,10 +59,8 @@ void tell(const WorkbookRequest& request, const std::string& line) {
 // No table or sheet was chosen. Where nobody could pick one the refusal was
 // shown; a picker the person closed without a choice is said on the
 // terminal, which the window's Cancel leaves without a word.
-void tellNoChoice(const WorkbookRequest& request, platform::ui::Ui& ui, const TTableDlog& picker) {
-    if (!ui.interactive() || request.givenUp.empty()) return;
-    tell(request, "the " + picker.Caption +
-                      " was closed without a choice: " + std::string(request.givenUp) + ".");
+void tellNoChoice(platform::ui::Ui& ui, const TTableDlog& picker) {
+    if (ui.interactive()) ui.stopped("the " + picker.Caption + " was closed without a choice");
 }
 
 // The list could not be read: the program says so, and why.
@@ -101,7 +99,7 @@ OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, T
     auto choice = chooseTable(ui, picker, PickerKind::Excel, names, request.keywordRun,
                               request.sheetArgument);
     if (!choice || choice->name.empty()) {
-        tellNoChoice(request, ui, picker);
+        tellNoChoice(ui, picker);
         return {};
     }
     tell(request, choice->note);
@@ -116,7 +114,7 @@ OpenedWorkbook openAccess(const WorkbookRequest& request, platform::ui::Ui& ui,
     auto choice = chooseTable(ui, picker, PickerKind::Access, database->tableNames(),
                               request.keywordRun, request.tableArgument);
     if (!choice || choice->name.empty()) {
-        tellNoChoice(request, ui, picker);
+        tellNoChoice(ui, picker);
         return {};
     }
     tell(request, choice->note);

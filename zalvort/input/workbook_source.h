@@ -24,12 +24,8 @@ struct WorkbookRequest {
     // The program's refusal of a list another program holds, given the path.
     std::function<std::string(const std::string& path)> couldNotReadMessage;
     // Where a line for the terminal goes, with a window or without: the only
-    // sheet or table read in place of the one the command line names, and a
-    // picker closed without a choice.
+    // sheet or table read in place of the one the command line names.
     std::ostream* notes = &std::cerr;
-    // What a run given up at the picker leaves undone, said on `notes`
-    // ("nothing was sorted"); "" when the person at the window is told enough.
-    std::string_view givenUp = {};
 };
 
 // The sheet or table an opening chose.

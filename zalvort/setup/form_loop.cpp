@@ -74,7 +74,10 @@ int runUntilValid(platform::ui::Ui& ui, StepForm& form) {
             result = stepNext;
         else if (shown == FormResult::Back && form.backBtn.visible)
             result = stepBack;
-        if (result == stepCancel) return stepCancel;
+        if (result == stepCancel) {
+            ui.stopped("the " + form.title() + " step was cancelled");
+            return stepCancel;
+        }
         Faults faults(ui);
         form.validate(faults);
         if (faults.valid()) {
@@ -83,7 +86,10 @@ int runUntilValid(platform::ui::Ui& ui, StepForm& form) {
         }
         // Without a person the same entries would be refused again and again:
         // the faults were told, and the step ends as if cancelled.
-        if (!ui.interactive()) return stepCancel;
+        if (!ui.interactive()) {
+            ui.stopped("the entries of the " + form.title() + " step were refused");
+            return stepCancel;
+        }
     }
 }
 

@@ -374,10 +374,12 @@ TEST(ScreenWindows, TheSelectorTakesTheHighlightedSheetOnReturn) {
     const std::vector<Case> cases = {
         {&zalvort, "Return", 0, ""},
         {&zalvort, "Escape", 1,
-         "zalvort: the Sheet Selector was closed without a choice: nothing was sorted.\n"},
+         "zalvort: the Sheet Selector was closed without a choice: nothing was sorted; the list "
+         "was left as it was.\n"},
         {&lumatag, "Return", 0, ""},
         {&lumatag, "Escape", 1,
-         "lumatag: the Sheet Selector was closed without a choice: nothing was barcoded.\n"},
+         "lumatag: the Sheet Selector was closed without a choice: nothing was barcoded; the "
+         "list was left as it was.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program->name) + " " + c.key);
@@ -442,6 +444,54 @@ TEST(ScreenWindows, AnErrorBoxOfARunStartedOnAListIsAlsoSaidOnStandardError) {
         EXPECT_TRUE(seen.contains(c.box)) << run.messages;
         EXPECT_NE(run.messages.find(c.said), std::string::npos) << run.messages;
         EXPECT_EQ(readFileBytes(list), "not a workbook");
+    }
+}
+
+// A run started on a list that the person stops at a window of its road
+// says why on standard error, in the words both programs share, and fails
+// with the list as it was; so does one whose list holds nothing, whose box
+// said why.
+TEST(ScreenWindows, AStopOfARunStartedOnAListIsSaidOnStandardError) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    struct Case {
+        const Program* program;
+        const char* keyword;  // "" for a start on the list alone
+        const char* window;   // where the person presses Escape (lumatag's field
+                              // window carries the list's path: "LIST")
+        bool empty;           // the list is an empty file
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {&zalvort, "IDATA", "Mailing Categories", false,
+         "zalvort: the Mailing Categories step was cancelled: nothing was sorted; the list was "
+         "left as it was.\n"},
+        {&zalvort, "NOWARN", "", true,
+         "zalvort warning: The file list.txt is empty: there is no mailing list in it.\n"},
+        {&lumatag, "NOWARN", "LIST", false,
+         "lumatag: the Field Identification window was cancelled: nothing was barcoded; the list "
+         "was left as it was.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program->name) + " " + c.keyword + " " + c.window);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "list.txt";
+        const std::string text = c.empty ? "" : mergeList();
+        writeFileAtomically(list, text);
+        const fs::path home = c.program == &lumatag ? postnetHome(dir) : dir / "home";
+        std::vector<std::string> args{list.string()};
+        if (*c.keyword) args.push_back(c.keyword);
+        zvtest::ProgramRun run;
+        {
+            const std::string window = std::string(c.window) == "LIST" ? list.string() : c.window;
+            ScreenClerk clerk(screen.display(), {{window, "Escape"}});
+            run = runOn(screen.display(), *c.program, home, args);
+        }
+        ASSERT_NE(run.status, killedAtDeadline) << "the run waited for a person\n" << run.messages;
+        EXPECT_EQ(run.status, 1) << run.messages;
+        EXPECT_NE(run.messages.find(c.said), std::string::npos) << run.messages;
+        EXPECT_EQ(readFileBytes(list), text);
     }
 }
 

@@ -1,0 +1,60 @@
+#include "platform/ui/ui.h"
+
+#include <ostream>
+#include <utility>
+
+#include "platform/ui/console_ui.h"
+
+namespace platform::ui {
+
+Answer Ui::message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
+                   Answer safe) {
+    // Only a window stands in the way of another program: a terminal line
+    // keeps its place among the run's other lines.
+    if (buttons == Buttons::Ok && *holds_ > 0 && keepsInformingBack()) {
+        heldBack_.push_back({kind, beep, std::string(text)});
+        return Answer::Ok;
+    }
+    showHeldBack();
+    return showNow(kind, beep, text, buttons, safe);
+}
+
+Answer Ui::showNow(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
+                   Answer safe) {
+    // A terminal Ui says every box itself; a window's errors and warnings
+    // are said once more on the terminal of a run started on a list.
+    const bool tellsWhy =
+        kind == MessageKind::Error || (kind == MessageKind::Warning && buttons == Buttons::Ok);
+    if (terminal_.out && interactive() && tellsWhy)
+        tellLine(*terminal_.out, terminal_.program, kind, text);
+    return showMessage(kind, beep, text, buttons, safe);
+}
+
+std::shared_ptr<void> Ui::holdBackInforming() {
+    ++*holds_;
+    return std::shared_ptr<void>(nullptr, [holds = holds_](void*) { --*holds; });
+}
+
+void Ui::showHeldBack() {
+    if (*holds_ > 0) return;
+    // A box shown here may itself be followed by others kept back meanwhile.
+    while (!heldBack_.empty()) {
+        HeldBack next = std::move(heldBack_.front());
+        heldBack_.erase(heldBack_.begin());
+        showNow(next.kind, next.beep, next.text, Buttons::Ok, Answer::Ok);
+    }
+}
+
+std::string stopLine(const RunTerminal& terminal, std::string_view why) {
+    return terminal.program + ": " + std::string(why) + ": " + terminal.notDone +
+           "; the list was left as it was.";
+}
+
+void Ui::stopped(std::string_view why) {
+    if (!terminal_.out || stopTold_) return;
+    stopTold_ = true;
+    *terminal_.out << stopLine(terminal_, why) << '\n';
+    terminal_.out->flush();
+}
+
+}  // namespace platform::ui
