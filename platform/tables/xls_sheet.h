@@ -94,7 +94,7 @@ class SheetSource : public RecordSource {
 class Workbook {
   public:
     virtual ~Workbook() = default;
-    // Sheet names in workbook order, Windows-1252.
+    // Sheet names in workbook order, in UTF-8.
     virtual std::vector<std::string> sheetNames() const = 0;
     // The sheet at a 0-based position; loaded on first use. Throws
     // TableOpenError when the sheet's data are damaged.
