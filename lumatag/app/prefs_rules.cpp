@@ -10,12 +10,6 @@ namespace msg = imbSetupMessage;
 
 namespace {
 
-bool allDigits(std::string_view text) {
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 bool isZero(std::string_view digits) {
     return digits.find_first_not_of('0') == std::string_view::npos;
 }
@@ -40,20 +34,20 @@ std::optional<std::string_view> frameBarRefusal(std::string_view text) {
 
 std::optional<std::string_view> mailerIdRefusal(std::string_view id) {
     if (id.size() != 6 && id.size() != 9) return msg::mailerIdLength;
-    if (!allDigits(id)) return msg::mailerIdDigits;
+    if (!platform::text::isDigits(id)) return msg::mailerIdDigits;
     return std::nullopt;
 }
 
 std::optional<std::string_view> serialStartRefusal(std::string_view start, bool nineDigitId) {
     if (start.empty()) return msg::startEmpty;
-    if (!allDigits(start)) return msg::startDigits;
+    if (!platform::text::isDigits(start)) return msg::startDigits;
     if (isZero(start)) return msg::startZero;
     if (nineDigitId && start.size() > 6) return msg::startTooLong;
     return std::nullopt;
 }
 
 std::optional<std::string_view> fixedSerialRefusal(std::string_view fixed, bool nineDigitId) {
-    if (!fixed.empty() && !allDigits(fixed)) return msg::fixedDigits;
+    if (!fixed.empty() && !platform::text::isDigits(fixed)) return msg::fixedDigits;
     // The fixed number takes the serial's place in the tracking code, so it
     // is held to the same length as a starting number.
     if (nineDigitId && fixed.size() > 6) return msg::fixedTooLong;
