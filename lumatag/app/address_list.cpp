@@ -519,9 +519,14 @@ Guess guessRoles(const AddressList& list, const TextList& prefs) {
         guessFromNames(list.fieldNames, roles);
     if (!namesSuffice(roles, prefs)) {
         std::vector<std::vector<std::string>> samples(3);
+        // A number in a field the names give a ZIP role is seen as the reading
+        // takes it: 17 under ZIP4 is the last four 0017, never a delivery point.
+        const platform::tables::ZipFields named = zipFieldsOf(roles);
         for (std::size_t i = 0; i < 3; ++i)
-            if (list.source->hasRecord(i))
+            if (list.source->hasRecord(i)) {
                 list.source->readFields(i, static_cast<std::size_t>(list.fields), samples[i]);
+                platform::tables::readZipCells(*list.source, i, named, samples[i]);
+            }
         // A list of one address has no second sample to agree with the first:
         // its only record decides.
         if (!list.source->hasRecord(1)) samples[1] = samples[2] = samples[0];

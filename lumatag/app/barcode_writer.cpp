@@ -72,6 +72,10 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
+platform::tables::ZipFields zipFieldsOf(const FieldRoles& roles) {
+    return {roles[Role::zip9], roles[Role::zip5], roles[Role::zip4]};
+}
+
 std::string recordZipText(const std::vector<std::string>& fields, const FieldRoles& roles) {
     std::string zip;
     if (roles[Role::zip9] == -1) {
@@ -237,17 +241,7 @@ void readRecord(const AddressList& list, Kind kind, const FieldRoles& roles, std
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         }
     } else if (kind == Kind::Excel) {
-        using platform::tables::ZipCellRole;
-        const std::pair<Role, ZipCellRole> zipCells[] = {{Role::zip9, ZipCellRole::CompleteZip},
-                                                         {Role::zip5, ZipCellRole::First5},
-                                                         {Role::zip4, ZipCellRole::Last4}};
-        for (auto [role, cellRole] : zipCells) {
-            const int column = roles[role];
-            if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) continue;
-            if (auto number = source.numberValue(r, static_cast<std::size_t>(column)))
-                fields[static_cast<std::size_t>(column)] =
-                    platform::tables::zipCellText(*number, cellRole);
-        }
+        platform::tables::readZipCells(source, r, zipFieldsOf(roles), fields);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "lumatag/app/field_roles.h"
 #include "lumatag/app/start_up.h"
 #include "platform/tables/record_source.h"
+#include "platform/tables/xls_sheet.h"
 #include "platform/ui/ui.h"
 #include "zalvort/input/column_values.h"
 
@@ -80,6 +81,10 @@ class BarcodeMaker {
     std::size_t serialWidth_;
     long long serialLimit_;
 };
+
+// The fields whose numeric cells the reading takes as ZIP texts: those of the
+// ZIP roles.
+platform::tables::ZipFields zipFieldsOf(const FieldRoles& roles);
 
 // The 9-digit ZIP code of a record, or "".
 std::string recordZipText(const std::vector<std::string>& fields, const FieldRoles& roles);

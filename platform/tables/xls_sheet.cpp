@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/tables/xls_workbook.h"
 #include "platform/tables/xlsx_workbook.h"
@@ -88,6 +89,18 @@ std::string recordFieldText(const SheetSource& sheet, std::size_t row, std::size
         if (auto number = sheet.cellNumber(row, column)) return zipCellText(*number, role);
     }
     return sheet.field(row, column);
+}
+
+void readZipCells(const RecordSource& source, std::size_t record, const ZipFields& zips,
+                  std::vector<std::string>& fields) {
+    const std::pair<int, ZipCellRole> cells[] = {{zips.complete, ZipCellRole::CompleteZip},
+                                                 {zips.first5, ZipCellRole::First5},
+                                                 {zips.last4, ZipCellRole::Last4}};
+    for (const auto& [column, role] : cells) {
+        if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) continue;
+        if (auto number = source.numberValue(record, static_cast<std::size_t>(column)))
+            fields[static_cast<std::size_t>(column)] = zipCellText(*number, role);
+    }
 }
 
 namespace {

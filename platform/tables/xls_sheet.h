@@ -123,6 +123,21 @@ std::string zipCellText(double value, ZipCellRole role);
 std::string recordFieldText(const SheetSource& sheet, std::size_t row, std::size_t column,
                             ZipCellRole role);
 
+// The fields of a list whose numeric cells are read as ZIP texts, by role;
+// -1 where the list has none.
+struct ZipFields {
+    int complete = -1;
+    int first5 = -1;
+    int last4 = -1;
+};
+
+// Turns the numeric cells of a record's ZIP fields into the text zipCellText
+// gives them; `fields` holds the record as readFields read it, and every other
+// field stays as it is. Both programs' record readers and field guesses see a
+// record through this, so a guess reads a cell as the reading will.
+void readZipCells(const RecordSource& source, std::size_t record, const ZipFields& zips,
+                  std::vector<std::string>& fields);
+
 // A cell's name as Excel shows it ("B2"), from its 0-based column and row.
 std::string cellReference(std::size_t column, std::size_t row);
 

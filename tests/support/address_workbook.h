@@ -76,4 +76,74 @@ book.save(path)
     return made;
 }
 
+// How a workbook keeps its ZIP codes: as text, or as the numbers a sheet
+// program makes of them (02134 becomes 2134, 0017 becomes 17) under the General
+// format or the "00000" and "0000" formats that show the zeros again. An .xls
+// keeps whole numbers as RK records, or as NUMBER records with NumberRecords
+// (an .xlsx has no such kinds: it is General there).
+enum class ZipCells { Text, General, Formatted, NumberRecords };
+
+// Writes a workbook (.xlsx or .xls, as writeAddressWorkbook) of one sheet
+// headed NAME, ADDRESS, CITY, STATE, ZIP, ZIP4 and then, with `resultColumns`,
+// empty BARCODE, SERIAL and SORT columns. Its first records are in New
+// England and their last four digits below 1000; later ones run through New
+// York and every last four. False when Python or its module is not there.
+inline bool writeZipCellWorkbook(const std::filesystem::path& path, int records, ZipCells cells,
+                                 bool resultColumns) {
+    static const char* const script = R"(import struct, sys
+path, records, cells, results = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4] == "1"
+places = [("BOSTON", "MA", "02134"), ("AMHERST", "MA", "01002"), ("MANCHESTER", "NH", "03101"),
+          ("BURLINGTON", "VT", "05401"), ("HARTFORD", "CT", "06103"), ("PORTLAND", "ME", "04101"),
+          ("ALBANY", "NY", "12203"), ("TROY", "NY", "12180")]
+header = ["NAME", "ADDRESS", "CITY", "STATE", "ZIP", "ZIP4"] + (["BARCODE", "SERIAL", "SORT"] if results else [])
+rows = []
+for i in range(records):
+    city, state, zip5 = places[i % len(places)]
+    rows.append(["NAME %d" % i, "%d MAIN ST" % (i + 1), city, state, zip5, "%04d" % ((17 + 131 * i) % 10000)])
+def value(c, text):
+    return text if cells == "text" or c < 4 else int(text)
+formats = {4: "00000", 5: "0000"} if cells == "formatted" else {}
+if path.endswith(".xlsx"):
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Mail"
+    sheet.append(header)
+    for r, row in enumerate(rows, start=2):
+        for c, text in enumerate(row):
+            cell = sheet.cell(row=r, column=c + 1, value=value(c, text))
+            if c in formats:
+                cell.number_format = formats[c]
+else:
+    import xlwt
+    if cells == "numberrecords":
+        xlwt.Cell.NumberCell.get_encoded_data = lambda self: (
+            0, struct.pack("<5Hd", 0x0203, 14, self.rowx, self.colx, self.xf_idx, self.number))
+    styles = {c: xlwt.easyxf(num_format_str=f) for c, f in formats.items()}
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Mail")
+    for c, v in enumerate(header):
+        sheet.write(0, c, v)
+    for r, row in enumerate(rows, start=1):
+        for c, text in enumerate(row):
+            if c in styles:
+                sheet.write(r, c, value(c, text), styles[c])
+            else:
+                sheet.write(r, c, value(c, text))
+book.save(path)
+)";
+    const std::filesystem::path scriptPath = path.string() + ".py";
+    platform::text::writeFileAtomically(scriptPath, script);
+    const char* kind = cells == ZipCells::Text        ? "text"
+                       : cells == ZipCells::General   ? "general"
+                       : cells == ZipCells::Formatted ? "formatted"
+                                                      : "numberrecords";
+    const std::string command = "/usr/bin/python3 '" + scriptPath.string() + "' '" + path.string() +
+                                "' " + std::to_string(records) + " " + kind +
+                                (resultColumns ? " 1" : " 0") + " 2>/dev/null";
+    const bool made = std::system(command.c_str()) == 0;
+    std::filesystem::remove(scriptPath);
+    return made;
+}
+
 }  // namespace zvtest

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/tables/xls_sheet.h"
 #include "platform/text/numbers.h"
 #include "zalvort/input/fill_in_fields.h"
 #include "zalvort/input/list_types.h"
@@ -208,12 +209,18 @@ std::vector<std::string> guessFieldRoles(std::string_view listType,
         // dBase and Access look at their first record three times; the others at
         // their first three records, any missing ones seen as empty.
         bool firstOnly = listType == listType::dbase || listType == listType::access;
+        // A number in a field the names give a ZIP role is seen as the reading
+        // takes it: 2134 under ZIP is the first five 02134.
+        const platform::tables::ZipFields named{columns.zipColumn, columns.zip5Column,
+                                                columns.zip4Column};
         for (std::size_t p = 0; p < 3; ++p) {
             std::size_t record = firstOnly ? 0 : p;
-            if (record < source.recordCount())
+            if (record < source.recordCount()) {
                 source.readFields(record, fields, passes[p]);
-            else
+                platform::tables::readZipCells(source, record, named, passes[p]);
+            } else {
                 passes[p].assign(fields, std::string());
+            }
         }
         guessFromValues(passes[0], passes[1], passes[2], columns);
     }

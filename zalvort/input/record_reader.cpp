@@ -163,6 +163,7 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
     const bool dbase = type == listType::dbase;
     const bool access = type == listType::access;
     const bool excel = type == listType::excel;
+    const platform::tables::ZipFields zipFields{c.zipColumn, c.zip5Column, c.zip4Column};
     const auto* textSource = text ? dynamic_cast<const TextRecordSource*>(&source) : nullptr;
     if (text && !textSource) throw std::logic_error("a text list needs a text record source");
 
@@ -222,19 +223,7 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
                 toUpper(v);
             }
         }
-        if (excel) {
-            using platform::tables::ZipCellRole;
-            const std::pair<int, ZipCellRole> zipCells[] = {{c.zipColumn, ZipCellRole::CompleteZip},
-                                                            {c.zip5Column, ZipCellRole::First5},
-                                                            {c.zip4Column, ZipCellRole::Last4}};
-            for (auto [column, role] : zipCells) {
-                if (column < 0) continue;
-                auto number = source.numberValue(r, static_cast<std::size_t>(column));
-                if (number)
-                    f[static_cast<std::size_t>(column)] =
-                        platform::tables::zipCellText(*number, role);
-            }
-        }
+        if (excel) platform::tables::readZipCells(source, r, zipFields, f);
 
         if (c.zipColumn >= 0) {
             zipText.assign(trimmed(fieldAt(c.zipColumn)));

@@ -10,6 +10,7 @@
 #include "platform/text/list_lock.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/address_workbook.h"
 #include "tests/support/refused_flock.h"
 #include "zalvort/input/ascii_format.h"
 
@@ -473,6 +474,35 @@ TEST(AddressListOpening, NowarnDoesNotPickASheet) {
         RoadContext road = f.context();
         openAddressList(road);
         EXPECT_TRUE(f.ui.allAnswered());
+    }
+}
+
+// A sheet program keeps the last four 0017 typed into a cell as the number
+// 17. Under the names ZIP and ZIP4 such numbers are seen as the barcodes read
+// them, so a sheet without barcode and serial columns (the barcodes go to a
+// separate file) is guessed as the sheet of text cells is: first five, last
+// four and the street, no delivery point from the last four.
+TEST(AddressListGuess, NumberCellsUnderZipNamesAreSeenAsTheBarcodesReadThem) {
+    using zvtest::ZipCells;
+    const std::vector<std::pair<const char*, ZipCells>> cases = {
+        {"text.xlsx", ZipCells::Text},          {"general.xlsx", ZipCells::General},
+        {"zeros.xlsx", ZipCells::Formatted},    {"text.xls", ZipCells::Text},
+        {"rk.xls", ZipCells::General},          {"zeros.xls", ZipCells::Formatted},
+        {"number.xls", ZipCells::NumberRecords}};
+    for (const auto& [name, cells] : cases) {
+        SCOPED_TRACE(name);
+        RoadFixture f({{1, "0"}, {2, "1"}});
+        const fs::path book = f.dir / name;
+        if (!zvtest::writeZipCellWorkbook(book, 5, cells, false))
+            GTEST_SKIP() << "python3 with openpyxl and xlwt is needed for the workbooks";
+        f.arguments({book.string(), "NOSTOP"});
+        RoadContext road = f.context();
+        openAddressList(road);
+        if (!f.written) {
+            for (const auto& shown : f.ui.shown()) ADD_FAILURE() << shown.text;
+            continue;
+        }
+        EXPECT_EQ(*f.written, rolesOf({.zip5 = 4, .zip4 = 5, .address = 1}));
     }
 }
 

@@ -149,3 +149,58 @@ TEST(WorkbookRuns, AnXlsListIsWrittenWithoutATemporaryFolder) {
             EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
     }
 }
+
+// A sheet program keeps ZIP codes typed into General or Zip Code cells as
+// numbers without their leading zeros (02134 as 2134, 0017 as 17). A sheet
+// whose first records are in New England with last fours below 1000 reads as
+// the same sheet of text cells: zalvort leaves no record out for its ZIP and
+// writes the same sort order, lumatag writes the same barcodes.
+TEST(WorkbookRuns, ZipCodesKeptAsNumbersReadAsTheSameSheetOfTextCells) {
+    using zvtest::ZipCells;
+    const int records = 200;
+    const std::vector<std::pair<const char*, std::vector<std::pair<const char*, ZipCells>>>>
+        workbooks = {
+            {".xlsx", {{"general", ZipCells::General}, {"zeros", ZipCells::Formatted}}},
+            {".xls",
+             {{"rk", ZipCells::General},
+              {"zeros", ZipCells::Formatted},
+              {"number", ZipCells::NumberRecords}}},
+        };
+    zvtest::TempDir dir;
+    int runs = 0;
+    // The BARCODE, SERIAL and SORT columns of a sheet after both programs
+    // wrote it, each run in a home of its own.
+    auto results = [&](const std::string& name, ZipCells cells) {
+        const fs::path sheet = dir / name;
+        if (!zvtest::writeZipCellWorkbook(sheet, records, cells, true)) return std::string();
+        ++runs;
+        const zvtest::ProgramRun sort =
+            run(zalvort, dir / ("zalvort" + std::to_string(runs)), {sheet.string(), "NOWARN"});
+        EXPECT_EQ(sort.status, 0) << sort.messages;
+        EXPECT_NE(sort.messages.find("read " + std::to_string(records) + " records of " + name +
+                                     "; none is left out"),
+                  std::string::npos)
+            << sort.messages;
+        const zvtest::ProgramRun barcodes =
+            run(lumatag, dir / ("lumatag" + std::to_string(runs)), {sheet.string(), "NOWARN"});
+        EXPECT_EQ(barcodes.status, 0) << barcodes.messages;
+        auto book = platform::tables::openWorkbook(sheet);
+        platform::tables::SheetSource& written = book->sheet(0);
+        std::string columns;
+        for (std::size_t r = 1; r <= records; ++r)
+            columns +=
+                written.field(r, 6) + "|" + written.field(r, 7) + "|" + written.field(r, 8) + "\n";
+        return columns;
+    };
+    for (const auto& [extension, kinds] : workbooks) {
+        if (std::string(extension) == ".xls" && !haveJava()) continue;
+        SCOPED_TRACE(extension);
+        const std::string text = results(std::string("text") + extension, ZipCells::Text);
+        if (text.empty()) GTEST_SKIP() << "python3 with openpyxl and xlwt is needed";
+        EXPECT_EQ(text.find('|'), 65u) << text;  // a barcode in the first record
+        for (const auto& [kind, cells] : kinds) {
+            SCOPED_TRACE(kind);
+            EXPECT_EQ(results(kind + std::string(extension), cells), text);
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/text_record_source.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/platform/tables/memory_source.h"
 
 using namespace zalvort::input;
 using platform::tables::SplitWay;
@@ -151,6 +152,65 @@ TEST(GuessFieldRoles, TypesWithoutHeaderGuessFromValuesAndOthersFromNames) {
     RoleColumns dbase;
     guessFieldRoles("dBase", db, dbase);
     EXPECT_EQ(asList(dbase), (std::vector<int>{2, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1}));
+}
+
+// A sheet program keeps 02134 typed into a ZIP cell as the number 2134 and
+// 0017 as 17. Under names that give the ZIP roles the guess sees such numbers
+// as the reading takes them, so the sheet is guessed as the same sheet of
+// text cells is: first five and last four, never a last four of 2134 or a
+// complete ZIP of first fives alone.
+TEST(GuessFieldRoles, NumberCellsUnderZipNamesAreSeenAsTheReadingTakesThem) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> rows;  // the first is the names
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"New England first fives and last fours below 1000",
+         {{"NAME", "ADDRESS", "CITY", "STATE", "ZIP", "ZIP4"},
+          {"A", "1 MAIN ST", "BOSTON", "MA", "02134", "0017"},
+          {"B", "2 MAIN ST", "AMHERST", "MA", "01002", "0148"},
+          {"C", "3 MAIN ST", "MANCHESTER", "NH", "03101", "0279"}},
+         {-1, 4, 5, 2, 3, -1, -1, -1, -1, -1, -1}},
+        {"last fours below 1000 after first fives of five digits",
+         {{"NAME", "ADDRESS", "CITY", "STATE", "ZIP", "ZIP4"},
+          {"A", "1 MAIN ST", "ALBANY", "NY", "12203", "0123"},
+          {"B", "2 MAIN ST", "TROY", "NY", "12180", "0005"},
+          {"C", "3 MAIN ST", "ALBANY", "NY", "12208", "0999"}},
+         {-1, 4, 5, 2, 3, -1, -1, -1, -1, -1, -1}},
+        {"last four before first five, one record of each kind",
+         {{"ZIP4", "ZIP5", "CITY", "STATE"},
+          {"0017", "02134", "BOSTON", "MA"},
+          {"1234", "12203", "ALBANY", "NY"},
+          {"0001", "00501", "HOLTSVILLE", "NY"}},
+         {-1, 1, 0, 2, 3, -1, -1, -1, -1, -1, -1}},
+        {"a lone first five becomes the complete ZIP",
+         {{"NAME", "ZIP5", "CITY", "STATE"},
+          {"A", "02134", "BOSTON", "MA"},
+          {"B", "05401", "BURLINGTON", "VT"},
+          {"C", "00501", "HOLTSVILLE", "NY"}},
+         {1, -1, -1, 2, 3, -1, -1, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t fields = c.rows[0].size();
+        std::vector<std::size_t> all(fields);
+        for (std::size_t f = 0; f < fields; ++f) all[f] = f;
+        // The sheet program's numbers show as their General text: 2134, 17.
+        std::vector<std::vector<std::string>> shown = c.rows;
+        for (auto& row : shown)
+            for (std::string& cell : row)
+                if (!cell.empty() && cell.find_first_not_of("0123456789") == std::string::npos)
+                    cell = std::to_string(std::stoll(cell));
+        const zvtest::MemorySource text(c.rows[0], c.rows);
+        const zvtest::NumberCells numbers(shown[0], shown, all);
+        for (const platform::tables::RecordSource* sheet :
+             std::initializer_list<const platform::tables::RecordSource*>{&text, &numbers}) {
+            RoleColumns columns;
+            guessFieldRoles("Excel", *sheet, columns);
+            EXPECT_EQ(asList(columns), c.expected) << (sheet == &text ? "text" : "numbers");
+        }
+    }
 }
 
 TEST(FieldMapRecord, SixteenLinesInTheOrderTheDialogReads) {
