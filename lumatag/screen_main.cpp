@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QMessageBox>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -75,7 +74,9 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
     // Every activation loads the settings again; what an upgrade did is said
     // once a run, however often a change kept only in memory is made again.
     std::set<std::string> told;
+    bool stopping = false;
     welcome.onActivate = [&] {
+        if (stopping) return;
         try {
             // A keyword run has nobody to ask about a damaged line.
             settings = app::loadSettingsAndTables(
@@ -88,9 +89,14 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
                 if (told.insert(update.message()).second) news.push_back(update);
             platform::ui::tellLayoutUpdates(news, ui, std::cerr, "lumatag");
         } catch (const platform::UserError& e) {
-            QMessageBox::critical(nullptr, QStringLiteral("Lumatag"),
-                                  QString::fromLocal8Bit(e.what()));
-            QApplication::exit(1);
+            // The splash's first activation comes before the event loop runs,
+            // where an exit would be lost: the loop ends once it has begun.
+            stopping = true;
+            // Every exit 1 says why on standard error, a run without a list too.
+            if (!ui.repeatsOnTerminal()) std::cerr << "lumatag: " << e.what() << '\n';
+            ui.show(e);
+            QMetaObject::invokeMethod(
+                &application, [] { QApplication::exit(1); }, Qt::QueuedConnection);
         }
     };
     // A start with a list has done its job only when a road put the barcodes

@@ -79,20 +79,24 @@ void putStepRules(std::vector<platform::ui::LineRule>& rules,
     const auto option = platform::text::parseInt(lineOf(prefs, 19));
     const int shown = shownSerialOption(service ? static_cast<int>(*service) : -1,
                                         option ? static_cast<int>(*option) : -1);
+    // Full service numbers the pieces whatever line 20 says.
+    const std::string numbered = option && *option == fixedNumber
+                                     ? "line 13 chooses full service, whose pieces lumatag numbers"
+                                     : "line 20 chooses numbering by lumatag";
     if (shown == autoSequence)
         putRule(rules, customLine(10,
                                   "the next serial number: " + most + ", not all \"0\"" + forId +
-                                      ", as line 20 has lumatag number the pieces",
+                                      "; it may not be empty while " + numbered,
                                   [nine](std::string_view text) {
                                       return !serialStartRefusal(text, nine);
                                   }));
     if (shown == fixedNumber)
-        putRule(rules, customLine(20,
-                                  "the serial number of every piece: " + most + forId +
-                                      ", as line 20 chooses one number for all",
-                                  [nine](std::string_view text) {
-                                      return !fixedSerialRefusal(text, nine);
-                                  }));
+        putRule(
+            rules,
+            customLine(20,
+                       "the serial number of every piece: " + most + forId +
+                           "; it may not be empty while line 20 chooses one number for all",
+                       [nine](std::string_view text) { return !fixedSerialRefusal(text, nine); }));
 }
 
 }  // namespace lumatag::app

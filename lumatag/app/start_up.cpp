@@ -214,14 +214,23 @@ Settings loadSettingsAndTables(const fs::path& dataDir, const SettingsCheck& che
         // No layout can be told from the file: this run takes the installed one.
         prefs = installedFile(check.programDir, "prefs.dat");
     } else {
-        // Every shorter file is one of the older layouts, brought up to date
-        // by its upgrade: no line of prefs.dat is read as lost at its end.
-        platform::ui::LayoutUpdate update = upgradePrefs(prefs);
+        // The lines the steps check are checked by the steps' own rules.
+        std::vector<LineRule> rules = prefsRules();
+        putStepRules(rules, prefs);
+        // A file of 19 lines or more whose every line fits the current layout
+        // is of that layout, however many lines it lost at its end: those its
+        // steps let be empty (an editor trimmed them, or the final line end)
+        // are read empty, and any other is named as missing below. Only a file
+        // whose lines do not fit is of an older layout and takes its upgrade.
+        const bool current = !oldest && platform::ui::linesFit(prefs, rules);
+        platform::ui::LayoutUpdate update =
+            current ? platform::ui::addMissingEmptyLines(prefs, rules, prefsLineCount)
+                    : upgradePrefs(prefs);
+        update.checkIn = "Preferences and Intelligent Barcode Setup";
         upgraded = update.written;
         update.file = prefsName;
         if (update) settings.updates.push_back(std::move(update));
-        // The lines the steps check are checked by the steps' own rules.
-        std::vector<LineRule> rules = prefsRules();
+        rules = prefsRules();
         putStepRules(rules, prefs);
         faults = platform::ui::checkLines(prefs, prefsName, rules);
         platform::ui::settleLineFaults(faults, check.ui, check.who);

@@ -112,9 +112,12 @@ struct SettingsCheck {
 // saving an older layout at once) and fonts.dat (a 7-line file gets line 7
 // "0", in memory only), and keeps what either upgrade did in `updates`. Every
 // line is checked against what it may hold, and a file of fewer than 19 lines
-// counts as the oldest layout only when it holds that layout's values; a
-// damaged line is settled through `check` before anything is written. Each
-// call reads the files again.
+// counts as the oldest layout only when it holds that layout's values. A
+// prefs.dat of 19 to 21 lines whose lines all fit the current layout is of
+// that layout: the lines it lacks at its end are read empty where their steps
+// let them be (said, not written) and named as missing otherwise. A damaged
+// line is settled through `check` before anything is written. Each call reads
+// the files again.
 Settings loadSettingsAndTables(const std::filesystem::path& dataDir, const SettingsCheck& check);
 
 // The command line after the program name.

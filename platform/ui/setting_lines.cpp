@@ -155,6 +155,13 @@ bool mayBeEmpty(std::span<const LineRule> rules, std::size_t line) {
     return true;
 }
 
+bool linesFit(const text::TextList& list, std::span<const LineRule> rules) {
+    for (const LineRule& r : rules)
+        for (std::size_t line = r.first; line <= r.last && line < list.count(); ++line)
+            if (r.allows && !r.allows(list.at(line))) return false;
+    return true;
+}
+
 bool decimalWithin(std::string_view text, double low, double high) {
     const auto v = text::parseDecimal(trimmed(text));
     return v && *v >= low && *v <= high;
@@ -233,13 +240,17 @@ std::string LayoutUpdate::message() const {
 
 void tellLayoutUpdates(const std::vector<LayoutUpdate>& updates, Ui& ui, std::ostream& err,
                        std::string_view program) {
+    // A box that is said on the run's terminal as it comes up needs no line
+    // of its own there.
+    const bool boxed = ui.interactive();
+    const bool boxSaysIt = boxed && ui.repeatsOnTerminal();
     std::string text;
     for (const LayoutUpdate& update : updates) {
         if (!update) continue;
-        err << program << ": " << update.message() << '\n';
+        if (!boxSaysIt) err << program << ": " << update.message() << '\n';
         text += (text.empty() ? "" : "\n\n") + update.message();
     }
-    if (!text.empty() && ui.interactive()) ui.warning(text);
+    if (!text.empty() && boxed) ui.warning(text);
 }
 
 std::vector<LineFault> checkLines(const text::TextList& list, const std::string& file,

@@ -54,6 +54,10 @@ LineRule customLine(std::size_t line, std::string mayHold,
 void putRule(std::vector<LineRule>& rules, LineRule rule);
 // Whether `rules` let line `line` be empty (a line no rule names may be).
 bool mayBeEmpty(std::span<const LineRule> rules, std::size_t line);
+// Whether every line `list` holds passes its rule of `rules`, whatever lines
+// it lacks at its end: a file of the layout `rules` describe, perhaps cut
+// short, and not one of an older layout.
+bool linesFit(const text::TextList& list, std::span<const LineRule> rules);
 
 // Whether a text reads as a decimal number from low to high, blanks around it
 // allowed: the one reading of prices.
@@ -84,9 +88,10 @@ std::vector<LineFault> checkLines(const text::TextList& list, const std::string&
                                   std::string_view fileKind = "settings file");
 
 // A settings file of an older, shorter layout that loading brought up to
-// date as the program's rules for that layout say. It is always said: a file
-// of the current layout that lost a line reads as an older one, and a line set
-// to its default may have held the person's own value.
+// date as the program's rules for that layout say, or one of the current
+// layout that lost lines at its end. It is always said: a line set to its
+// default may have held the person's own value, and a line read empty may
+// have been lost by an editor.
 struct LayoutUpdate {
     std::string file;  // the path as the user sees it
     std::size_t linesRead = 0;
@@ -123,7 +128,8 @@ std::string addedEmptyText(const text::TextList& list, std::size_t linesRead);
 
 // Says every update on `err`, after the program's name, and where a person
 // sees the windows also in one box: whoever starts the program learns which
-// settings are no longer theirs.
+// settings are no longer theirs. A box the Ui repeats on the run's terminal
+// is said there once, as the box's warning.
 void tellLayoutUpdates(const std::vector<LayoutUpdate>& updates, Ui& ui, std::ostream& err,
                        std::string_view program);
 

@@ -26,6 +26,7 @@ class SwitchedUi : public Ui {
     void showProgress(const ProgressState& state) override { current_->showProgress(state); }
     void waitTick() override { current_->waitTick(); }
     bool interactive() const override { return current_->interactive(); }
+    bool repeatsOnTerminal() const override { return current_->repeatsOnTerminal(); }
     bool waitWhileBusy(const std::string& waiting) override {
         return current_->waitWhileBusy(waiting);
     }

@@ -124,6 +124,8 @@ class Ui {
     // A run started on a list tells `terminal` why it stopped, with a screen
     // or without, and a window repeats there the errors and warnings it shows.
     void tellRunOn(RunTerminal terminal) { terminal_ = std::move(terminal); }
+    // Whether an error or warning box shown now is also said on that terminal.
+    virtual bool repeatsOnTerminal() const { return terminal_.out && interactive(); }
     // The run stops before its work was done: `why` says what was cancelled
     // or refused ("the Mailing Categories step was cancelled"). Said once a
     // run, on its terminal: "zalvort: <why>: nothing was sorted; the list was

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -254,16 +253,7 @@ bool FieldIdentificationView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FieldIdentificationView::showHelp() {
-    const QString page = QString::fromStdString(helpFile_.string());
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(helpFile_, error)) {
-        QMessageBox::warning(this, QStringLiteral("Zalvort"),
-                             QStringLiteral("The help page %1 was not found.").arg(page));
-        return;
-    }
-    if (!openDocument_ || !openDocument_(helpFile_.string()))
-        QMessageBox::warning(this, QStringLiteral("Zalvort"),
-                             QStringLiteral("The help page %1 could not be opened.").arg(page));
+    model_.HelpBtnClick(helpFile_, openDocument_);
 }
 
 void registerFieldIdentificationView(QtUi& ui, std::filesystem::path helpFile,

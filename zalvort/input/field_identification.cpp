@@ -270,6 +270,17 @@ void TVerifyDlog::sortChangeClears(int position) {
     sortWarnedField_ = position;
 }
 
+void TVerifyDlog::HelpBtnClick(const std::filesystem::path& page,
+                               const std::function<bool(const std::string&)>& open) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(page, error)) {
+        ui_.warning("The help page " + page.string() + " was not found.");
+        return;
+    }
+    if (!open || !open(page.string()))
+        ui_.warning("The help page " + page.string() + " could not be opened.");
+}
+
 void TVerifyDlog::ClearBtnClick() {
     for (int r = 0; r < roleCount; ++r) clear(static_cast<Role>(r));
 }

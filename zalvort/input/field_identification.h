@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,6 +106,10 @@ class TVerifyDlog : public platform::ui::Form {
     void pkgChange(int p) { roleChange(pkg, p); }
     void oelChange(int p) { roleChange(oel, p); }
     void ClearBtnClick();
+    // Help: opens `page` with `open`, which is false when no viewer could; a
+    // page missing or not opened is said through the Ui.
+    void HelpBtnClick(const std::filesystem::path& page,
+                      const std::function<bool(const std::string&)>& open);
     // A double-click on a role's caption clears the role.
     void captionDblClick(Role role);
     // Finish: for each field the person chose by hand to be filled in that

@@ -268,6 +268,16 @@ LayoutUpdate upgradeMailtype(TextList& mailtype, const TextList& per) {
 LayoutUpdate upgradePrefs(TextList& prefs) {
     LayoutUpdate update = updateOf(prefs, table::prefs, "Settings, Preferences");
     if (prefs.count() >= 11) return update;
+    // Lines that all fit the current layout are no older layout's: the file
+    // lost only its end, which is read empty where it may be.
+    const std::span<const platform::ui::LineRule> rules = settingRules(table::prefs);
+    if (platform::ui::linesFit(prefs, rules)) {
+        LayoutUpdate trimmed = platform::ui::addMissingEmptyLines(prefs, rules, 11);
+        if (trimmed) {
+            trimmed.checkIn = update.checkIn;
+            return trimmed;
+        }
+    }
     prefs.padTo(11);
     const char* defaults[] = {"0", "0", "0", "1", "0", "t", "t", "t", "t"};
     std::vector<std::size_t> reset;

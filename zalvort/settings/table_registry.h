@@ -83,7 +83,10 @@ class TableLists {
 // is `written` when the file must be written so: an old mailtype.dat that was
 // remapped, after which the caller also takes line 3 of per.dat from line 7 of
 // mailer.dat and writes per.dat, and an old prefs.dat. `per` is read for the
-// Periodicals mappings. The other changes are the run's only.
+// Periodicals mappings. The other changes are the run's only. A prefs.dat
+// whose lines are all the current layout's and that lacks only lines which
+// may be empty (an editor trimmed its empty last line, or its final line
+// end) is no older layout: it reads them empty, and nothing is written.
 platform::ui::LayoutUpdate upgradeMailtype(platform::text::TextList& mailtype,
                                            const platform::text::TextList& per);
 platform::ui::LayoutUpdate upgradePrefs(platform::text::TextList& prefs);

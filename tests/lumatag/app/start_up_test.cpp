@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/text_list.h"
+#include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "platform/ui/setting_lines.h"
 #include "tests/support/temp_dir.h"
@@ -453,51 +456,140 @@ TEST_F(LumatagFolder, LinesTheStepsCheckAreHeldToTheStepsRulesAtStart) {
     }
 }
 
-// prefs.dat of 20 or 21 lines is the older layout, even where each line it
-// lacks is one the steps let be empty (as an editor that trims trailing blank
-// lines would leave the current one): the upgrade brings it up to date as
-// always, its barcode lines set to their defaults and the next serial number
-// kept, writes it and says so; the next start is quiet.
-TEST_F(LumatagFolder, PrefsOfAnOlderLayoutKeepTheirUpgradeThoughTheLostLinesMayBeEmpty) {
-    struct Case {
-        std::size_t kept;
-        const char* option;  // line 19, the serial number option
-        const char* said;
+// prefs.dat ends with two empty lines. An editor that trims trailing blank
+// lines, or saves without a final line end, leaves it a line or two short:
+// every value it holds is kept, the lines it lost are read empty and said,
+// and the file is left as it was until a step saves it. A line lost that may
+// not be empty is named; only a file whose lines do not fit the current
+// layout takes the upgrade of an older one.
+TEST_F(LumatagFolder, PrefsThatLostOnlyTheirEmptyEndKeepEveryValue) {
+    using Lines = std::vector<std::pair<std::size_t, std::string>>;
+    auto dropFinalLineEnd = [](std::string& text) { text.resize(text.size() - 2); };
+    auto trimEmptyLines = [](std::string& text) {
+        while (text.ends_with("\r\n\r\n")) text.resize(text.size() - 2);
     };
+    auto trimAll = [](std::string& text) {
+        while (text.ends_with("\r\n")) text.resize(text.size() - 2);
+    };
+    struct Case {
+        const char* what;
+        Lines settings;
+        std::function<void(std::string&)> cut;
+        const char* said;   // after "The settings file <path>"; "" when it stops
+        const char* named;  // a part of the message that stops the run
+        bool written;
+    };
+    const char* twentyOne =
+        " had 21 lines, not 22, and was brought up to date: line 22 was added, empty. The file "
+        "itself was left as it was.";
+    const char* twenty =
+        " had 20 lines, not 22, and was brought up to date: lines 21-22 were added, empty. The "
+        "file itself was left as it was.";
     const std::vector<Case> cases = {
-        {21, "0",
-         " had 21 lines, not 22, and was brought up to date: lines 10 and 12-20 were set to "
-         "their defaults; the next serial number is now 000815; line 22 was added, empty. The "
-         "file was written so."},
-        {20, "0",
-         " had 20 lines, not 22, and was brought up to date: lines 10 and 12-20 were set to "
-         "their defaults; the next serial number is now 000815; lines 21-22 were added, empty."},
-        {20, "1", " had 20 lines, not 22, and was brought up to date: lines 10 and 12-20"},
-        {20, "2", " had 20 lines, not 22, and was brought up to date: lines 10 and 12-20"},
+        {"without its final line end", {}, dropFinalLineEnd, twentyOne, "", false},
+        {"without its empty last lines", {}, trimEmptyLines, twenty, "", false},
+        {"without its empty last lines and final line end", {}, trimAll, twenty, "", false},
+        {"serials read from the list", {{19, "1"}}, trimAll, twenty, "", false},
+        {"one fixed number for all", {{19, "2"}, {20, "000042"}}, trimAll, twentyOne, "", false},
+        {"one fixed number for all, which was lost",
+         {{19, "2"}},
+         trimAll,
+         "",
+         "prefs.dat ends before line 21; it must reach line 22",
+         false},
+        {"the serial number option lost",
+         {{19, ""}},
+         trimAll,
+         "",
+         "prefs.dat ends before line 20; it must reach line 22",
+         false},
+        {"a class of mail no step writes: an older layout",
+         {{11, "9"}},
+         trimAll,
+         " had 20 lines, not 22, and was brought up to date: lines 10 and 12-20 were set to their "
+         "defaults; the next serial number is now 4242; lines 21-22 were added, empty. The file "
+         "was written so.",
+         "",
+         true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.kept) + " lines, option " + c.option);
+        SCOPED_TRACE(c.what);
         fs::remove_all(data);
         initDataDir(program, data);
         TextList prefs = TextList::load(data / "prefs.dat");
-        prefs.set(9, "123456789");
-        prefs.set(10, "000815");
-        prefs.set(19, c.option);
-        prefs.lines().resize(c.kept);
-        prefs.save(data / "prefs.dat");
+        prefs.set(1, "0");
+        prefs.set(9, "901234567");
+        prefs.set(10, "4242");
+        for (const auto& [line, value] : c.settings) prefs.set(line, value);
+        std::string text = prefs.text();
+        c.cut(text);
+        platform::text::writeFileAtomically(data / "prefs.dat", text);
 
-        Settings settings = loadSettingsAndTables(data, check());
+        if (*c.named) {
+            try {
+                loadSettingsAndTables(data, check());
+                ADD_FAILURE() << "loaded";
+            } catch (const platform::UserError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(readFileBytes(data / "prefs.dat"), text);
+            continue;
+        }
+        const Settings settings = loadSettingsAndTables(data, check());
         ASSERT_EQ(settings.updates.size(), 1u);
         const std::string message = settings.updates[0].message();
         EXPECT_EQ(message.find("The settings file " + (data / "prefs.dat").string() + c.said), 0u)
             << message;
-        EXPECT_TRUE(settings.updates[0].written);
+        EXPECT_EQ(settings.updates[0].written, c.written);
         EXPECT_EQ(settings.prefsList.count(), prefsLineCount);
-        EXPECT_EQ(settings.prefsList.at(9), "000000000");
-        EXPECT_EQ(settings.prefsList.at(10), "000815");
-        EXPECT_EQ(settings.prefsList.at(19), "0");
-        EXPECT_EQ(TextList::load(data / "prefs.dat"), settings.prefsList);
-        EXPECT_TRUE(loadSettingsAndTables(data, check()).updates.empty());
+        EXPECT_EQ(settings.prefsList.at(10), "4242");
+        if (c.written) {
+            EXPECT_EQ(settings.prefsList.at(9), "000000000");
+            EXPECT_EQ(TextList::load(data / "prefs.dat"), settings.prefsList);
+            continue;
+        }
+        EXPECT_EQ(settings.prefsList.at(9), "901234567");
+        for (const auto& [line, value] : c.settings) EXPECT_EQ(settings.prefsList.at(line), value);
+        EXPECT_EQ(readFileBytes(data / "prefs.dat"), text);
+        // Said at every start until a step saves the file, quiet from then on.
+        EXPECT_EQ(loadSettingsAndTables(data, check()).updates.size(), 1u);
+        settings.putPrefsLines({10});
+        const Settings next = loadSettingsAndTables(data, check());
+        EXPECT_TRUE(next.updates.empty());
+        EXPECT_EQ(next.prefsList, settings.prefsList);
+    }
+}
+
+// What brought a settings file up to date is said once on the terminal: by
+// the box, where the Ui repeats its warnings there, else in a line of its own.
+TEST(LumatagStartUp, AnUpdateIsSaidOnceOnStandardError) {
+    platform::ui::LayoutUpdate update;
+    update.file = "/home/prefs.dat";
+    update.linesRead = 21;
+    update.linesNow = 22;
+    update.changes = {"line 22 was added, empty"};
+    const std::string said = update.message();
+    struct Case {
+        const char* what;
+        bool box;
+        bool onList;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"a window of a run on a list", true, true, "lumatag warning: " + said + "\n"},
+        {"a window without a list", true, false, "lumatag: " + said + "\n"},
+        {"no window", false, true, "lumatag: " + said + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream err;
+        platform::ui::ScriptedUi window;
+        platform::ui::ConsoleUi console(err, "lumatag");
+        platform::ui::Ui& ui = c.box ? static_cast<platform::ui::Ui&>(window) : console;
+        if (c.onList) ui.tellRunOn({&err, "lumatag", "nothing was barcoded"});
+        platform::ui::tellLayoutUpdates({update}, ui, err, "lumatag");
+        EXPECT_EQ(err.str(), c.line);
+        EXPECT_EQ(window.shown().size(), c.box ? 1u : 0u);
     }
 }
 

@@ -449,6 +449,60 @@ TEST(LumatagKeywordRun, APrefsFileOfFewerLinesIsBroughtUpToDateAndSaid) {
     }
 }
 
+// prefs.dat ends with two empty lines, which an editor that trims trailing
+// blank lines, or saves without a final line end, leaves out: the run keeps
+// the mailer ID and the next serial number, so its barcodes are those of the
+// whole file, and says what it read empty.
+TEST(LumatagKeywordRun, APrefsFileThatLostOnlyItsEmptyEndKeepsTheMailerIdAndSerial) {
+    struct Case {
+        const char* what;
+        std::size_t lineEndsCut;  // CR LF pairs cut from the end of the file
+        const char* said;         // "" for the whole file
+    };
+    const std::vector<Case> cases = {
+        {"the whole file", 0, ""},
+        {"without its final line end", 1,
+         " had 21 lines, not 22, and was brought up to date: line 22 was added, empty. The file "
+         "itself was left as it was."},
+        {"without its empty last lines", 2,
+         " had 20 lines, not 22, and was brought up to date: lines 21-22 were added, empty."},
+        {"without its empty last lines and final line end", 3,
+         " had 20 lines, not 22, and was brought up to date: lines 21-22 were added, empty."},
+    };
+    std::string wholeRun, wholePrefs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const fs::path home = homeWithPrefs(dir, {{1, "0"}, {9, "901234567"}, {10, "4242"}});
+        std::string text = platform::text::readFileBytes(home / "prefs.dat");
+        ASSERT_TRUE(text.ends_with("0\r\n\r\n\r\n"));
+        text.resize(text.size() - 2 * c.lineEndsCut);
+        platform::text::writeFileAtomically(home / "prefs.dat", text);
+        const fs::path list = dir / "list.txt";
+        platform::text::writeFileAtomically(list,
+                                            "John Smith\t12 Main St\t02134-1234\r\n"
+                                            "Ann Lee\t14 Main St\t02135-1234\r\n");
+
+        const zvtest::ProgramRun run = runLumatag(home, {list.string(), "NOWARN"});
+        EXPECT_EQ(run.status, 0) << run.messages;
+        const std::string said =
+            "lumatag: The settings file " + (home / "prefs.dat").string() + c.said;
+        EXPECT_EQ(run.messages.find(said) != std::string::npos, *c.said != '\0') << run.messages;
+        EXPECT_EQ(run.messages.find("no real mailer ID"), std::string::npos) << run.messages;
+        const TextList prefs = TextList::load(home / "prefs.dat");
+        ASSERT_EQ(prefs.count(), 22u);
+        EXPECT_EQ(prefs.at(9), "901234567");
+        EXPECT_NE(prefs.at(10), "4242");  // advanced past the serials used
+        if (c.lineEndsCut == 0) {
+            wholeRun = platform::text::readFileBytes(list);
+            wholePrefs = platform::text::readFileBytes(home / "prefs.dat");
+            continue;
+        }
+        EXPECT_EQ(platform::text::readFileBytes(list), wholeRun);
+        EXPECT_EQ(platform::text::readFileBytes(home / "prefs.dat"), wholePrefs);
+    }
+}
+
 }  // namespace
 
 // A list that cannot take the barcodes (an .xls workbook without Java to write

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -196,6 +195,7 @@ TEST(FieldIdentificationView, DbaseFieldNamesShowWithoutTheirPadding) {
     EXPECT_EQ(items(box(view, "zip")), (QStringList{"NAME", "TOWN", "ST", "ZIP"}));
 }
 
+// The page's faults are said through the Ui, as every box of the program is.
 TEST(FieldIdentificationView, HelpOpensThePageOrSaysWhyNot) {
     MergeList list;
     const auto page = list.dir.path() / "Help" / "fields.html";
@@ -205,34 +205,23 @@ TEST(FieldIdentificationView, HelpOpensThePageOrSaysWhyNot) {
         opened.push_back(path);
         return opens;
     });
-
-    QString shown;
-    auto watch = [&] {
-        shown.clear();
-        QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->accept();
-            }
-        });
+    auto click = [&] {
+        const std::size_t before = list.ui.shown().size();
+        button(view, "HelpBtn")->click();
+        return list.ui.shown().size() == before ? std::string() : list.ui.shown().back().text;
     };
-    watch();
-    button(view, "HelpBtn")->click();
-    EXPECT_TRUE(shown.contains("was not found")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QString::fromStdString(page.string())));
+
+    EXPECT_EQ(click(), "The help page " + page.string() + " was not found.");
     EXPECT_TRUE(opened.empty());
 
     std::filesystem::create_directories(page.parent_path());
     std::ofstream(page) << "<html></html>";
-    watch();
-    button(view, "HelpBtn")->click();
+    EXPECT_EQ(click(), "");
     EXPECT_EQ(opened, std::vector<std::string>{page.string()});
-    EXPECT_TRUE(shown.isEmpty());
 
     opens = false;
-    watch();
-    button(view, "HelpBtn")->click();
-    EXPECT_TRUE(shown.contains("could not be opened")) << shown.toStdString();
+    EXPECT_EQ(click(), "The help page " + page.string() + " could not be opened.");
+    EXPECT_EQ(list.ui.shown().back().kind, platform::ui::MessageKind::Warning);
 }
 
 TEST(FieldIdentificationView, TheUiRunsTheRegisteredViewModally) {

@@ -702,30 +702,40 @@ TEST(KeywordRuns, ALineWithoutALabelBetweenPostalLabelsStopsTheRun) {
     }
 }
 
-// A prefs.dat one line short reads as the older layout: the run brings it up
-// to date as before, the switches set to their defaults, and says so.
-TEST(KeywordRuns, APrefsFileOneLineShortIsBroughtUpToDateAndSaid) {
-    zvtest::TempDir dir;
-    const fs::path home = dir / "home";
-    setTableLine(home, "prefs.dat", 6, "f");
-    const fs::path prefs = home / "tables" / "prefs.dat";
-    auto cut = platform::text::TextList::load(prefs);
-    cut.lines().resize(10);
-    cut.save(prefs);
-    const fs::path list = dir / "list.txt";
-    writeFileAtomically(list, zvtest::oneZipTabList(30));
+// prefs.dat ends with an empty line, which an editor that trims trailing
+// blank lines, or saves without a final line end, leaves out: the run keeps
+// every setting, says what it read empty, and a person who chose to save
+// nothing into the list has the list left byte for byte.
+TEST(KeywordRuns, APrefsFileThatLostItsEmptyLastLineKeepsEverySetting) {
+    struct Case {
+        const char* what;
+        std::size_t lineEndsCut;  // CR LF pairs cut from the end
+    };
+    for (const Case& c : {Case{"without its final line end", 1},
+                          Case{"without its empty last line and final line end", 2}}) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const fs::path home = dir / "home";
+        setTableLine(home, "prefs.dat", 2, "2");
+        const fs::path prefs = home / "tables" / "prefs.dat";
+        std::string text = readFileBytes(prefs);
+        ASSERT_TRUE(text.ends_with("\r\n\r\n"));
+        text.resize(text.size() - 2 * c.lineEndsCut);
+        writeFileAtomically(prefs, text);
+        const fs::path list = dir / "list.txt";
+        const std::string listText = zvtest::oneZipTabList(30);
+        writeFileAtomically(list, listText);
 
-    const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
-    EXPECT_EQ(run.status, 0) << run.messages;
-    EXPECT_NE(run.messages.find("zalvort: The settings file " + prefs.string() +
-                                " had 10 lines, not 11, and was brought up to date: lines 2-10 "
-                                "were set to their defaults; line 11 was added, empty. The file "
-                                "was written so."),
-              std::string::npos)
-        << run.messages;
-    const auto upgraded = platform::text::TextList::load(prefs);
-    EXPECT_EQ(upgraded.count(), 11u);
-    EXPECT_EQ(upgraded.at(6), "t");
+        const ProgramRun run = runZalvort(home, {list.string(), "NOWARN"});
+        EXPECT_EQ(run.status, 0) << run.messages;
+        EXPECT_NE(run.messages.find("zalvort: The settings file " + prefs.string() +
+                                    " had 10 lines, not 11, and was brought up to date: line 11 "
+                                    "was added, empty. The file itself was left as it was."),
+                  std::string::npos)
+            << run.messages;
+        EXPECT_EQ(readFileBytes(list), listText);
+        EXPECT_EQ(platform::text::TextList::load(prefs).at(2), "2");
+    }
 }
 
 // Pieces the statement cannot price: the run prints and writes back, says so

@@ -447,6 +447,51 @@ TEST(ScreenWindows, AnErrorBoxOfARunStartedOnAListIsAlsoSaidOnStandardError) {
     }
 }
 
+// A run started on a list with a screen whose settings file is damaged shows
+// the damage in a box, says it on standard error and, once the box is
+// answered, ends with 1 and the list as it was; neither program stays open.
+TEST(ScreenWindows, ADamagedSettingsFileEndsARunStartedOnAListAfterItsBox) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    struct Case {
+        const Program* program;
+        const char* settings;  // in the home folder
+        std::size_t line;
+        const char* value;
+        const char* named;
+        const char* box;
+    };
+    const std::vector<Case> cases = {
+        {&lumatag, "prefs.dat", 4, "//", ", line 5, holds \"//\"", "Lumatag"},
+        {&zalvort, "tables/prefs.dat", 2, "5", ", line 3, holds \"5\"", "Zalvort"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program->name);
+        zvtest::TempDir dir;
+        const fs::path home = dir / "home";
+        runOn("", *c.program, home, {(dir / "none.txt").string(), "NOWARN"});
+        TextList settings = TextList::load(home / c.settings);
+        settings.set(c.line, c.value);
+        settings.save(home / c.settings);
+        const fs::path list = dir / "list.txt";
+        writeFileAtomically(list, addressList());
+        std::set<std::string> seen;
+        zvtest::ProgramRun run;
+        {
+            ScreenClerk clerk(screen.display(), {});
+            run = runOn(screen.display(), *c.program, home, {list.string(), "NOWARN"});
+            seen = clerk.seen();
+        }
+        ASSERT_NE(run.status, killedAtDeadline) << "the run stayed open\n" << run.messages;
+        EXPECT_EQ(run.status, 1) << run.messages;
+        EXPECT_TRUE(seen.contains(c.box)) << run.messages;
+        EXPECT_NE(run.messages.find((home / c.settings).string() + c.named), std::string::npos)
+            << run.messages;
+        EXPECT_EQ(readFileBytes(list), addressList());
+    }
+}
+
 // A run started on a list that the person stops at a window of its road
 // says why on standard error, in the words both programs share, and fails
 // with the list as it was; so does one whose list holds nothing, whose box

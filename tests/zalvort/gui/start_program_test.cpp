@@ -109,12 +109,13 @@ TEST(StartProgram, ASettingsFileBroughtUpToDateIsSaidOnTheErrorStreamAndShownToA
     ASSERT_TRUE(zalvort::startProgram({}, first));
     const fs::path prefs = home / "tables" / "prefs.dat";
     const std::string said = "The settings file " + prefs.string() +
-                             " had 10 lines, not 11, and was brought up to date: lines 2-10 were "
+                             " had 6 lines, not 11, and was brought up to date: lines 2-10 were "
                              "set to their defaults";
     for (const bool person : {true, false}) {
         SCOPED_TRACE(person ? "a person at the window" : "a NOWARN run without one");
         platform::text::TextList cut = platform::text::TextList::load(prefs);
-        cut.lines().resize(10);
+        // The older layout, without the report switches.
+        cut.lines().resize(6);
         cut.save(prefs);
         const ErrorStream errors;
         platform::ui::ScriptedUi ui;

@@ -86,10 +86,33 @@ TEST(Upgrade, OldMailtypeLayoutsAreRemapped) {
 TEST(Upgrade, PrefsFontsAndStatement) {
     TextList prefs("prefs.dat", {"h", "1", "2", "1", "0", "1", "f", "f", "f", "f", "/old"});
     EXPECT_FALSE(zalvort::upgradePrefs(prefs));
-    TextList old("prefs.dat", {"h", "1", "2", "1", "0", "1", "f", "f", "f", "f"});
-    EXPECT_TRUE(zalvort::upgradePrefs(old));
-    EXPECT_EQ(old.lines(),
-              (std::vector<std::string>{"h", "0", "0", "0", "1", "0", "t", "t", "t", "t", ""}));
+    // Only a file whose lines do not fit the current layout, or that lacks a
+    // line which may not be empty, is of an older layout; one that lost only
+    // its empty last line keeps every value.
+    using Lines = std::vector<std::string>;
+    const Lines defaults = {"h", "0", "0", "0", "1", "0", "t", "t", "t", "t", ""};
+    struct Case {
+        Lines read;
+        Lines now;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {{"h", "1", "2", "1", "0", "1", "f", "f", "f", "f"},
+         {"h", "1", "2", "1", "0", "1", "f", "f", "f", "f", ""},
+         false},
+        {{"h", "1", "2", "1", "0", "1", "f", "f", "f"}, defaults, true},
+        {{"h", "1", "7", "1", "0", "1", "f", "f", "f", "f"}, defaults, true},
+        {{"h", "1", "2", "1", "0", "1", "f", "f", "f", "yes"}, defaults, true},
+        {{"h"}, defaults, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.read));
+        TextList list("prefs.dat", c.read);
+        const platform::ui::LayoutUpdate said = zalvort::upgradePrefs(list);
+        EXPECT_TRUE(said);
+        EXPECT_EQ(said.written, c.written);
+        EXPECT_EQ(list.lines(), c.now);
+    }
 
     TextList fonts7("fonts.dat", {"h", "Arial", "1", "2", "3", "4", "5"});
     zalvort::upgradeFonts(fonts7);
@@ -334,8 +357,9 @@ TEST(LoadTables, TheMailerIdIsCheckedByItsStepWhereTheMailingNeedsIt) {
 
 // Each upgrade of an older layout keeps doing what it did, and is said: the
 // file, the lines it had and has, the lines set to their defaults, and whether
-// the file was written so. A file of the current layout that lost a line is
-// brought up to date the same way, so the person learns what they lost.
+// the file was written so. A file of the current layout that lost only lines
+// that may be empty (an editor trimmed them) reads them empty and says so,
+// and the file is left as it was.
 TEST(LoadTables, SettingsOfAnOlderLayoutAreBroughtUpToDateAndSaid) {
     struct Case {
         const char* what;
@@ -347,18 +371,36 @@ TEST(LoadTables, SettingsOfAnOlderLayoutAreBroughtUpToDateAndSaid) {
         std::pair<std::size_t, std::string> then;  // a line as the run reads it
     };
     const std::vector<Case> cases = {
-        // The older layout of 10 lines, though its missing last line may be
-        // empty: the upgrade holds.
-        {"prefs.dat one line short, the person's switches off",
+        {"prefs.dat without its empty last line, the person's switches off",
          "prefs.dat",
          [](TextList& l) {
              for (std::size_t line = 6; line <= 9; ++line) l.set(line, "f");
              l.lines().resize(10);
          },
+         " had 10 lines, not 11, and was brought up to date: line 11 was added, empty. The file "
+         "itself was left as it was.",
+         false,
+         {6, "f"}},
+        {"prefs.dat without its empty last line, nothing saved into the list",
+         "prefs.dat",
+         [](TextList& l) {
+             l.set(2, "2");
+             l.lines().resize(10);
+         },
+         " had 10 lines, not 11, and was brought up to date: line 11 was added, empty. The file "
+         "itself was left as it was.",
+         false,
+         {2, "2"}},
+        {"prefs.dat of 10 lines that are not the current layout's",
+         "prefs.dat",
+         [](TextList& l) {
+             l.set(2, "3");
+             l.lines().resize(10);
+         },
          " had 10 lines, not 11, and was brought up to date: lines 2-10 were set to their "
          "defaults; line 11 was added, empty. The file was written so.",
          true,
-         {6, "t"}},
+         {2, "0"}},
         {"prefs.dat of the older layout",
          "prefs.dat",
          [](TextList& l) {
