@@ -69,8 +69,12 @@ std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::
         }
     }
     if (std::ferror(f) != 0) throw UserError("Cannot read the file " + path.string() + ".");
-    if (inLine && lines.size() < count) lines.push_back(std::move(current));
+    const bool unfinished = inLine && lines.size() < count;
+    if (unfinished) lines.push_back(std::move(current));
     if (!lines.empty()) lines[0].erase(0, utf8MarkLength(lines[0]));
+    // A byte order mark with nothing after it is an empty file, as TextLines
+    // reads it, not a blank first line.
+    if (unfinished && lines.size() == 1 && lines[0].empty()) lines.clear();
     return lines;
 }
 

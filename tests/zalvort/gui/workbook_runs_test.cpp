@@ -136,6 +136,7 @@ TEST(WorkbookRuns, ATextListWithNothingToReadEndsTheRunSayingWhy) {
     };
     const std::vector<Case> cases = {
         {"empty.txt", "", "The file empty.txt is empty: there is no mailing list in it."},
+        {"mark.txt", "\xEF\xBB\xBF", "The file mark.txt is empty: there is no mailing list in it."},
         {"names.txt", "NAME,ADDRESS,CITY,STATE,ZIP\r\n",
          "The file names.txt holds only one line, with no addresses after it."},
         {"open_first.txt", "NAME,\"ADDRESS,CITY,STATE,ZIP\r\nAnn,1 Main St,Boston,MA,02134\r\n",
