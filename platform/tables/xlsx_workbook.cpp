@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace platform::tables {
 
@@ -69,11 +70,35 @@ bool nestsTooDeep(pugi::xml_node root) {
     }
 }
 
+// What the parser found wrong with a part, in our words and with its place.
+std::string xmlFault(const pugi::xml_parse_result& result) {
+    if (result.status == pugi::status_out_of_memory) return "is too large to be read into memory";
+    if (result.status == pugi::status_no_document_element)
+        return "is not well-formed XML (it holds no element)";
+    static constexpr std::pair<pugi::xml_parse_status, const char*> kFaults[] = {
+        {pugi::status_unrecognized_tag, "a tag that is no tag"},
+        {pugi::status_bad_pi, "a broken processing instruction"},
+        {pugi::status_bad_comment, "a broken comment"},
+        {pugi::status_bad_cdata, "a broken CDATA section"},
+        {pugi::status_bad_doctype, "a broken document type"},
+        {pugi::status_bad_pcdata, "broken text"},
+        {pugi::status_bad_start_element, "a broken start tag"},
+        {pugi::status_bad_attribute, "a broken attribute"},
+        {pugi::status_bad_end_element, "a broken end tag"},
+        {pugi::status_end_element_mismatch, "an end tag of another element"},
+    };
+    const char* what = "a fault";
+    for (const auto& [status, words] : kFaults)
+        if (status == result.status) what = words;
+    return std::string("is not well-formed XML (") + what + " at byte " +
+           std::to_string(result.offset + 1) + ")";
+}
+
 // Parses a part into `doc`; the text of why it is no sound part, or "".
 std::string parse(pugi::xml_document& doc, std::string& buffer) {
     pugi::xml_parse_result result =
         doc.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
-    if (!result) return std::string("is not well-formed XML (") + result.description() + ")";
+    if (!result) return xmlFault(result);
     if (nestsTooDeep(doc))
         return "nests its elements more than " + std::to_string(kMaxDepth) + " levels deep";
     return "";

@@ -266,7 +266,8 @@ inline std::vector<DamagedWorkbook> damagedWorkbooks() {
                "</Relationships>"},
               {"xl/sharedStrings.xml", "", "Ann Smith, Bob Jones"}}),
          Reason::Damaged,
-         "The file is damaged: the part xl/sharedStrings.xml is not well-formed XML"},
+         "The file is damaged: the part xl/sharedStrings.xml is not well-formed XML (it holds "
+         "no element)."},
         // A record's length changed from 8 to 108: the rest is out of step.
         {"record_length.xls", {}, Reason::Damaged, "The file is damaged: "},
         {"guts_length.xls", {}, Reason::Damaged, "The file is damaged: "},
