@@ -69,27 +69,34 @@ std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::
         }
     }
     if (std::ferror(f) != 0) throw UserError("Cannot read the file " + path.string() + ".");
-    if (inLine && lines.size() < count) lines.push_back(std::move(current));
+    const bool unfinished = inLine && lines.size() < count;
+    if (unfinished) lines.push_back(std::move(current));
     if (!lines.empty()) lines[0].erase(0, utf8MarkLength(lines[0]));
+    // A byte order mark with nothing after it is an empty file, as TextLines
+    // reads it, not a blank first line.
+    if (unfinished && lines.size() == 1 && lines[0].empty()) lines.clear();
     return lines;
 }
-
-namespace {
 
 // A quote left open swallows the rest of its line into one field, and a quoted
 // field that held a line break is cut into lines, each read as a record: the
 // fields of such a line are not the ones its writer meant, and anything written
 // after them would be read into the open quote.
+std::string openQuoteFault(std::string_view line, std::size_t lineNumber) {
+    const std::optional<OpenQuote> open = openQuoteOf(line);
+    if (!open) return "";
+    return "Line " + std::to_string(lineNumber) +
+           " opens a quote that nothing closes on that line (the \" that begins its field " +
+           std::to_string(open->field + 1) + ").";
+}
+
+namespace {
+
 void refuseOpenQuotes(const TextLines& lines, SplitWay way) {
     if (way != SplitWay::Comma) return;
-    for (std::size_t n = 0; n < lines.count(); ++n) {
-        const std::optional<OpenQuote> open = openQuoteOf(lines.line(n));
-        if (!open) continue;
-        throw UserError("Line " + std::to_string(n + 1) +
-                        " opens a quote that nothing closes on that line (the \" that begins "
-                        "its field " +
-                        std::to_string(open->field + 1) + ").");
-    }
+    for (std::size_t n = 0; n < lines.count(); ++n)
+        if (std::string fault = openQuoteFault(lines.line(n), n + 1); !fault.empty())
+            throw UserError(fault);
 }
 
 }  // namespace

@@ -56,6 +56,11 @@ std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::
 // The bytes a UTF-8 byte order mark takes at the start of `bytes`: 3 or 0.
 std::size_t utf8MarkLength(std::string_view bytes);
 
+// Why the comma line numbered `lineNumber` (from 1) cannot be read as its
+// writer meant: a quote it opens that nothing closes on the line, said in a
+// sentence; "" when it closes every quote it opens.
+std::string openQuoteFault(std::string_view line, std::size_t lineNumber);
+
 // A delimited text list: tab, bar, comma or mail-merge. The field count is the
 // one the opener found in the first lines; every line is cut into that many.
 class TextRecordSource : public RecordSource {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace platform::tables {
 
@@ -69,11 +70,35 @@ bool nestsTooDeep(pugi::xml_node root) {
     }
 }
 
+// What the parser found wrong with a part, in our words and with its place.
+std::string xmlFault(const pugi::xml_parse_result& result) {
+    if (result.status == pugi::status_out_of_memory) return "is too large to be read into memory";
+    if (result.status == pugi::status_no_document_element)
+        return "is not well-formed XML (it holds no element)";
+    static constexpr std::pair<pugi::xml_parse_status, const char*> kFaults[] = {
+        {pugi::status_unrecognized_tag, "a tag that is no tag"},
+        {pugi::status_bad_pi, "a broken processing instruction"},
+        {pugi::status_bad_comment, "a broken comment"},
+        {pugi::status_bad_cdata, "a broken CDATA section"},
+        {pugi::status_bad_doctype, "a broken document type"},
+        {pugi::status_bad_pcdata, "broken text"},
+        {pugi::status_bad_start_element, "a broken start tag"},
+        {pugi::status_bad_attribute, "a broken attribute"},
+        {pugi::status_bad_end_element, "a broken end tag"},
+        {pugi::status_end_element_mismatch, "an end tag of another element"},
+    };
+    const char* what = "a fault";
+    for (const auto& [status, words] : kFaults)
+        if (status == result.status) what = words;
+    return std::string("is not well-formed XML (") + what + " at byte " +
+           std::to_string(result.offset + 1) + ")";
+}
+
 // Parses a part into `doc`; the text of why it is no sound part, or "".
 std::string parse(pugi::xml_document& doc, std::string& buffer) {
     pugi::xml_parse_result result =
         doc.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
-    if (!result) return std::string("is not well-formed XML (") + result.description() + ")";
+    if (!result) return xmlFault(result);
     if (nestsTooDeep(doc))
         return "nests its elements more than " + std::to_string(kMaxDepth) + " levels deep";
     return "";
@@ -281,6 +306,14 @@ std::string cellFault(pugi::xml_node c, pugi::xml_node value, std::size_t shared
     return "has the unknown type " + shown(c.attribute("t").value());
 }
 
+// Whether a part's root element is one of the kinds of sheet a workbook
+// lists: a worksheet, or a chart, dialog or macro sheet, which hold no cells.
+bool isSheetPart(pugi::xml_node root) {
+    for (const char* kind : {"worksheet", "chartsheet", "dialogsheet", "macrosheet"})
+        if (is(root, kind)) return true;
+    return false;
+}
+
 }  // namespace
 
 XlsxSheet::XlsxSheet(std::string sheetName, std::string partName, std::string xml,
@@ -291,6 +324,12 @@ XlsxSheet::XlsxSheet(std::string sheetName, std::string partName, std::string xm
       sharedStrings_(sharedStrings) {
     if (std::string fault = parse(doc_, buffer_); !fault.empty()) damaged(fault);
     pugi::xml_node root = doc_.document_element();
+    // A relationship that leads to another part (the styles, the workbook
+    // itself) would read as a sheet without cells: the sheet's records are
+    // there, but not where the workbook says.
+    if (!isSheetPart(root))
+        platform::tables::damaged("the sheet \"" + sheetName_ + "\" leads to the part " +
+                                  partName_ + ", which holds no sheet");
     const char* rootName = root.name();
     prefix_.assign(rootName, localName(rootName) - rootName);
     sheetData_ = child(root, "sheetData");
@@ -621,10 +660,17 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& path)
         std::string id;
         for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute())
             if (std::string_view(a.name()).ends_with(":id")) id = a.value();
+        std::string name = s.attribute("name").value();
+        // Every sheet is chosen by its name, and an empty one is what a picker
+        // closed without a choice gives: Excel names every sheet.
+        if (name.empty())
+            damaged("its sheet " + std::to_string(sheets_.size() + 1) + " has no name in " +
+                    workbookPart);
         auto rel = rels.find(id);
-        sheets_.push_back({s.attribute("name").value(),
-                           rel == rels.end() ? std::string() : rel->second.target, nullptr});
+        sheets_.push_back(
+            {std::move(name), id, rel == rels.end() ? std::string() : rel->second.target, nullptr});
     }
+    if (sheets_.empty()) damaged("its part " + workbookPart + " lists no sheets");
 }
 
 XlsxWorkbook::~XlsxWorkbook() = default;
@@ -641,7 +687,13 @@ XlsxSheet& XlsxWorkbook::xlsxSheet(std::size_t index) {
                         std::to_string(index + 1));
     SheetEntry& entry = sheets_[index];
     if (!entry.loaded) {
-        if (entry.part.empty()) damaged("the sheet \"" + entry.name + "\" has no part");
+        if (entry.relationship.empty())
+            damaged("the sheet \"" + entry.name + "\" names no part that holds it");
+        if (entry.part.empty())
+            damaged("the sheet \"" + entry.name + "\" leads to the relationship \"" +
+                    entry.relationship + "\", which " + workbookRelsPart_ + " does not hold");
+        if (!archive_->has(entry.part))
+            damaged("the part " + entry.part + " of the sheet \"" + entry.name + "\" is missing");
         entry.loaded = std::make_unique<XlsxSheet>(entry.name, entry.part,
                                                    archive_->read(entry.part), sharedStrings_);
     }

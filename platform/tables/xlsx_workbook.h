@@ -103,6 +103,7 @@ class XlsxWorkbook : public Workbook {
   private:
     struct SheetEntry {
         std::string name;
+        std::string relationship;  // its id in the workbook's relationships
         std::string part;
         std::unique_ptr<XlsxSheet> loaded;
     };

@@ -171,6 +171,17 @@ int countFields(std::string_view listType, std::string_view line1, std::string_v
 int countFields(std::string_view listType, std::string_view line1,
                 std::optional<std::string_view> line2, const std::filesystem::path& path,
                 platform::ui::Ui& ui, std::string_view program) {
+    // A quote left open on one of the first lines changes the fields it is
+    // counted to hold: the quote is the fault to name, not the count.
+    if (platform::tables::splitWayOf(listType) == platform::tables::SplitWay::Comma) {
+        std::string fault = platform::tables::openQuoteFault(line1, 1);
+        if (fault.empty() && line2) fault = platform::tables::openQuoteFault(*line2, 2);
+        if (!fault.empty()) {
+            ui.message(MessageKind::Error, Beep::Exclamation,
+                       unreadableListMessage(path, fault, program));
+            return 0;
+        }
+    }
     if (!line2 && fieldsInLine(listType, line1) != fieldsInLine(listType, "")) {
         ui.message(MessageKind::Error, Beep::Hand, oneLineListMessage(path, line1, program));
         return 0;

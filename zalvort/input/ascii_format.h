@@ -68,7 +68,8 @@ int countFields(std::string_view listType, std::string_view line1, std::string_v
 // Reads the file's first two lines; throws UserError when the file cannot be read.
 int countFields(const std::filesystem::path& path, std::string_view listType, platform::ui::Ui& ui);
 // countFields of the list `path`, whose second line may be missing: a list of
-// one line that the missing line would not match is called so.
+// one line that the missing line would not match is called so, and a comma
+// list whose first or second line leaves a quote open is refused for it.
 int countFields(std::string_view listType, std::string_view line1,
                 std::optional<std::string_view> line2, const std::filesystem::path& path,
                 platform::ui::Ui& ui, std::string_view program = "Zalvort");

@@ -208,6 +208,17 @@ TEST(AddressListOpening, FilesThatCannotBeUsedEndTheRoadWithTheirMessage) {
          "Lumatag could not read q.csv. Line 3 opens a quote that nothing closes on that line "
          "(the \" that begins its field 1).",
          platform::Beep::Exclamation},
+        {"a quote the first line opens", "q1.csv",
+         "NAME,\"ADDRESS,CITY,STATE,ZIP\r\nAl,1 Main St,Boston,MA,02134\r\n",
+         "Lumatag could not read q1.csv. Line 1 opens a quote that nothing closes on that line "
+         "(the \" that begins its field 2).",
+         platform::Beep::Exclamation},
+        {"a quote the second line opens", "q2.csv",
+         "NAME,ADDRESS,CITY,STATE,ZIP\r\nAl,\"1 Main St,Boston,MA,02134\r\n"
+         "Bo,2 Elm St,Boston,MA,02135\r\n",
+         "Lumatag could not read q2.csv. Line 2 opens a quote that nothing closes on that line "
+         "(the \" that begins its field 2).",
+         platform::Beep::Exclamation},
         {"an Access 2007 file this machine cannot read", "new.accdb", accdb,
          platform::tables::kAccess2007FormatMessage, platform::Beep::Exclamation},
         {"a database that is not one", "bad.mdb", "not a database",

@@ -42,8 +42,15 @@ TEST(TextLines, ReadingTheFirstLinesStopsEarly) {
     EXPECT_EQ(readFirstLines(dir / "l.txt", 2), (std::vector<std::string>{"one", "two"}));
     write(dir / "m.txt", "only");
     EXPECT_EQ(readFirstLines(dir / "m.txt", 2), (std::vector<std::string>{"only"}));
-    write(dir / "e.txt", "");
-    EXPECT_TRUE(readFirstLines(dir / "e.txt", 1).empty());
+    // Nothing but a byte order mark is no line, as TextLines reads it; the
+    // mark before a line break leaves one empty line.
+    for (const char* empty : {"", "\xEF\xBB\xBF"}) {
+        write(dir / "e.txt", empty);
+        EXPECT_TRUE(readFirstLines(dir / "e.txt", 1).empty());
+        EXPECT_EQ(TextLines(empty).count(), 0u);
+    }
+    write(dir / "b.txt", "\xEF\xBB\xBF\r\nx\r\n");
+    EXPECT_EQ(readFirstLines(dir / "b.txt", 1), (std::vector<std::string>{""}));
     EXPECT_NE(message([&] { readFirstLines(dir / "none.txt", 1); }).find("none.txt"),
               std::string::npos);
 }

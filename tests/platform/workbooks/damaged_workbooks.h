@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -147,20 +148,26 @@ inline std::string xlsxWith(const std::vector<XlsxEdit>& edits) {
     int error = 0;
     zip_t* archive = zip_open(copy.c_str(), 0, &error);
     if (!archive) throw std::runtime_error("list.xlsx does not open");
-    std::vector<std::string> parts;
-    parts.reserve(edits.size());  // the archive reads them when it is closed
+    // Each part is read once and takes its edits in their order; the archive
+    // reads the new texts when it is closed.
+    std::map<std::string, std::string> parts;
     for (const XlsxEdit& edit : edits) {
-        zip_file_t* in = zip_fopen(archive, edit.part.c_str(), 0);
-        std::string& text = parts.emplace_back();
-        char buffer[4096];
-        for (zip_int64_t got; in && (got = zip_fread(in, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<std::size_t>(got));
-        if (in) zip_fclose(in);
+        auto [part, first] = parts.try_emplace(edit.part);
+        std::string& text = part->second;
+        if (first) {
+            zip_file_t* in = zip_fopen(archive, edit.part.c_str(), 0);
+            char buffer[4096];
+            for (zip_int64_t got; in && (got = zip_fread(in, buffer, sizeof buffer)) > 0;)
+                text.append(buffer, static_cast<std::size_t>(got));
+            if (in) zip_fclose(in);
+        }
         const std::size_t at = text.find(edit.from);
         if (at == std::string::npos) throw std::logic_error(edit.part + " holds no " + edit.from);
         text.replace(at, edit.from.size(), edit.to);
+    }
+    for (const auto& [part, text] : parts) {
         zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
-        zip_file_add(archive, edit.part.c_str(), source, ZIP_FL_OVERWRITE);
+        zip_file_add(archive, part.c_str(), source, ZIP_FL_OVERWRITE);
     }
     if (zip_close(archive) != 0) throw std::runtime_error("list.xlsx was not rewritten");
     std::string bytes = platform::text::readFileBytes(copy);
@@ -168,13 +175,20 @@ inline std::string xlsxWith(const std::vector<XlsxEdit>& edits) {
     return bytes;
 }
 
-// list.xlsx without its second sheet, and a cell of the first changed: `from`
-// replaced by `to`.
-inline std::string xlsxWithCell(const std::string& from, const std::string& to) {
+// list.xlsx with one sheet, "Addresses", and its parts changed: a workbook
+// of one sheet is read without a picker, so a keyword run reaches the sheet.
+inline std::string xlsxOfOneSheet(std::vector<XlsxEdit> edits) {
     const std::string notes =
         "<sheet xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
         "name=\"Notes\" sheetId=\"2\" state=\"visible\" r:id=\"rId2\"/>";
-    return xlsxWith({{"xl/workbook.xml", notes, ""}, {"xl/worksheets/sheet1.xml", from, to}});
+    edits.insert(edits.begin(), {"xl/workbook.xml", notes, ""});
+    return xlsxWith(edits);
+}
+
+// list.xlsx without its second sheet, and a cell of the first changed: `from`
+// replaced by `to`.
+inline std::string xlsxWithCell(const std::string& from, const std::string& to) {
+    return xlsxOfOneSheet({{"xl/worksheets/sheet1.xml", from, to}});
 }
 
 // A workbook damaged the way real ones are found damaged, and what its
@@ -213,6 +227,47 @@ inline std::vector<DamagedWorkbook> damagedWorkbooks() {
         {"not_a_number.xlsx", xlsxWithCell("<v>2134</v>", "<v>NaN</v>"), Reason::Damaged,
          "The file is damaged: the cell E2 of the sheet \"Addresses\" holds \"NaN\" as a "
          "number."},
+        {"nameless_sheet.xlsx",
+         xlsxOfOneSheet({{"xl/workbook.xml", "name=\"Addresses\"", "name=\"\""}}), Reason::Damaged,
+         "The file is damaged: its sheet 1 has no name in xl/workbook.xml."},
+        {"no_sheets.xlsx",
+         xlsxOfOneSheet({{"xl/workbook.xml", "<sheet xmlns", "<notASheet xmlns"}}), Reason::Damaged,
+         "The file is damaged: its part xl/workbook.xml lists no sheets."},
+        {"sheet_at_styles.xlsx",
+         xlsxOfOneSheet({{"xl/_rels/workbook.xml.rels", "Target=\"/xl/worksheets/sheet1.xml\"",
+                          "Target=\"styles.xml\""}}),
+         Reason::Damaged,
+         "The file is damaged: the sheet \"Addresses\" leads to the part xl/styles.xml, which "
+         "holds no sheet."},
+        {"sheet_at_workbook.xlsx",
+         xlsxOfOneSheet({{"xl/_rels/workbook.xml.rels", "Target=\"/xl/worksheets/sheet1.xml\"",
+                          "Target=\"workbook.xml\""}}),
+         Reason::Damaged,
+         "The file is damaged: the sheet \"Addresses\" leads to the part xl/workbook.xml, which "
+         "holds no sheet."},
+        {"sheet_part_missing.xlsx",
+         xlsxOfOneSheet({{"xl/_rels/workbook.xml.rels", "Target=\"/xl/worksheets/sheet1.xml\"",
+                          "Target=\"/xl/worksheets/sheet9.xml\""}}),
+         Reason::Damaged,
+         "The file is damaged: the part xl/worksheets/sheet9.xml of the sheet \"Addresses\" is "
+         "missing."},
+        {"relationship_leads_nowhere.xlsx",
+         xlsxOfOneSheet({{"xl/workbook.xml", "r:id=\"rId1\"", "r:id=\"rId9\""}}), Reason::Damaged,
+         "The file is damaged: the sheet \"Addresses\" leads to the relationship \"rId9\", "
+         "which xl/_rels/workbook.xml.rels does not hold."},
+        {"sheet_without_relationship.xlsx",
+         xlsxOfOneSheet({{"xl/workbook.xml", " r:id=\"rId1\"", ""}}), Reason::Damaged,
+         "The file is damaged: the sheet \"Addresses\" names no part that holds it."},
+        {"shared_texts_not_xml.xlsx",
+         xlsxOfOneSheet(
+             {{"xl/_rels/workbook.xml.rels", "</Relationships>",
+               "<Relationship Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+               "relationships/sharedStrings\" Target=\"sharedStrings.xml\" Id=\"rId7\"/>"
+               "</Relationships>"},
+              {"xl/sharedStrings.xml", "", "Ann Smith, Bob Jones"}}),
+         Reason::Damaged,
+         "The file is damaged: the part xl/sharedStrings.xml is not well-formed XML (it holds "
+         "no element)."},
         // A record's length changed from 8 to 108: the rest is out of step.
         {"record_length.xls", {}, Reason::Damaged, "The file is damaged: "},
         {"guts_length.xls", {}, Reason::Damaged, "The file is damaged: "},

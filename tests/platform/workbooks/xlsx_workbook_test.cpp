@@ -115,7 +115,7 @@ TEST(XlsxWorkbook, RefusesDamagedAndHostileFilesWithAReason) {
          "can hold"},
         {"far_column.xlsx", "has the cell reference \"XFE1\", outside the sheet"},
         {"far_row.xlsx", "has the row number \"1048577\", outside the sheet"},
-        {"bad_xml.xlsx", "is not well-formed XML"},
+        {"bad_xml.xlsx", "is not well-formed XML (an end tag of another element at byte 120)"},
         {"bomb.xlsx", "too large to be a real list"},
         {"bomb_liar.xlsx", "xl/worksheets/s1.xml"},
     };

@@ -1,6 +1,6 @@
-// Both built programs run from the command line on workbooks, without a
-// screen: what they say of one they cannot read, and what they need to write
-// one.
+// Both built programs run from the command line on workbooks and lists,
+// without a screen: what they say of one they cannot read, and what they need
+// to write one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,6 +55,20 @@ bool printedAny(const fs::path& home) {
     return false;
 }
 
+// The lines of standard error that say what went wrong: the errors and
+// warnings the program showed or would have shown in a box.
+int reasonLines(const Program& program, const std::string& messages) {
+    std::string name = program.name;
+    name[0] = static_cast<char>(name[0] - 'A' + 'a');
+    int count = 0;
+    std::size_t at = 0;
+    for (std::size_t end; (end = messages.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string_view line(messages.data() + at, end - at);
+        if (line.starts_with(name + " error: ") || line.starts_with(name + " warning: ")) ++count;
+    }
+    return count;
+}
+
 bool haveJava() {
     return std::system("command -v java >/dev/null 2>&1") == 0;
 }
@@ -77,6 +91,7 @@ TEST(WorkbookRuns, ADamagedWorkbookFailsTheRunWithItsReason) {
             EXPECT_NE(ran.messages.find(std::string(program->name) + " could not read " +
                                         workbook.name + ". " + workbook.saying),
                       std::string::npos);
+            EXPECT_EQ(reasonLines(*program, ran.messages), 1);
             EXPECT_EQ(ran.messages.find("another application"), std::string::npos);
             EXPECT_TRUE(readFileBytes(path) == before);
             EXPECT_FALSE(printedAny(dir / program->homeVariable));
@@ -106,6 +121,47 @@ TEST(WorkbookRuns, AListWithoutRecordsFailsTheRunSayingSo) {
                          ran.messages);
             EXPECT_EQ(ran.status, 1);
             EXPECT_NE(ran.messages.find(saying), std::string::npos);
+        }
+    }
+}
+
+// A text list that gives nothing to read ends the run with one line saying
+// why, never in silence: a list without records, or a quote left open on the
+// lines that tell its fields.
+TEST(WorkbookRuns, ATextListWithNothingToReadEndsTheRunSayingWhy) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string saying;  // after the program's name, "<program> " where it starts so
+    };
+    const std::vector<Case> cases = {
+        {"empty.txt", "", "The file empty.txt is empty: there is no mailing list in it."},
+        {"mark.txt", "\xEF\xBB\xBF", "The file mark.txt is empty: there is no mailing list in it."},
+        {"names.txt", "NAME,ADDRESS,CITY,STATE,ZIP\r\n",
+         "The file names.txt holds only one line, with no addresses after it."},
+        {"open_first.txt", "NAME,\"ADDRESS,CITY,STATE,ZIP\r\nAnn,1 Main St,Boston,MA,02134\r\n",
+         "<program> could not read open_first.txt. Line 1 opens a quote that nothing closes on "
+         "that line (the \" that begins its field 2)."},
+        {"open_second.txt",
+         "NAME,ADDRESS,CITY,STATE,ZIP\r\nAnn,\"1 Main St,Boston,MA,02134\r\n"
+         "Bob,2 Elm St,Boston,MA,02135\r\n",
+         "<program> could not read open_second.txt. Line 2 opens a quote that nothing closes on "
+         "that line (the \" that begins its field 2)."},
+    };
+    zvtest::TempDir dir;
+    for (const Case& c : cases) {
+        const fs::path list = dir / c.name;
+        platform::text::writeFileAtomically(list, c.contents);
+        for (const Program* program : {&zalvort, &lumatag}) {
+            const zvtest::ProgramRun ran =
+                run(*program, dir / program->homeVariable, {list.string(), "NOWARN"});
+            SCOPED_TRACE(std::string(program->name) + " " + c.name + "\n" + ran.messages);
+            std::string saying = c.saying;
+            if (saying.starts_with("<program>")) saying.replace(0, 9, program->name);
+            EXPECT_EQ(ran.status, 1);
+            EXPECT_NE(ran.messages.find(saying), std::string::npos);
+            EXPECT_EQ(reasonLines(*program, ran.messages), 1);
+            EXPECT_TRUE(readFileBytes(list) == c.contents);
         }
     }
 }

@@ -463,6 +463,19 @@ TEST(OpenMailingList, FilesThatCannotBeReadSayWhyAndReadNothing) {
          "Zalvort could not read q.csv. Line 3 opens a quote that nothing closes on that line "
          "(the \" that begins its field 1).",
          platform::Beep::Exclamation},
+        // Left open on the first lines, a quote changes the fields they are
+        // counted to hold: the quote is named, not the count.
+        {"a quote the first line opens", "q1.csv",
+         "NAME,\"ADDRESS,CITY,STATE,ZIP\r\nAl,1 Main St,Albany,NY,12203\r\n",
+         "Zalvort could not read q1.csv. Line 1 opens a quote that nothing closes on that line "
+         "(the \" that begins its field 2).",
+         platform::Beep::Exclamation},
+        {"a quote the second line opens", "q2.csv",
+         "NAME,ADDRESS,CITY,STATE,ZIP\r\nAl,\"1 Main St,Albany,NY,12203\r\n"
+         "Bo,2 Elm St,Albany,NY,12204\r\n",
+         "Zalvort could not read q2.csv. Line 2 opens a quote that nothing closes on that line "
+         "(the \" that begins its field 2).",
+         platform::Beep::Exclamation},
         {"a truncated dBase file", "t.dbf", good.substr(0, good.size() - 40),
          "PEOPLE.DBF cannot be read", platform::Beep::Exclamation},
         {"a dBase header that counts too few records", "c.dbf", undercounted,
