@@ -70,7 +70,14 @@ class XlsRecords {
 
     // The record at `at` becomes one of `type` holding `body`.
     XlsRecords& replace(std::size_t at, std::uint32_t type, const std::string& body) {
-        const std::size_t old = 4 + length(at);
+        return splice(at, 4 + length(at), type, body);
+    }
+    // A record of `type` holding `body` put in before the one at `at`.
+    XlsRecords& insert(std::size_t at, std::uint32_t type, const std::string& body) {
+        return splice(at, 0, type, body);
+    }
+    XlsRecords& splice(std::size_t at, std::size_t old, std::uint32_t type,
+                       const std::string& body) {
         std::string records = stream();
         records.replace(at, old, le16(type) + le16(static_cast<std::uint32_t>(body.size())) + body);
         records.resize(kStreamBytes, '\0');
@@ -228,11 +235,11 @@ inline std::vector<DamagedWorkbook> damagedWorkbooks() {
          "-1, which the workbook does not hold."},
         {"cut.xls", list.substr(0, 3000), Reason::Damaged,
          "The file is damaged: a chain of its sectors points past its end (it may be cut short)."},
-        // A shared text longer than its record: the reading library dies on it.
+        // A shared text whose flags claim a phonetic guide of billions of bytes.
         {"reader_crash.xls",
          {},
-         Reason::ReaderStopped,
-         "The file stopped the reader and is likely damaged (it ended with the signal "},
+         Reason::Damaged,
+         "The file is damaged: its table of shared texts runs past the end of its record."},
         {"encrypted.xls",
          {},
          Reason::Password,
