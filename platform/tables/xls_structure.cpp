@@ -665,11 +665,13 @@ class RecordWalk {
             const std::string format = biff8_ ? in.text() : byteText(in, in.byte());
             formats_[u16(data, 0)] = writtenFormat(format);
         }
-        if (type == kCellStyle && data.size() >= 4) {
-            const std::uint32_t format = u16(data, 2);
-            const auto written = formats_.find(format);
-            styles_.push_back(written != formats_.end() ? written->second : builtInFormat(format));
-        }
+        if (type == kCellStyle && data.size() >= 4) styles_.push_back(u16(data, 2));
+    }
+
+    // What the number format of that number shows, written out or Excel's own.
+    DateShown formatShows(std::uint32_t format) const {
+        const auto written = formats_.find(format);
+        return written != formats_.end() ? written->second : builtInFormat(format);
     }
 
     // The value of a cell record, its cells added to the sheet's.
@@ -683,7 +685,8 @@ class RecordWalk {
         };
         // A number whose style shows a date is the date it shows.
         const auto number = [&](std::uint32_t column, std::uint32_t style, double value) {
-            const DateShown shown = style < styles_.size() ? styles_[style] : DateShown::None;
+            const DateShown shown =
+                style < styles_.size() ? formatShows(styles_[style]) : DateShown::None;
             std::optional<std::string> date;
             if (shown != DateShown::None) date = dateText(value, shown, from1904_);
             XlsCell& cell = add(column, date ? CellKind::Date : CellKind::Number);
@@ -915,7 +918,7 @@ class RecordWalk {
     std::size_t formulaTextCell_ = kNoCell;    // the formula whose text comes next
     std::string_view formulaCellRecord_;
     std::unordered_map<std::uint32_t, DateShown> formats_;  // written-out formats by number
-    std::vector<DateShown> styles_;                         // by cell style
+    std::vector<std::uint32_t> styles_;                     // the number format of each cell style
     bool from1904_ = false;
 };
 

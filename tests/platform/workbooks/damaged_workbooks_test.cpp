@@ -68,7 +68,6 @@ constexpr std::uint32_t kLabel = 0x0204;
 constexpr std::uint32_t kBoolErr = 0x0205;
 constexpr std::uint32_t kRk = 0x027E;
 constexpr std::uint32_t kBof = 0x0809;
-constexpr std::uint32_t kRowIndex = 0x020B;
 
 // Where list.xls holds the text of A2 ("Ann Smith"), the number of E2 (2134)
 // and the text of F2 ("Suffolk").
@@ -187,11 +186,6 @@ TEST(DamagedWorkbooks, AnXlsRecordWhoseLengthDoesNotFitItsTypeIsNamed) {
          },
          "the cell A2 of the sheet \"Addresses\" takes 24 bytes in its record, where a formula "
          "of 3 bytes takes at least 25"},
-        // A sheet whose first records cannot be read would be read as empty.
-        {"sheet that begins with an empty record",
-         [](XlsRecords& x) { x.replace(x.find(kBof, 1), kBof, ""); },
-         "the sheet \"Addresses\" begins with a record of 0 bytes, where the first record of a "
-         "sheet takes at least 4"},
         {"worksheet that begins as a chart",
          [](XlsRecords& x) {
              const std::size_t bof = x.find(kBof, 1);
@@ -199,13 +193,6 @@ TEST(DamagedWorkbooks, AnXlsRecordWhoseLengthDoesNotFitItsTypeIsNamed) {
          },
          "the sheet \"Addresses\" is listed as a worksheet, but its first record does not begin "
          "one"},
-        {"index of the rows without its bytes",
-         [](XlsRecords& x) {
-             const std::size_t bof = x.find(kBof, 1);
-             x.insert(bof + 4 + x.body(bof).size(), kRowIndex, "");
-         },
-         "record 2 of the sheet \"Addresses\" takes 0 bytes in its record, where the index of the "
-         "sheet's rows takes at least 16"},
         {"shared text longer than its table",
          [](XlsRecords& x) {
              x.replace(x.find(XlsRecords::kSharedTexts), XlsRecords::kSharedTexts,

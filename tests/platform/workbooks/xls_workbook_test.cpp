@@ -76,7 +76,7 @@ TEST(XlsWorkbook, ReadsTheSameListAsTheOtherFormats) {
 // they are empty fields, and every record of the list is read.
 TEST(XlsWorkbook, ReadsAnExportedListWhoseEmptyFieldsAreTexts) {
     pt::XlsWorkbook book(fixture("exported.xls"));
-    EXPECT_EQ(book.sheetNames(), (std::vector<std::string>{"Mailing", "Kinds"}));
+    EXPECT_EQ(book.sheetNames(), (std::vector<std::string>{"Mailing"}));
     pt::SheetSource& sheet = book.sheet(0);
     ASSERT_EQ(sheet.recordCount(), 201u);
     EXPECT_EQ(sheet.fieldCount(), 11u);
@@ -124,8 +124,8 @@ TEST(XlsWorkbook, ReadsEveryKindOfCellAsItsValue) {
         {2, 4, CellKind::Formula, "#DIV/0!", {}},
         {3, 0, CellKind::Empty, "", {}},
     };
-    pt::XlsWorkbook book(fixture("exported.xls"));
-    pt::SheetSource& sheet = book.sheet(1);
+    pt::XlsWorkbook book(fixture("exported_kinds.xls"));
+    pt::SheetSource& sheet = book.sheet(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(pt::cellReference(c.column, c.row));
         EXPECT_EQ(sheet.cellKind(c.row, c.column), c.kind);
