@@ -57,8 +57,10 @@ struct XlsStructure {
 // throws the rest out of step, which a reader that passes over what it does
 // not know would read as an empty or half sheet. A cell that points at a
 // shared text the workbook does not hold is named, and so is a sheet the list
-// names whose records cannot be reached. A file that is no compound file has
-// no fault here: the caller refuses it on its own.
+// names whose records cannot be reached. The cells are taken from the same
+// walk, so a cell is read only from a record found to fit what it holds. A
+// file that is no compound file has no fault here: the caller refuses it on
+// its own.
 XlsStructure xlsStructure(std::string_view file);
 
 // Whether `file` is a sound compound file whose root holds a stream named

@@ -134,11 +134,16 @@ TEST(XlsWorkbook, ReadsEveryKindOfCellAsItsValue) {
         }
         EXPECT_EQ(sheet.cellNumber(c.row, c.column), c.number);
     }
-    // 9000 characters take two records after the one that begins them.
+    // Texts that go on over the records after the one that begins them, in
+    // one-byte and in two-byte characters.
     const std::string longText = sheet.field(0, 1);
     ASSERT_EQ(longText.size(), 9000u);
     for (std::size_t i = 0; i < longText.size(); ++i)
         ASSERT_EQ(longText[i], static_cast<char>('a' + i % 26)) << i;
+    const std::string wideText = sheet.field(0, 8);
+    ASSERT_EQ(wideText.size(), 5000u);
+    for (std::size_t i = 0; i < wideText.size(); ++i)
+        ASSERT_EQ(wideText[i], i % 2 == 0 ? '\x80' : 'a') << i;
 }
 
 TEST(XlsWorkbook, RefusesDamagedFiles) {
