@@ -1,9 +1,8 @@
 # The Excel and Access sources of mailing lists: .xlsx through libzip and
-# pugixml, .xls through FreeXL, Access through libmdb.
+# pugixml, .xls through its own record walk, Access through libmdb.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ZV_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(ZV_PUGIXML REQUIRED IMPORTED_TARGET pugixml)
-pkg_check_modules(ZV_FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(ZV_LIBMDB REQUIRED IMPORTED_TARGET libmdb)
 
 zv_library(platform_workbooks
@@ -17,7 +16,7 @@ zv_library(platform_workbooks
     ${CMAKE_CURRENT_LIST_DIR}/access_writer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sheet_writer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xls_writer.cpp
-  DEPS platform_text platform_shell PkgConfig::ZV_LIBZIP PkgConfig::ZV_PUGIXML PkgConfig::ZV_FREEXL
+  DEPS platform_text platform_shell PkgConfig::ZV_LIBZIP PkgConfig::ZV_PUGIXML
        PkgConfig::ZV_LIBMDB)
 
 # The helper that writes binary workbooks, on Apache POI (HSSF), run as a

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::tables {
@@ -202,6 +206,13 @@ constexpr std::uint32_t kLabel = 0x0204;
 constexpr std::uint32_t kBoolErr = 0x0205;
 constexpr std::uint32_t kRow = 0x0208;
 constexpr std::uint32_t kRk = 0x027E;
+constexpr std::uint32_t kContinue = 0x003C;
+constexpr std::uint32_t kFormulaText = 0x0207;
+constexpr std::uint32_t kRichLabel = 0x00D6;
+constexpr std::uint32_t kRowIndex = 0x020B;
+constexpr std::uint32_t kCellStyle = 0x00E0;
+constexpr std::uint32_t kNumberFormat = 0x041E;
+constexpr std::uint32_t kDateSystem = 0x0022;
 // The longest record the format allows (Excel 97 and later; older ones allow
 // less, so no sound file of theirs is refused).
 constexpr std::uint32_t kMaxRecordLength = 8224;
@@ -292,6 +303,223 @@ std::string listedName(std::string_view record, bool biff8) {
     return name;
 }
 
+// Text of UTF-16 code units in UTF-8; a lone half of a pair becomes U+FFFD.
+std::string utf16ToUtf8(const std::vector<std::uint32_t>& units) {
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        std::uint32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        appendUtf8(out, c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
+    }
+    return out;
+}
+
+// The bytes of a record and of the CONTINUE records after it, read as one
+// across their borders. Where the characters of a text go on in the next
+// record, that record begins with a fresh flags byte saying whether they are
+// one or two bytes each; nothing else is repeated.
+class ContinuedRecord {
+  public:
+    ContinuedRecord(std::vector<std::string_view> parts, std::string what)
+        : parts_(std::move(parts)), what_(std::move(what)) {}
+
+    std::uint32_t byte() {
+        while (part_ < parts_.size() && at_ == parts_[part_].size()) next();
+        if (part_ == parts_.size()) throw Broken{what_ + " runs past the end of its record"};
+        return static_cast<unsigned char>(parts_[part_][at_++]);
+    }
+    std::uint32_t word() {
+        const std::uint32_t low = byte();
+        return low | byte() << 8;
+    }
+    std::uint32_t dword() {
+        const std::uint32_t low = word();
+        return low | word() << 16;
+    }
+    void skip(std::uint64_t bytes) {
+        while (bytes > 0) {
+            while (part_ < parts_.size() && at_ == parts_[part_].size()) next();
+            if (part_ == parts_.size()) throw Broken{what_ + " runs past the end of its record"};
+            const std::size_t step = static_cast<std::size_t>(
+                std::min<std::uint64_t>(bytes, parts_[part_].size() - at_));
+            at_ += step;
+            bytes -= step;
+        }
+    }
+
+    // A text as Excel 97 and later keep it: its count of characters, its
+    // flags, the counts of its rich text runs and phonetic guide, the
+    // characters, then the runs and the guide, which are passed over.
+    std::string text(bool oneByteCount = false) {
+        const std::uint32_t characters = oneByteCount ? byte() : word();
+        std::uint32_t flags = byte();
+        const std::uint32_t runs = (flags & 0x08) != 0 ? word() : 0;
+        const std::uint32_t guide = (flags & 0x04) != 0 ? dword() : 0;
+        std::vector<std::uint32_t> units;
+        units.reserve(characters);
+        for (std::uint32_t i = 0; i < characters; ++i) {
+            if (part_ < parts_.size() && at_ == parts_[part_].size() && part_ + 1 < parts_.size()) {
+                next();
+                flags = byte();
+            }
+            units.push_back((flags & 0x01) != 0 ? word() : byte());
+        }
+        skip(std::uint64_t{4} * runs + guide);
+        return utf16ToUtf8(units);
+    }
+
+  private:
+    void next() {
+        ++part_;
+        at_ = 0;
+    }
+    std::vector<std::string_view> parts_;
+    std::string what_;
+    std::size_t part_ = 0;
+    std::size_t at_ = 0;
+};
+
+// What a number format shows of a cell's number: a date, a time of day, both,
+// or neither.
+enum class DateShown { None, Date, Time, DateAndTime };
+
+// The formats Excel numbers itself and never writes out: 14 to 22 and 45 to
+// 47 in every language, 27 to 36 and 50 to 58 in East Asian ones.
+DateShown builtInFormat(std::uint32_t index) {
+    if ((index >= 14 && index <= 17) || (index >= 27 && index <= 36) ||
+        (index >= 50 && index <= 58))
+        return DateShown::Date;
+    if ((index >= 18 && index <= 21) || (index >= 45 && index <= 47)) return DateShown::Time;
+    if (index == 22) return DateShown::DateAndTime;
+    return DateShown::None;
+}
+
+// What a written-out number format shows: its letters outside quoted texts,
+// escaped characters and bracketed colours or conditions. An "m" is the month
+// unless the format also shows hours or seconds.
+DateShown writtenFormat(std::string_view format) {
+    bool date = false, time = false, month = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
+        if (c == '"') {
+            const std::size_t end = format.find('"', i + 1);
+            if (end == std::string_view::npos) break;
+            i = end;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const std::size_t end = format.find(']', i + 1);
+            if (end == std::string_view::npos) break;
+            // [h], [mm] and [ss] are elapsed times.
+            const std::string_view inside = format.substr(i + 1, end - i - 1);
+            if (!inside.empty() && std::all_of(inside.begin(), inside.end(), [](char k) {
+                    k = static_cast<char>(std::tolower(static_cast<unsigned char>(k)));
+                    return k == 'h' || k == 'm' || k == 's';
+                }))
+                time = true;
+            i = end;
+        } else if (c == 'y' || c == 'd') {
+            date = true;
+        } else if (c == 'h' || c == 's') {
+            time = true;
+        } else if (c == 'm') {
+            month = true;
+        } else if (c == ';') {
+            break;  // the format of positive numbers decides
+        }
+    }
+    if (month && !time) date = true;
+    if (date && time) return DateShown::DateAndTime;
+    if (date) return DateShown::Date;
+    return time ? DateShown::Time : DateShown::None;
+}
+
+// A day's number since 1970-01-01 as its year, month and day.
+void civilDate(std::int64_t days, std::int64_t& year, unsigned& month, unsigned& day) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shifted = (5 * dayOfYear + 2) / 153;
+    day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+    month = shifted < 10 ? shifted + 3 : shifted - 9;
+    year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+// A cell's number as the date or time its format shows ("2020-01-31",
+// "18:00:00", "2020-01-31 18:00:00"), counted from the workbook's date
+// system; nothing for a number no date of Excel's has.
+std::optional<std::string> dateText(double serial, DateShown shown, bool from1904) {
+    // 9999-12-31 is Excel's last day.
+    if (!(serial >= 0) || serial >= 2958466) return std::nullopt;
+    const auto seconds = static_cast<std::int64_t>(std::llround(serial * 86400));
+    std::int64_t days = seconds / 86400;
+    const std::int64_t time = seconds % 86400;
+    std::int64_t year = 0;
+    unsigned month = 0, day = 0;
+    if (from1904) {
+        civilDate(days - 24107, year, month, day);  // 1904-01-01
+    } else if (days == 60) {
+        // Excel counts a 29 February 1900, as Lotus 1-2-3 did.
+        year = 1900, month = 2, day = 29;
+    } else {
+        if (days < 60) ++days;
+        civilDate(days - 25569, year, month, day);  // 1899-12-30
+    }
+    char out[40];
+    const int hh = static_cast<int>(time / 3600), mm = static_cast<int>(time / 60 % 60),
+              ss = static_cast<int>(time % 60);
+    if (shown == DateShown::Time)
+        std::snprintf(out, sizeof out, "%02d:%02d:%02d", hh, mm, ss);
+    else if (shown == DateShown::Date)
+        std::snprintf(out, sizeof out, "%04d-%02u-%02u", static_cast<int>(year), month, day);
+    else
+        std::snprintf(out, sizeof out, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(year),
+                      month, day, hh, mm, ss);
+    return std::string(out);
+}
+
+// The number an RK value holds: 30 bits of an integer or of the top of a
+// double, perhaps to be divided by 100.
+double rkNumber(std::uint32_t rk) {
+    double value = 0;
+    if ((rk & 0x02) != 0) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = std::uint64_t{rk & 0xFFFFFFFCu} << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) != 0 ? value / 100 : value;
+}
+
+// The text of an error value as Excel shows it.
+std::string errorText(std::uint32_t code) {
+    switch (code) {
+        case 0x00:
+            return "#NULL!";
+        case 0x07:
+            return "#DIV/0!";
+        case 0x0F:
+            return "#VALUE!";
+        case 0x17:
+            return "#REF!";
+        case 0x1D:
+            return "#NAME?";
+        case 0x24:
+            return "#NUM!";
+        case 0x2A:
+            return "#N/A";
+        default:
+            return "#N/A";
+    }
+}
+
 // The records of a workbook stream, walked once.
 class RecordWalk {
   public:
@@ -319,6 +547,7 @@ class RecordWalk {
             at += 4 + length;
         }
         if (depth_ != 0) throw Broken{"its workbook ends inside a sheet (it may be cut short)"};
+        finishContinued();
         for (const Sheet& sheet : sheets_) {
             if (!std::binary_search(begins_.begin(), begins_.end(), sheet.begin))
                 throw Broken{"the sheet \"" + sheet.name +
@@ -327,9 +556,17 @@ class RecordWalk {
     }
 
     bool encrypted() const { return encrypted_; }
+    bool biff8() const { return biff8_; }
     std::size_t worksheets() const {
         return static_cast<std::size_t>(std::count_if(sheets_.begin(), sheets_.end(),
                                                       [](const Sheet& s) { return s.worksheet; }));
+    }
+    // The worksheets in the order of the list, with their cells.
+    std::vector<XlsSheetCells> takeWorksheets() {
+        std::vector<XlsSheetCells> found;
+        for (Sheet& sheet : sheets_)
+            if (sheet.worksheet) found.push_back({sheet.name, std::move(sheet.cells)});
+        return found;
     }
 
   private:
@@ -337,20 +574,29 @@ class RecordWalk {
         std::uint32_t begin;
         std::string name;
         bool worksheet;  // not a chart, macro or module sheet
+        std::vector<XlsCell> cells = {};
     };
 
     void record(std::uint32_t type, std::size_t at, std::string_view data) {
         if (depth_ >= 1) ++recordInSheet_;
+        if (type == kContinue && !continued_.empty()) {
+            continued_.push_back(data);
+            return;
+        }
+        finishContinued();
         if (type == kBof) {
             if (depth_ == 0) beginSheet(at, data);
             if (++depth_ > kMaxNesting) throw Broken{"the sheets of its workbook nest too deep"};
         } else if (type == kEof) {
             --depth_;
         } else if (depth_ == 1 && begins_.size() == 1) {
-            if (type == kBoundSheet && data.size() >= 4)
+            if (type == kBoundSheet && data.size() >= 4) {
+                sheetsByBegin_.emplace(u32(data, 0), sheets_.size());
                 sheets_.push_back(
                     {u32(data, 0), listedName(data, biff8_), data.size() > 5 && data[5] == 0});
+            }
             if (type == kFilePass) encrypted_ = true;
+            if (!encrypted_) readStyleRecord(type, data);
             // An encrypted workbook's records hold their data encrypted.
             if (type == kSharedTexts && data.size() >= 8 && !encrypted_) {
                 sharedTexts_ = u32(data, 4);
@@ -359,6 +605,7 @@ class RecordWalk {
                     throw Broken{"its table of shared texts counts " +
                                  std::to_string(sharedTexts_) +
                                  " texts, more than its workbook could hold"};
+                continue_(type, data.substr(8));
             }
         } else if (depth_ == 1 && cells_ && !encrypted_) {
             checkCellRecord(type, data);
@@ -371,6 +618,158 @@ class RecordWalk {
                                  ", which the workbook does not hold"};
                 }
             }
+            if (cellsOf_) readCell(type, data);
+        }
+    }
+
+    // A record whose data may go on in CONTINUE records is read once they
+    // have all been seen.
+    void continue_(std::uint32_t type, std::string_view data) {
+        continuedType_ = type;
+        continued_ = {data};
+    }
+
+    void finishContinued() {
+        if (continued_.empty()) return;
+        std::vector<std::string_view> parts = std::move(continued_);
+        continued_.clear();
+        if (continuedType_ == kSharedTexts) {
+            ContinuedRecord table(std::move(parts), "its table of shared texts");
+            sharedTextList_.clear();
+            sharedTextList_.reserve(sharedTexts_);
+            for (std::uint32_t i = 0; i < sharedTexts_; ++i)
+                sharedTextList_.push_back(table.text());
+        } else if (cellsOf_ && formulaTextCell_ < cellsOf_->size()) {
+            ContinuedRecord text(std::move(parts),
+                                 "the text of the formula in " + cellNamed(formulaCellRecord_));
+            (*cellsOf_)[formulaTextCell_].text =
+                cellsVersion8_ ? text.text() : byteText(text, text.word());
+        }
+        formulaTextCell_ = kNoCell;
+    }
+
+    // A text of Excel 5 and 95: bytes of the workbook's code page, taken as
+    // Windows-1252 (see listedName).
+    static std::string byteText(ContinuedRecord& in, std::uint32_t length) {
+        std::string bytes;
+        for (std::uint32_t i = 0; i < length; ++i) bytes += static_cast<char>(in.byte());
+        return windows1252ToUtf8(bytes);
+    }
+
+    // The number formats and cell styles of the workbook, for the cells
+    // whose numbers are dates, and its date system.
+    void readStyleRecord(std::uint32_t type, std::string_view data) {
+        if (type == kDateSystem && data.size() >= 2) from1904_ = u16(data, 0) == 1;
+        if (type == kNumberFormat && data.size() >= 3) {
+            ContinuedRecord in({data.substr(2)}, "a number format");
+            const std::string format = biff8_ ? in.text() : byteText(in, in.byte());
+            formats_[u16(data, 0)] = writtenFormat(format);
+        }
+        if (type == kCellStyle && data.size() >= 4) styles_.push_back(u16(data, 2));
+    }
+
+    // What the number format of that number shows, written out or Excel's own.
+    DateShown formatShows(std::uint32_t format) const {
+        const auto written = formats_.find(format);
+        return written != formats_.end() ? written->second : builtInFormat(format);
+    }
+
+    // The value of a cell record, its cells added to the sheet's.
+    void readCell(std::uint32_t type, std::string_view data) {
+        const auto add = [&](std::uint32_t column, CellKind kind) -> XlsCell& {
+            XlsCell& cell = cellsOf_->emplace_back();
+            cell.row = u16(data, 0);
+            cell.column = static_cast<std::uint16_t>(column);
+            cell.kind = kind;
+            return cell;
+        };
+        // A number whose style shows a date is the date it shows.
+        const auto number = [&](std::uint32_t column, std::uint32_t style, double value) {
+            const DateShown shown =
+                style < styles_.size() ? formatShows(styles_[style]) : DateShown::None;
+            std::optional<std::string> date;
+            if (shown != DateShown::None) date = dateText(value, shown, from1904_);
+            XlsCell& cell = add(column, date ? CellKind::Date : CellKind::Number);
+            if (date) {
+                cell.text = std::move(*date);
+            } else {
+                cell.numeric = true;
+                cell.number = value;
+            }
+        };
+        switch (type) {
+            case kNumber: {
+                double value = 0;
+                std::memcpy(&value, data.data() + 6, sizeof value);
+                number(u16(data, 2), u16(data, 4), value);
+                break;
+            }
+            case kRk:
+                number(u16(data, 2), u16(data, 4), rkNumber(u32(data, 6)));
+                break;
+            case kNumbers:
+                for (std::size_t at = 4; at + 8 <= data.size(); at += 6)
+                    number(u16(data, 2) + static_cast<std::uint32_t>((at - 4) / 6), u16(data, at),
+                           rkNumber(u32(data, at + 2)));
+                break;
+            case kSharedTextCell:
+                add(u16(data, 2), CellKind::SharedString).text = sharedTextList_.at(u32(data, 6));
+                break;
+            case kLabel:
+            case kRichLabel: {
+                if (data.size() < 8) misfit(cellNamed(data), "a text", data.size(), 8, true);
+                ContinuedRecord in({data.substr(6)}, "the text of " + cellNamed(data));
+                std::string text = cellsVersion8_ ? in.text() : byteText(in, in.word());
+                add(u16(data, 2), CellKind::Text).text = std::move(text);
+                break;
+            }
+            case kBoolErr: {
+                const bool error = data[7] != 0;
+                const std::uint32_t value = static_cast<unsigned char>(data[6]);
+                add(u16(data, 2), error ? CellKind::Error : CellKind::Boolean).text =
+                    error        ? errorText(value)
+                    : value != 0 ? "TRUE"
+                                 : "FALSE";
+                break;
+            }
+            case kFormula:
+                readFormula(data);
+                break;
+            case kFormulaText:
+                if (formulaTextCell_ != kNoCell) continue_(type, data);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // A formula's cached result: a number, or a mark that says a text (in
+    // the record that follows), a TRUE or FALSE, an error or an empty text.
+    void readFormula(std::string_view data) {
+        XlsCell& cell = cellsOf_->emplace_back();
+        cell.row = u16(data, 0);
+        cell.column = static_cast<std::uint16_t>(u16(data, 2));
+        cell.kind = CellKind::Formula;
+        formulaTextCell_ = kNoCell;
+        if (u16(data, 12) != 0xFFFF) {
+            cell.numeric = true;
+            std::memcpy(&cell.number, data.data() + 6, sizeof cell.number);
+            return;
+        }
+        const std::uint32_t value = static_cast<unsigned char>(data[8]);
+        switch (data[6]) {
+            case 0:
+                formulaTextCell_ = cellsOf_->size() - 1;
+                formulaCellRecord_ = data;
+                break;
+            case 1:
+                cell.text = value != 0 ? "TRUE" : "FALSE";
+                break;
+            case 2:
+                cell.text = errorText(value);
+                break;
+            default:
+                break;
         }
     }
 
@@ -379,10 +778,30 @@ class RecordWalk {
         recordInSheet_ = 1;
         const std::uint32_t version = data.size() >= 2 ? u16(data, 0) : 0;
         const std::uint32_t kind = data.size() >= 4 ? u16(data, 2) : 0;
-        if (begins_.size() == 1) biff8_ = version == kBiff8;
+        if (begins_.size() == 1) {
+            if (data.size() < 4)
+                throw Broken{"its workbook begins with a record of " + byteCount(data.size()) +
+                             ", where the first record of a workbook takes at least 4"};
+            biff8_ = version == kBiff8;
+        }
         cellsVersion8_ = version == kBiff8;
         cells_ =
             (version == kBiff8 || version == kBiff5) && (kind == kWorksheet || kind == kMacroSheet);
+        cellsOf_ = nullptr;
+        formulaTextCell_ = kNoCell;
+        const auto listed = sheetsByBegin_.find(at);
+        if (listed == sheetsByBegin_.end() || !sheets_[listed->second].worksheet) return;
+        // A worksheet of the list whose first record does not say it holds
+        // cells would be read as empty: its cells are out of reach.
+        Sheet& sheet = sheets_[listed->second];
+        if (data.size() < 4)
+            throw Broken{"the sheet \"" + sheet.name + "\" begins with a record of " +
+                         byteCount(data.size()) +
+                         ", where the first record of a sheet takes at least 4"};
+        if (!cells_)
+            throw Broken{"the sheet \"" + sheet.name +
+                         "\" is listed as a worksheet, but its first record does not begin one"};
+        if (!encrypted_) cellsOf_ = &sheet.cells;
     }
 
     // A record that holds cells has the length its type gives for what it
@@ -400,6 +819,12 @@ class RecordWalk {
                    "a row", length, 16);
         }
         if (type == kNumbers || type == kBlanks) checkCellRun(type, data);
+        if (type == kRowIndex) {
+            // Where the blocks of rows begin: four bytes for each after its head.
+            const std::size_t head = cellsVersion8_ ? 16 : 12;
+            if (length < head || (length - head) % 4 != 0)
+                misfit(recordNamed(), "the index of the sheet's rows", length, head, true);
+        }
         if (type == kLabel) {
             const std::size_t head = cellsVersion8_ ? 9 : 8;
             if (length < head) misfit(cellNamed(data), "a text", length, head, true);
@@ -473,6 +898,8 @@ class RecordWalk {
         return "?";
     }
 
+    static constexpr std::size_t kNoCell = ~std::size_t{0};
+
     std::size_t streamSize_;
     int depth_ = 0;
     std::vector<std::size_t> begins_;  // where each sheet (the global one first) begins
@@ -483,6 +910,16 @@ class RecordWalk {
     bool cells_ = false;          // the sheet being walked holds rows of cells
     bool cellsVersion8_ = false;  // ... in the records of Excel 97 and later
     std::size_t recordInSheet_ = 0;
+    std::unordered_map<std::size_t, std::size_t> sheetsByBegin_;  // the list's entries by place
+    std::vector<std::string> sharedTextList_;                     // UTF-8
+    std::uint32_t continuedType_ = 0;
+    std::vector<std::string_view> continued_;  // a record and its CONTINUE records so far
+    std::vector<XlsCell>* cellsOf_ = nullptr;  // of the worksheet being walked
+    std::size_t formulaTextCell_ = kNoCell;    // the formula whose text comes next
+    std::string_view formulaCellRecord_;
+    std::unordered_map<std::uint32_t, DateShown> formats_;  // written-out formats by number
+    std::vector<std::uint32_t> styles_;                     // the number format of each cell style
+    bool from1904_ = false;
 };
 
 }  // namespace
@@ -498,15 +935,22 @@ bool compoundFileHolds(std::string_view file, std::string_view stream) {
 
 XlsStructure xlsStructure(std::string_view file) {
     XlsStructure found;
-    if (!file.starts_with(kCompoundFileSignature) || file.size() < 512) return found;
+    if (!file.starts_with(kCompoundFileSignature)) return found;
+    if (file.size() < 512) {
+        found.fault = "it ends inside its header (it may be cut short)";
+        return found;
+    }
     try {
         const CompoundFile compound(file);
         std::optional<std::string> stream = compound.stream("Workbook");
         if (!stream) stream = compound.stream("Book");
         if (stream) {
-            const RecordWalk walk(*stream);
+            RecordWalk walk(*stream);
+            found.workbook = true;
             found.encrypted = walk.encrypted();
             found.worksheets = walk.worksheets();
+            found.biffVersion = walk.biff8() ? 8 : 5;
+            if (!found.encrypted) found.sheets = walk.takeWorksheets();
         }
     } catch (const Broken& broken) {
         found.fault = broken.why;

@@ -5,7 +5,6 @@
 #include "platform/text/text_list.h"
 
 #include <fcntl.h>
-#include <freexl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,16 +22,15 @@ namespace platform::tables {
 namespace {
 
 // What the reading process sends back: a status, then the workbook.
-//   status: i32 (0 = read, else the FreeXL error, kPasswordStatus, or
+//   status: i32 (0 = read, kPasswordStatus, kNoWorkbookStatus, or
 //   kStructureStatus followed by the fault as a text)
-//   version: u32, sheet count: u32, then per sheet its name, its status (i32:
-//   0, or the FreeXL error of selecting it) and its cells as (row u32, column
-//   u16, kind u8, number f64, text) until a row of ~0u. A cell FreeXL could
-//   not read comes as kind kCellFailed with the error as its number.
+//   version: u32, sheet count: u32, then per sheet its name and its cells in
+//   the order of their rows and columns as (row u32, column u16, kind u8,
+//   numeric u8, number f64, text) until a row of ~0u.
 constexpr std::int32_t kPasswordStatus = 1;
 constexpr std::int32_t kStructureStatus = 2;
+constexpr std::int32_t kNoWorkbookStatus = 3;
 constexpr std::uint32_t kEndOfSheet = ~0u;
-constexpr std::uint8_t kCellFailed = 0xFF;
 // The reading process's exit status when it ran out of the memory it is
 // allowed: the file asked for more than a workbook of its size needs.
 constexpr int kOutOfMemoryExit = 4;
@@ -48,10 +46,9 @@ class Writer {
     void put(T value) {
         raw(&value, sizeof value);
     }
-    void text(const char* s) {
-        auto length = static_cast<std::uint32_t>(s ? std::strlen(s) : 0);
-        put(length);
-        raw(s, length);
+    void text(std::string_view s) {
+        put(static_cast<std::uint32_t>(s.size()));
+        raw(s.data(), s.size());
     }
     void raw(const void* data, std::size_t size) {
         const char* bytes = static_cast<const char*>(data);
@@ -74,114 +71,57 @@ class Writer {
     std::string buffer_;
 };
 
-// The reading process: everything FreeXL finds, written to the pipe.
+// The reading process: the workbook's records, checked as they are walked,
+// and the cells of every worksheet, written to the pipe. It runs apart so that
+// a file that asks for more memory than it may have, or keeps the walk going
+// too long, stops only the child.
 void readInChild(const char* path, int fd) {
     Writer out(fd);
-    // FreeXL passes over records it does not know: records out of step would
-    // come back as an empty or half sheet instead of an error.
     XlsStructure structure;
     try {
         structure = xlsStructure(platform::text::readFileBytes(path));
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {
-        // what cannot be read here, FreeXL reports
+        structure.fault = "it could not be read to its end";
     }
     if (!structure.fault.empty()) {
         out.put<std::int32_t>(kStructureStatus);
-        out.text(structure.fault.c_str());
+        out.text(structure.fault);
         return;
     }
-    // FreeXL does not see every kind of encryption: the records say it.
+    if (!structure.workbook) {
+        out.put<std::int32_t>(kNoWorkbookStatus);
+        return;
+    }
     if (structure.encrypted) {
         out.put<std::int32_t>(kPasswordStatus);
         return;
     }
-    const void* handle = nullptr;
-    int rc = freexl_open(path, &handle);
-    unsigned int info = 0;
-    if (rc == FREEXL_OK && freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
-        info == FREEXL_BIFF_OBFUSCATED)
-        rc = kPasswordStatus;
-    unsigned int version = 8, count = 0;
-    if (rc == FREEXL_OK) {
-        freexl_get_info(handle, FREEXL_BIFF_VERSION, &version);
-        freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-    }
-    // FreeXL gives up on some damage (a text longer than its record, a count
-    // that does not add up) by finding no sheet at all.
-    if (rc == FREEXL_OK && count == 0 && structure.worksheets > 0) {
-        out.put<std::int32_t>(kStructureStatus);
-        out.text("its reader could make out none of the sheets it lists");
-        return;
-    }
-    out.put<std::int32_t>(rc);
-    if (rc != FREEXL_OK) return;
-    count = std::min(count, 0xFFFFu);
-    out.put<std::uint32_t>(version);
-    out.put<std::uint32_t>(count);
-    for (unsigned int s = 0; s < count; ++s) {
-        const char* name = nullptr;
-        freexl_get_worksheet_name(handle, static_cast<unsigned short>(s), &name);
-        out.text(name);
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        int selected = freexl_select_active_worksheet(handle, static_cast<unsigned short>(s));
-        if (selected == FREEXL_OK) selected = freexl_worksheet_dimensions(handle, &rows, &columns);
-        out.put<std::int32_t>(selected);
-        if (selected == FREEXL_OK) {
-            for (unsigned int r = 0; r < rows && r < 65536; ++r) {
-                for (unsigned short c = 0; c < columns; ++c) {
-                    FreeXL_CellValue value;
-                    const int got = freexl_get_cell_value(handle, r, c, &value);
-                    if (got != FREEXL_OK) {
-                        out.put<std::uint32_t>(r);
-                        out.put<std::uint16_t>(c);
-                        out.put<std::uint8_t>(kCellFailed);
-                        out.put<double>(got);
-                        out.text(nullptr);
-                        continue;
-                    }
-                    CellKind kind = CellKind::Empty;
-                    double number = 0;
-                    const char* text = nullptr;
-                    switch (value.type) {
-                        case FREEXL_CELL_INT:
-                            kind = CellKind::Number;
-                            number = value.value.int_value;
-                            break;
-                        case FREEXL_CELL_DOUBLE:
-                            kind = CellKind::Number;
-                            number = value.value.double_value;
-                            break;
-                        case FREEXL_CELL_TEXT:
-                            kind = CellKind::Text;
-                            text = value.value.text_value;
-                            break;
-                        case FREEXL_CELL_SST_TEXT:
-                            kind = CellKind::SharedString;
-                            text = value.value.text_value;
-                            break;
-                        case FREEXL_CELL_DATE:
-                        case FREEXL_CELL_DATETIME:
-                        case FREEXL_CELL_TIME:
-                            kind = CellKind::Date;
-                            text = value.value.text_value;
-                            break;
-                        default:
-                            continue;
-                    }
-                    out.put<std::uint32_t>(r);
-                    out.put<std::uint16_t>(c);
-                    out.put<std::uint8_t>(static_cast<std::uint8_t>(kind));
-                    out.put<double>(number);
-                    out.text(text);
-                }
-            }
+    out.put<std::int32_t>(0);
+    out.put<std::uint32_t>(structure.biffVersion);
+    out.put<std::uint32_t>(static_cast<std::uint32_t>(structure.sheets.size()));
+    for (XlsSheetCells& sheet : structure.sheets) {
+        out.text(sheet.name);
+        auto& cells = sheet.cells;
+        std::stable_sort(cells.begin(), cells.end(), [](const XlsCell& a, const XlsCell& b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const XlsCell& cell = cells[i];
+            // A cell written twice holds what was written last.
+            if (i + 1 < cells.size() && cells[i + 1].row == cell.row &&
+                cells[i + 1].column == cell.column)
+                continue;
+            out.put<std::uint32_t>(cell.row);
+            out.put<std::uint16_t>(cell.column);
+            out.put<std::uint8_t>(static_cast<std::uint8_t>(cell.kind));
+            out.put<std::uint8_t>(cell.numeric ? 1 : 0);
+            out.put<double>(cell.number);
+            out.text(cell.text);
         }
         out.put<std::uint32_t>(kEndOfSheet);
     }
-    freexl_close(handle);
 }
 
 class Reader {
@@ -213,57 +153,6 @@ class Reader {
 
 constexpr const char* kTooBig =
     "it asks its reader for more memory than a workbook of its size needs";
-
-// What a FreeXL error says of the file.
-[[noreturn]] void refuse(int error) {
-    switch (error) {
-        case FREEXL_FILE_NOT_FOUND:
-            cannotRead(ENOENT);
-        case FREEXL_INSUFFICIENT_MEMORY:
-            damaged(kTooBig);
-        case FREEXL_INVALID_CFBF_HEADER:
-            notThisKind("an Excel workbook", "it does not begin as an .xls file does");
-        case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-            notThisKind("an Excel workbook", "it holds no workbook");
-        case FREEXL_CFBF_READ_ERROR:
-        case FREEXL_CFBF_SEEK_ERROR:
-            damaged("its structure points past its end (it may be cut short)");
-        case FREEXL_CFBF_INVALID_SIGNATURE:
-        case FREEXL_CFBF_INVALID_SECTOR_SIZE:
-        case FREEXL_CFBF_EMPTY_FAT_CHAIN:
-        case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
-        case FREEXL_INVALID_MINI_STREAM:
-        case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
-            damaged("the table of its sectors is broken");
-        case FREEXL_BIFF_INVALID_BOF:
-            damaged("its workbook does not begin as a workbook does");
-        case FREEXL_BIFF_INVALID_SST:
-            damaged("its table of shared texts is broken");
-        case FREEXL_INVALID_CHARACTER:
-            damaged("a text in it is not in the character set the workbook names");
-        case FREEXL_UNSUPPORTED_CHARSET:
-            throw TableOpenError(TableOpenError::Reason::UnreadableFormat,
-                                 "Its texts are in a character set that cannot be read here.");
-        case FREEXL_CRAFTED_FILE:
-            damaged("its records contradict one another");
-        default:
-            damaged("its reader reports error " + std::to_string(error));
-    }
-}
-
-// Why FreeXL could not read one cell, for the message that names the cell.
-std::string cellFault(int error) {
-    switch (error) {
-        case FREEXL_BIFF_ILLEGAL_SST_INDEX:
-            return "points at a shared text the workbook does not hold";
-        case FREEXL_ILLEGAL_RK_VALUE:
-            return "holds a number that cannot be read";
-        case FREEXL_INVALID_CHARACTER:
-            return "holds a text that is not in the character set the workbook names";
-        default:
-            return "cannot be read (its reader reports error " + std::to_string(error) + ")";
-    }
-}
 
 // Refuses, before the reader sees it, a file that cannot be opened or that is
 // no binary workbook by its first bytes, saying what it is instead.
@@ -316,7 +205,7 @@ std::string XlsSheet::field(std::size_t record, std::size_t field) const {
         throw UserError("row " + std::to_string(record + 1) + " is not in the sheet");
     const Cell* cell = find(record, field);
     if (!cell) return "";
-    return cell->kind == CellKind::Number ? excelGeneralText(cell->number) : cell->text;
+    return cell->numeric ? excelGeneralText(cell->number) : cell->text;
 }
 
 CellKind XlsSheet::cellKind(std::size_t row, std::size_t column) const {
@@ -326,7 +215,7 @@ CellKind XlsSheet::cellKind(std::size_t row, std::size_t column) const {
 
 std::optional<double> XlsSheet::cellNumber(std::size_t row, std::size_t column) const {
     const Cell* cell = find(row, column);
-    if (!cell || cell->kind != CellKind::Number) return std::nullopt;
+    if (!cell || !cell->numeric) return std::nullopt;
     return cell->number;
 }
 
@@ -403,32 +292,25 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
             "The file stopped the reader and is likely damaged (" + runaway + ").");
 
     Reader in(reply);
-    auto rc = in.get<std::int32_t>();
-    if (rc == kPasswordStatus) needsPassword();
-    if (rc == kStructureStatus) damaged(in.text());
-    if (rc != FREEXL_OK) refuse(rc);
+    const auto reported = in.get<std::int32_t>();
+    if (reported == kPasswordStatus) needsPassword();
+    if (reported == kNoWorkbookStatus) notThisKind("an Excel workbook", "it holds no workbook");
+    if (reported == kStructureStatus) damaged(in.text());
+    if (reported != 0) damaged("its reader did not read it to its end");
     biffVersion_ = in.get<std::uint32_t>();
-    auto count = in.get<std::uint32_t>();
+    const auto count = in.get<std::uint32_t>();
     for (std::uint32_t s = 0; s < count; ++s) {
         names_.push_back(in.text());
-        const std::string sheetName = "the sheet \"" + names_.back() + "\"";
-        if (auto selected = in.get<std::int32_t>(); selected != FREEXL_OK) {
-            damaged(sheetName + " cannot be read (its reader reports error " +
-                    std::to_string(selected) + ")");
-        }
         std::vector<std::vector<XlsSheet::Cell>> rows;
         for (;;) {
-            auto row = in.get<std::uint32_t>();
+            const auto row = in.get<std::uint32_t>();
             if (row == kEndOfSheet) break;
             XlsSheet::Cell cell;
             cell.column = in.get<std::uint16_t>();
-            auto kind = in.get<std::uint8_t>();
+            const auto kind = in.get<std::uint8_t>();
+            cell.numeric = in.get<std::uint8_t>() != 0;
             cell.number = in.get<double>();
             std::string text = in.text();
-            if (kind == kCellFailed) {
-                damaged("the cell " + cellReference(cell.column, row) + " of " + sheetName + " " +
-                        cellFault(static_cast<int>(cell.number)));
-            }
             if (row >= 65536 || kind > static_cast<std::uint8_t>(CellKind::Date))
                 damaged("its reader gave a cell outside the sheet");
             cell.kind = static_cast<CellKind>(kind);

@@ -16,8 +16,9 @@ class XlsSheet : public SheetSource {
     struct Cell {
         std::uint16_t column;
         CellKind kind;
-        double number;     // Number cells
-        std::string text;  // every other kind, Windows-1252
+        bool numeric;      // a number, or a formula's numeric result
+        double number;     // when numeric
+        std::string text;  // otherwise, Windows-1252
     };
     explicit XlsSheet(std::vector<std::vector<Cell>> rows);
 
@@ -34,11 +35,12 @@ class XlsSheet : public SheetSource {
     std::int64_t lastColumn_ = -1;
 };
 
-// A binary Excel workbook (BIFF 2 to 8) read through FreeXL. FreeXL is not
-// safe against damaged files (it reads past its buffers on some), so it runs
-// in a child process that hands back the cells: a file that makes it fail or
-// crash is refused with a message, and the program goes on. Writing goes
-// through another library, so nothing here assumes the workbook stays as read.
+// A binary Excel workbook (Excel 5 to 2003) read through its own record walk,
+// which checks every record before it takes a cell from it. The walk runs in
+// a child process with bounded memory and time that hands back the cells: a
+// file that makes it fail or run away is refused with a message, and the
+// program goes on. Writing goes through another library, so nothing here
+// assumes the workbook stays as read.
 class XlsWorkbook : public Workbook {
   public:
     // Throws TableOpenError (Damaged) when the file cannot be read, also for a

@@ -44,6 +44,8 @@ class XlsRecords {
     static constexpr std::uint32_t kSharedTexts = 0x00FC;
     static constexpr std::uint32_t kSharedTextCell = 0x00FD;
     static constexpr std::uint32_t kRow = 0x0208;
+    static constexpr std::uint32_t kBof = 0x0809;
+    static constexpr std::uint32_t kRowIndex = 0x020B;
 
     XlsRecords() : file_(platform::text::readFileBytes(fixture("list.xls"))) {}
 
@@ -71,7 +73,14 @@ class XlsRecords {
 
     // The record at `at` becomes one of `type` holding `body`.
     XlsRecords& replace(std::size_t at, std::uint32_t type, const std::string& body) {
-        const std::size_t old = 4 + length(at);
+        return splice(at, 4 + length(at), type, body);
+    }
+    // A record of `type` holding `body` put in before the one at `at`.
+    XlsRecords& insert(std::size_t at, std::uint32_t type, const std::string& body) {
+        return splice(at, 0, type, body);
+    }
+    XlsRecords& splice(std::size_t at, std::size_t old, std::uint32_t type,
+                       const std::string& body) {
         std::string records = stream();
         records.replace(at, old, le16(type) + le16(static_cast<std::uint32_t>(body.size())) + body);
         records.resize(kStreamBytes, '\0');
@@ -214,6 +223,13 @@ inline std::vector<DamagedWorkbook> damagedWorkbooks() {
         .retype(zip, XlsRecords::kSharedTextCell);
     XlsRecords row;
     row.replace(row.find(XlsRecords::kRow, 1), XlsRecords::kRow, "\x01");
+    // The first record of the sheet "Addresses" cut to no bytes, and an
+    // index of its rows of no bytes after it: its cells cannot be reached.
+    XlsRecords sheetStart;
+    sheetStart.replace(sheetStart.find(XlsRecords::kBof, 1), XlsRecords::kBof, "");
+    XlsRecords rowIndex;
+    const std::size_t sheet = rowIndex.find(XlsRecords::kBof, 1);
+    rowIndex.insert(sheet + 4 + rowIndex.body(sheet).size(), XlsRecords::kRowIndex, "");
     return {
         {"number_as_shared_text.xls", number.file(), Reason::Damaged,
          "The file is damaged: the cell E2 of the sheet \"Addresses\" takes 14 bytes in its "
@@ -221,6 +237,12 @@ inline std::vector<DamagedWorkbook> damagedWorkbooks() {
         {"row_one_byte.xls", row.file(), Reason::Damaged,
          "The file is damaged: record 39 of the sheet \"Addresses\" takes 1 byte in its record, "
          "where a row takes 16."},
+        {"sheet_start_cut.xls", sheetStart.file(), Reason::Damaged,
+         "The file is damaged: the sheet \"Addresses\" begins with a record of 0 bytes, where the "
+         "first record of a sheet takes at least 4."},
+        {"row_index_cut.xls", rowIndex.file(), Reason::Damaged,
+         "The file is damaged: record 2 of the sheet \"Addresses\" takes 0 bytes in its record, "
+         "where the index of the sheet's rows takes at least 16."},
         {"self_listing_sector_table.xls", selfListingSectorTable(), Reason::Damaged,
          "The file is damaged: its header counts more sectors in the table of its sectors than "
          "the file holds."},
@@ -283,11 +305,11 @@ inline std::vector<DamagedWorkbook> damagedWorkbooks() {
          "-1, which the workbook does not hold."},
         {"cut.xls", list.substr(0, 3000), Reason::Damaged,
          "The file is damaged: a chain of its sectors points past its end (it may be cut short)."},
-        // A shared text longer than its record: the reading library dies on it.
+        // A shared text whose flags claim a phonetic guide of billions of bytes.
         {"reader_crash.xls",
          {},
-         Reason::ReaderStopped,
-         "The file stopped the reader and is likely damaged (it ended with the signal "},
+         Reason::Damaged,
+         "The file is damaged: its table of shared texts runs past the end of its record."},
         {"encrypted.xls",
          {},
          Reason::Password,

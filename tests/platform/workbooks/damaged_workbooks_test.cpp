@@ -15,8 +15,7 @@ using platform::text::readFileBytes;
 using namespace std::string_literals;
 
 // A workbook that cannot be read is refused for what is wrong with it, in
-// words about the file, and reading it changes nothing. The reader that dies
-// on a file is said to have been stopped by it.
+// words about the file, and reading it changes nothing.
 TEST(DamagedWorkbooks, AreRefusedForWhatIsWrongWithThem) {
     zvtest::TempDir dir;
     for (const zvtest::DamagedWorkbook& workbook : zvtest::damagedWorkbooks()) {
@@ -68,6 +67,7 @@ constexpr std::uint32_t kNumber = 0x0203;
 constexpr std::uint32_t kLabel = 0x0204;
 constexpr std::uint32_t kBoolErr = 0x0205;
 constexpr std::uint32_t kRk = 0x027E;
+constexpr std::uint32_t kBof = 0x0809;
 
 // Where list.xls holds the text of A2 ("Ann Smith"), the number of E2 (2134)
 // and the text of F2 ("Suffolk").
@@ -186,6 +186,19 @@ TEST(DamagedWorkbooks, AnXlsRecordWhoseLengthDoesNotFitItsTypeIsNamed) {
          },
          "the cell A2 of the sheet \"Addresses\" takes 24 bytes in its record, where a formula "
          "of 3 bytes takes at least 25"},
+        {"worksheet that begins as a chart",
+         [](XlsRecords& x) {
+             const std::size_t bof = x.find(kBof, 1);
+             x.replace(bof, kBof, le16(0x0600) + le16(0x0020) + x.body(bof).substr(4));
+         },
+         "the sheet \"Addresses\" is listed as a worksheet, but its first record does not begin "
+         "one"},
+        {"shared text longer than its table",
+         [](XlsRecords& x) {
+             x.replace(x.find(XlsRecords::kSharedTexts), XlsRecords::kSharedTexts,
+                       le32(1) + le32(1) + le16(5) + '\0' + "ZIP");
+         },
+         "its table of shared texts runs past the end of its record"},
         {"no shared texts", [](XlsRecords& x) { x.put32(x.find(XlsRecords::kSharedTexts) + 8, 0); },
          "the cell A1 of the sheet \"Addresses\" points at the shared text 0, which the workbook "
          "does not hold"},

@@ -72,6 +72,80 @@ TEST(XlsWorkbook, ReadsTheSameListAsTheOtherFormats) {
     }
 }
 
+// A Java exporter keeps a list's empty fields as texts of no characters:
+// they are empty fields, and every record of the list is read.
+TEST(XlsWorkbook, ReadsAnExportedListWhoseEmptyFieldsAreTexts) {
+    pt::XlsWorkbook book(fixture("exported.xls"));
+    EXPECT_EQ(book.sheetNames(), (std::vector<std::string>{"Mailing"}));
+    pt::SheetSource& sheet = book.sheet(0);
+    ASSERT_EQ(sheet.recordCount(), 201u);
+    EXPECT_EQ(sheet.fieldCount(), 11u);
+    EXPECT_EQ(sheet.fieldNames()[10], "SERIAL");
+    for (std::size_t r = 1; r <= 200; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(sheet.field(r, 0), "Person " + std::to_string(r));
+        EXPECT_EQ(sheet.field(r, 2), "");
+        EXPECT_EQ(sheet.cellKind(r, 2), CellKind::SharedString);
+        EXPECT_EQ(sheet.field(r, 10), "");
+    }
+}
+
+// Each kind of value a writer stores reads as that value: a text over
+// several records, numbers, dates and times by their cells' formats (Excel's
+// own 29 February 1900 included), TRUE and FALSE, errors, and the results
+// formulas keep.
+TEST(XlsWorkbook, ReadsEveryKindOfCellAsItsValue) {
+    struct Case {
+        std::size_t row;
+        std::size_t column;
+        CellKind kind;
+        std::string text;
+        std::optional<double> number;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, CellKind::SharedString, "", {}},
+        {0, 2, CellKind::SharedString, "Caf\xe9 \x80 ?", {}},
+        {0, 3, CellKind::Number, "2134", 2134},
+        {0, 4, CellKind::Number, "-0.5", -0.5},
+        {0, 5, CellKind::Boolean, "TRUE", {}},
+        {0, 6, CellKind::Boolean, "FALSE", {}},
+        {0, 7, CellKind::Error, "#N/A", {}},
+        {1, 0, CellKind::Date, "2020-01-31", {}},
+        {1, 1, CellKind::Date, "2020-01-31 18:00:00", {}},
+        {1, 2, CellKind::Date, "12:00:00", {}},
+        {1, 3, CellKind::Number, "12", 12},  // "0 days": a quoted text is no date
+        {1, 4, CellKind::Date, "1900-02-28", {}},
+        {1, 5, CellKind::Date, "1900-02-29", {}},
+        {1, 6, CellKind::Date, "1900-03-01", {}},
+        {2, 0, CellKind::Formula, "3", 3},
+        {2, 1, CellKind::Formula, "02134", {}},
+        {2, 2, CellKind::Formula, "TRUE", {}},
+        {2, 3, CellKind::Formula, "", {}},
+        {2, 4, CellKind::Formula, "#DIV/0!", {}},
+        {3, 0, CellKind::Empty, "", {}},
+    };
+    pt::XlsWorkbook book(fixture("exported_kinds.xls"));
+    pt::SheetSource& sheet = book.sheet(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(pt::cellReference(c.column, c.row));
+        EXPECT_EQ(sheet.cellKind(c.row, c.column), c.kind);
+        if (c.row < sheet.recordCount()) {
+            EXPECT_EQ(sheet.field(c.row, c.column), c.text);
+        }
+        EXPECT_EQ(sheet.cellNumber(c.row, c.column), c.number);
+    }
+    // Texts that go on over the records after the one that begins them, in
+    // one-byte and in two-byte characters.
+    const std::string longText = sheet.field(0, 1);
+    ASSERT_EQ(longText.size(), 9000u);
+    for (std::size_t i = 0; i < longText.size(); ++i)
+        ASSERT_EQ(longText[i], static_cast<char>('a' + i % 26)) << i;
+    const std::string wideText = sheet.field(0, 8);
+    ASSERT_EQ(wideText.size(), 5000u);
+    for (std::size_t i = 0; i < wideText.size(); ++i)
+        ASSERT_EQ(wideText[i], i % 2 == 0 ? '\x80' : 'a') << i;
+}
+
 TEST(XlsWorkbook, RefusesDamagedFiles) {
     zvtest::TempDir dir;
     std::ifstream in(fixture("list.xls"), std::ios::binary);

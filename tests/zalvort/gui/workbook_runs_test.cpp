@@ -260,3 +260,25 @@ TEST(WorkbookRuns, ZipCodesKeptAsNumbersReadAsTheSameSheetOfTextCells) {
         }
     }
 }
+
+// A list a Java exporter wrote, its empty fields kept as texts of no
+// characters, is read whole: zalvort writes its sort results into it and
+// lumatag its barcodes, and the fields that were empty are read back empty
+// where neither program wrote.
+TEST(WorkbookRuns, AnExportedXlsListWithEmptyTextsIsSortedAndBarcoded) {
+    if (!haveJava()) GTEST_SKIP() << "no Java to write .xls workbooks";
+    zvtest::TempDir dir;
+    for (const Program* program : {&zalvort, &lumatag}) {
+        const fs::path list = dir / (std::string(program->name) + ".xls");
+        fs::copy_file(fixture("exported.xls"), list);
+        const zvtest::ProgramRun ran =
+            run(*program, dir / program->homeVariable, {list.string(), "NOWARN"});
+        SCOPED_TRACE(std::string(program->name) + "\n" + ran.messages);
+        EXPECT_EQ(ran.status, 0);
+        auto book = platform::tables::openWorkbook(list);
+        platform::tables::SheetSource& sheet = book->sheet(0);
+        ASSERT_EQ(sheet.recordCount(), 201u);
+        // The address's second line, which neither program writes.
+        for (std::size_t r = 1; r <= 200; ++r) EXPECT_EQ(sheet.field(r, 2), "") << r;
+    }
+}
