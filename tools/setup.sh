@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ clang-format pkg-config
           qt6-base-dev libgl-dev fonts-liberation
-          libzip-dev libpugixml-dev libfreexl-dev mdbtools-dev mdbtools libcurl4-openssl-dev
+          libzip-dev libpugixml-dev mdbtools-dev mdbtools libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           default-jre-headless default-jdk-headless libapache-poi-java
           libzint-dev poppler-utils zbar-tools xvfb xauth xdotool python3
