@@ -128,8 +128,7 @@ bool namesSuffice(const FieldRoles& r, const TextList& prefs) {
     return zip && place && barcode && serial;
 }
 
-FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefs,
-                            bool barList) {
+FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefs) {
     const bool imb = intelligentMail(prefs);
     const bool nineDigitId = prefs.at(9).size() == 9;
     FieldRoles c;
@@ -137,10 +136,6 @@ FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextLi
         c[role] = field;
         if (!passes) c[role] = -1;
     };
-    // The street address is the last longer field before the ZIP code that
-    // holds a digit (a house number or box), not the city after it; only
-    // where none does, the last longer field.
-    int numbered = -1;
     for (std::size_t f = 0; f < sample.size(); ++f) {
         const int field = static_cast<int>(f);
         const std::string_view v = trimRightKeepOne(sample[f]);
@@ -182,13 +177,7 @@ FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextLi
         if ((v.size() == 9 || v.size() == 10) && c[Role::zip9] >= 0)
             c[Role::zip5] = c[Role::zip4] = -1;
         if (imb && c[Role::OEL] < 0 && v.starts_with("**")) c[Role::OEL] = field;
-        if (!barList && v.size() > 2 && c[Role::zip4] < 0 && c[Role::zip5] < 0 &&
-            c[Role::zip9] < 0 && c[Role::barcode] < 0) {
-            c[Role::address] = field;
-            if (v.find_first_of("0123456789") != std::string_view::npos) numbered = field;
-        }
     }
-    if (numbered >= 0) c[Role::address] = numbered;
     return c;
 }
 
@@ -277,16 +266,16 @@ void guessFromValues(const std::vector<std::vector<std::string>>& samples, const
                      bool barList, FieldRoles& roles) {
     std::array<FieldRoles, 3> c;
     for (std::size_t i = 0; i < 3; ++i)
-        if (i < samples.size()) c[i] = sampleCandidates(samples[i], prefs, barList);
+        if (i < samples.size()) c[i] = sampleCandidates(samples[i], prefs);
     const bool imb = intelligentMail(prefs);
-    const bool addressNamed = roles[Role::address] >= 0;
     for (Role role : allRoles) {
-        if (roles[role] >= 0) continue;
+        if (roles[role] >= 0 || role == Role::address) continue;
         if (!imb && (role == Role::OEL || role == Role::serial)) continue;
-        if (role == Role::address && !barList) continue;
         roles[role] = zalvort::input::majorityOfThree(c[0][role], c[1][role], c[2][role]);
     }
-    if (!addressNamed && !barList) roles[Role::address] = streetAddressField(samples, roles);
+    // A bar list never takes its address from values.
+    if (roles[Role::address] < 0 && !barList)
+        roles[Role::address] = streetAddressField(samples, roles);
 }
 
 void adjustBeforeDialog(FieldRoles& roles) {

@@ -118,9 +118,8 @@ std::string listTypeByExtension(const std::filesystem::path& path);
 void guessFromNames(const std::vector<std::string>& names, FieldRoles& roles);
 // True when the names told enough for the road not to look at values.
 bool namesSuffice(const FieldRoles& roles, const TextList& prefsList);
-// The candidates one sample record gives.
-FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefsList,
-                            bool barList);
+// The candidates one sample record gives, the address aside.
+FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefsList);
 // Whether an address line holds only a secondary unit ("APT 5", "# 3"), the
 // second line of an address.
 bool isUnitLine(std::string_view value);

@@ -326,15 +326,18 @@ TEST(AddressListGuess, ASampleTakesAFieldOnlyWhenItPassesItsTest) {
     const TextList& prefs = f.settings.prefsList;
     // "12" is taken for the delivery point, "1A" would be refused and leaves the
     // first one standing; a Postnet barcode needs digits in places 2-13.
-    FieldRoles c = sampleCandidates({"Main", "AB", "12", "1A", "/0213412340551/"}, prefs, false);
+    FieldRoles c = sampleCandidates({"Main", "AB", "12", "1A", "/0213412340551/"}, prefs);
     EXPECT_EQ(c[Role::dp], 2);
     EXPECT_EQ(c[Role::barcode], -1);
-    c = sampleCandidates({"x", "/021341234055/"}, prefs, false);
+    c = sampleCandidates({"x", "/021341234055/"}, prefs);
     EXPECT_EQ(c[Role::barcode], 1);
-    EXPECT_EQ(c[Role::address], -1);
     // A bar list never takes its address from values.
-    EXPECT_EQ(sampleCandidates({"12 Main St", "02134"}, prefs, false)[Role::address], 0);
-    EXPECT_EQ(sampleCandidates({"12 Main St", "02134"}, prefs, true)[Role::address], -1);
+    const std::vector<std::vector<std::string>> samples(3, {"12 Main St", "02134"});
+    for (bool barList : {false, true}) {
+        FieldRoles roles;
+        guessFromValues(samples, prefs, barList, roles);
+        EXPECT_EQ(roles[Role::address], barList ? -1 : 0);
+    }
 }
 
 struct OpenCase {
