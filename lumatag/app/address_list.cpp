@@ -1,10 +1,12 @@
 #include "lumatag/app/address_list.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <new>
 
 #include "lumatag/app/barcode_writer.h"
+#include "lumatag/app/postnet.h"
 #include "lumatag/app/verify_dlog.h"
 #include "platform/tables/access_database.h"
 #include "platform/tables/dbase_record_source.h"
@@ -126,8 +128,7 @@ bool namesSuffice(const FieldRoles& r, const TextList& prefs) {
     return zip && place && barcode && serial;
 }
 
-FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefs,
-                            bool barList) {
+FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefs) {
     const bool imb = intelligentMail(prefs);
     const bool nineDigitId = prefs.at(9).size() == 9;
     FieldRoles c;
@@ -135,10 +136,6 @@ FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextLi
         c[role] = field;
         if (!passes) c[role] = -1;
     };
-    // The street address is the last longer field before the ZIP code that
-    // holds a digit (a house number or box), not the city after it; only
-    // where none does, the last longer field.
-    int numbered = -1;
     for (std::size_t f = 0; f < sample.size(); ++f) {
         const int field = static_cast<int>(f);
         const std::string_view v = trimRightKeepOne(sample[f]);
@@ -180,27 +177,105 @@ FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextLi
         if ((v.size() == 9 || v.size() == 10) && c[Role::zip9] >= 0)
             c[Role::zip5] = c[Role::zip4] = -1;
         if (imb && c[Role::OEL] < 0 && v.starts_with("**")) c[Role::OEL] = field;
-        if (!barList && v.size() > 2 && c[Role::zip4] < 0 && c[Role::zip5] < 0 &&
-            c[Role::zip9] < 0 && c[Role::barcode] < 0) {
-            c[Role::address] = field;
-            if (v.find_first_of("0123456789") != std::string_view::npos) numbered = field;
-        }
     }
-    if (numbered >= 0) c[Role::address] = numbered;
     return c;
+}
+
+namespace {
+
+constexpr std::string_view decimalDigits = "0123456789";
+constexpr std::string_view uppercaseLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+std::string_view firstWordOf(std::string_view line) {
+    return line.substr(0, line.find(' '));
+}
+
+// The value as the street rules read it: upper case, without blanks around.
+std::string addressLineOf(std::string_view value) {
+    std::string line = upper(std::string(platform::text::trimmed(value)));
+    for (char& c : line)
+        if (c == '\t') c = ' ';
+    return line;
+}
+
+}  // namespace
+
+bool isUnitLine(std::string_view value) {
+    const std::string line = addressLineOf(value);
+    if (line.starts_with('#')) return true;
+    std::string_view word = firstWordOf(line);
+    if (word.ends_with('.')) word.remove_suffix(1);
+    // A military unit holds its box: "UNIT 2050 BOX 4190" is an address.
+    if (word == "UNIT" && line.find(" BOX ") != std::string::npos) return false;
+    return word != line &&
+           std::find(unitDesignators.begin(), unitDesignators.end(), word) != unitDesignators.end();
+}
+
+bool isStreetLine(std::string_view value) {
+    const std::string line = addressLineOf(value);
+    // A number alone (a customer number, a telephone number) is no street:
+    // the street has a name after its house number.
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string::npos || line.find_first_of(uppercaseLetters) == std::string::npos ||
+        isUnitLine(line))
+        return false;
+    if (firstWordOf(line).find_first_of(decimalDigits) != std::string_view::npos) return true;
+    return isBoxOrRouteLine(line) && line.find_first_of(decimalDigits) != std::string::npos;
+}
+
+int streetAddressField(const std::vector<std::vector<std::string>>& records,
+                       const FieldRoles& roles) {
+    // The street comes before the ZIP code; a city or note after it may hold
+    // anything.
+    std::size_t end = 0;
+    for (const auto& record : records) end = std::max(end, record.size());
+    for (Role zip : {Role::zip9, Role::zip5, Role::zip4})
+        if (roles[zip] >= 0) end = std::min(end, static_cast<std::size_t>(roles[zip]));
+    auto playsARole = [&](std::size_t field) {
+        return std::find(roles.columns.begin(), roles.columns.end(), static_cast<int>(field)) !=
+               roles.columns.end();
+    };
+    std::vector<std::size_t> streets(end), longer(end);
+    for (const auto& record : records)
+        for (std::size_t f = 0; f < end && f < record.size(); ++f) {
+            if (isStreetLine(record[f]))
+                ++streets[f];
+            else if (platform::text::trimmed(record[f]).size() > 2 && !isUnitLine(record[f]))
+                ++longer[f];
+        }
+    // The field with the most streets; of two with as many, the first, as a
+    // second line holding a box comes after the street line.
+    int best = -1;
+    for (std::size_t f = 0; f < end; ++f)
+        if (!playsARole(f) && streets[f] > 0 &&
+            (best < 0 || streets[f] > streets[static_cast<std::size_t>(best)]))
+            best = static_cast<int>(f);
+    if (best >= 0) return best;
+    // Without a house number, box or route anywhere, only a list of a single
+    // field of text before its ZIP code tells where the address is.
+    int only = -1;
+    for (std::size_t f = 0; f < end; ++f) {
+        if (playsARole(f) || longer[f] == 0) continue;
+        if (only >= 0) return -1;
+        only = static_cast<int>(f);
+    }
+    return only;
 }
 
 void guessFromValues(const std::vector<std::vector<std::string>>& samples, const TextList& prefs,
                      bool barList, FieldRoles& roles) {
     std::array<FieldRoles, 3> c;
     for (std::size_t i = 0; i < 3; ++i)
-        if (i < samples.size()) c[i] = sampleCandidates(samples[i], prefs, barList);
+        if (i < samples.size()) c[i] = sampleCandidates(samples[i], prefs);
     const bool imb = intelligentMail(prefs);
     for (Role role : allRoles) {
-        if (roles[role] >= 0) continue;
+        if (roles[role] >= 0 || role == Role::address) continue;
         if (!imb && (role == Role::OEL || role == Role::serial)) continue;
         roles[role] = zalvort::input::majorityOfThree(c[0][role], c[1][role], c[2][role]);
     }
+    // A bar list never takes its address from values.
+    if (roles[Role::address] < 0 && !barList)
+        roles[Role::address] = streetAddressField(samples, roles);
 }
 
 void adjustBeforeDialog(FieldRoles& roles) {
@@ -343,6 +418,8 @@ std::string unattendedText(const std::string& message) {
         return std::string(addressListMessage::needOelUnattended);
     if (message == addressListMessage::needSerialsInFile)
         return std::string(addressListMessage::needSerialsInFileUnattended);
+    if (message == addressListMessage::needDeliveryPoint)
+        return std::string(addressListMessage::needDeliveryPointUnattended);
     return message;
 }
 
@@ -505,6 +582,9 @@ bool openList(AddressList& list, RoadContext& road) {
     return list.source && list.records > 0;
 }
 
+// The records the street guess reads, at most.
+constexpr std::size_t streetSamples = 100;
+
 // The guessed roles, and what a run without a screen says of the fields of
 // the person's the guess left alone.
 struct Guess {
@@ -518,15 +598,19 @@ Guess guessRoles(const AddressList& list, const TextList& prefs) {
         list.listFileType != listType::comma)
         guessFromNames(list.fieldNames, roles);
     if (!namesSuffice(roles, prefs)) {
+        // The street is told by more records than the other roles: a sorted
+        // list may begin with boxes and routes, and a second address line
+        // may be empty on the first few.
         std::vector<std::vector<std::string>> samples(3);
         // A number in a field the names give a ZIP role is seen as the reading
         // takes it: 17 under ZIP4 is the last four 0017, never a delivery point.
         const platform::tables::ZipFields named = zipFieldsOf(roles);
-        for (std::size_t i = 0; i < 3; ++i)
-            if (list.source->hasRecord(i)) {
-                list.source->readFields(i, static_cast<std::size_t>(list.fields), samples[i]);
-                platform::tables::readZipCells(*list.source, i, named, samples[i]);
-            }
+        for (std::size_t i = 0; i < streetSamples; ++i) {
+            if (!list.source->hasRecord(i)) break;
+            if (i >= samples.size()) samples.emplace_back();
+            list.source->readFields(i, static_cast<std::size_t>(list.fields), samples[i]);
+            platform::tables::readZipCells(*list.source, i, named, samples[i]);
+        }
         // A list of one address has no second sample to agree with the first:
         // its only record decides.
         if (!list.source->hasRecord(1)) samples[1] = samples[2] = samples[0];

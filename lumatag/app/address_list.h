@@ -60,6 +60,13 @@ inline constexpr std::string_view needOelUnattended =
     "so Lumatag must be able to read the OELs from your file. If you are mailing letter-sized "
     "pieces, or are not using OELs, turn off the OEL option in the Intelligent Barcode Setup "
     "step (start Lumatag with a screen, without a keyword) and run it again.";
+// Without a screen nobody chose the fields: the guess found neither, and the
+// person must name one.
+inline constexpr std::string_view needDeliveryPointUnattended =
+    "Lumatag cannot tell which field contains the street address (a house number, a box or a "
+    "route before the zip code) or the 2-digit delivery point code. Start Lumatag with a screen "
+    "and choose the field in the Field Identification window, or call it ADDRESS in the list's "
+    "line of field names.";
 inline constexpr std::string_view needSerialsInFileUnattended =
     "Lumatag cannot proceed until you tell it which field contains the mailpiece serial numbers. "
     "If you want Lumatag to create the serial numbers, choose that option in the Intelligent "
@@ -111,10 +118,23 @@ std::string listTypeByExtension(const std::filesystem::path& path);
 void guessFromNames(const std::vector<std::string>& names, FieldRoles& roles);
 // True when the names told enough for the road not to look at values.
 bool namesSuffice(const FieldRoles& roles, const TextList& prefsList);
-// The candidates one sample record gives.
-FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefsList,
-                            bool barList);
-// Roles still unknown take the field two of the three samples agree on.
+// The candidates one sample record gives, the address aside.
+FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefsList);
+// Whether an address line holds only a secondary unit ("APT 5", "# 3"), the
+// second line of an address.
+bool isUnitLine(std::string_view value);
+// Whether an address line begins with a house number, box or route and is no
+// unit line: what a person takes for the street.
+bool isStreetLine(std::string_view value);
+// The street address of a list whose names do not tell it, from its first
+// records: of the fields before the ZIP code that play no other role in
+// `roles`, the one with the most street lines (the first of two with as
+// many). Without any street line, the one field of text there; -1 when there
+// are several, and the person must say.
+int streetAddressField(const std::vector<std::vector<std::string>>& records,
+                       const FieldRoles& roles);
+// Roles still unknown take the field two of the first three samples agree
+// on; the street address is the one streetAddressField finds in them all.
 void guessFromValues(const std::vector<std::vector<std::string>>& samples,
                      const TextList& prefsList, bool barList, FieldRoles& roles);
 // A delivery point makes the address unneeded; split ZIP fields win over a

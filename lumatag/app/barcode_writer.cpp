@@ -197,8 +197,7 @@ bool isBarcodeText(std::string_view value) {
            postnetCheckDigit(digits.substr(0, 11)) == digits[11];
 }
 
-zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth,
-                                             std::optional<long long> nextSerial) {
+zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth) {
     if (role == Role::barcode) return zalvort::input::WrittenValues::texts(isBarcodeText);
     long long highest = 1;
     for (std::size_t d = 0; d < serialWidth; ++d) highest *= 10;
@@ -206,7 +205,6 @@ zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth,
     zalvort::input::WrittenValues written =
         zalvort::input::WrittenValues::numbers(serialWidth, 0, highest - 1);
     written.handedOutInOrder(highest - 2);
-    if (nextSerial) written.handedOutBefore(*nextSerial);
     return written;
 }
 
@@ -250,20 +248,27 @@ std::string_view addedName(Role role) {
     return role == Role::barcode ? "barcode" : "serial";
 }
 
-// The next serial number of this home as the settings were read, for the
-// numbers it may have handed out; 0, none, when the line holds no number (the
-// run refuses it before anything is written).
-long long nextSerialOf(const TextList& prefsList) {
-    const std::string_view line = prefsList.count() > 10 ? trimmed(prefsList.at(10)) : "";
-    if (line.empty() || line.size() > 12 || !isDigits(line)) return 0;
-    return std::stoll(std::string(line));
+// Whether `field` of a list without names is the serial column a run of ours
+// added to it. Numbers alone tell nothing there, whatever this home's
+// counter: a person's customer numbers look like our serials. A run adds its
+// columns at the end of a text list's lines, the barcodes and then the
+// serials, so the serials are ours only in the last field, right after a
+// field of our barcodes. A sheet never gets a column from us.
+bool addedSerialColumn(const AddressList& list, int field, int barcodeField) {
+    const std::string_view type = list.listFileType;
+    return zalvort::input::isAsciiType(type) && !zalvort::input::hasHeaderLine(type) &&
+           field >= 1 && field == list.fields - 1 && barcodeField == field - 1;
 }
 
-// What a run may find in a field of a list without names chosen for `role`:
-// serials only as this home could have handed them out.
-zalvort::input::WrittenValues writtenWithoutNames(Role role, const BarcodeMaker& maker,
-                                                  const TextList& prefsList) {
-    return writtenForRole(role, maker.serialWidth(), nextSerialOf(prefsList));
+// What a run may find in a field of a list without names chosen for `role`,
+// with `barcodeField` the field that holds its barcodes: serials only in the
+// column a run added for them, nothing of ours in any other.
+zalvort::input::WrittenValues writtenWithoutNames(Role role, int field, int barcodeField,
+                                                  const BarcodeMaker& maker,
+                                                  const AddressList& list) {
+    if (role == Role::serial && !addedSerialColumn(list, field, barcodeField))
+        return zalvort::input::WrittenValues::texts([](std::string_view) { return false; });
+    return writtenForRole(role, maker.serialWidth());
 }
 
 // The first record a run writes into. A sheet's first row is written only
@@ -315,15 +320,20 @@ std::vector<std::string> keepBarcodeGuessesOfOurs(FieldRoles& roles, const Addre
     std::vector<zalvort::input::GuardedRole> guarded;
     for (Role role : {Role::barcode, Role::serial}) {
         if (role == Role::serial && serialWidth == 0) continue;
-        // Numbers taken by their values alone must be ones this home gave.
-        const zalvort::input::WrittenValues written =
-            withoutNames ? writtenWithoutNames(role, maker, prefsList)
-                         : writtenForRole(role, serialWidth);
+        // Without names, the serial column depends on where the barcodes
+        // are: the barcode role is settled first.
+        std::function<zalvort::input::WrittenValues(int)> writtenIn;
+        if (withoutNames)
+            writtenIn = [&roles, &maker, &list, role](int field) {
+                return writtenWithoutNames(role, field, roles[Role::barcode], maker, list);
+            };
+        else
+            writtenIn = [written = writtenForRole(role, serialWidth)](int) { return written; };
         guarded.push_back({&roles[role],
                            role == Role::barcode ? std::vector<std::string_view>{"BARCODE", "USER5"}
                                                  : std::vector<std::string_view>{"SERIAL"},
                            addedName(role), role == Role::barcode ? "barcode" : "serial number",
-                           [written](int) { return written; },
+                           std::move(writtenIn),
                            // Six digits are anybody's customer or order numbers.
                            role == Role::serial});
     }
@@ -350,10 +360,11 @@ bool mayWriteOverByHand(platform::ui::Ui& ui, Role role, int field, const Addres
                        (type == listType::excel && first == 1);
     const auto at = static_cast<std::size_t>(field);
     const std::string name = named && at < list.fieldNames.size() ? list.fieldNames[at] : "";
-    return zalvort::input::mayWriteOver(ui, "Lumatag", *list.source, at, first,
-                                        named ? writtenForRole(role, maker.serialWidth())
-                                              : writtenWithoutNames(role, maker, prefsList),
-                                        name, role == Role::barcode ? "barcode" : "serial number");
+    return zalvort::input::mayWriteOver(
+        ui, "Lumatag", *list.source, at, first,
+        named ? writtenForRole(role, maker.serialWidth())
+              : writtenWithoutNames(role, field, roles[Role::barcode], maker, list),
+        name, role == Role::barcode ? "barcode" : "serial number");
 }
 
 std::string barcodeHeader(std::string_view header, std::string_view type,

@@ -97,11 +97,8 @@ std::string recordDeliveryPoint(std::string_view field, const std::string& zipTe
 bool isBarcodeText(std::string_view value);
 
 // What a run writes into the field of the barcode role (a barcode text) or
-// the serial role (a serial number of `serialWidth` digits). With
-// `nextSerial`, only the serials a home whose next serial number it is could
-// have handed out (see WrittenValues::handedOutBefore).
-zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth,
-                                             std::optional<long long> nextSerial = std::nullopt);
+// the serial role (a serial number of `serialWidth` digits).
+zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth);
 
 // The roles with the columns an earlier run added to the list, found by the
 // names it gave them ("barcode", and "serial" when this run numbers the
@@ -119,10 +116,11 @@ FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::Recor
 // the first that holds what a run writes there, else the first empty one,
 // else none. Serial numbers are digits anybody's numbers could be: in a list
 // with names only a field named for them holds a run's, any other must be
-// empty; in a list without names a run's are distinct and make one run of
-// numbers handed out in order by this home, below its next serial number
-// (prefs.dat line 10) unless they show its counter going on at 1. A field
-// refused for the barcode is no serial field. A sheet's first row is no
+// empty; in a list without names only the column a run added to a text list
+// holds a run's (the last field, right after the field of the barcodes), and
+// there they are distinct and make one run of numbers handed out in order,
+// whatever this home's counter. A field refused for the barcode is no serial
+// field. A sheet's first row is no
 // record unless it makes a ZIP code. The person may still choose any field by
 // hand. Gives what a run without a screen says of each field suggested that
 // holds the person's data.

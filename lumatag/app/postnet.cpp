@@ -113,6 +113,17 @@ bool isOrdinal(std::string_view word) {
     return false;
 }
 
+}  // namespace
+
+bool isBoxOrRouteLine(std::string_view text) {
+    // Leading blanks would hide a box or route address from its prefix.
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    return std::any_of(std::begin(boxAndRoutePrefixes), std::end(boxAndRoutePrefixes),
+                       [&](std::string_view prefix) { return text.starts_with(prefix); });
+}
+
+namespace {
+
 std::string_view firstWord(std::string_view text) {
     return text.substr(0, text.find(' '));
 }
@@ -121,12 +132,7 @@ std::string primaryDeliveryPoint(std::string_view addressLine) {
     std::string address = upperCase(addressLine);
     while (!address.empty() && address.back() == ' ') address.pop_back();
 
-    // Leading blanks would hide a box or route address from its prefix.
-    std::string_view unindented = address;
-    unindented.remove_prefix(std::min(unindented.find_first_not_of(' '), unindented.size()));
-    const bool boxOrRoute =
-        std::any_of(std::begin(boxAndRoutePrefixes), std::end(boxAndRoutePrefixes),
-                    [&](std::string_view prefix) { return unindented.starts_with(prefix); });
+    const bool boxOrRoute = isBoxOrRouteLine(address);
     std::string working = address;
     if (boxOrRoute) {
         std::size_t box = address.find("BOX ");

@@ -19,6 +19,10 @@ inline constexpr std::array<std::string_view, 41> unitDesignators = {
     "TRAILER",   "TRLR",      "UNIT",     "UPPER", "UPPR",     "#",
 };
 
+// Whether the (upper-case) address line begins as a box or route address
+// does ("PO BOX 12", "RR 2 BOX 45", "HC 1"), blanks in front aside.
+bool isBoxOrRouteLine(std::string_view text);
+
 // The unit number that follows the designator in the (upper-case) text, or "".
 std::string findUnitNumber(std::string_view designator, std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/verify_dlog.h"
@@ -50,7 +51,7 @@ TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
          "16 Main St\t6175551236\t02134\t1236\r\n",
          "1",
          "123456",
-         {.zip5 = 2, .zip4 = 3, .address = 1}},
+         {.zip5 = 2, .zip4 = 3, .address = 0}},
         {"endorsement lines by their stars",
          "e.txt",
          "12 Main St\t021341234\t****AUTO**SCH 5-DIGIT 02134\r\n"
@@ -58,12 +59,13 @@ TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
          "0",
          "123456",
          {.zip9 = 1, .address = 0, .OEL = 2}},
-        {"a 6-digit serial column after a 9-digit mailer ID",
+        {"a 6-digit serial column an earlier run added after its barcodes",
          "s.txt",
-         "12 Main St\t021341234\t000017\r\n14 Main St\t021341235\t000018\r\n",
+         "12 Main St\t021341234\t" + std::string(65, 'F') + "\t000017\r\n14 Main St\t021341235\t" +
+             std::string(65, 'A') + "\t000018\r\n",
          "0",
          "123456789",
-         {.zip9 = 1, .address = 0, .serial = 2},
+         {.zip9 = 1, .address = 0, .barcode = 2, .serial = 3},
          "19"},
         // Without names the street is the field with a house number or box
         // before the ZIP code, not the city after it.
@@ -91,14 +93,6 @@ TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
          "1",
          "123456",
          {.zip9 = 4, .address = 1}},
-        {"no field before the ZIP holds a digit: the last longer one",
-         "c.txt",
-         "JOHN SMITH\tRURAL ROUTE\tALLENTOWN\tPA\t18104-1234\r\n"
-         "ANN LEE\tMILL LANE\tBETHLEHEM\tPA\t18015-0077\r\n"
-         "BO DIAZ\tELM ROAD\tEASTON\tPA\t18042-4321\r\n",
-         "1",
-         "123456",
-         {.zip9 = 4, .address = 2}},
     };
     for (const GuessCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,30 +109,196 @@ TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
     }
 }
 
-// In a list without names a column of six-digit numbers is taken for the
-// serials only when this home could have handed them out: all below its next
-// serial number, unless the numbers themselves run up to the top of the
-// counter, where it goes on at 1 (and what follows the 1 is below it).
-// Anything else is the person's, such as a column of customer numbers.
-TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyAColumnThisHomeCouldHaveNumbered) {
+// The lines a person tells from a street at a glance, and the second lines
+// that hold only a unit.
+TEST(AddressListGuess, AStreetLineIsAHouseNumberBoxOrRouteAndNoUnit) {
     struct Case {
-        const char* name;
-        std::array<const char*, 3> numbers;
-        const char* nextSerial;  // prefs.dat line 10
-        int serial;
+        const char* value;
+        bool street, unit;
     };
     const std::vector<Case> cases = {
-        {"customer numbers in a fresh home", {"271828", "271829", "271830"}, "000001", -1},
-        {"customer numbers above the next serial", {"271828", "271829", "271830"}, "520", -1},
-        {"customer numbers below the next serial", {"271828", "271829", "271830"}, "300000", 1},
-        {"serials just below the next", {"000517", "000518", "000519"}, "520", 1},
-        {"one at the next", {"000518", "000519", "000520"}, "520", -1},
-        {"in any order", {"000519", "000517", "000518"}, "520", 1},
-        {"serials that went on at 1 below the next", {"999997", "999998", "000001"}, "2", 1},
-        {"serials that went on at 1 up to the next", {"999997", "999998", "000001"}, "1", -1},
-        {"serials that ended at the top", {"999996", "999997", "999998"}, "1", 1},
-        {"numbers that end below the top, above the next", {"999995", "999996", "999997"}, "1", -1},
-        {"one number twice", {"000017", "000017", "000018"}, "520", -1},
+        {"123 MAIN ST", true, false},
+        {"12 Main St Apt 4", true, false},
+        {"  4 ELM RD", true, false},
+        {"N1234 COUNTY RD K", true, false},
+        {"PO BOX 12", true, false},
+        {"P.O. Box 7", true, false},
+        {"RR 2 BOX 45", true, false},
+        {"HC 1 BOX 9", true, false},
+        {"UNIT 2050 BOX 4190", true, false},
+        {"APT 5", false, true},
+        {"Apt. 5B", false, true},
+        {"STE 200", false, true},
+        {"# 3", false, true},
+        {"#3", false, true},
+        {"UNIT 4", false, true},
+        {"FL 2", false, true},
+        {"104500", false, false},
+        {"(610) 555-1234", false, false},
+        {"PO BOX", false, false},
+        {"RURAL ROUTE", false, false},
+        {"ALLENTOWN", false, false},
+        {"LOT", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(isStreetLine(c.value), c.street);
+        EXPECT_EQ(isUnitLine(c.value), c.unit);
+    }
+}
+
+// Without names the street is the field a person takes for it, whatever the
+// second address line holds and whichever records come first.
+TEST(AddressListGuess, AListWithoutNamesTakesTheStreetNotItsSecondLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // tab-separated fields
+        int address;                     // -1: the run cannot tell and stops
+    };
+    const char* seconds[] = {"APT 5", "STE 200", "PO BOX 12", "# 3", "UNIT 4"};
+    const char* streets[] = {"123 MAIN ST", "PO BOX 77", "RR 2 BOX 45", "4 ELM RD", "9 OAK AVE"};
+    // NAME, ADDRESS, ADDRESS2, CITY, STATE, ZIP+4, with record r's second
+    // line `second(r)`.
+    auto withSecond = [&](const std::function<std::string(std::size_t)>& second) {
+        std::vector<std::string> lines;
+        for (std::size_t r = 0; r < 10; ++r)
+            lines.push_back("NAME " + std::to_string(r) + "\t" + streets[r % 5] + "\t" + second(r) +
+                            "\tALLENTOWN\tPA\t18104-12" + std::to_string(10 + r));
+        return lines;
+    };
+    auto onlyIf = [&](bool (*has)(std::size_t)) {
+        return [&seconds, has](std::size_t r) { return has(r) ? seconds[r % 5] : ""; };
+    };
+    const std::vector<Case> cases = {
+        {"a second line on every record", withSecond(onlyIf([](std::size_t) { return true; })), 1},
+        {"a second line on some", withSecond(onlyIf([](std::size_t r) { return r % 3 == 1; })), 1},
+        {"a second line only after the first five",
+         withSecond(onlyIf([](std::size_t r) { return r >= 5; })), 1},
+        {"a box on every second line",
+         withSecond([](std::size_t r) { return "PO BOX " + std::to_string(r + 1); }), 1},
+        {"a sorted list that begins with boxes and routes",
+         {"ANN LEE\tPO BOX 77\t\tBETHLEHEM\tPA\t18015-0077",
+          "BO DIAZ\tRR 2 BOX 45\t\tEASTON\tPA\t18042-0045",
+          "CY WU\tPO BOX 9\t\tEASTON\tPA\t18042-0009",
+          "DI ROSS\t12 MAIN ST\tAPT 4\tEASTON\tPA\t18042-4321",
+          "ED FOX\t14 MAIN ST\tSTE 200\tEASTON\tPA\t18042-4322"},
+         1},
+        {"units on the street line, no second line",
+         {"JOHN SMITH\t12 MAIN ST APT 4\tALLENTOWN\tPA\t18104-1234",
+          "ANN LEE\t14 MAIN ST # 3\tALLENTOWN\tPA\t18104-1235",
+          "BO DIAZ\t16 MAIN ST\tALLENTOWN\tPA\t18104-1236"},
+         1},
+        {"customer numbers and a firm before the street",
+         {"JOHN SMITH\t104500\tACME SUPPLY\t12 MAIN ST\tALLENTOWN\tPA\t18104-1234",
+          "ANN LEE\t104501\tBAKER AND SONS\tPO BOX 77\tALLENTOWN\tPA\t18104-1235",
+          "BO DIAZ\t104502\tCORNER SHOP\t16 MAIN ST\tALLENTOWN\tPA\t18104-1236"},
+         3},
+        {"no house number, box or route anywhere",
+         {"JOHN SMITH\tRURAL ROUTE\tALLENTOWN\tPA\t18104-1234",
+          "ANN LEE\tMILL LANE\tBETHLEHEM\tPA\t18015-0077",
+          "BO DIAZ\tELM ROAD\tEASTON\tPA\t18042-4321"},
+         -1},
+        {"only unit lines where a street could be",
+         {"JOHN SMITH\tAPT 4\tALLENTOWN\tPA\t18104-1234",
+          "ANN LEE\tSTE 9\tBETHLEHEM\tPA\t18015-0077", "BO DIAZ\tUNIT 2\tEASTON\tPA\t18042-4321"},
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadFixture f({{1, "1"}});
+        std::string bytes;
+        for (const std::string& line : c.lines) bytes += line + "\r\n";
+        const fs::path list = f.write("l.txt", bytes);
+        f.arguments({list.string(), "NOSTOP"});
+        RoadContext road = f.context();
+        EXPECT_EQ(openAddressList(road), c.address >= 0);
+        if (c.address < 0) {
+            EXPECT_FALSE(f.written);
+            EXPECT_TRUE(f.ui.sawMessageContaining(
+                std::string(addressListMessage::needDeliveryPointUnattended)));
+            continue;
+        }
+        ASSERT_TRUE(f.written);
+        EXPECT_EQ((*f.written)[Role::address], c.address);
+    }
+}
+
+// In a list without names a column of six-digit numbers is taken for the
+// serials only where a run put its serials: the last field, right after the
+// barcodes it wrote, whatever this home's counter. Anything else is the
+// person's, such as a column of customer numbers, though this home has handed
+// out more serials than the numbers reach.
+TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyTheColumnARunAdded) {
+    using Column = std::array<const char*, 3>;
+    const Column custno = {"104500", "104501", "104502"};
+    const Column scattered = {"230117", "104877", "318002"};
+    const std::string barcode(65, 'T');
+    const Column barcodes = {barcode.c_str(), barcode.c_str(), barcode.c_str()};
+    const Column serials = {"000517", "000518", "000519"};
+    struct Case {
+        const char* name;
+        std::vector<Column> before;  // between the name and the street
+        std::vector<Column> after;   // after the ZIP code
+        const char* nextSerial;      // prefs.dat line 10
+        Roles expected;
+    };
+    const std::vector<Case> cases = {
+        {"customer numbers second, a fresh home",
+         {custno},
+         {},
+         "000001",
+         {.zip9 = 5, .address = 2}},
+        {"customer numbers second, a home past them",
+         {custno},
+         {},
+         "500000",
+         {.zip9 = 5, .address = 2}},
+        {"scattered customer numbers second, a home past them",
+         {scattered},
+         {},
+         "500000",
+         {.zip9 = 5, .address = 2}},
+        {"customer numbers last, a home past them",
+         {},
+         {custno},
+         "500000",
+         {.zip9 = 4, .address = 1}},
+        {"a run's barcodes and serials, a home past them",
+         {},
+         {barcodes, serials},
+         "500000",
+         {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}},
+        {"a run's barcodes and serials, a home whose counter is below them",
+         {custno},
+         {barcodes, serials},
+         "000001",
+         {.zip9 = 5, .address = 2, .barcode = 6, .serial = 7}},
+        {"serials whose counter went on at 1",
+         {},
+         {barcodes, {"999997", "999998", "000001"}},
+         "2",
+         {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}},
+        {"numbers after barcodes that are no run of ours",
+         {},
+         {barcodes, scattered},
+         "500000",
+         {.zip9 = 4, .address = 1, .barcode = 5}},
+        {"one number twice after the barcodes",
+         {},
+         {barcodes, {"000017", "000017", "000018"}},
+         "520",
+         {.zip9 = 4, .address = 1, .barcode = 5}},
+        {"a column of the person's after the serials",
+         {},
+         {barcodes, serials, custno},
+         "500000",
+         {.zip9 = 4, .address = 1, .barcode = 5}},
+        {"serials without barcodes before them",
+         {},
+         {serials},
+         "500000",
+         {.zip9 = 4, .address = 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,15 +306,19 @@ TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyAColumnThisHomeCouldH
         const char* streets[] = {"123 MAIN ST", "PO BOX 77", "4 ELM RD"};
         const char* zips[] = {"18104-1234", "18015-0077", "18042-4321"};
         std::string bytes;
-        for (std::size_t r = 0; r < 3; ++r)
-            bytes += "NAME " + std::to_string(r) + "\t" + c.numbers[r] + "\t" + streets[r] +
-                     "\tALLENTOWN\tPA\t" + zips[r] + "\r\n";
+        for (std::size_t r = 0; r < 3; ++r) {
+            bytes += "NAME " + std::to_string(r);
+            for (const Column& column : c.before) bytes += std::string("\t") + column[r];
+            bytes += std::string("\t") + streets[r] + "\tALLENTOWN\tPA\t" + zips[r];
+            for (const Column& column : c.after) bytes += std::string("\t") + column[r];
+            bytes += "\r\n";
+        }
         const fs::path list = f.write("custno.txt", bytes);
         f.arguments({list.string(), "NOSTOP"});
         RoadContext road = f.context();
         openAddressList(road);
         ASSERT_TRUE(f.written);
-        EXPECT_EQ(*f.written, rolesOf({.zip9 = 5, .address = 2, .serial = c.serial}));
+        EXPECT_EQ(*f.written, rolesOf(c.expected));
     }
 }
 
@@ -163,15 +327,18 @@ TEST(AddressListGuess, ASampleTakesAFieldOnlyWhenItPassesItsTest) {
     const TextList& prefs = f.settings.prefsList;
     // "12" is taken for the delivery point, "1A" would be refused and leaves the
     // first one standing; a Postnet barcode needs digits in places 2-13.
-    FieldRoles c = sampleCandidates({"Main", "AB", "12", "1A", "/0213412340551/"}, prefs, false);
+    FieldRoles c = sampleCandidates({"Main", "AB", "12", "1A", "/0213412340551/"}, prefs);
     EXPECT_EQ(c[Role::dp], 2);
     EXPECT_EQ(c[Role::barcode], -1);
-    c = sampleCandidates({"x", "/021341234055/"}, prefs, false);
+    c = sampleCandidates({"x", "/021341234055/"}, prefs);
     EXPECT_EQ(c[Role::barcode], 1);
-    EXPECT_EQ(c[Role::address], -1);
     // A bar list never takes its address from values.
-    EXPECT_EQ(sampleCandidates({"12 Main St", "02134"}, prefs, false)[Role::address], 0);
-    EXPECT_EQ(sampleCandidates({"12 Main St", "02134"}, prefs, true)[Role::address], -1);
+    const std::vector<std::vector<std::string>> samples(3, {"12 Main St", "02134"});
+    for (bool barList : {false, true}) {
+        FieldRoles roles;
+        guessFromValues(samples, prefs, barList, roles);
+        EXPECT_EQ(roles[Role::address], barList ? -1 : 0);
+    }
 }
 
 struct OpenCase {

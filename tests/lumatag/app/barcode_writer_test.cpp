@@ -604,6 +604,70 @@ TEST(BarcodesIntoTextLists, AFieldOfThePersonsChosenByHandIsAskedAboutBeforeFini
     }
 }
 
+// In a list without names numbers prove nothing, however many pieces the
+// home has numbered: a column of the person's chosen by hand for the serials
+// is asked about, the one a run added after its barcodes is not.
+TEST(BarcodesIntoTextLists, ASerialFieldChosenByHandWithoutNamesIsAskedAboutUnlessARunAddedIt) {
+    const std::string imb(65, 'F');
+    struct Case {
+        const char* name;
+        std::vector<std::string> after;  // the fields after the ZIP code, "|" between
+        int serial;                      // the field chosen
+        std::string asked;               // a part of the question, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"customer numbers below the next serial",
+         {"104500", "104501", "104502"},
+         3,
+         "\"field 4\", which holds \"104500\" (record 1)"},
+        {"customer numbers between a run's barcodes and serials",
+         {"104500|" + imb + "|000017", "104501|" + imb + "|000018", "104502|" + imb + "|000019"},
+         3,
+         "\"field 4\", which holds \"104500\" (record 1)"},
+        {"the serials a run added after its barcodes",
+         {imb + "|000017", imb + "|000018", imb + "|000019"},
+         4,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f({{1, "0"}, {9, "123456789"}, {10, "500000"}, {19, "0"}});
+        std::string bytes;
+        for (std::size_t n = 0; n < c.after.size(); ++n) {
+            std::string after = c.after[n];
+            std::replace(after.begin(), after.end(), '|', ',');
+            bytes += "P" + std::to_string(n) + "," + std::to_string(12 + 2 * n) +
+                     " Oak St,02134-123" + std::to_string(n) + "," + after + "\r\n";
+        }
+        const fs::path path = f.write("own.csv", bytes);
+        f.arguments({path.string()});
+        RoadContext road = f.context();
+        road.addBarcodes = [&f](AddressList& list, const FieldRoles& roles) {
+            return addBarcodesToList(list, roles,
+                                     BarcodeRun{f.ui, f.settings, f.commandLine, f.progress, {}});
+        };
+        f.ui.expectForm("TVerifyIMBDlog", [&](Form& form) {
+            auto& d = static_cast<FieldIdentification&>(form);
+            d.roleChange(Role::serial, c.serial);
+            if (!c.asked.empty()) f.ui.expectMessage(c.asked, platform::ui::Answer::Yes);
+            EXPECT_TRUE(d.OKBtnClick());
+            return FormResult::Ok;
+        });
+        ASSERT_TRUE(openAddressList(road));
+        EXPECT_TRUE(f.ui.allAnswered());
+        EXPECT_EQ(f.ui.sawMessageContaining("Be careful"), !c.asked.empty());
+        // The chosen field holds the serials from the home's next one on.
+        const TextList out = TextList::load(path);
+        ASSERT_EQ(out.count(), c.after.size());
+        for (std::size_t n = 0; n < out.count(); ++n) {
+            std::vector<std::string> fields;
+            platform::tables::splitRecord(listType::comma, 8, out.at(n), fields);
+            EXPECT_EQ(fields.at(static_cast<std::size_t>(c.serial)), std::to_string(500000 + n))
+                << out.at(n);
+        }
+    }
+}
+
 // A sheet's first row is written only when it makes a ZIP code: a row of
 // headings is no record of the field, a row that makes a ZIP code is, also
 // when its ZIP is a number cell that lost its leading zero, as the writer

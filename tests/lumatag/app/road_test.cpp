@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <sstream>
 
 #include "lumatag/app/barcode_writer.h"
+#include "lumatag/app/postnet.h"
 #include "platform/tables/split_record.h"
 #include "platform/ui/console_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
+#include "tools/listgen/list_generator.h"
 #include "zalvort/input/list_types.h"
 
 namespace lumatag::app::test {
@@ -204,15 +208,17 @@ const char* const kStreets[] = {"123 MAIN ST", "PO BOX 77", "4 ELM RD"};
 const char* const kCities[] = {"ALLENTOWN", "BETHLEHEM", "EASTON"};
 const char* const kZips[] = {"18104-1234", "18015-0077", "18042-4321"};
 
-// Three addresses NAME, ADDRESS, CITY, STATE, ZIP+4, each line after
-// `before` (a customer number or nothing) and the name.
-std::vector<std::string> addressLines(char separator, const std::vector<std::string>& custno) {
+// Three addresses NAME, ADDRESS, CITY, STATE, ZIP+4, with a customer number
+// (if any) after the name, or with `last` after the ZIP code.
+std::vector<std::string> addressLines(char separator, const std::vector<std::string>& custno,
+                                      bool last = false) {
     std::vector<std::string> lines;
     for (std::size_t r = 0; r < 3; ++r) {
         std::string line = kNames[r];
-        if (!custno.empty()) line += separator + custno[r];
+        if (!custno.empty() && !last) line += separator + custno[r];
         for (const char* field : {kStreets[r], kCities[r], "PA", kZips[r]})
             line += separator + std::string(field);
+        if (!custno.empty() && last) line += separator + custno[r];
         lines.push_back(line);
     }
     return lines;
@@ -267,10 +273,91 @@ TEST(AddBarcodesRoad, AListWithoutNamesGetsTheBarcodesItGetsWithItsNames) {
     }
 }
 
-// A person's column of numbers in a list without names is no serial column
-// unless this home could have numbered it: the customer numbers stay byte for
-// byte, the serials go to a new column, and the run says why. The column a
-// run added is found and refilled by the next run, also where the counter
+// A list of 300 generated addresses NAME, ADDRESS, ADDRESS2, CITY, STATE,
+// ZIP+4 with boxes and rural routes among the streets (some with their unit
+// on the street line), in each layout of the second line, gets the barcodes
+// without its line of names it gets with it: in the order made and sorted as
+// a presort puts it, boxes and routes first.
+TEST(AddBarcodesRoad, AListWithoutNamesBarcodesItsStreetNotItsSecondLine) {
+    listgen::Mix everyZipWhole;
+    everyZipWhole.noPlus4PerThousand = 0;
+    everyZipWhole.badZipPerThousand = 0;
+    const std::vector<listgen::Record> made = listgen::makeRecords(
+        listgen::loadZipWeights(listgen::defaultZipWeightsPath()), 300, 23, everyZipWhole);
+    const char* const seconds[] = {"APT ", "STE ", "PO BOX ", "# ", "UNIT "};
+    struct Layout {
+        const char* name;
+        bool (*hasSecond)(std::size_t record);
+    };
+    const Layout layouts[] = {
+        {"a second line on every record", [](std::size_t) { return true; }},
+        {"a second line on some", [](std::size_t r) { return r % 4 == 1; }},
+        {"a second line only after the first five", [](std::size_t r) { return r >= 5; }},
+    };
+    // The fields of each record of a layout, in the order made or sorted.
+    auto recordsOf = [&](const Layout& layout, bool sorted) {
+        std::vector<std::array<std::string, 6>> records;
+        for (std::size_t r = 0; r < made.size(); ++r) {
+            const listgen::Record& m = made[r];
+            std::string street = m.address;
+            if (r % 10 == 3) street = "PO BOX " + std::to_string(100 + r);
+            if (r % 10 == 7)
+                street = "RR " + std::to_string(1 + r % 3) + " BOX " + std::to_string(r);
+            const std::string second =
+                layout.hasSecond(r) ? seconds[r % 5] + std::to_string(1 + r % 37) : "";
+            records.push_back({m.name, street, second, m.city, m.state, m.zip});
+        }
+        if (sorted)
+            std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+                const bool aBox = isBoxOrRouteLine(a[1]) || a[1].starts_with("PO Box");
+                const bool bBox = isBoxOrRouteLine(b[1]) || b[1].starts_with("PO Box");
+                if (aBox != bBox) return aBox;
+                return a[5] < b[5];
+            });
+        return records;
+    };
+    auto bytesOf = [](const std::vector<std::array<std::string, 6>>& records, char separator,
+                      bool names) {
+        std::string bytes = names ? "NAME,ADDRESS,ADDRESS2,CITY,STATE,ZIP+4\r\n" : "";
+        for (const auto& record : records) {
+            for (std::size_t f = 0; f < record.size(); ++f) {
+                if (f > 0) bytes += separator;
+                const bool quoted = separator == ',' && record[f].find(',') != std::string::npos;
+                bytes += quoted ? "\"" + record[f] + "\"" : record[f];
+            }
+            bytes += "\r\n";
+        }
+        return bytes;
+    };
+    // The barcode each record got: the field after its six.
+    auto barcodesOf = [](const std::string& bytes, std::string_view type, std::size_t skipped) {
+        RoadFixture f({{1, "1"}});
+        const fs::path list = f.write("list.txt", bytes);
+        barcodeWithoutAScreen(f, list);
+        std::vector<std::string> barcodes;
+        const auto lines = fieldsOfLines(list, type);
+        for (std::size_t n = skipped; n < lines.size(); ++n)
+            barcodes.push_back(lines[n].size() == 7 ? lines[n][6] : "(" + lines[n].back() + ")");
+        return barcodes;
+    };
+    for (const Layout& layout : layouts)
+        for (bool sorted : {false, true}) {
+            SCOPED_TRACE(std::string(layout.name) + (sorted ? ", sorted" : ""));
+            const auto records = recordsOf(layout, sorted);
+            const std::vector<std::string> named =
+                barcodesOf(bytesOf(records, ',', true), listType::merge, 1);
+            ASSERT_EQ(named.size(), records.size());
+            for (const std::string& barcode : named) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
+            EXPECT_EQ(barcodesOf(bytesOf(records, ',', false), listType::comma, 0), named)
+                << "comma";
+            EXPECT_EQ(barcodesOf(bytesOf(records, '\t', false), listType::tab, 0), named) << "tab";
+        }
+}
+
+// A person's column of numbers in a list without names is no serial column,
+// however many pieces this home has numbered: the customer numbers stay byte
+// for byte, the serials go to a new column, and the run says why. The column
+// a run added is found and refilled by the next run, also where the counter
 // went on at 1 (or reached its top and goes on at 1 next).
 TEST(AddBarcodesRoad, AListWithoutNamesKeepsThePersonsNumbersAndRefillsItsOwnSerials) {
     struct Case {
@@ -279,8 +366,13 @@ TEST(AddBarcodesRoad, AListWithoutNamesKeepsThePersonsNumbersAndRefillsItsOwnSer
         const char* nextSerial;                  // prefs.dat line 10 before the first run
         std::vector<std::string> custno;         // none: no such column
         std::vector<std::string> first, second;  // the serials of each run
+        bool custnoLast = false;                 // after the ZIP code, not the name
     };
     const std::vector<std::string> custno = {"271828", "271829", "271830"};
+    const std::vector<std::string> below = {"104500", "104501", "104502"};
+    const std::vector<std::string> scattered = {"230117", "104877", "318002"};
+    const std::vector<std::string> halfAMillion = {"500000", "500001", "500002"};
+    const std::vector<std::string> andThree = {"500003", "500004", "500005"};
     const std::vector<Case> cases = {
         {"comma, a fresh home",
          ',',
@@ -312,17 +404,34 @@ TEST(AddBarcodesRoad, AListWithoutNamesKeepsThePersonsNumbersAndRefillsItsOwnSer
          {},
          {"999996", "999997", "999998"},
          {"000001", "000002", "000003"}},
+        {"tab, a home past the customer numbers", '\t', "500000", below, halfAMillion, andThree},
+        {"comma, a home past the customer numbers", ',', "500000", below, halfAMillion, andThree},
+        {"tab, a home past scattered customer numbers", '\t', "500000", scattered, halfAMillion,
+         andThree},
+        {"comma, customer numbers last", ',', "500000", below, halfAMillion, andThree, true},
+        {"tab, customer numbers last", '\t', "500000", below, halfAMillion, andThree, true},
+        {"comma, scattered customer numbers last", ',', "500000", scattered, halfAMillion, andThree,
+         true},
+        {"a home that numbered a list without customer numbers",
+         '\t',
+         "500000",
+         {},
+         halfAMillion,
+         andThree},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RoadFixture f({{1, "0"}, {9, "123456789"}, {10, c.nextSerial}, {19, "0"}});
-        const std::vector<std::string> lines = addressLines(c.separator, c.custno);
+        const std::vector<std::string> lines = addressLines(c.separator, c.custno, c.custnoLast);
         const fs::path list = f.write("custno.txt", joined(lines));
         const std::string_view type = c.separator == ',' ? listType::comma : listType::tab;
         const std::size_t own = c.custno.empty() ? 5 : 6;
         const std::string leftAlone =
-            "lumatag information: Lumatag leaves the field \"field 2\" as it is: it holds "
-            "\"271828\" (record 1), not a serial number Lumatag wrote.";
+            c.custno.empty()
+                ? std::string("(nothing)")
+                : "lumatag information: Lumatag leaves the field \"field " +
+                      std::string(c.custnoLast ? "6" : "2") + "\" as it is: it holds \"" +
+                      c.custno[0] + "\" (record 1), not a serial number Lumatag wrote.";
         for (const auto* serials : {&c.first, &c.second}) {
             const bool second = serials == &c.second;
             SCOPED_TRACE(second ? "the second run" : "the first run");
