@@ -84,26 +84,14 @@ std::optional<long long> WrittenValues::numberInRun(std::string_view value) cons
 bool WrittenValues::oneRun(const std::vector<long long>& numbers, std::size_t slots) const {
     if (numbers.empty()) return true;
     const auto room = static_cast<long long>(slots);
-    if (numbers.back() - numbers.front() < room) {
-        // A run that ends where the counter goes on at 1 may lie above the
-        // next number: the counter has wrapped since.
-        return !next_ || numbers.back() < *next_ ||
-               (runLast_ > 0 && numbers.front() + room - 1 >= runLast_);
-    }
+    if (numbers.back() - numbers.front() < room) return true;
     // A run that went past the last number went on at 1. A start beyond the
     // last (or at 0) is followed by 1 and never reached again.
     if (runLast_ <= 0 || numbers.front() < 1 || numbers.back() > runLast_) return false;
     long long widestGap = numbers.front() + runLast_ - numbers.back();
-    std::size_t afterGap = 0;  // where the run starts: the first number after its widest gap
-    for (std::size_t i = 1; i < numbers.size(); ++i) {
-        if (numbers[i] - numbers[i - 1] > widestGap) {
-            widestGap = numbers[i] - numbers[i - 1];
-            afterGap = i;
-        }
-    }
-    if (runLast_ - widestGap >= room) return false;
-    // The numbers below the gap came after the 1.
-    return !next_ || afterGap == 0 || numbers[afterGap - 1] < *next_;
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        widestGap = std::max(widestGap, numbers[i] - numbers[i - 1]);
+    return runLast_ - widestGap < room;
 }
 
 std::optional<std::size_t> firstRecordNotWritten(const platform::tables::RecordSource& list,

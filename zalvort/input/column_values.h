@@ -32,15 +32,6 @@ class WrittenValues {
         runLast_ = last;
         return *this;
     }
-    // Numbers handed out so far only below `next`, the one the counter gives
-    // next: a run of them lies below it, unless the run itself shows the
-    // counter going on at 1 (it reaches `last`, or goes on at 1 after it),
-    // and then what it holds after the 1 lies below it.
-    WrittenValues& handedOutBefore(long long next) {
-        next_ = next;
-        return *this;
-    }
-
     // Whether the program could have written `value` there. Blanks around a
     // value count for nothing (a dBase field pads it, a sheet blanks a cleared
     // cell), and a blank value is anybody's. In a field that stores numbers
@@ -63,7 +54,6 @@ class WrittenValues {
     std::string prefix_;
     std::function<bool(std::string_view)> isWritten_;
     long long runLast_ = -1;  // -1: not handed out in order
-    std::optional<long long> next_;
 };
 
 // The first record from `first` on, deleted records aside, whose value in
