@@ -132,7 +132,7 @@ void sortRecords(Session& s) {
                   << presort::sortResultPath(s.folders.homeDir).string() << '\n';
     }
     if (r.unplacedPieces > 0) {
-        s.ui.message(
+        s.ui.informDone(
             platform::ui::MessageKind::Warning, platform::Beep::Exclamation,
             std::to_string(r.unplacedPieces) + " pieces could not be placed in any tray or sack.");
     }

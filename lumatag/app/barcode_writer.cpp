@@ -754,9 +754,9 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     if (intoList && text) {
         for (const Added& a : added) {
             if (a.name == a.base) continue;
-            after.message(MessageKind::Information, Beep::None,
-                          zalvort::input::newColumnText("Lumatag", text->fieldNames(), a.base,
-                                                        a.name, a.what));
+            after.informDone(MessageKind::Information, Beep::None,
+                             zalvort::input::newColumnText("Lumatag", text->fieldNames(), a.base,
+                                                           a.name, a.what));
         }
     }
     // Said even where the closing message is not shown: the barcodes are
@@ -774,11 +774,11 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     }
     const std::string closing = closingMessage(counts, listName, intoList ? nullptr : &separate);
     if (terminal) {
-        after.message(MessageKind::Information, Beep::None, closing);
-        if (!noMailerId.empty()) after.message(MessageKind::Warning, Beep::None, noMailerId);
+        after.informDone(MessageKind::Information, Beep::None, closing);
+        if (!noMailerId.empty()) after.informDone(MessageKind::Warning, Beep::None, noMailerId);
     } else if (!run.commandLine.noStop()) {
-        ui.message(MessageKind::Information, Beep::Exclamation,
-                   noMailerId.empty() ? closing : closing + "\n" + noMailerId);
+        ui.informDone(MessageKind::Information, Beep::Exclamation,
+                      noMailerId.empty() ? closing : closing + "\n" + noMailerId);
     }
     return intoList == askedIntoList;
 }

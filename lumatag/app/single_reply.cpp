@@ -225,8 +225,8 @@ bool TsingleDlog::printCode(platform::ui::Ui& ui, platform::print::Printer& prin
         drawSingleCode(job->canvas(), Barcode.text, pattern_, isPostnet);
         const std::string file = job->end();
         if (!file.empty())
-            ui.message(platform::ui::MessageKind::Information, platform::Beep::None,
-                       "The barcode was saved as " + file + ".");
+            ui.informDone(platform::ui::MessageKind::Information, platform::Beep::None,
+                          "The barcode was saved as " + file + ".");
     }
     return true;
 }

@@ -223,9 +223,8 @@ bool PrintClick(platform::ui::Ui& ui, platform::print::Printer& printer, const T
         printtags(*job, dialog, settings);
         const std::string file = job->end();
         if (!file.empty())
-            ui.message(platform::ui::MessageKind::Information, platform::Beep::None,
-                       "The tags were saved as " + file + ".", platform::ui::Buttons::Ok,
-                       platform::ui::Answer::Ok);
+            ui.informDone(platform::ui::MessageKind::Information, platform::Beep::None,
+                          "The tags were saved as " + file + ".");
     }
     return true;
 }

@@ -22,8 +22,8 @@ HeldList holdList(Ui& ui, const std::filesystem::path& path, text::ListHolder ho
         auto lock = std::make_unique<text::ListLock>(text::ListLock::hold(
             path, std::move(holder), false, patience,
             [&ui](const std::string& waiting) { return ui.waitWhileBusy(waiting); }));
-        // What only informs waits for as long as the list is held: the
-        // token goes with the last holder of the lock.
+        // What tells about finished work waits for as long as the list is
+        // held: the token goes with the last holder of the lock.
         held.lock = std::shared_ptr<text::ListLock>(
             lock.release(), [token = ui.holdBackInforming()](text::ListLock* l) mutable {
                 delete l;

@@ -15,7 +15,7 @@ struct HeldList {
     bool stop = false;
     // Null when the file could not be opened: the reader that tries next
     // tells that in its own words. While any copy of it lives, the Ui keeps
-    // back the boxes that only inform (Ui::holdBackInforming).
+    // back the boxes that tell about finished work (Ui::informDone).
     std::shared_ptr<text::ListLock> lock;
 };
 

@@ -32,9 +32,9 @@ class ScriptedUi : public Ui {
     void expectSaveFile(std::optional<std::string> path);
     // Every message box must be expected, OK-only ones too.
     void setStrict(bool strict) { strict_ = strict; }
-    // The boxes that only inform are kept back while a list is held, as a
-    // window keeps them; by default each is seen where it is given, so a
-    // test of one part reads them at once.
+    // The boxes that tell about finished work (informDone) are kept back
+    // while a list is held, as a window keeps them; by default each is seen
+    // where it is given, so a test of one part reads them at once.
     void keepInformingBack(bool keep) { keepsInformingBack_ = keep; }
     bool keepsInformingBack() const override { return keepsInformingBack_; }
     // Each pause of a wait for a busy list runs `act` with the text shown,

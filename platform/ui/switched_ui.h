@@ -42,6 +42,9 @@ class SwitchedUi : public Ui {
         told_.showHeldBack();
     }
     void stopped(std::string_view why) override { current_->stopped(why); }
+    void informDone(MessageKind kind, Beep beep, std::string_view text) override {
+        current_->informDone(kind, beep, text);
+    }
 
   protected:
     Answer showMessage(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,

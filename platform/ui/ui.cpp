@@ -9,14 +9,20 @@ namespace platform::ui {
 
 Answer Ui::message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
                    Answer safe) {
-    // Only a window stands in the way of another program: a terminal line
-    // keeps its place among the run's other lines.
-    if (buttons == Buttons::Ok && *holds_ > 0 && keepsInformingBack()) {
-        heldBack_.push_back({kind, beep, std::string(text)});
-        return Answer::Ok;
-    }
+    // What was kept back while a list was held comes first, once it is let go.
     showHeldBack();
     return showNow(kind, beep, text, buttons, safe);
+}
+
+void Ui::informDone(MessageKind kind, Beep beep, std::string_view text) {
+    // Only a window stands in the way of another program: a terminal line
+    // keeps its place among the run's other lines.
+    if (*holds_ > 0 && keepsInformingBack()) {
+        heldBack_.push_back({kind, beep, std::string(text)});
+        return;
+    }
+    showHeldBack();
+    showNow(kind, beep, text, Buttons::Ok, Answer::Ok);
 }
 
 Answer Ui::showNow(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,

@@ -85,12 +85,20 @@ class Ui {
 
     // A message box: the beep is played first, then the box is shown with the
     // buttons; `safe` is the answer that changes nothing, which a run without a
-    // screen takes. A box with OK alone only informs: while a list is held
-    // (see holdBackInforming) a window keeps it back, and shows it once the
-    // list is written and let go, so no box the person may leave open stands
-    // between the list and the next program that wants it.
+    // screen takes. It comes up at once, list held or not: a question, an
+    // error, and every box of the window the person is working in (a step's
+    // or Field Identification's refusal, a warning about the field just
+    // chosen) must be seen while the choice it speaks of can still change.
+    // A box that tells about work already done goes through informDone.
     Answer message(MessageKind kind, Beep beep, std::string_view text,
                    Buttons buttons = Buttons::Ok, Answer safe = Answer::Ok);
+    // A box with OK alone that tells about finished work: where the printouts
+    // went, what was written, a closing message. While a list is held (see
+    // holdBackInforming) a window keeps it back, and shows it once the list
+    // is written and let go, so no box the person may leave open stands
+    // between the list and the next program that wants it. A terminal's line
+    // is said at once.
+    virtual void informDone(MessageKind kind, Beep beep, std::string_view text);
     virtual FormResult run(Form& form) = 0;
     virtual std::optional<std::string> chooseOpenFile(const FileChoice& choice) = 0;
     virtual std::optional<std::string> chooseSaveFile(const FileChoice& choice) = 0;
@@ -111,8 +119,8 @@ class Ui {
     // The wait is over, however it ended: a window puts its line away.
     virtual void endBusyWait() {}
 
-    // Keeps the boxes that only inform back for as long as the token lives:
-    // the list hold carries it, so they wait until the list is let go.
+    // Keeps the boxes of informDone back for as long as the token lives: the
+    // list hold carries it, so they wait until the list is let go.
     virtual std::shared_ptr<void> holdBackInforming();
     // A box of this Ui stays open until a person closes it, so it is kept
     // back while a list is held; a terminal's line is not.

@@ -146,16 +146,17 @@ bool tooFewZip4ForCoSack(const platform::text::TextList& mailtype, int usable, i
 
 template <class F>
 void MainCommands::guarded(F&& work) {
+    // The work stopped: the list is let go before the person reads why.
     try {
         work();
     } catch (const platform::UserError& e) {
-        s_.ui.show(e);
         failed();
+        s_.ui.show(e);
     } catch (const std::runtime_error& e) {
         // A fault from a part below (a disk error in the write-back, say) ends
         // the command with its message instead of ending the program.
-        s_.ui.message(MessageKind::Error, Beep::Hand, e.what());
         failed();
+        s_.ui.message(MessageKind::Error, Beep::Hand, e.what());
     }
     // The boxes kept back while the list was held come up once it is let go.
     s_.ui.showHeldBack();
@@ -257,15 +258,20 @@ void MainCommands::sortOneFile() {
     if (s_.noWarn() && s_.services.hushSortRoad) s_.services.hushSortRoad(s_);
     const platform::text::TextList& mailtype = s_.tables.list(table::mailtype);
     int usable = s_.counters.recordCount - s_.counters.rejectedCount;
+    // A refusal ends the run: the list is free before the person reads it.
+    auto refuse = [&](std::string_view text) {
+        s_.list.lock.reset();
+        sortMessage(MessageKind::Error, text);
+    };
     if (usable <= 0) {
-        sortMessage(MessageKind::Error, noRecordsMessage);
+        refuse(noRecordsMessage);
     } else if (tooSmallForPresort(mailtype, usable) && !sortsBelowMinimum(usable)) {
         // not sorted: the user kept the list for single-piece prices
         s_.ui.stopped(
             "the question whether to sort a mailing too small for presort prices was "
             "answered Cancel");
     } else if (tooFewZip4ForCoSack(mailtype, usable, s_.counters.noPlus4Count)) {
-        sortMessage(MessageKind::Error, tooFewZip4Message);
+        refuse(tooFewZip4Message);
     } else {
         if (s_.services.presortMailing) {
             s_.services.presortMailing(s_);

@@ -469,7 +469,7 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
     }
     if (leftOut) text += " " + leftOut->advice;
     if (!offersBarcodes(code)) {
-        ui.message(MessageKind::Information, beep, text);
+        ui.informDone(MessageKind::Information, beep, text);
         return path;
     }
     if (ui.message(MessageKind::Information, platform::Beep::Asterisk, text + offer, Buttons::YesNo,

@@ -157,9 +157,9 @@ void printAfterSort(Session& session) {
             std::string names;
             for (std::size_t i = 0; i < missing.size(); ++i)
                 names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
-            session.ui.message(platform::ui::MessageKind::Information, platform::Beep::Asterisk,
-                               "This version of Zalvort cannot print " + names +
-                                   " yet, so nothing was printed for them.");
+            session.ui.informDone(platform::ui::MessageKind::Information, platform::Beep::Asterisk,
+                                  "This version of Zalvort cannot print " + names +
+                                      " yet, so nothing was printed for them.");
         }
     }
     // Each report's file is written out while the next is laid out. A NOSTOP

@@ -395,7 +395,7 @@ void printTags(Session& session, ReportRates& rates) {
     const std::string report = printer.problemReport();
     if (!report.empty()) {
         run.tagsWithoutBarcode = true;
-        session.ui.message(MessageKind::Warning, platform::Beep::Exclamation, report);
+        session.ui.informDone(MessageKind::Warning, platform::Beep::Exclamation, report);
     }
 }
 

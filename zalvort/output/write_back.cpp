@@ -436,8 +436,9 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
     // while the person reads what follows.
     job.list.lock.reset();
     if (!job.startedWithArguments) {
-        ui.message(MessageKind::Information, platform::Beep::Asterisk,
-                   "Zalvort has saved sorting information in the file \"" + path.string() + "\".");
+        ui.informDone(
+            MessageKind::Information, platform::Beep::Asterisk,
+            "Zalvort has saved sorting information in the file \"" + path.string() + "\".");
     }
     return path;
 }
@@ -454,7 +455,7 @@ void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
     bool offer =
         (barcoding == "0" || barcoding == "2") && code != "SMP" && (code != "SMKP" || weight < 6.0);
     if (!offer) {
-        ui.message(MessageKind::Information, platform::Beep::None, text);
+        ui.informDone(MessageKind::Information, platform::Beep::None, text);
         return;
     }
     text += " Before you do, would you like to add barcodes to the file?";
@@ -513,8 +514,8 @@ WriteBackOutcome writeResults(WriteBackJob& job, platform::ui::Ui& ui) {
     // the closing message.
     job.list.lock.reset();
     for (const AddedColumn& a : job.renamed) {
-        ui.message(MessageKind::Information, platform::Beep::None,
-                   input::newColumnText("Zalvort", textListNames(job), a.base, a.name, a.what));
+        ui.informDone(MessageKind::Information, platform::Beep::None,
+                      input::newColumnText("Zalvort", textListNames(job), a.base, a.name, a.what));
     }
     closingMessage(job, ui);
     return {std::filesystem::path(job.list.listFileName), true};

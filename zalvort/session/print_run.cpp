@@ -89,7 +89,7 @@ std::string whereItWent(const std::string& reportName, const std::string& file) 
 
 void tellWhereItWent(PrintFrame& frame, const std::string& reportName, const std::string& file) {
     if (file.empty()) return;
-    frame.ui.message(MessageKind::Information, Beep::None, whereItWent(reportName, file));
+    frame.ui.informDone(MessageKind::Information, Beep::None, whereItWent(reportName, file));
 }
 
 }  // namespace
@@ -157,7 +157,7 @@ void CollectedJobs::end() {
             if (!failure) failure = std::current_exception();
         }
     }
-    if (!together.empty()) frame_.ui.message(MessageKind::Information, Beep::None, together);
+    if (!together.empty()) frame_.ui.informDone(MessageKind::Information, Beep::None, together);
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -93,7 +93,8 @@ void warnLeftOff(Session& session, const std::string& text) {
     if (session.noWarn()) {
         std::cerr << "zalvort: " << text << '\n';
     } else {
-        session.ui.message(platform::ui::MessageKind::Warning, platform::Beep::Exclamation, text);
+        session.ui.informDone(platform::ui::MessageKind::Warning, platform::Beep::Exclamation,
+                              text);
     }
 }
 

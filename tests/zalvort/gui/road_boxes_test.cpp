@@ -3,9 +3,12 @@
 // its results are written, and a run started on a list that stops before its
 // work is done says why on its terminal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -15,12 +18,15 @@
 
 #include "lumatag/app/barcode_road.h"
 #include "lumatag/app/start_up.h"
+#include "lumatag/app/verify_dlog.h"
 #include "platform/print/recording.h"
 #include "platform/text/list_lock.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
+#include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/temp_dir.h"
 #include "zalvort/frame/commands.h"
+#include "zalvort/input/field_identification.h"
 #include "zalvort/session/session.h"
 #include "zalvort/settings/start_up.h"
 #include "zalvort/settings/table_registry.h"
@@ -40,8 +46,9 @@ namespace {
 // A person who goes on at every window (OK, Next, Finish), picks the list in
 // every file chooser and agrees to every question, except the one window
 // (by its title) or question (by a part of its text) named in `cancel`.
-// Each box that only informs is checked as it shows: the list must be free
-// for another program, and must already hold what it will hold in the end.
+// Each box with OK alone is checked as it shows: the list must be free for
+// another program, and must already hold what it will hold in the end. Each
+// question is seen with whether the run held the list and what it held.
 class Person : public platform::ui::ScriptedUi {
   public:
     explicit Person(fs::path list) : list_(std::move(list)) {
@@ -51,12 +58,18 @@ class Person : public platform::ui::ScriptedUi {
 
     std::string cancel;
     bool giveUpWaiting = false;
+    // What the person does at a window's `showing` (1 for its first), and
+    // presses; nothing for the usual OK.
+    std::function<std::optional<FormResult>(Form&, int showing)> atWindow;
 
     FormResult run(Form& form) override {
+        const int showing = ++shownInARow_[form.title()];
         forms.push_back(form.title());
+        if (atWindow)
+            if (std::optional<FormResult> pressed = atWindow(form, showing)) return *pressed;
         // A form that keeps refusing what the person entered would come
         // back for ever: it counts as cancelled, and the road fails.
-        if (form.title() == cancel || ++shownInARow_[form.title()] > 3) return FormResult::Cancel;
+        if (form.title() == cancel || showing > 3) return FormResult::Cancel;
         return FormResult::Ok;
     }
     std::optional<std::string> chooseOpenFile(const platform::ui::FileChoice&) override {
@@ -69,31 +82,58 @@ class Person : public platform::ui::ScriptedUi {
     std::vector<std::string> shownWhileHeld;
     std::vector<std::pair<std::string, std::string>> listAtBox;
     std::vector<std::string> forms;
-    std::vector<std::string> questions;
+    struct Asked {
+        std::string text;
+        bool listHeld;
+        std::string listBytes;
+    };
+    std::vector<Asked> questions;
+    // The list as the test wrote it, before the run reads it.
+    void listWritten() { readInode_ = platform::text::identityOf(list_).inode; }
 
   protected:
     Answer showMessage(MessageKind kind, platform::Beep beep, std::string_view text,
                        Buttons buttons, Answer safe) override {
         if (buttons == Buttons::Ok) return ScriptedUi::showMessage(kind, beep, text, buttons, safe);
-        questions.emplace_back(text);
+        questions.push_back(
+            {std::string(text), listHeld(), fs::exists(list_) ? readFileBytes(list_) : ""});
         if (!cancel.empty() && text.find(cancel) != std::string_view::npos) return Answer::Cancel;
         return buttons == Buttons::OkCancel ? Answer::Ok : safe;
     }
 
   private:
-    void look(std::string_view text) {
-        if (fs::exists(list_)) listAtBox.emplace_back(std::string(text), readFileBytes(list_));
+    // Whether the run holds the list: another program could not take it, or
+    // the file the run read, which a new list may have replaced, is still
+    // locked by this process (as /proc/locks shows every lock of the system).
+    bool listHeld() const {
+        std::ifstream locks("/proc/locks");
+        const std::string pid = std::to_string(::getpid());
+        for (std::string line; std::getline(locks, line);) {
+            std::istringstream fields(line);
+            std::string number, type, mode, access, owner, where;
+            fields >> number >> type >> mode >> access >> owner >> where;
+            const std::size_t inode = where.rfind(':');
+            if (type != "->" && owner == pid && inode != std::string::npos &&
+                where.substr(inode + 1) == std::to_string(readInode_))
+                return true;
+        }
         try {
             platform::text::ListLock::hold(list_, {"a test", "looking", ""}, false,
                                            std::chrono::milliseconds(0));
         } catch (const platform::text::ListBusy&) {
-            shownWhileHeld.emplace_back(text);
+            return true;
         } catch (const platform::UserError&) {
             // A list that cannot be opened is held by nobody.
         }
+        return false;
+    }
+    void look(std::string_view text) {
+        if (fs::exists(list_)) listAtBox.emplace_back(std::string(text), readFileBytes(list_));
+        if (listHeld()) shownWhileHeld.emplace_back(text);
     }
 
     fs::path list_;
+    ino_t readInode_ = 0;
     std::map<std::string, int> shownInARow_;
 };
 
@@ -108,11 +148,43 @@ std::string mergeList(int count) {
     return text;
 }
 
+// The list of mergeList as a dBase file, with an empty SORT field the guess
+// takes for the sort order.
+std::string dbaseMergeList(int count) {
+    std::vector<zvtest::DbaseRecord> records;
+    for (int i = 1; i <= count; ++i)
+        records.push_back({{"N" + std::to_string(i), std::to_string(i) + " Main St", "ALBANY", "NY",
+                            "12203-" + std::to_string(1000 + i), ""}});
+    return zvtest::dbaseBytes(
+        {{"NAME", 20}, {"ADDRESS", 20}, {"CITY", 15}, {"STATE", 2}, {"ZIP", 10}, {"SORT", 6}},
+        records);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Field Identification of either program, as its view's buttons reach it.
+bool finish(Form& form) {
+    if (auto* z = dynamic_cast<zalvort::input::TVerifyDlog*>(&form)) return z->OKBtnClick();
+    return dynamic_cast<lumatag::app::FieldIdentification&>(form).OKBtnClick();
+}
+
+void clearSelections(Form& form) {
+    if (auto* z = dynamic_cast<zalvort::input::TVerifyDlog*>(&form))
+        z->ClearBtnClick();
+    else
+        dynamic_cast<lumatag::app::FieldIdentification&>(form).ClearBtnClick();
+}
+
 // zalvort as main() puts it together, on a home folder of its own, started
 // with `args` after the program's name ({} for the main window).
 struct Zalvort {
     zvtest::TempDir dir;
-    fs::path list = dir / "list.txt";
+    fs::path list;
     Person ui{list};
     zalvort::Folders folders = zalvort::makeFolders(fs::path(ZV_SOURCE_DIR) / "data", dir / "home");
     std::optional<zalvort::TableLists> tables;
@@ -123,8 +195,11 @@ struct Zalvort {
     std::optional<zalvort::MainCommands> commands;
     std::ostringstream terminal;
 
-    Zalvort(const std::string& listBytes, const std::vector<std::string>& after, bool onList) {
+    Zalvort(const std::string& listBytes, const std::vector<std::string>& after, bool onList,
+            const std::string& listName = "list.txt")
+        : list(dir / listName) {
         writeFileAtomically(list, listBytes);
+        ui.listWritten();
         zalvort::seedDataFolder(folders);
         tables = zalvort::loadTables(folders.programTablesDir, folders.dataTablesDir, ui);
         std::vector<std::string> args;
@@ -158,15 +233,18 @@ struct Zalvort {
 // lumatag's add-barcodes road, on a data folder of its own.
 struct Lumatag {
     zvtest::TempDir dir;
-    fs::path list = dir / "list.txt";
+    fs::path list;
     Person ui{list};
     fs::path programDir = fs::path(ZV_SOURCE_DIR) / "data" / "lumatag";
     std::optional<lumatag::app::Settings> settings;
     lumatag::app::CommandLine commandLine;
     std::ostringstream terminal;
 
-    Lumatag(const std::string& listBytes, const std::vector<std::string>& after, bool onList) {
+    Lumatag(const std::string& listBytes, const std::vector<std::string>& after, bool onList,
+            const std::string& listName = "list.txt")
+        : list(dir / listName) {
         writeFileAtomically(list, listBytes);
+        ui.listWritten();
         lumatag::app::initDataDir(programDir, dir / "home");
         settings = lumatag::app::loadSettingsAndTables(
             dir / "home", {ui, platform::ui::DamagedLines::Stop, programDir});
@@ -252,6 +330,16 @@ TEST(RoadBoxes, NoInformingBoxShowsWhileTheListIsHeld) {
         EXPECT_EQ(ui->listAtBox.empty(), quiet);
         for (const auto& [text, bytes] : ui->listAtBox)
             EXPECT_TRUE(bytes == after) << "shown before the results were written: " << text;
+        // A question once the results are written finds the list free: a Yes
+        // to adding barcodes starts the other program on it. zalvort started
+        // from its window ends its sort on that question.
+        bool barcodesOffered = false;
+        for (const Person::Asked& asked : ui->questions) {
+            if (after == before || asked.listBytes != after) continue;
+            EXPECT_FALSE(asked.listHeld) << "asked while the list was held: " << asked.text;
+            barcodesOffered |= asked.text.find("add barcodes") != std::string::npos;
+        }
+        EXPECT_EQ(barcodesOffered, zalvort && !road.onList && !verifies);
     }
 }
 
@@ -382,5 +470,124 @@ TEST(RoadBoxes, EveryStopOfARunOnAListIsSaidOnItsTerminal) {
         // One stop, said once.
         EXPECT_EQ(said.find("left as it was"), said.rfind("left as it was")) << said;
         EXPECT_EQ(readFileBytes(list), c.list);
+    }
+}
+
+// The boxes of the window the person works in come up while it is open, the
+// list held or not: a refusal of Finish before the window comes back, a
+// warning about the field just chosen while it can still be changed. A person
+// who reads the warning chooses again, and the field is never written over.
+TEST(RoadBoxes, TheBoxesOfTheWindowComeUpWhileItIsOpen) {
+    using zalvort::input::TVerifyDlog;
+    using LumatagRole = lumatag::app::Role;
+    struct Case {
+        const char* what;
+        const char* program;
+        std::vector<std::string> after;
+        const char* listName;
+        std::string list;
+        std::function<void(Form&)> choose;  // at the first showing, before Finish
+        const char* box;                    // what comes up while the window is open
+        // What the person does on reading it: chooses again and finishes, or,
+        // with nothing to choose, cancels.
+        std::function<void(Form&)> chooseAgain;
+        const char* kept;  // a value of the list that must stay in every record
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"zalvort, selections cleared",
+         "zalvort",
+         {},
+         "list.txt",
+         mergeList(250),
+         clearSelections,
+         "Zalvort cannot proceed until you tell it which field(s) contains the zip codes.",
+         nullptr,
+         " Main St",
+         1},
+        {"zalvort, a dBase list's ADDRESS chosen for the sort order",
+         "zalvort",
+         {},
+         "list.dbf",
+         dbaseMergeList(250),
+         [](Form& form) { dynamic_cast<TVerifyDlog&>(form).sortChange(1); },
+         "Be careful. You have just told Zalvort to replace information that is in your mailing "
+         "list file.",
+         [](Form& form) { dynamic_cast<TVerifyDlog&>(form).sortChange(5); },
+         " Main St",
+         0},
+        {"lumatag, selections cleared",
+         "lumatag",
+         {"NOWARN"},
+         "list.txt",
+         mergeList(250),
+         clearSelections,
+         "Lumatag cannot proceed until you tell it which field(s) contains the zip codes.",
+         nullptr,
+         " Main St",
+         1},
+        {"lumatag, the City field chosen for the barcodes",
+         "lumatag",
+         {"NOWARN"},
+         "list.txt",
+         mergeList(250),
+         [](Form& form) {
+             dynamic_cast<lumatag::app::FieldIdentification&>(form).roleChange(LumatagRole::barcode,
+                                                                               2);
+         },
+         "Be careful. You have told Lumatag to put its barcodes into your field",
+         [](Form& form) {
+             dynamic_cast<lumatag::app::FieldIdentification&>(form).labelDblClick(
+                 LumatagRole::barcode);
+         },
+         "ALBANY",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Zalvort> zalvort;
+        std::unique_ptr<Lumatag> lumatag;
+        Person* ui = nullptr;
+        fs::path list;
+        if (std::string_view(c.program) == "zalvort") {
+            zalvort = std::make_unique<Zalvort>(c.list, c.after, true, c.listName);
+            ui = &zalvort->ui;
+            list = zalvort->list;
+        } else {
+            lumatag = std::make_unique<Lumatag>(c.list, c.after, true, c.listName);
+            ui = &lumatag->ui;
+            list = lumatag->list;
+        }
+        bool seenWhileOpen = false;
+        ui->atWindow = [&](Form& form, int showing) -> std::optional<FormResult> {
+            if (form.title() != "Field Identification") return std::nullopt;
+            if (showing > 3) return FormResult::Cancel;
+            if (showing == 1) c.choose(form);
+            bool choseAgain = false;
+            for (;;) {
+                const bool seen = ui->sawMessageContaining(c.box) ||
+                                  std::any_of(ui->questions.begin(), ui->questions.end(),
+                                              [&](const Person::Asked& q) {
+                                                  return q.text.find(c.box) != std::string::npos;
+                                              });
+                if (seen && !choseAgain) {
+                    seenWhileOpen = true;
+                    if (!c.chooseAgain) return FormResult::Cancel;
+                    c.chooseAgain(form);
+                    choseAgain = true;
+                }
+                if (finish(form)) return FormResult::Ok;
+                if (choseAgain) return FormResult::Cancel;
+            }
+        };
+        const int status = zalvort ? zalvort->run() : lumatag->run();
+        EXPECT_TRUE(seenWhileOpen) << "not shown while the window was open: " << c.box;
+        EXPECT_EQ(status, c.status)
+            << (zalvort ? zalvort->terminal.str() : lumatag->terminal.str());
+        const std::string after = readFileBytes(list);
+        EXPECT_EQ(occurrences(after, c.kept), occurrences(c.list, c.kept));
+        if (c.status != 0) {
+            EXPECT_EQ(after, c.list);
+        }
     }
 }
