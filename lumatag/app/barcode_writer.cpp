@@ -502,13 +502,17 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     // A file the user may not change is refused before any work: a rename
     // would replace even a read-only list.
     try {
-        platform::text::checkReplaceable(intoList ? fs::path(list.listFileName) : separate);
+        if (intoList) {
+            platform::text::checkListReplaceable(list.listFileName,
+                                                 "Lumatag cannot add barcodes to " + listName);
+        } else {
+            platform::text::checkReplaceable(separate);
+        }
     } catch (const UserError& e) {
         // Refused before any work: the list is free before it is said.
         list.lock.reset();
         ui.message(MessageKind::Error, Beep::Exclamation,
-                   intoList ? "Lumatag cannot add barcodes to " + listName + ". " + e.what() +
-                                  " The list was left as it was."
+                   intoList ? std::string(e.what())
                             : std::string(barcodeMessage::couldNotCreate) + " " + e.what());
         return false;
     }

@@ -3,15 +3,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/text/errors.h"
+#include "platform/text/list_lock.h"
 #include "platform/text/working_copy.h"
 
 namespace platform::text {
@@ -281,36 +285,207 @@ std::optional<NamedFile> fileAt(const fs::path& name) {
     return NamedFile{st.st_dev, st.st_ino};
 }
 
+// A descriptor closed with its scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// What the program wrote, as it stood before it took the target's name. An
+// edit made into it in place keeps its identity, and may keep its size, and
+// its time too within one tick of the clock: only its bytes tell, so they are
+// summed up as well.
+struct Written {
+    NamedFile file;
+    off_t size = 0;
+    timespec modified{};
+    std::uint64_t digest = 0;
+};
+
+// A digest of the bytes of the open file `fd` from its start, eight bytes a
+// step; nothing when it cannot be read. The buffer is filled whole before it
+// is summed, so that a short read never moves where a step begins.
+std::optional<std::uint64_t> digestOf(int fd) {
+    constexpr std::uint64_t prime = 0x100000001b3;
+    std::uint64_t digest = 0xcbf29ce484222325;
+    std::array<char, 1 << 16> buffer;
+    for (off_t at = 0;;) {
+        std::size_t filled = 0;
+        while (filled < buffer.size()) {
+            const ssize_t got = ::pread(fd, buffer.data() + filled, buffer.size() - filled,
+                                        at + static_cast<off_t>(filled));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return std::nullopt;
+            if (got == 0) break;
+            filled += static_cast<std::size_t>(got);
+        }
+        std::size_t i = 0;
+        for (; i + 8 <= filled; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, buffer.data() + i, 8);
+            digest = (digest ^ word) * prime;
+            digest ^= digest >> 29;
+        }
+        for (; i < filled; ++i) digest = (digest ^ static_cast<unsigned char>(buffer[i])) * prime;
+        if (filled < buffer.size()) return digest;
+        at += static_cast<off_t>(filled);
+    }
+}
+
+// `written` as the open file `fd` stands now; false when it cannot be read.
+bool describe(int fd, Written& written) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    const std::optional<std::uint64_t> digest = digestOf(fd);
+    if (!digest) return false;
+    written = {{st.st_dev, st.st_ino}, st.st_size, st.st_mtim, *digest};
+    return true;
+}
+
+// Whether the open file `fd` still holds exactly what was written.
+bool holdsWhatWasWritten(int fd, const Written& written) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    if (NamedFile{st.st_dev, st.st_ino} != written.file || st.st_size != written.size ||
+        st.st_mtim.tv_sec != written.modified.tv_sec ||
+        st.st_mtim.tv_nsec != written.modified.tv_nsec)
+        return false;
+    return digestOf(fd) == written.digest;
+}
+
+// Names are tried in turn only while the earlier ones are taken; a folder
+// holding this many of one kind is not worth going on with.
+constexpr int mostNames = 10000;
+
+// Whether a link failed because the file system has none (FAT, exFAT, many
+// SMB mounts), not because of the name.
+bool linksRefused(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// The names a file kept beside `target` takes, in turn: "LIST (kept).txt",
+// "LIST (kept 2).txt" and so on, so that it opens as the list does.
+fs::path keptName(const fs::path& target, int number) {
+    const std::string mark = number == 1 ? " (kept)" : " (kept " + std::to_string(number) + ")";
+    return folderOf(target) / (target.stem().string() + mark + target.extension().string());
+}
+
+void syncFolderOf(const fs::path& file) {
+    const int dir = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
+}
+
+// Gives the file under `made` a name the person can find beside `target`:
+// a working name is hidden, and the next save takes it for what a killed
+// run left. The target's own name while no file has it (`targetFirst`),
+// else the first kept name free, taken by a link or a rename that refuses a
+// taken name. The name the file has now: `made` where none could be taken.
+fs::path keepBeside(const fs::path& made, const fs::path& target, bool targetFirst) {
+    if (targetFirst && !fileAt(target) && renamed(made, target, RENAME_NOREPLACE) == 0) {
+        syncFolderOf(target);
+        return target;
+    }
+    for (int number = 1; number <= mostNames; ++number) {
+        const fs::path name = keptName(target, number);
+        int error = ::link(made.c_str(), name.c_str()) == 0 ? 0 : errno;
+        if (error == 0) {
+            ::unlink(made.c_str());
+        } else if (linksRefused(error)) {
+            error = renamed(made, name, RENAME_NOREPLACE);
+        }
+        if (error == 0) {
+            syncFolderOf(target);
+            return name;
+        }
+        if (error != EEXIST) break;
+    }
+    return made;
+}
+
 [[noreturn]] void notPutBack(const fs::path& made, const fs::path& target, int error) {
     throw UserError(target.filename().string() +
                     " was changed by another program at the moment it was to be replaced, "
                     "and its changed version could not be put back (" +
-                    std::strerror(error) + "): it is kept as " + made.string() + ".");
+                    std::strerror(error) + "): it is kept as " +
+                    keepBeside(made, target, false).string() + ".");
+}
+
+// A file the exchange back kept: the program's own new file, which another
+// program wrote into while it stood at the target's name, or a version of
+// the target another program saved before its last one.
+struct Kept {
+    fs::path name;
+    bool ours;
+};
+
+// What the run says of the files kept, after its message.
+std::string keptInWords(const std::vector<Kept>& kept, const fs::path& target) {
+    const std::string list = target.filename().string();
+    std::string words;
+    for (const Kept& file : kept) {
+        if (!words.empty()) words += " ";
+        words += file.ours ? "Another program also wrote into the new " + list +
+                                 " while it stood at that name for a moment; that file, with "
+                                 "what it wrote, is kept as " +
+                                 file.name.string() + "."
+                           : "The version of " + list +
+                                 " another program saved before its last one is kept as " +
+                                 file.name.string() + ".";
+    }
+    return words;
+}
+
+// The program's own file, under `made` again after the exchange back, is
+// removed only while it holds exactly what was written, looked at just before
+// the unlink: what another program wrote into it in place while it stood at
+// the target's name is kept beside the target instead.
+std::optional<Kept> dropOwnFile(const fs::path& made, const fs::path& target, const Written& ours) {
+    const Descriptor file(::open(made.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.fd() >= 0 && holdsWhatWasWritten(file.fd(), ours)) {
+        ::unlink(made.c_str());
+        return std::nullopt;
+    }
+    if (!fileAt(made)) return std::nullopt;
+    return Kept{keepBeside(made, target, true), true};
 }
 
 // After an exchange the guard refused: `made` holds the file that left the
 // target's name, and the name holds `ours`, the new file, unless another
 // program has saved over it since. Only our own file makes way: the file that
 // left goes back while the name still holds ours, and ours, once it is under
-// `made`, is removed. A save another program made at the name stays there, and
-// the file that left is kept under `made`, since it is not ours to remove.
-void exchangeBack(const fs::path& made, const fs::path& target, const NamedFile& ours) {
+// `made`, is removed while it holds what was written. A save another program
+// made at the name stays there, and the file that left is kept beside it,
+// since it is not ours to remove. The files kept.
+std::vector<Kept> exchangeBack(const fs::path& made, const fs::path& target, const Written& ours) {
+    auto keepLeaving = [&] { return std::vector<Kept>{{keepBeside(made, target, true), false}}; };
     // What the name must hold for the next exchange to take out only what
     // belongs there: ours, or after a save that came between a look and an
     // exchange, that save, which goes straight back.
-    NamedFile expected = ours;
+    NamedFile expected = ours.file;
     for (int round = 0; round < 100; ++round) {
         const std::optional<NamedFile> atName = fileAt(target);
         const std::optional<NamedFile> leaving = fileAt(made);
-        if (!leaving) return;
+        if (!leaving) return {};
         if (!atName) {
             // The name was removed: the file that left takes it only while it
             // is still free.
             const int error = renamed(made, target, RENAME_NOREPLACE);
-            if (error == 0 || error == EEXIST) return;
+            if (error == 0) return {};
+            if (error == EEXIST) return keepLeaving();
             notPutBack(made, target, error);
         }
-        if (*atName != expected) return;
+        if (*atName != expected) return keepLeaving();
         if (const int error = renamed(made, target, RENAME_EXCHANGE)) {
             if (error == ENOENT) continue;
             notPutBack(made, target, error);
@@ -319,10 +494,23 @@ void exchangeBack(const fs::path& made, const fs::path& target, const NamedFile&
         // the exchange took out must be what was looked at.
         const std::optional<NamedFile> takenOut = fileAt(made);
         if (takenOut == expected) {
-            if (expected == ours) ::unlink(made.c_str());
-            return;
+            if (expected != ours.file) return keepLeaving();
+            if (std::optional<Kept> kept = dropOwnFile(made, target, ours)) return {*kept};
+            return {};
         }
         expected = *leaving;
+    }
+    return fileAt(made) ? keepLeaving() : std::vector<Kept>{};
+}
+
+// Throws the error being handled again, followed by `more`.
+[[noreturn]] void rethrowSaying(const std::string& more) {
+    try {
+        throw;
+    } catch (const ListChanged& e) {
+        throw e.keeping(more);
+    } catch (const UserError& e) {
+        throw UserError(e.what() + (" " + more), e.beep());
     }
 }
 
@@ -337,8 +525,11 @@ int putInPlace(const fs::path& made, const fs::path& target, const ReplaceGuard&
         return std::rename(made.c_str(), target.c_str()) == 0 ? 0 : dropMade(errno);
     };
     if (!guard) return plainRename();
-    const std::optional<NamedFile> ours = fileAt(made);
-    if (!ours) return dropMade(errno);
+    Written ours;
+    {
+        const Descriptor file(::open(made.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (file.fd() < 0 || !describe(file.fd(), ours)) return dropMade(errno);
+    }
     // Each time the target is found missing, or found there after all, the
     // guard looks at it again before the next try.
     bool missing = false;
@@ -358,8 +549,9 @@ int putInPlace(const fs::path& made, const fs::path& target, const ReplaceGuard&
                 try {
                     guard(made);
                 } catch (...) {
-                    exchangeBack(made, target, *ours);
-                    throw;
+                    const std::vector<Kept> kept = exchangeBack(made, target, ours);
+                    if (kept.empty()) throw;
+                    rethrowSaying(keptInWords(kept, target));
                 }
                 return dropMade(0);
             }
@@ -391,16 +583,6 @@ int takeOwnerGroupAndMode(int fd, const struct stat& old) {
 }
 
 namespace {
-
-// Names are tried in turn only while the earlier ones are taken; a folder
-// holding this many of one kind is not worth going on with.
-constexpr int mostNames = 10000;
-
-// Whether a link failed because the file system has none (FAT, exFAT, many
-// SMB mounts), not because of the name.
-bool linksRefused(int error) {
-    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
-}
 
 // Where no file can be linked to its name, the first free name from `number`
 // on is taken by making the file under it exclusively; it is written there

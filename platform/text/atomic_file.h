@@ -27,13 +27,17 @@ using ReplaceGuard = std::function<void(const std::filesystem::path& file)>;
 // left is shown to the guard under the working name it took, and when the
 // guard throws the two are exchanged back, so the other program's version
 // stays, and what it threw reaches the caller. The exchange back takes out
-// only the new file itself (by its identity): where another program saved
-// over the name meanwhile, its save stays, and the file that left is kept
-// under the working name. A target that is missing is taken only while no
-// file has its name. Where the file system has no such exchange, the guard
-// looks at the target just before a plain rename. `made` is gone however this
-// ends, but for that kept file. The errno of a step that failed (the target
-// left as it was), or 0.
+// only the new file itself (by its identity), and removes it only while it
+// holds exactly what was written: where another program saved over the name
+// meanwhile, its save stays, and the file that left is kept beside it; where
+// it wrote into the new file in place, that file is kept beside the target
+// (at the target's name, where that is free). A kept file is named
+// "NAME (kept).ext", "NAME (kept 2).ext" ..., and what the guard threw then
+// says where (a ListChanged, kept()). A target that is missing is taken only
+// while no file has its name. Where the file system has no such exchange, the
+// guard looks at the target just before a plain rename. `made` is gone however
+// this ends, unless a kept file could take no other name. The errno of a step that failed (the
+// target left as it was), or 0.
 int putInPlace(const std::filesystem::path& made, const std::filesystem::path& target,
                const ReplaceGuard& guard);
 

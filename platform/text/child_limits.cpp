@@ -19,6 +19,7 @@
 
 namespace platform::text {
 
+#ifndef ZV_ADDRESS_SANITIZER
 namespace {
 
 // The process's address space in bytes now: a forked child holds every mapping
@@ -37,6 +38,7 @@ std::uintmax_t currentAddressSpace() {
 }
 
 }  // namespace
+#endif
 
 void limitReadingChildMemory(std::uintmax_t fileBytes) {
 #ifdef ZV_ADDRESS_SANITIZER

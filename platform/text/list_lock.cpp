@@ -220,4 +220,10 @@ ListChanged::ListChanged(std::string file, ListHolder holder)
 ListChanged::ListChanged(std::string file, ListHolder holder, const std::string& message)
     : UserError(message, Beep::Exclamation), file_(std::move(file)), holder_(std::move(holder)) {}
 
+ListChanged ListChanged::keeping(const std::string& kept) const {
+    ListChanged said(file_, holder_, what() + (" " + kept));
+    said.kept_ = kept_.empty() ? kept : kept_ + " " + kept;
+    return said;
+}
+
 }  // namespace platform::text

@@ -55,10 +55,17 @@ class ListChanged : public UserError {
     // The file's name, without its folder.
     const std::string& file() const { return file_; }
     const ListHolder& holder() const { return holder_; }
+    // Where files the other program wrote were kept beside the list, in
+    // words said after the message ("" when none was); a caller that says
+    // the change in words of its own says this too.
+    const std::string& kept() const { return kept_; }
+    // The same change, its message followed by `kept`.
+    ListChanged keeping(const std::string& kept) const;
 
   private:
     std::string file_;
     ListHolder holder_;
+    std::string kept_;
 };
 
 // Between two tries for a list another program holds: shows `waiting` (what

@@ -40,6 +40,14 @@ void checkReplaceable(const fs::path& given) {
     }
 }
 
+void checkListReplaceable(const fs::path& list, const std::string& cannot) {
+    try {
+        checkReplaceable(list);
+    } catch (const UserError& e) {
+        throw UserError(cannot + ". " + e.what() + " The list was left as it was.", e.beep());
+    }
+}
+
 void copyOriginal(const fs::path& original, const fs::path& copy) {
     std::error_code ec;
     fs::copy_file(original, copy, fs::copy_options::overwrite_existing, ec);

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "platform/text/atomic_file.h"
 
@@ -11,6 +12,13 @@ namespace platform::text {
 // (a rename would replace a read-only file all the same, so this is asked
 // before any work).
 void checkReplaceable(const std::filesystem::path& path);
+
+// The check every run that writes into a list makes before any work, so that
+// a list it may not replace is refused before anything is read, printed or
+// saved: throws checkReplaceable's UserError, led by what the run cannot do
+// (`cannot`: "Zalvort cannot write the sort results into list.txt") and
+// followed by "The list was left as it was."
+void checkListReplaceable(const std::filesystem::path& list, const std::string& cannot);
 
 // Replaces a file by a copy made beside it: `make` writes the copy (it may start
 // from a copy of the original, see copyOriginal), `check` reads the copy back

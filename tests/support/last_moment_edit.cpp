@@ -7,11 +7,15 @@
 // EINVAL, as on a file system without it. While ZV_SAVE_BEFORE_EXCHANGE is
 // "N:bytes", another program saves those bytes by rename under the second
 // name of the N-th exchange (RENAME_EXCHANGE) from then on, just before it;
-// each exchange counts N down. Everything else goes to the kernel.
+// each exchange counts N down. ZV_EDIT_BEFORE_EXCHANGE, "N:bytes" too, has
+// another program write those bytes over the start of the file under that
+// name in place instead (the file keeps its identity). Everything else goes
+// to the kernel.
 // Linked into a test program it stands in for the C library's renameat2
 // there; built as a module it is preloaded into a program the test starts.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -22,18 +26,25 @@
 
 namespace {
 
-// Counts an exchange down in ZV_SAVE_BEFORE_EXCHANGE and, at the one it
-// names, saves its bytes at `to` as an editor does: a whole new file renamed
-// over the name. False when that save failed.
-bool saveByRenameBeforeExchange(int toFolder, const char* to) {
-    const char* setting = std::getenv("ZV_SAVE_BEFORE_EXCHANGE");
-    if (!setting) return true;
+// Counts an exchange down in the setting `name` ("N:bytes"): true, with the
+// bytes, at the exchange it names.
+bool exchangeCountedDown(const char* name, std::string& bytes) {
+    const char* setting = std::getenv(name);
+    if (!setting) return false;
     char* rest = nullptr;
     const long count = std::strtol(setting, &rest, 10);
-    if (count <= 0 || *rest != ':') return true;
-    const std::string bytes(rest + 1);
-    ::setenv("ZV_SAVE_BEFORE_EXCHANGE", (std::to_string(count - 1) + ":" + bytes).c_str(), 1);
-    if (count != 1) return true;
+    if (count <= 0 || *rest != ':') return false;
+    bytes = rest + 1;
+    ::setenv(name, (std::to_string(count - 1) + ":" + bytes).c_str(), 1);
+    return count == 1;
+}
+
+// At the exchange ZV_SAVE_BEFORE_EXCHANGE names, saves its bytes at `to` as
+// an editor does: a whole new file renamed over the name. False when that
+// save failed.
+bool saveByRenameBeforeExchange(int toFolder, const char* to) {
+    std::string bytes;
+    if (!exchangeCountedDown("ZV_SAVE_BEFORE_EXCHANGE", bytes)) return true;
     const std::string saved = std::string(to) + ".other-save";
     const int fd =
         ::openat(toFolder, saved.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -42,6 +53,24 @@ bool saveByRenameBeforeExchange(int toFolder, const char* to) {
         ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     ::close(fd);
     return whole && ::renameat(toFolder, saved.c_str(), toFolder, to) == 0;
+}
+
+// At the exchange ZV_EDIT_BEFORE_EXCHANGE names, writes its bytes over the
+// start of the file at `to`, in place, within the same tick of the file
+// system's clock as the file's last change: its time stays as it was. False
+// when that write failed.
+bool editInPlaceBeforeExchange(int toFolder, const char* to) {
+    std::string bytes;
+    if (!exchangeCountedDown("ZV_EDIT_BEFORE_EXCHANGE", bytes)) return true;
+    const int fd = ::openat(toFolder, to, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat before {};
+    bool done = ::fstat(fd, &before) == 0 &&
+                ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+    const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    done = done && ::futimens(fd, times) == 0;
+    ::close(fd);
+    return done;
 }
 
 }  // namespace
@@ -66,7 +95,8 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
             }
         }
     }
-    if ((flags & RENAME_EXCHANGE) != 0 && !saveByRenameBeforeExchange(toFolder, to)) {
+    if ((flags & RENAME_EXCHANGE) != 0 &&
+        (!saveByRenameBeforeExchange(toFolder, to) || !editInPlaceBeforeExchange(toFolder, to))) {
         errno = EIO;
         return -1;
     }

@@ -35,4 +35,16 @@ class SaveByRenameBeforeExchange : PreloadedSetting {
                            preload) {}
 };
 
+// While it lives, another program writes `bytes` over the start of the file
+// at the name a file is exchanged with, in place, as fast as the file
+// system's clock cannot tell (the file keeps its identity and its time, and
+// its size where `bytes` are no longer than it), just before the
+// `exchange`-th exchange from now, in the same places.
+class EditInPlaceBeforeExchange : PreloadedSetting {
+  public:
+    EditInPlaceBeforeExchange(int exchange, const std::string& bytes, const char* preload = nullptr)
+        : PreloadedSetting("ZV_EDIT_BEFORE_EXCHANGE", std::to_string(exchange) + ":" + bytes,
+                           preload) {}
+};
+
 }  // namespace zvtest

@@ -6,6 +6,7 @@
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/text_record_source.h"
 #include "platform/text/errors.h"
+#include "platform/text/replace_file.h"
 #include "platform/ui/list_hold.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/field_guess.h"
@@ -226,6 +227,20 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         if (list.listFileType.empty()) return "";
     }
     const std::string type = list.listFileType;
+
+    // A list the results are to go into that the person may not replace is
+    // refused now, as lumatag refuses one, before the field step, the reading
+    // or any report (a PAVE list's results go to a file of their own).
+    if (mode == "sort" && type != listType::pave && tables.value(table::prefs, 2) == "0") {
+        try {
+            platform::text::checkListReplaceable(
+                path, "Zalvort cannot write the sort results into " + fileNameOf(path));
+        } catch (const UserError& e) {
+            list.lock.reset();
+            ui.show(e);
+            return "";
+        }
+    }
 
     if (type == listType::pave) {
         list.listFileName = path;

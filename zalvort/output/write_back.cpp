@@ -8,7 +8,9 @@
 #include "platform/tables/line_splice.h"
 #include "platform/tables/split_record.h"
 #include "platform/text/atomic_file.h"
+#include "platform/text/list_lock.h"
 #include "platform/text/numbers.h"
+#include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/list_hold.h"
 #include "zalvort/input/column_values.h"
@@ -486,11 +488,13 @@ WriteBackOutcome writeResults(WriteBackJob& job, platform::ui::Ui& ui) {
     }
     if (type.rfind("Ascii", 0) != 0) return {std::nullopt, false};
     const std::string name = std::filesystem::path(job.list.listFileName).filename().string();
-    if (!platform::text::userMayWrite(job.list.listFileName)) {
+    // The list was checked when it was opened; its mode may have changed since.
+    try {
+        platform::text::checkListReplaceable(job.list.listFileName,
+                                             "Zalvort cannot write the sort results into " + name);
+    } catch (const platform::UserError& e) {
         job.list.lock.reset();
-        ui.message(MessageKind::Error, platform::Beep::Exclamation,
-                   "Zalvort cannot write the sort results into " + name +
-                       ": the file is read-only for you. The list was left as it was.");
+        ui.show(e);
         return {std::nullopt, false};
     }
     ProgressSteps progress(ui, "Sorted File");
@@ -544,11 +548,14 @@ WriteBackOutcome writeBackSortResults(WriteBackJob& job, platform::ui::Ui& ui) {
         // was left as it was.
         const std::string list = std::filesystem::path(job.list.listFileName).filename().string();
         if (!job.reportsPrinted || e.file() != list) throw;
-        throw platform::text::ListChanged(
+        const platform::text::ListChanged said(
             e.file(), e.holder(),
             e.file() + " was changed by another program while " + e.holder().program + " was " +
                 e.holder().doing + " it; the reports were made, but the list was not written. " +
                 e.holder().again);
+        // Where what the other program wrote was kept is said all the same.
+        if (e.kept().empty()) throw said;
+        throw said.keeping(e.kept());
     }
 }
 

@@ -351,34 +351,73 @@ TEST(WriteFileAtomically, WithoutNamelessFilesAUniqueNameIsUsedAndRemovedOnFailu
 // Another program edits the list just before the new one is exchanged in, so
 // the exchange must be undone; and it may save again by rename (a whole new
 // file over the name) before the exchange back looks at the name, or between
-// that look and the exchange. The exchange back takes out only the program's
-// own file: the other program's newest save stays at the name whole, its
-// earlier edit is kept beside it, nothing of the program's is left, and the
-// run says the list was changed.
+// that look and the exchange, or write into the program's new file in place
+// while that stands at the name. The exchange back takes out only the
+// program's own file, and removes it only while it holds what was written:
+// the other program's newest save stays at the name whole, whatever else it
+// wrote is kept beside it under a name of its own (the first one free), the
+// run says where, and nothing of the program's own is left.
 TEST(WriteFileAtomically, TheExchangeBackTakesOutOnlyTheProgramsOwnFile) {
     enum class Save { none, beforeTheLook, betweenTheLookAndTheExchange };
+    using Files = std::vector<std::pair<std::string, std::string>>;  // name, contents
+    const std::string earlierKept =
+        " The version of LIST.txt another program saved before its last one is kept as ";
+    const std::string oursKept =
+        " Another program also wrote into the new LIST.txt while it stood at that name for a "
+        "moment; that file, with what it wrote, is kept as ";
     struct Case {
         const char* name;
         Save save;
+        std::string editInPlace;  // written over the new file's start, at the exchange back
+        Files before;             // beside the list from the start
         std::string listAfter;
-        std::vector<std::string> keptBeside;  // the contents of the other files
+        Files besideAfter;
+        std::string said;  // after the message, the folder's path for "{}"
     };
     const std::vector<Case> cases = {
-        {"an edit alone", Save::none, "a\r\nedit\r\n", {}},
+        {"an edit alone", Save::none, "", {}, "a\r\nedit\r\n", {}, ""},
         {"a newer save before the exchange back looks",
          Save::beforeTheLook,
+         "",
+         {},
          "newer\r\n",
-         {"a\r\nedit\r\n"}},
+         {{"LIST (kept).txt", "a\r\nedit\r\n"}},
+         earlierKept + "{}/LIST (kept).txt."},
         {"a newer save between the look and the exchange back",
          Save::betweenTheLookAndTheExchange,
+         "",
+         {},
          "newer\r\n",
-         {"a\r\nedit\r\n"}},
+         {{"LIST (kept).txt", "a\r\nedit\r\n"}},
+         earlierKept + "{}/LIST (kept).txt."},
+        {"an edit in place into the new file that keeps its size",
+         Save::none,
+         "MINE",
+         {},
+         "a\r\nedit\r\n",
+         {{"LIST (kept).txt", "MINE\r\n"}},
+         oursKept + "{}/LIST (kept).txt."},
+        {"an edit in place into the new file that makes it longer",
+         Save::none,
+         "mine\r\nmore\r\n",
+         {},
+         "a\r\nedit\r\n",
+         {{"LIST (kept).txt", "mine\r\nmore\r\n"}},
+         oursKept + "{}/LIST (kept).txt."},
+        {"an edit in place, where a file was kept before",
+         Save::none,
+         "MINE",
+         {{"LIST (kept).txt", "earlier\r\n"}},
+         "a\r\nedit\r\n",
+         {{"LIST (kept 2).txt", "MINE\r\n"}, {"LIST (kept).txt", "earlier\r\n"}},
+         oursKept + "{}/LIST (kept 2).txt."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zvtest::TempDir dir;
         const fs::path list = dir / "LIST.txt";
         writeFileAtomically(list, "a\r\n");
+        for (const auto& [name, bytes] : c.before) writeFileAtomically(dir / name, bytes);
         const platform::text::ListLock lock =
             platform::text::ListLock::hold(list, {"zalvort", "sorting", "Sort it again."});
         const platform::text::ReplaceGuard unchanged = lock.beforeReplace();
@@ -398,20 +437,28 @@ TEST(WriteFileAtomically, TheExchangeBackTakesOutOnlyTheProgramsOwnFile) {
         // The exchange in is the first, the exchange back the second.
         std::optional<zvtest::SaveByRenameBeforeExchange> save;
         if (c.save == Save::betweenTheLookAndTheExchange) save.emplace(2, "newer\r\n");
+        std::optional<zvtest::EditInPlaceBeforeExchange> edit;
+        if (!c.editInPlace.empty()) edit.emplace(2, c.editInPlace);
+        std::string said = c.said;
+        if (const std::size_t at = said.find("{}"); at != std::string::npos)
+            said.replace(at, 2, dir.path().string());
         try {
             writeFileAtomically(list, "mine\r\n", guard);
             ADD_FAILURE() << "the list was replaced";
         } catch (const platform::text::ListChanged& e) {
-            EXPECT_STREQ(e.what(),
-                         "LIST.txt was changed by another program while zalvort was sorting it; "
-                         "nothing was written. Sort it again.");
+            EXPECT_EQ(e.what(),
+                      "LIST.txt was changed by another program while zalvort was sorting it; "
+                      "nothing was written. Sort it again." +
+                          said);
+            EXPECT_EQ(e.kept(), said.empty() ? "" : said.substr(1));
         }
         save.reset();
+        edit.reset();
         EXPECT_EQ(readFileBytes(list), c.listAfter);
-        std::vector<std::string> beside;
+        Files beside;
         for (const std::string& name : namesIn(dir.path()))
-            if (name != "LIST.txt") beside.push_back(readFileBytes(dir / name));
-        EXPECT_EQ(beside, c.keptBeside);
+            if (name != "LIST.txt") beside.emplace_back(name, readFileBytes(dir / name));
+        EXPECT_EQ(beside, c.besideAfter);
     }
 }
 

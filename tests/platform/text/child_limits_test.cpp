@@ -15,6 +15,7 @@
 #endif
 #endif
 
+#ifndef ZV_ADDRESS_SANITIZER
 namespace {
 
 // In a child bounded for a file of `fileBytes`: whether `allocation` bytes can
@@ -34,6 +35,7 @@ bool childCanTake(std::uintmax_t fileBytes, std::size_t allocation) {
 }
 
 }  // namespace
+#endif
 
 // A reading child may grow by at least 256 MiB, or 16 times its file when that
 // is more, beyond what it inherited, and not much further.

@@ -297,9 +297,11 @@ std::vector<std::string> othersIn(const fs::path& folder, const std::set<std::st
 }  // namespace
 
 // Another program appends to the list after the last look at it, just before
-// the new list takes its place: the new list goes, the edit stays, and the
-// run says the list was changed. A list reached through a link is guarded at
-// the file the link leads to, and the link stays a link.
+// the new list takes its place, and again, into the new list, just before the
+// exchange back: the list is the one it edited, what it wrote into the new
+// list is kept beside it, and the run says the list was changed and where
+// that was kept. A list reached through a link is guarded at the file the
+// link leads to, and the link stays a link.
 TEST(ListLock, AnEditAtTheLastMomentIsKept) {
     for (const ListWriter& writer : listWriters()) {
         for (const bool throughLink : {false, true}) {
@@ -315,20 +317,26 @@ TEST(ListLock, AnEditAtTheLastMomentIsKept) {
                 writer.write(list, lock.beforeReplace());
                 ADD_FAILURE() << "the list was replaced";
             } catch (const ListChanged& e) {
-                EXPECT_STREQ(e.what(), (list.filename().string() +
+                EXPECT_EQ(e.what(), list.filename().string() +
                                         " was changed by another program while zalvort was "
-                                        "sorting it; nothing was written. Sort it again.")
-                                           .c_str());
+                                        "sorting it; nothing was written. Sort it again. "
+                                        "Another program also wrote into the new LIST.txt while "
+                                        "it stood at that name for a moment; that file, with "
+                                        "what it wrote, is kept as " +
+                                        (dir / "LIST (kept).txt").string() + ".");
             }
             EXPECT_EQ(readFileBytes(file), "a\r\nedit\r\n");
             EXPECT_EQ(fs::is_symlink(list), throughLink);
-            EXPECT_EQ(othersIn(dir.path(), {"LIST.txt", "link.txt"}), std::vector<std::string>{});
+            EXPECT_EQ(othersIn(dir.path(), {"LIST.txt", "link.txt"}),
+                      std::vector<std::string>{"LIST (kept).txt"});
+            EXPECT_EQ(readFileBytes(dir / "LIST (kept).txt"), "mine\r\nedit\r\n");
         }
     }
 }
 
 // A file held while it was missing (a separate result) that another program
-// makes at the last moment is kept, and nothing else is made.
+// makes at the last moment is kept, and what it then wrote into the new file
+// too, beside it.
 TEST(ListLock, AFileMadeAtTheLastMomentIsKept) {
     for (const ListWriter& writer : listWriters()) {
         SCOPED_TRACE(writer.what);
@@ -341,7 +349,10 @@ TEST(ListLock, AFileMadeAtTheLastMomentIsKept) {
             EXPECT_THROW(writer.write(file, lock.beforeReplace()), ListChanged);
         }
         EXPECT_EQ(readFileBytes(file), "theirs\r\n");
-        EXPECT_EQ(othersIn(dir.path(), {"Barcode.txt"}), std::vector<std::string>{});
+        EXPECT_EQ(othersIn(dir.path(), {"Barcode.txt"}),
+                  std::vector<std::string>{"Barcode (kept).txt"});
+        EXPECT_EQ(readFileBytes(dir / "Barcode (kept).txt"), "mine\r\ntheirs\r\n");
+        fs::remove(dir / "Barcode (kept).txt");
         // Left alone, the missing file is made.
         fs::remove(file);
         const ListLock again = ListLock::hold(file, {"lumatag", "barcoding", ""}, true);

@@ -208,7 +208,8 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          },
          {"NOWARN"},
          1,
-         "Sorry, Zalvort could not save the sorting information in the file list.dbf"},
+         "Zalvort cannot write the sort results into list.dbf. The file list.dbf is marked "
+         "read-only or may not be changed."},
         {"a dBase list without a field for the sort order, and no window's Help to click",
          [](const fs::path& d) {
              std::vector<zvtest::DbaseRecord> records;
@@ -355,15 +356,86 @@ TEST(KeywordRuns, APaveListGetsItsResultFileBesideIt) {
     EXPECT_EQ(lines[250].substr(lines[250].size() - 7), "0000250");
 }
 
-TEST(KeywordRuns, AReadOnlyListIsRefusedAndKept) {
-    zvtest::TempDir dir;
-    const std::string list = zvtest::oneZipTabList(250);
-    writeFileAtomically(dir / "list.txt", list);
-    ::chmod((dir / "list.txt").c_str(), 0444);
-    ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
-    EXPECT_EQ(run.status, 1) << run.messages;
-    EXPECT_NE(run.messages.find("read-only for you"), std::string::npos) << run.messages;
-    EXPECT_EQ(readFileBytes(dir / "list.txt"), list);
+// A list the results are to go into that is marked read-only is refused
+// before any work, whatever its kind and keyword: the run says why on
+// standard error and exits with 1, no report is printed, no sort result is
+// saved, and the list stays as it was.
+TEST(KeywordRuns, AReadOnlyListIsRefusedBeforeAnyWork) {
+    const fs::path fixtures = fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures";
+    const fs::path access = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
+    struct Case {
+        const char* what;
+        std::function<fs::path(const fs::path&)> make;
+        std::vector<std::string> afterKeyword;
+    };
+    const std::vector<Case> cases = {
+        {"a text list",
+         [](const fs::path& d) {
+             writeFileAtomically(d / "list.txt", zvtest::oneZipTabList(250));
+             return d / "list.txt";
+         },
+         {}},
+        {"a dBase list",
+         [](const fs::path& d) {
+             std::vector<zvtest::DbaseRecord> records;
+             for (int i = 0; i < 250; ++i)
+                 records.push_back({{"Name " + std::to_string(i), "12203-1000", ""}});
+             writeFileAtomically(
+                 d / "list.dbf",
+                 zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records));
+             return d / "list.dbf";
+         },
+         {}},
+        {"a workbook",
+         [&](const fs::path& d) {
+             fs::copy_file(fixtures / "list.xlsx", d / "list.xlsx");
+             return d / "list.xlsx";
+         },
+         {"Addresses"}},
+        {"an Excel 97 workbook",
+         [&](const fs::path& d) {
+             fs::copy_file(fixtures / "list.xls", d / "list.xls");
+             return d / "list.xls";
+         },
+         {"Addresses"}},
+        {"an Access database",
+         [&](const fs::path& d) {
+             if (!fs::exists(access)) return fs::path();
+             fs::copy_file(access, d / "nwind.mdb");
+             return d / "nwind.mdb";
+         },
+         {"Customers"}},
+    };
+    std::string skipped;
+    for (const Case& c : cases) {
+        for (const char* keyword : {"NOWARN", "NOSTOP"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + keyword);
+            zvtest::TempDir dir;
+            const fs::path list = c.make(dir.path());
+            if (list.empty()) {
+                skipped = std::string(c.what) + ": no fixture at " + access.string();
+                continue;
+            }
+            ::chmod(list.c_str(), 0444);
+            const std::string before = readFileBytes(list);
+            std::vector<std::string> args = {list.string(), keyword};
+            args.insert(args.end(), c.afterKeyword.begin(), c.afterKeyword.end());
+            const fs::path home = dir / "home";
+            const ProgramRun run = runZalvort(home, args);
+            EXPECT_EQ(run.status, 1) << run.messages;
+            const std::string name = list.filename().string();
+            EXPECT_NE(run.messages.find("Zalvort cannot write the sort results into " + name +
+                                        ". The file " + name +
+                                        " is marked read-only or may not be changed. The list "
+                                        "was left as it was."),
+                      std::string::npos)
+                << run.messages;
+            EXPECT_EQ(readFileBytes(list), before);
+            EXPECT_FALSE(fs::exists(home / "printouts"));
+            EXPECT_FALSE(fs::exists(home / "ZvPrint"));
+        }
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST(KeywordRuns, AnOrdinaryUserIsRefusedItsReadOnlyListAndSomeoneElsesList) {
@@ -385,7 +457,8 @@ TEST(KeywordRuns, AnOrdinaryUserIsRefusedItsReadOnlyListAndSomeoneElsesList) {
     for (const char* name : {"own.txt", "foreign.txt"}) {
         ProgramRun run = runZalvort(dir / "home", {(dir / name).string(), "NOWARN"}, nobody);
         EXPECT_EQ(run.status, 1) << name << "\n" << run.messages;
-        EXPECT_NE(run.messages.find("read-only for you"), std::string::npos) << run.messages;
+        EXPECT_NE(run.messages.find("is marked read-only or may not be changed"), std::string::npos)
+            << run.messages;
         EXPECT_EQ(readFileBytes(dir / name), list) << name;
     }
 }

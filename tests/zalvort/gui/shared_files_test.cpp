@@ -364,10 +364,13 @@ TEST(SharedFiles, WithoutLinksOrNamelessFilesTheReportsAndTheListAreWritten) {
 }
 
 // Another program appends to the list (or result) at the last moment, after
-// the run's last look at it and just before the new file takes its place: the
-// edit is in the file afterwards, the run says the file was changed and exits
-// with 1, and nothing is left beside it. Where the file system cannot
-// exchange two names, the file is written as ever.
+// the run's last look at it and just before the new file takes its place, and
+// once more, into the new file standing at the name, just before the exchange
+// back: the first edit is in the file afterwards, the new file with the second
+// one is kept beside it under a name of its own, the run says the file was
+// changed and where the other was kept, and exits with 1; nothing hidden is
+// left beside it. Where the file system cannot exchange two names, the file
+// is written as ever.
 TEST(SharedFiles, AnEditAtTheLastMomentIsKeptAndToldOf) {
     const std::string edit = "an edit of another program\r\n";
     std::string skipped;
@@ -394,6 +397,15 @@ TEST(SharedFiles, AnEditAtTheLastMomentIsKeptAndToldOf) {
                           std::string::npos)
                     << done.messages;
                 EXPECT_EQ(readFileBytes(written), before + edit);
+                const fs::path kept =
+                    lists / (written.stem().string() + " (kept)" + written.extension().string());
+                EXPECT_NE(done.messages.find("is kept as " + kept.string() + "."),
+                          std::string::npos)
+                    << done.messages;
+                const std::string keptBytes = fs::exists(kept) ? readFileBytes(kept) : "";
+                EXPECT_TRUE(keptBytes.ends_with(edit) && keptBytes.size() > edit.size() &&
+                            keptBytes != before + edit)
+                    << "the new file with the second edit was not kept as " << kept;
             } else {
                 EXPECT_EQ(done.status, 0) << done.messages;
                 EXPECT_NE(readFileBytes(written), before);

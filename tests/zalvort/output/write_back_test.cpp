@@ -484,7 +484,7 @@ TEST(WriteBack, RewritesTheListAndARefusedListIsLeftAsItWas) {
     WriteBackOutcome refused = writeBackSortResults(job, ui);
     EXPECT_FALSE(refused.asked);
     EXPECT_FALSE(refused.file);
-    EXPECT_TRUE(ui.sawMessageContaining("read-only for you"));
+    EXPECT_TRUE(ui.sawMessageContaining("is marked read-only or may not be changed"));
     EXPECT_EQ(platform::text::readFileBytes(listPath), original);
     EXPECT_EQ(fs::status(listPath).permissions(),
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
