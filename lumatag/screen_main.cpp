@@ -25,6 +25,7 @@
 #include "zalvort/gui/help_window.h"
 #include "zalvort/gui/printer_setup.h"
 #include "zalvort/gui/qt_ui.h"
+#include "zalvort/gui/screen_colormap.h"
 
 // lumatag's Qt module: the program with its windows (see qt_parts.h).
 
@@ -41,6 +42,7 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
                const fs::path& programDir, const app::SeedReport& seeded) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumatag"));
+    zalvort::gui::useScreenColormap();
     zalvort::gui::QtUi ui;
     ui.setTitle(QStringLiteral("Lumatag"));
     // A run started on a list says on standard error why it stopped, and its

@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ clang-format pkg-config
           libzip-dev libpugixml-dev mdbtools-dev mdbtools libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           default-jre-headless default-jdk-headless libapache-poi-java
-          libzint-dev poppler-utils zbar-tools xvfb xauth xdotool python3
+          libzint-dev poppler-utils zbar-tools xvfb xauth xdotool x11-apps libxcb1-dev python3
           python3-openpyxl python3-xlwt)
 missing=()
 for p in "${packages[@]}"; do

@@ -22,6 +22,7 @@
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/printer_setup.h"
 #include "zalvort/gui/qt_ui.h"
+#include "zalvort/gui/screen_colormap.h"
 #include "zalvort/gui/setup_views.h"
 #include "zalvort/gui/table_picker_view.h"
 #include "zalvort/gui/welcome_window.h"
@@ -77,6 +78,7 @@ int screenMain(int argc, char** argv) {
                                        : "wayland;xcb;offscreen");
     QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Zalvort"));
+    zalvort::gui::useScreenColormap();
 
     zalvort::gui::QtUi qtUi;
     // A run started on a list says on standard error why it stopped, and

@@ -1,0 +1,225 @@
+// lumatag's dialogs looked at from outside the program: the built program on a
+// screen of the test's own with no window manager, driven the way a person
+// drives it, each window captured by its X window id.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/virtual_screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string outputOf(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The person at the screen: finds the program's windows, clicks and types.
+class Person {
+  public:
+    Person(std::string display, pid_t program) : display_(std::move(display)), program_(program) {}
+
+    std::string run(const std::string& command) const {
+        return outputOf("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+    }
+
+    // The visible windows of the program whose title matches `title`.
+    std::vector<std::string> windows(const std::string& title) const {
+        std::istringstream ids(run("xdotool search --all --onlyvisible --pid " +
+                                   std::to_string(program_) + " --name '" + title + "'"));
+        std::vector<std::string> found;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty()) found.push_back(id);
+        return found;
+    }
+
+    Geometry geometry(const std::string& id) const {
+        Geometry g;
+        std::istringstream lines(run("xdotool getwindowgeometry --shell " + id));
+        for (std::string line; std::getline(lines, line);) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string name = line.substr(0, eq);
+            const int value = std::atoi(line.c_str() + eq + 1);
+            if (name == "X") g.x = value;
+            if (name == "Y") g.y = value;
+            if (name == "WIDTH") g.width = value;
+            if (name == "HEIGHT") g.height = value;
+        }
+        return g;
+    }
+
+    // The first window titled `title` that is not one of `known` and passes
+    // `fits`, within `seconds`; "" when none came.
+    std::string waitFor(const std::string& title, const std::set<std::string>& known = {},
+                        int seconds = 20, bool (*fits)(const Geometry&) = nullptr) const {
+        const auto until = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < until) {
+            for (const std::string& id : windows(title))
+                if (!known.count(id) && (!fits || fits(geometry(id)))) return id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return "";
+    }
+
+    // The menu that popped up: a window of the program's title that no
+    // window manager would list, found among the screen's top windows.
+    std::string popupMenu() const {
+        static const std::regex line(R"((0x[0-9a-f]+) "Lumatag":.* (\d+)x(\d+)\+)");
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < until) {
+            const std::string tree = run("xwininfo -root -children");
+            for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
+                const int width = std::stoi((*it)[2]), height = std::stoi((*it)[3]);
+                if (width > 200 && width < 400 && height < 80 &&
+                    run("xwininfo -id " + (*it)[1].str()).find("IsViewable") != std::string::npos)
+                    return (*it)[1];
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return "";
+    }
+
+    void click(int x, int y) const {
+        run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    }
+    void type(const std::string& text) const { run("xdotool type --delay 50 " + text); }
+    void press(const std::string& id, const std::string& key) const {
+        run("xdotool windowfocus --sync " + id + " key " + key);
+    }
+
+    // How many distinct pixel values the window holds on the screen, as the X
+    // server gives them: 1 when nothing was drawn in it.
+    std::size_t distinctPixels(const std::string& id) const {
+        const std::string image = run("xwd -silent -id " + id);
+        if (image.size() < 100) return 0;
+        auto field = [&](int i) {
+            const auto* p = reinterpret_cast<const unsigned char*>(image.data()) + 4 * i;
+            return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
+                   std::uint32_t(p[2]) << 8 | p[3];
+        };
+        const std::size_t headerSize = field(0), height = field(5), bytesPerLine = field(12),
+                          colours = field(19);
+        const std::size_t from = headerSize + colours * 12;
+        if (image.size() < from + bytesPerLine * height) return 0;
+        std::set<std::uint32_t> values;
+        for (std::size_t at = from; at + 4 <= from + bytesPerLine * height; at += 4) {
+            std::uint32_t value = 0;
+            for (int k = 0; k < 4; ++k)
+                value = value << 8 | static_cast<unsigned char>(image[at + k]);
+            values.insert(value);
+        }
+        return values.size();
+    }
+
+  private:
+    std::string display_;
+    pid_t program_;
+};
+
+bool mainWindowSize(const Geometry& g) {
+    return g.width >= 400 && g.width < 500;
+}
+
+// The program's run, ended with the test whatever happens in it.
+struct Started {
+    pid_t pid;
+    ~Started() {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+};
+
+TEST(LumatagScreenDialogs, TheDialogsOfTheSingleReplyWindowAreDrawnWhenTheyOpen) {
+    for (const char* tool : {"xdotool", "xwd", "xwininfo"})
+        if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
+            GTEST_SKIP() << "needs " << tool << " (packages xdotool, x11-apps, x11-utils)";
+    zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    zvtest::TempDir dir;
+
+    zvtest::ProgramStart start;
+    start.argv = {LUMATAG_BIN};
+    start.environment = {{"WAYLAND_DISPLAY", std::nullopt},
+                         {"QT_QPA_PLATFORM", std::nullopt},
+                         {"CUPS_SERVER", "/nonexistent/cups.sock"},
+                         {"LUMATAG_HOME", (dir / "home").string()},
+                         {"DISPLAY", screen.display()}};
+    start.errors = dir / "lumatag.err";
+    Started program{zvtest::spawnProgram(start)};
+    const Person person(screen.display(), program.pid);
+
+    // The main window, once the splash over it has gone.
+    const std::string main = person.waitFor("^Lumatag$", {}, 30, mainWindowSize);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const auto until = Clock::now() + std::chrono::seconds(15);
+    while (person.windows("^Lumatag$").size() > 1 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    // Barcodes for Addresses > Create a Single Reply Mail Barcode.
+    const Geometry m = person.geometry(main);
+    person.click(m.x + 115, m.y + 9);
+    const std::string menu = person.popupMenu();
+    ASSERT_FALSE(menu.empty()) << "the Barcodes for Addresses menu did not open";
+    const Geometry pop = person.geometry(menu);
+    person.click(pop.x + 100, pop.y + 33);
+    const std::string single = person.waitFor("Single Reply");
+    ASSERT_FALSE(single.empty()) << "no Single Reply window";
+    const Geometry s = person.geometry(single);
+    EXPECT_GT(person.distinctPixels(single), 2u) << "the Single Reply window is black";
+
+    person.click(s.x + 290, s.y + 256);
+    person.type("12345");
+    person.click(s.x + 470, s.y + 256);
+    person.type("6789");
+    person.click(s.x + 100, s.y + 415);
+
+    // Print Code opens the print dialog over the window; printing says where
+    // the barcode went, in a box over both.
+    struct Opened {
+        const char* what;
+        const char* title;
+    };
+    std::set<std::string> known = {main, single};
+    for (const Opened& opened : {Opened{"the Print dialog", "^Print$"},
+                                 Opened{"the box saying where the barcode went", "^Lumatag$"}}) {
+        const std::string id = person.waitFor(opened.title, known);
+        ASSERT_FALSE(id.empty()) << opened.what << " did not open";
+        known.insert(id);
+        // Drawn within a moment, not only once something else happens.
+        std::size_t pixels = 0;
+        const auto drawnBy = Clock::now() + std::chrono::seconds(5);
+        while ((pixels = person.distinctPixels(id)) <= 2 && Clock::now() < drawnBy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        EXPECT_GT(pixels, 2u) << opened.what << " is black: nothing of it reached the screen";
+        person.press(id, "Return");
+    }
+}
+
+}  // namespace
