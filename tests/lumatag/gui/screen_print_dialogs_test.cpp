@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <set>
@@ -87,16 +88,17 @@ class Person {
         return "";
     }
 
-    // The menu that popped up: a window of the program's title that no
-    // window manager would list, found among the screen's top windows.
-    std::string popupMenu() const {
+    // The menu that popped up, between `narrowest` and `widest` pixels wide:
+    // a window of the program's title that no window manager would list,
+    // found among the screen's top windows.
+    std::string popupMenu(int narrowest = 200, int widest = 400) const {
         static const std::regex line(R"((0x[0-9a-f]+) "Lumatag":.* (\d+)x(\d+)\+)");
         const auto until = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < until) {
             const std::string tree = run("xwininfo -root -children");
             for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
                 const int width = std::stoi((*it)[2]), height = std::stoi((*it)[3]);
-                if (width > 200 && width < 400 && height < 80 &&
+                if (width > narrowest && width < widest && height < 80 &&
                     run("xwininfo -id " + (*it)[1].str()).find("IsViewable") != std::string::npos)
                     return (*it)[1];
             }
@@ -156,39 +158,71 @@ struct Started {
     }
 };
 
-TEST(LumatagScreenDialogs, TheDialogsOfTheSingleReplyWindowAreDrawnWhenTheyOpen) {
-    for (const char* tool : {"xdotool", "xwd", "xwininfo"})
-        if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
-            GTEST_SKIP() << "needs " << tool << " (packages xdotool, x11-apps, x11-utils)";
-    zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    zvtest::TempDir dir;
+// lumatag on a screen of the test's own, at its main window once the splash
+// over it has gone.
+class LumatagScreenDialogs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"xdotool", "xwd", "xwininfo"})
+            if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
+                GTEST_SKIP() << "needs " << tool << " (packages xdotool, x11-apps, x11-utils)";
+        if (screen_.display().empty()) GTEST_SKIP() << screen_.whyNot();
+        zvtest::ProgramStart start;
+        start.argv = {LUMATAG_BIN};
+        start.environment = {{"WAYLAND_DISPLAY", std::nullopt},
+                             {"QT_QPA_PLATFORM", std::nullopt},
+                             {"CUPS_SERVER", "/nonexistent/cups.sock"},
+                             {"LUMATAG_HOME", (dir_ / "home").string()},
+                             {"DISPLAY", screen_.display()}};
+        start.errors = dir_ / "lumatag.err";
+        program_.emplace(zvtest::spawnProgram(start));
+        person_.emplace(screen_.display(), program_->pid);
 
-    zvtest::ProgramStart start;
-    start.argv = {LUMATAG_BIN};
-    start.environment = {{"WAYLAND_DISPLAY", std::nullopt},
-                         {"QT_QPA_PLATFORM", std::nullopt},
-                         {"CUPS_SERVER", "/nonexistent/cups.sock"},
-                         {"LUMATAG_HOME", (dir / "home").string()},
-                         {"DISPLAY", screen.display()}};
-    start.errors = dir / "lumatag.err";
-    Started program{zvtest::spawnProgram(start)};
-    const Person person(screen.display(), program.pid);
+        main_ = person_->waitFor("^Lumatag$", {}, 30, mainWindowSize);
+        ASSERT_FALSE(main_.empty()) << "no main window";
+        const auto until = Clock::now() + std::chrono::seconds(15);
+        while (person_->windows("^Lumatag$").size() > 1 && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 
-    // The main window, once the splash over it has gone.
-    const std::string main = person.waitFor("^Lumatag$", {}, 30, mainWindowSize);
-    ASSERT_FALSE(main.empty()) << "no main window";
-    const auto until = Clock::now() + std::chrono::seconds(15);
-    while (person.windows("^Lumatag$").size() > 1 && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Opens the menu whose title stands `across` pixels into the main
+    // window's menu bar, a menu between `narrowest` and `widest` pixels wide,
+    // and picks the item at `item` pixels across and down from its corner.
+    void pick(int across, Geometry item, int narrowest = 200, int widest = 400) {
+        const Geometry m = person_->geometry(main_);
+        person_->click(m.x + across, m.y + 9);
+        const std::string menu = person_->popupMenu(narrowest, widest);
+        ASSERT_FALSE(menu.empty()) << "the menu at " << across << " did not open";
+        const Geometry pop = person_->geometry(menu);
+        person_->click(pop.x + item.x, pop.y + item.y);
+    }
 
+    // The window titled `title` that opens next, drawn within a moment, not
+    // only once something else happens; then Return on it.
+    void drawnWhenItOpens(const char* what, const char* title) {
+        const std::string id = person_->waitFor(title, known_);
+        ASSERT_FALSE(id.empty()) << what << " did not open";
+        known_.insert(id);
+        std::size_t pixels = 0;
+        const auto drawnBy = Clock::now() + std::chrono::seconds(5);
+        while ((pixels = person_->distinctPixels(id)) <= 2 && Clock::now() < drawnBy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        EXPECT_GT(pixels, 2u) << what << " is black: nothing of it reached the screen";
+        person_->press(id, "Return");
+    }
+
+    zvtest::VirtualScreen screen_;
+    zvtest::TempDir dir_;
+    std::optional<Started> program_;
+    std::optional<Person> person_;
+    std::string main_;
+    std::set<std::string> known_;
+};
+
+TEST_F(LumatagScreenDialogs, TheDialogsOfTheSingleReplyWindowAreDrawnWhenTheyOpen) {
     // Barcodes for Addresses > Create a Single Reply Mail Barcode.
-    const Geometry m = person.geometry(main);
-    person.click(m.x + 115, m.y + 9);
-    const std::string menu = person.popupMenu();
-    ASSERT_FALSE(menu.empty()) << "the Barcodes for Addresses menu did not open";
-    const Geometry pop = person.geometry(menu);
-    person.click(pop.x + 100, pop.y + 33);
+    pick(115, {100, 33});
+    const Person& person = *person_;
     const std::string single = person.waitFor("Single Reply");
     ASSERT_FALSE(single.empty()) << "no Single Reply window";
     const Geometry s = person.geometry(single);
@@ -202,24 +236,53 @@ TEST(LumatagScreenDialogs, TheDialogsOfTheSingleReplyWindowAreDrawnWhenTheyOpen)
 
     // Print Code opens the print dialog over the window; printing says where
     // the barcode went, in a box over both.
-    struct Opened {
-        const char* what;
-        const char* title;
-    };
-    std::set<std::string> known = {main, single};
-    for (const Opened& opened : {Opened{"the Print dialog", "^Print$"},
-                                 Opened{"the box saying where the barcode went", "^Lumatag$"}}) {
-        const std::string id = person.waitFor(opened.title, known);
-        ASSERT_FALSE(id.empty()) << opened.what << " did not open";
-        known.insert(id);
-        // Drawn within a moment, not only once something else happens.
-        std::size_t pixels = 0;
-        const auto drawnBy = Clock::now() + std::chrono::seconds(5);
-        while ((pixels = person.distinctPixels(id)) <= 2 && Clock::now() < drawnBy)
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        EXPECT_GT(pixels, 2u) << opened.what << " is black: nothing of it reached the screen";
-        person.press(id, "Return");
-    }
+    known_ = {main_, single};
+    drawnWhenItOpens("the Print dialog", "^Print$");
+    drawnWhenItOpens("the box saying where the barcode went", "^Lumatag$");
+}
+
+// Printer Setup sends the printout to a file named there; the tags of Tag
+// Information, printed through the print dialog over it, go to that file and
+// the box saying so opens over three of the program's windows.
+TEST_F(LumatagScreenDialogs, ThePrintTagsDialogAndTheBoxAfterPrinterSetupWithAFileAreDrawn) {
+    const Person& person = *person_;
+    // File > Printer Setup: the output file named, Return for OK.
+    pick(20, {60, 11}, 100, 200);
+    const std::string setup = person.waitFor("^Printer Setup$");
+    ASSERT_FALSE(setup.empty()) << "no Printer Setup dialog";
+    const std::string named = (dir_ / "Tray Tags").string();
+    person.run("xdotool windowfocus --sync " + setup + " key alt+f ctrl+a");
+    person.run("xdotool type --delay 30 '" + named + "'");
+    person.press(setup, "Return");
+    const auto closedBy = Clock::now() + std::chrono::seconds(10);
+    while (!person.windows("^Printer Setup$").empty() && Clock::now() < closedBy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    // Barcoded Tray/Sack Tags > Create and Print Traditional Tags: the mailer's
+    // city in Mail Type, then one tag.
+    pick(273, {100, 11});
+    const std::string mailType = person.waitFor("^Mail Type$");
+    ASSERT_FALSE(mailType.empty()) << "no Mail Type window";
+    const Geometry t = person.geometry(mailType);
+    person.click(t.x + 320, t.y + t.height - 51);
+    person.type("'ALBANY NY'");
+    person.click(t.x + t.width - 138, t.y + t.height - 23);
+    const std::string tags = person.waitFor("^Tag Information");
+    ASSERT_FALSE(tags.empty()) << "no Tag Information window";
+    const Geometry g = person.geometry(tags);
+    EXPECT_GT(person.distinctPixels(tags), 2u) << "the Tag Information window is black";
+    person.click(g.x + 166, g.y + 75);
+    person.type("'ALBANY NY 12203'");
+    person.click(g.x + 376, g.y + 75);
+    person.run("xdotool sleep 0.5 key Down Return");
+    person.click(g.x + 505, g.y + 75);
+    person.type("C001");
+    person.click(g.x + 295, g.y + 355);
+
+    known_ = {main_, tags};
+    drawnWhenItOpens("the Print dialog of Print Tags", "^Print$");
+    drawnWhenItOpens("the box saying where the tags went", "^Lumatag$");
+    EXPECT_TRUE(std::filesystem::exists(named + ".pdf")) << "the tags did not go to the file named";
 }
 
 }  // namespace
