@@ -15,6 +15,19 @@
 
 namespace zvtest {
 
+// The output of a shell command, as a screen test asks the X tools; "" when
+// it fails.
+inline std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
 // A screen of the test's own: an Xvfb server on a display number it picks
 // itself, ended with the object. A program started on it can show windows
 // that nobody will ever answer. Without Xvfb, or when it does not start,

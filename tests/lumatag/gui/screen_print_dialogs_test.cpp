@@ -25,17 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string outputOf(const std::string& command) {
-    std::string out;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -46,7 +35,7 @@ class Person {
     Person(std::string display, pid_t program) : display_(std::move(display)), program_(program) {}
 
     std::string run(const std::string& command) const {
-        return outputOf("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+        return zvtest::commandOutput("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
     }
 
     // The visible windows of the program whose title matches `title`.

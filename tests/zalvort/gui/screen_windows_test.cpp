@@ -43,18 +43,6 @@ struct Program {
 const Program zalvort{"zalvort", ZALVORT_BIN, "ZALVORT_HOME"};
 const Program lumatag{"lumatag", LUMATAG_BIN, "LUMATAG_HOME"};
 
-// The output of a command, "" when it fails.
-std::string outputOf(const std::string& command) {
-    std::string out;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 // The person at the screen while a run goes on: it looks at the dialogs on
 // the screen every few tenths of a second, keeps every title it saw, and
 // answers each dialog with the keys `answers` gives for its title (Return
@@ -88,7 +76,7 @@ class ScreenClerk {
 
   private:
     std::string run(const std::string& command) const {
-        return outputOf("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+        return zvtest::commandOutput("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
     }
 
     void work() {
@@ -672,7 +660,8 @@ TEST(ScreenWindows, AScreenThatGoesAwayIsSaid) {
         const pid_t child = zvtest::spawnProgram(start);
         // The screen goes once the program shows its window on it.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (outputOf("DISPLAY=" + display + " xdotool search --onlyvisible --name . 2>/dev/null")
+        while (zvtest::commandOutput("DISPLAY=" + display +
+                                     " xdotool search --onlyvisible --name . 2>/dev/null")
                    .empty() &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
