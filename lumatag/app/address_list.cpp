@@ -543,6 +543,9 @@ bool openList(AddressList& list, RoadContext& road) {
         platform::ui::holdList(road.ui, list.listFileName, barcodingHolder());
     if (held.stop) return false;
     list.lock = std::move(held.lock);
+    // A box of the reading either ends the road or tells what it found: it
+    // waits until the list is let go.
+    const std::shared_ptr<void> readingBoxes = road.ui.treatBoxesAsDone();
     list.listFileType = listTypeByExtension(list.listFileName);
     try {
         if (list.listFileType.empty())

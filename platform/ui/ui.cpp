@@ -9,6 +9,10 @@ namespace platform::ui {
 
 Answer Ui::message(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
                    Answer safe) {
+    if (buttons == Buttons::Ok && *boxesAsDone_ > 0) {
+        informDone(kind, beep, text);
+        return Answer::Ok;
+    }
     // What was kept back while a list was held comes first, once it is let go.
     showHeldBack();
     return showNow(kind, beep, text, buttons, safe);
@@ -39,6 +43,11 @@ Answer Ui::showNow(MessageKind kind, Beep beep, std::string_view text, Buttons b
 std::shared_ptr<void> Ui::holdBackInforming() {
     ++*holds_;
     return std::shared_ptr<void>(nullptr, [holds = holds_](void*) { --*holds; });
+}
+
+std::shared_ptr<void> Ui::treatBoxesAsDone() {
+    ++*boxesAsDone_;
+    return std::shared_ptr<void>(nullptr, [count = boxesAsDone_](void*) { --*count; });
 }
 
 void Ui::showHeldBack() {

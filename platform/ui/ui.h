@@ -122,6 +122,11 @@ class Ui {
     // Keeps the boxes of informDone back for as long as the token lives: the
     // list hold carries it, so they wait until the list is let go.
     virtual std::shared_ptr<void> holdBackInforming();
+    // A stretch of work that opens no window of its own while it holds the
+    // list (reading a list before its fields are shown): a box with OK alone
+    // shown there either ends the run or tells what the reading found, so
+    // while the token lives such a box waits as informDone's do.
+    std::shared_ptr<void> treatBoxesAsDone();
     // A box of this Ui stays open until a person closes it, so it is kept
     // back while a list is held; a terminal's line is not.
     virtual bool keepsInformingBack() const { return interactive(); }
@@ -170,6 +175,7 @@ class Ui {
 
     // The holds alive; shared with the tokens, which may outlive the Ui.
     std::shared_ptr<int> holds_ = std::make_shared<int>(0);
+    std::shared_ptr<int> boxesAsDone_ = std::make_shared<int>(0);
     std::vector<HeldBack> heldBack_;
     RunTerminal terminal_;
     bool stopTold_ = false;

@@ -207,6 +207,9 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
     platform::ui::HeldList held = platform::ui::holdList(ui, path, sortingHolder());
     if (held.stop) return "";
     list.lock = std::move(held.lock);
+    // Until Field Identification shows the fields, a box either ends the run
+    // or tells what the reading found: it waits until the list is let go.
+    std::shared_ptr<void> readingBoxes = ui.treatBoxesAsDone();
     list.listFileType = typeByExtension(path);
 
     OpenedList opened;
@@ -341,6 +344,7 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         for (const std::string& text : leftAlone)
             ui.message(MessageKind::Information, Beep::None, text);
     }
+    readingBoxes.reset();
     TVerifyDlog dialog(*opened.source, opened.fieldList, tables, ui);
     dialog.Memo1 = fieldMapRecord(opening, opened.records, opened.fields, columns, mode);
     ui.setCursor(Cursor::Arrow);
@@ -366,6 +370,7 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
     }
 
     if (state.counters.recordCount + opened.records >= recordLimit + 1) {
+        list.lock.reset();
         ui.message(MessageKind::Information, Beep::Asterisk, limitMessage);
         return "";
     }

@@ -441,6 +441,18 @@ TEST(RoadBoxes, EveryStopOfARunOnAListIsSaidOnItsTerminal) {
          "lumatag: waiting for list.txt, in use by another program, was given up: nothing was "
          "barcoded; the list was left as it was.\n"},
         {"lumatag", {"NOSTOP"}, "", "", false, "lumatag warning: The file list.txt is empty"},
+        {"zalvort",
+         {"NOWARN"},
+         "Name,\"Address,City,State,Zip\r\n",
+         "",
+         false,
+         "Line 1 opens a quote"},
+        {"lumatag",
+         {"NOWARN"},
+         "Name,\"Address,City,State,Zip\r\n",
+         "",
+         false,
+         "Line 1 opens a quote"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + (c.after.empty() ? "" : c.after[0]) + " " +
@@ -470,6 +482,10 @@ TEST(RoadBoxes, EveryStopOfARunOnAListIsSaidOnItsTerminal) {
         // One stop, said once.
         EXPECT_EQ(said.find("left as it was"), said.rfind("left as it was")) << said;
         EXPECT_EQ(readFileBytes(list), c.list);
+        // The box that ends the run comes once the list is let go, so a run
+        // waiting for it goes on while the box is open.
+        EXPECT_TRUE(ui->shownWhileHeld.empty())
+            << "shown while the list was held: " << ui->shownWhileHeld.front();
     }
 }
 
