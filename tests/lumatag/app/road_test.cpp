@@ -203,6 +203,22 @@ std::vector<std::vector<std::string>> fieldsOfLines(const fs::path& file, std::s
     return all;
 }
 
+// The barcode each record of `bytes` got, barcoded without a screen: the
+// field after its `fields`, after `skipped` lines; in brackets the last field
+// of a line that did not get one.
+std::vector<std::string> barcodesAfter(const std::string& bytes, std::string_view type,
+                                       std::size_t skipped, std::size_t fields) {
+    RoadFixture f({{1, "1"}});
+    const fs::path list = f.write("list.txt", bytes);
+    barcodeWithoutAScreen(f, list);
+    std::vector<std::string> barcodes;
+    const auto lines = fieldsOfLines(list, type);
+    for (std::size_t n = skipped; n < lines.size(); ++n)
+        barcodes.push_back(lines[n].size() == fields + 1 ? lines[n][fields]
+                                                         : "(" + lines[n].back() + ")");
+    return barcodes;
+}
+
 const char* const kNames[] = {"JOHN SMITH", "ANN LEE", "BO DIAZ"};
 const char* const kStreets[] = {"123 MAIN ST", "PO BOX 77", "4 ELM RD"};
 const char* const kCities[] = {"ALLENTOWN", "BETHLEHEM", "EASTON"};
@@ -242,14 +258,7 @@ TEST(AddBarcodesRoad, AListWithoutNamesGetsTheBarcodesItGetsWithItsNames) {
     };
     // The barcodes of the records of a list, after `skipped` lines.
     auto barcodesOf = [](const std::string& bytes, std::string_view type, std::size_t skipped) {
-        RoadFixture f({{1, "1"}});
-        const fs::path list = f.write("list.txt", bytes);
-        barcodeWithoutAScreen(f, list);
-        std::vector<std::string> barcodes;
-        const auto lines = fieldsOfLines(list, type);
-        for (std::size_t n = skipped; n < lines.size(); ++n)
-            barcodes.push_back(lines[n].size() == 6 ? lines[n][5] : "(" + lines[n].back() + ")");
-        return barcodes;
+        return barcodesAfter(bytes, type, skipped, 5);
     };
     const std::vector<std::string> named =
         barcodesOf(headerOf(',') + joined(addressLines(',', {})), listType::merge, 1);
@@ -331,14 +340,7 @@ TEST(AddBarcodesRoad, AListWithoutNamesBarcodesItsStreetNotItsSecondLine) {
     };
     // The barcode each record got: the field after its six.
     auto barcodesOf = [](const std::string& bytes, std::string_view type, std::size_t skipped) {
-        RoadFixture f({{1, "1"}});
-        const fs::path list = f.write("list.txt", bytes);
-        barcodeWithoutAScreen(f, list);
-        std::vector<std::string> barcodes;
-        const auto lines = fieldsOfLines(list, type);
-        for (std::size_t n = skipped; n < lines.size(); ++n)
-            barcodes.push_back(lines[n].size() == 7 ? lines[n][6] : "(" + lines[n].back() + ")");
-        return barcodes;
+        return barcodesAfter(bytes, type, skipped, 6);
     };
     for (const Layout& layout : layouts)
         for (bool sorted : {false, true}) {

@@ -78,6 +78,15 @@ std::string pdfText(const fs::path& pdf) {
     return readFileBytes(text);
 }
 
+// A dBase list of 250 records in one ZIP code, with a field for the sort order.
+void writeDbaseList(const fs::path& file) {
+    std::vector<zvtest::DbaseRecord> records;
+    for (int i = 0; i < 250; ++i)
+        records.push_back({{"Name " + std::to_string(i), "12203-1000", ""}});
+    writeFileAtomically(file,
+                        zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records));
+}
+
 // The lines of `text` that hold `part`.
 std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
     std::vector<std::string> out;
@@ -184,12 +193,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          "\"Notes\": give one of these names after the keyword."},
         {"a dBase list that gets its sort order",
          [](const fs::path& d) {
-             std::vector<zvtest::DbaseRecord> records;
-             for (int i = 0; i < 250; ++i)
-                 records.push_back({{"Name " + std::to_string(i), "12203-1000", ""}});
-             writeFileAtomically(
-                 d / "list.dbf",
-                 zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records));
+             writeDbaseList(d / "list.dbf");
              return (d / "list.dbf").string();
          },
          {"NOWARN"},
@@ -197,12 +201,7 @@ TEST(KeywordRuns, ARunThatDidNotDoItsJobExitsNonZero) {
          "written into"},
         {"a dBase list marked read-only",
          [](const fs::path& d) {
-             std::vector<zvtest::DbaseRecord> records;
-             for (int i = 0; i < 250; ++i)
-                 records.push_back({{"Name " + std::to_string(i), "12203-1000", ""}});
-             writeFileAtomically(
-                 d / "list.dbf",
-                 zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records));
+             writeDbaseList(d / "list.dbf");
              ::chmod((d / "list.dbf").c_str(), 0444);
              return (d / "list.dbf").string();
          },
@@ -377,12 +376,7 @@ TEST(KeywordRuns, AReadOnlyListIsRefusedBeforeAnyWork) {
          {}},
         {"a dBase list",
          [](const fs::path& d) {
-             std::vector<zvtest::DbaseRecord> records;
-             for (int i = 0; i < 250; ++i)
-                 records.push_back({{"Name " + std::to_string(i), "12203-1000", ""}});
-             writeFileAtomically(
-                 d / "list.dbf",
-                 zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records));
+             writeDbaseList(d / "list.dbf");
              return d / "list.dbf";
          },
          {}},
