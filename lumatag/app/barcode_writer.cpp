@@ -517,26 +517,6 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
         return false;
     }
 
-    std::unique_ptr<WritableRecordSource> ownedWriter;
-    WritableRecordSource* writer = nullptr;
-    std::string fallBackReason;
-    if (intoList && kind != Kind::Text) {
-        try {
-            if (run.openWriter) {
-                ownedWriter = run.openWriter(list);
-            } else if (kind == Kind::Dbase) {
-                writer = dynamic_cast<WritableRecordSource*>(list.source.get());
-            } else {
-                ownedWriter = openListWriter(list, kind);
-            }
-            if (ownedWriter) writer = ownedWriter.get();
-            if (!writer) throw UserError("The list cannot be changed here.");
-        } catch (const UserError& e) {
-            platform::text::throwIfChanged(list.lock.get());
-            fallBackReason = e.what();
-        }
-    }
-
     platform::ui::CursorScope wait(ui, platform::ui::Cursor::Wait);
     run.progress.showDocument(list.listFileName);
     run.progress.showBarcodeProgressStep(5);
@@ -588,6 +568,40 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
         if (maker.numbersPieces()) {
             outcome.serials.push_back(std::move(made.serialText));
             serial = maker.serialAfter(serial);
+        }
+    }
+
+    // A run none of whose records makes a barcode has nothing to write: it
+    // opens no writer, and the list, the separate file and the next serial
+    // number stay as they were, whatever kind of list it is.
+    if (counts.made == 0) {
+        hold.reset();
+        list.lock.reset();
+        ui.setCursor(platform::ui::Cursor::Arrow);
+        ui.message(MessageKind::Error, Beep::Exclamation,
+                   "Lumatag could not make a barcode for any record of " + listName + "." +
+                       skippedLines(counts) +
+                       "\nNothing was written; the list was left as it was.");
+        return false;
+    }
+
+    std::unique_ptr<WritableRecordSource> ownedWriter;
+    WritableRecordSource* writer = nullptr;
+    std::string fallBackReason;
+    if (intoList && kind != Kind::Text) {
+        try {
+            if (run.openWriter) {
+                ownedWriter = run.openWriter(list);
+            } else if (kind == Kind::Dbase) {
+                writer = dynamic_cast<WritableRecordSource*>(list.source.get());
+            } else {
+                ownedWriter = openListWriter(list, kind);
+            }
+            if (ownedWriter) writer = ownedWriter.get();
+            if (!writer) throw UserError("The list cannot be changed here.");
+        } catch (const UserError& e) {
+            platform::text::throwIfChanged(list.lock.get());
+            fallBackReason = e.what();
         }
     }
 
@@ -767,15 +781,7 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     // written and look right, so nothing else would show that they are
     // unusable.
     const std::string noMailerId =
-        maker.intelligent() && counts.made > 0 ? barcodeMessage::noRealMailerId(prefs.at(9)) : "";
-    if (counts.made == 0) {
-        // Every record was skipped: the run did not do its job, and says why
-        // with or without its closing message.
-        ui.message(MessageKind::Error, Beep::Exclamation,
-                   "Lumatag could not make a barcode for any record of " + listName + "." +
-                       skippedLines(counts));
-        return false;
-    }
+        maker.intelligent() ? barcodeMessage::noRealMailerId(prefs.at(9)) : "";
     const std::string closing = closingMessage(counts, listName, intoList ? nullptr : &separate);
     if (terminal) {
         after.informDone(MessageKind::Information, Beep::None, closing);

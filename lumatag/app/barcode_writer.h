@@ -162,7 +162,8 @@ struct BarcodeRun {
 // number is saved before it is. True when the barcodes went where prefs.dat
 // line 2 says; a list that could not take them gets them in the separate file,
 // which is no success. A run none of whose records makes a barcode is no
-// success either: its skipped records are written as any skipped record is.
+// success either, and writes nothing: the list, the separate file and the
+// next serial number stay as they were.
 bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun run);
 
 }  // namespace lumatag::app

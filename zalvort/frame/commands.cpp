@@ -280,7 +280,11 @@ void MainCommands::sortOneFile() {
             s_.printRun.printingAfterSort = true;
             if (s_.services.printAfterSort) s_.services.printAfterSort(s_);
             bool writtenAsAsked = true;
-            if (s_.tables.value(table::prefs, 2) != "2" && s_.services.writeBackSortResults)
+            // Nor has it anything to write back: no kind of list, nor the
+            // separate file, gets results that place no record.
+            if (!sorted)
+                refuse(nothingPlacedMessage);
+            else if (s_.tables.value(table::prefs, 2) != "2" && s_.services.writeBackSortResults)
                 writtenAsAsked = s_.services.writeBackSortResults(s_);
             done = sorted && writtenAsAsked && !s_.printRun.statementIncomplete &&
                    !s_.printRun.tagsWithoutBarcode;

@@ -54,6 +54,9 @@ inline constexpr std::string_view tooSmallQuestion =
 inline constexpr std::string_view tooFewZip4Message =
     "After removing bad zips (if any), this mailing has too few zip+4s for a co-sacked mailing. "
     "Change the mailing class to nonautomation standard and try again.";
+inline constexpr std::string_view nothingPlacedMessage =
+    "The presort placed no piece of this mailing in a tray or sack, so Zalvort wrote no sort "
+    "results: the list was left as it was.";
 
 // Said when a sort finds the home folder held by another sort.
 std::string anotherSortMessage(const std::string& homeFolder);

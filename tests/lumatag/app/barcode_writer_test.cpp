@@ -99,12 +99,13 @@ struct Writer : RoadFixture {
         return workbookList(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / fixture,
                             true, "Addresses");
     }
-    // The Customers table of the Access fixture, or nothing when the fixtures
-    // are not there.
-    std::optional<AddressList> accessList() {
+    // A table of the Access fixture, or nothing when the fixtures are not
+    // there. No customer has a 9-digit ZIP code; the employees in the USA
+    // have one in their postal code and extension.
+    std::optional<AddressList> accessList(const std::string& table = "Customers") {
         const fs::path fixture = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
         if (!fs::exists(fixture)) return std::nullopt;
-        return workbookList(fixture, false, "Customers");
+        return workbookList(fixture, false, table);
     }
     static int column(const AddressList& list, const std::string& name) {
         const auto& f = list.fieldNames;
@@ -919,11 +920,9 @@ TEST(BarcodesIntoTextLists, AnAllZeroMailerIdIsSaidToBeNoRealOne) {
         const std::string bytes = std::string("Ann,12 Oak St,") + c.zip + "\r\n";
         AddressList list = f.textList("list.csv", bytes, listType::comma);
         if (c.noStop) f.arguments({list.listFileName, "NOSTOP"});
-        // A run that made no barcode is no success.
+        // A run that made no barcode is no success, and writes nothing.
         ASSERT_EQ(f.run(list, {.zip9 = 2, .address = 1}), std::string_view(c.zip).size() == 9);
-        if (std::string_view(c.zip).size() == 9) {
-            EXPECT_NE(f.read(list.listFileName), bytes);
-        }
+        EXPECT_EQ(f.read(list.listFileName) != bytes, std::string_view(c.zip).size() == 9);
         const std::string note = "The mailer ID is " + std::string(c.mailerId) +
                                  ", the installed example: these barcodes carry no real "
                                  "mailer ID. Set your USPS mailer ID in the Intelligent Barcode "
@@ -932,7 +931,8 @@ TEST(BarcodesIntoTextLists, AnAllZeroMailerIdIsSaidToBeNoRealOne) {
         const std::string closing = made ? "1 barcodes have been added to list.csv."
                                          : "Lumatag could not make a barcode for any record of "
                                            "list.csv.\n1 records had blank or improper zip codes "
-                                           "and were skipped.";
+                                           "and were skipped.\nNothing was written; the list was "
+                                           "left as it was.";
         if (c.noStop) {
             EXPECT_TRUE(f.ui.shown().empty());
             EXPECT_EQ(f.terminal.str(),
@@ -1102,9 +1102,6 @@ TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) 
         std::function<std::optional<AddressList>(Writer&)> open;
         std::function<Roles(const AddressList&)> roles;
         bool intoList = true;
-        // The Access fixture holds no ZIP code a barcode can be made of: its
-        // run fails, and the list is let go before that is said all the same.
-        bool made = true;
     };
     const std::vector<Case> cases = {
         {"a text list",
@@ -1129,14 +1126,13 @@ TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) 
          [](const AddressList&) { return Roles{.zip9 = 4, .address = 1, .barcode = 6}; }},
         {"an Access table",
          {{1, "1"}},
-         [](Writer& f) { return f.accessList(); },
+         [](Writer& f) { return f.accessList("Employees"); },
          [](const AddressList& l) {
-             return Roles{.zip9 = Writer::column(l, "PostalCode"),
+             return Roles{.zip5 = Writer::column(l, "PostalCode"),
+                          .zip4 = Writer::column(l, "Extension"),
                           .address = Writer::column(l, "Address"),
-                          .barcode = Writer::column(l, "Fax")};
-         },
-         true,
-         false},
+                          .barcode = Writer::column(l, "Title")};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1154,7 +1150,7 @@ TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) 
             if (shown.find(" barcode") != std::string_view::npos)
                 wentOn = other.goesOnWithin(std::chrono::seconds(30));
         });
-        ASSERT_EQ(f.run(list, c.roles(list)), c.made) << f.closing();
+        ASSERT_TRUE(f.run(list, c.roles(list))) << f.closing();
         EXPECT_TRUE(wentOn) << f.closing();
         EXPECT_EQ(other.hold().identity(), platform::text::identityOf(list.listFileName));
         EXPECT_EQ(f.read(list.listFileName) != before, c.intoList);
@@ -1196,11 +1192,12 @@ TEST(BarcodesIntoTextLists, AFullDiskLeavesTheListAndSkipsTheSerials) {
         std::string_view type;
         const char* header;
         const char* separator;
+        const char* end;  // after the last field
     };
-    const std::vector<Case> cases = {{listType::tab, "", "\t"},
-                                     {listType::comma, "", ","},
-                                     {listType::bar, "", "|"},
-                                     {listType::merge, "Name,Zip\r\n", ","}};
+    const std::vector<Case> cases = {{listType::tab, "", "\t", ""},
+                                     {listType::comma, "", ",", ""},
+                                     {listType::bar, "", "|", "|"},
+                                     {listType::merge, "Name,Zip\r\n", ",", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type));
         Writer f({{1, "0"}, {9, "123456789"}, {10, "40"}, {19, "0"}});
@@ -1211,10 +1208,10 @@ TEST(BarcodesIntoTextLists, AFullDiskLeavesTheListAndSkipsTheSerials) {
         std::string bytes = c.header;
         for (int r = 0; r < 400; ++r)
             bytes += "Resident " + std::to_string(r) + c.separator + "02134-" +
-                     std::to_string(1000 + r) + "\r\n";
+                     std::to_string(1000 + r) + c.end + "\r\n";
         ASSERT_GT(bytes.size(), 8192u);
         AddressList list = f.textList("small/list.txt", bytes, c.type);
-        EXPECT_FALSE(f.run(list, {.zip9 = 2}));
+        EXPECT_FALSE(f.run(list, {.zip9 = 1}));
         EXPECT_EQ(f.read(list.listFileName), bytes);
         EXPECT_EQ(std::distance(fs::directory_iterator(small.path), fs::directory_iterator()), 1);
         EXPECT_TRUE(f.ui.sawMessageContaining("The list was left as it was."));
@@ -1370,57 +1367,167 @@ TEST(BarcodesIntoExcel, AnXlsListWithoutJavaGetsTheSeparateFile) {
     EXPECT_TRUE(f.ui.sawMessageContaining("have been saved in"));
 }
 
-// No record of the Access fixture has a 9-digit ZIP code: every barcode is
-// empty, which a column refusing empty texts gets as a blank. A run that
-// made no barcode is no success, and says why.
+// Records without a barcode get an empty one, which a column refusing empty
+// texts gets as a blank.
 TEST(BarcodesIntoAccess, AColumnRefusingEmptyTextsGetsABlank) {
     Writer f({{1, "1"}});
-    auto list = f.accessList();
+    auto list = f.accessList("Employees");
     if (!list) GTEST_SKIP() << "the Access fixtures are not there";
-    const int fax = Writer::column(*list, "Fax");
-    EXPECT_FALSE(f.run(*list, {.zip9 = Writer::column(*list, "PostalCode"),
-                               .address = Writer::column(*list, "Address"),
-                               .barcode = fax}));
+    const int title = Writer::column(*list, "Title");
+    EXPECT_TRUE(f.run(*list, {.zip5 = Writer::column(*list, "PostalCode"),
+                              .zip4 = Writer::column(*list, "Extension"),
+                              .address = Writer::column(*list, "Address"),
+                              .barcode = title}));
     platform::tables::AccessDatabase after(list->listFileName);
     auto table = after.openTable(static_cast<std::size_t>(list->accessTableIndex));
-    for (std::size_t r = 0; r < 91; ++r) EXPECT_EQ(table->field(r, fax), " ") << r;
+    const auto country = static_cast<std::size_t>(Writer::column(*list, "Country"));
+    for (std::size_t r = 0; r < 9; ++r) {
+        if (table->field(r, country) == "USA")
+            EXPECT_TRUE(isBarcodeText(table->field(r, static_cast<std::size_t>(title)))) << r;
+        else
+            EXPECT_EQ(table->field(r, static_cast<std::size_t>(title)), " ") << r;
+    }
     EXPECT_EQ(f.closing(),
-              "Lumatag could not make a barcode for any record of nwind-jet3.mdb.\n91 records "
-              "had blank or improper zip codes and were skipped.");
+              "5 barcodes have been added to nwind-jet3.mdb.\n4 records had blank or improper zip "
+              "codes and were skipped.");
 }
 
-// A run that made no barcode says why even where no closing message is shown.
-TEST(BarcodesIntoTextLists, ARunThatMakesNoBarcodeSaysSoAndFails) {
-    for (const bool noStop : {false, true}) {
-        SCOPED_TRACE(noStop);
-        Writer f({{1, "1"}});
-        AddressList list =
-            f.textList("List.txt", "Ann\t02134\t12 Oak St\r\nBob\t\t3 Elm St\r\n", listType::tab);
-        if (noStop) f.arguments({list.listFileName, "NOSTOP"});
-        EXPECT_FALSE(f.run(list, {.zip9 = 1, .address = 2}));
-        ASSERT_EQ(f.ui.shown().size(), 1u);
-        EXPECT_EQ(f.closing(),
-                  "Lumatag could not make a barcode for any record of list.txt.\n2 records had "
-                  "blank or improper zip codes and were skipped.");
-        EXPECT_EQ(f.ui.shown()[0].kind, platform::ui::MessageKind::Error);
+// A run none of whose records makes a barcode has nothing to write, whatever
+// the kind of list and wherever the barcodes were to go: it opens no writer,
+// leaves the list byte for byte and makes no file beside it, hands out no
+// serial number, and says why, also where no closing message is shown.
+TEST(BarcodeRoads, ARunThatMakesNoBarcodeWritesNothingAndFails) {
+    struct Case {
+        const char* what;
+        std::function<std::optional<AddressList>(Writer&)> list;
+        // Roles whose ZIP field makes no 9-digit ZIP code in any record.
+        std::function<Roles(const AddressList&)> roles;
+        const char* skipped;  // the skipped line of the message
+    };
+    auto text = [](const char* name, std::string_view type, const char* bytes) {
+        return
+            [=](Writer& f) -> std::optional<AddressList> { return f.textList(name, bytes, type); };
+    };
+    auto fiveDigits = [](const AddressList&) {
+        return Roles{.zip9 = 1, .address = 2, .barcode = 3, .serial = 4};
+    };
+    auto namesForZips = [](const AddressList&) {
+        return Roles{.zip9 = 0, .address = 1, .barcode = 5, .serial = 6};
+    };
+    const std::vector<Case> cases = {
+        {"tab",
+         text("list.txt", listType::tab, "Ann\t02134\t12 Oak St\t\t\r\nBob\t\t3 Elm St\t\t\r\n"),
+         fiveDigits, "\n2 records had blank or improper zip codes"},
+        {"comma", text("list.csv", listType::comma, "Ann,02134,12 Oak St,,\r\nBob,,3 Elm St,,\r\n"),
+         fiveDigits, "\n2 records had blank or improper zip codes"},
+        {"bar",
+         text("list.txt", listType::bar,
+              "Name|Zip|Address|Barcode|Serial|\r\nAnn|02134|12 Oak St|||\r\n"),
+         fiveDigits, "\n1 records had blank or improper zip codes"},
+        {"merge",
+         text("list.txt", listType::merge,
+              "Name,Zip,Address,Barcode,Serial\r\nAnn,00000,12 Oak St,,\r\nBob,02134,3 Elm "
+              "St,,\r\n"),
+         fiveDigits, "\n2 records had blank or improper zip codes"},
+        {"dBase, a deleted record among them",
+         [](Writer& f) -> std::optional<AddressList> {
+             return f.dbaseList(zvtest::dbaseBytes(
+                 {{"NAME", 10}, {"ZIP", 10}, {"ADDRESS", 20}, {"BARCODE", 70}, {"SERIAL", 6}},
+                 {{{"Ann", "02134", "12 Oak St"}},
+                  {{"Bob", "02134-1234", "3 Elm St"}, true},
+                  {{"Cy", "00000", "5 Elm St"}}}));
+         },
+         fiveDigits, "\n3 records had blank or improper zip codes"},
+        {"xlsx, the names taken for the ZIP codes",
+         [](Writer& f) -> std::optional<AddressList> { return f.sheetList("list.xlsx"); },
+         namesForZips, " records had blank or improper zip codes"},
+        {"xls, the names taken for the ZIP codes",
+         [](Writer& f) -> std::optional<AddressList> { return f.sheetList("list.xls"); },
+         namesForZips, " records had blank or improper zip codes"},
+        {"Access", [](Writer& f) { return f.accessList(); },
+         [](const AddressList& l) {
+             return Roles{.zip9 = Writer::column(l, "PostalCode"),
+                          .address = Writer::column(l, "Address"),
+                          .barcode = Writer::column(l, "Fax"),
+                          .serial = Writer::column(l, "Phone")};
+         },
+         "\n91 records had blank or improper zip codes"},
+    };
+    auto filesIn = [](const fs::path& folder) {
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    std::string skippedCases;
+    for (const Case& c : cases) {
+        for (const char* destination : {"0", "1"}) {
+            for (const bool noStop : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + ", prefs.dat line 2 " + destination +
+                             (noStop ? ", NOSTOP" : ""));
+                Writer f({{1, "0"},
+                          {2, destination},
+                          {3, "0"},
+                          {9, "123456789"},
+                          {10, "40"},
+                          {19, "0"}});
+                std::optional<AddressList> list = c.list(f);
+                if (!list) {
+                    skippedCases = std::string(c.what) + ": the Access fixtures are not there";
+                    continue;
+                }
+                if (noStop) f.arguments({list->listFileName, "NOSTOP"});
+                const std::string before = f.read(list->listFileName);
+                const std::vector<fs::path> files = filesIn(f.dir.path());
+                const std::string prefs = f.prefsOnDisk();
+                bool opened = false;
+                EXPECT_FALSE(f.run(*list, c.roles(*list), [&](AddressList&) {
+                    opened = true;
+                    return std::unique_ptr<platform::tables::WritableRecordSource>();
+                }));
+                EXPECT_FALSE(opened);
+                EXPECT_EQ(f.read(list->listFileName), before);
+                EXPECT_EQ(filesIn(f.dir.path()), files);
+                EXPECT_EQ(f.prefsOnDisk(), prefs);
+                ASSERT_EQ(f.ui.shown().size(), 1u);
+                EXPECT_EQ(f.ui.shown()[0].kind, platform::ui::MessageKind::Error);
+                const std::string name = fs::path(list->listFileName).filename().string();
+                const std::string& said = f.ui.shown()[0].text;
+                EXPECT_TRUE(said.starts_with("Lumatag could not make a barcode for any record of " +
+                                             name + ".\n"))
+                    << said;
+                EXPECT_NE(said.find(c.skipped), std::string::npos) << said;
+                EXPECT_TRUE(
+                    said.ends_with(" and were skipped.\nNothing was written; the list was "
+                                   "left as it was."))
+                    << said;
+                EXPECT_EQ(f.terminal.str(), "");
+            }
+        }
     }
+    if (!skippedCases.empty()) GTEST_SKIP() << skippedCases;
 }
 
 TEST(BarcodesIntoAccess, ATableTheLibraryCannotUpdateGetsTheSeparateFile) {
     Writer f({{1, "0"}, {9, "123456789"}, {10, "9"}, {19, "0"}});
-    auto list = f.accessList();
+    auto list = f.accessList("Employees");
     if (!list) GTEST_SKIP() << "the Access fixtures are not there";
     const std::string before = f.read(list->listFileName);
-    // The key column belongs to an index, which the library does not update.
-    EXPECT_FALSE(f.run(*list, {.zip9 = Writer::column(*list, "PostalCode"),
+    // The last names belong to an index, which the library does not update.
+    EXPECT_FALSE(f.run(*list, {.zip5 = Writer::column(*list, "PostalCode"),
+                               .zip4 = Writer::column(*list, "Extension"),
                                .address = Writer::column(*list, "Address"),
-                               .barcode = Writer::column(*list, "CustomerID"),
-                               .serial = Writer::column(*list, "Fax")}));
+                               .barcode = Writer::column(*list, "LastName"),
+                               .serial = Writer::column(*list, "HomePhone")}));
     EXPECT_EQ(f.read(list->listFileName), before);
     const TextList separate = TextList::load(f.dir / "Barcode.txt");
-    ASSERT_EQ(separate.count(), 91u);
-    EXPECT_EQ(separate.at(0), "\t000009");
-    EXPECT_EQ(f.line10(), "100");
+    ASSERT_EQ(separate.count(), 9u);
+    // The first employee's address is in the USA, the fifth's in the UK.
+    EXPECT_EQ(separate.at(0).size(), 65u + 7u);
+    EXPECT_TRUE(separate.at(0).ends_with("\t000009"));
+    EXPECT_EQ(separate.at(4), "\t000013");
+    EXPECT_EQ(f.line10(), "18");
+    EXPECT_TRUE(f.ui.sawMessageContaining("is part of an index"));
     EXPECT_TRUE(f.ui.sawMessageContaining("the barcodes go into the file"));
 }
 
@@ -1435,36 +1542,32 @@ std::optional<std::chrono::nanoseconds> processorTimeOf(pid_t pid) {
 }
 
 // A run killed at any moment, from opening the copy to replacing the
-// database, leaves the old database or the whole new one, and a new one's
-// serials are behind the next serial saved.
+// database, leaves the old database or the whole new one. The barcodes are
+// Postnet ones: no text field of the fixture holds an Intelligent Mail one.
 TEST(BarcodesIntoAccess, AKillAtAnyMomentLeavesTheOldOrTheNewDatabase) {
-    const std::map<std::size_t, std::string> prefs = {
-        {1, "0"}, {9, "123456789"}, {10, "9"}, {19, "0"}};
+    const std::map<std::size_t, std::string> prefs = {{1, "1"}};
     const auto runOn = [](Writer& f, AddressList& list) {
-        return f.run(list, {.zip9 = Writer::column(list, "PostalCode"),
+        return f.run(list, {.zip5 = Writer::column(list, "PostalCode"),
+                            .zip4 = Writer::column(list, "Extension"),
                             .address = Writer::column(list, "Address"),
-                            .barcode = Writer::column(list, "Fax"),
-                            .serial = Writer::column(list, "Phone")});
+                            .barcode = Writer::column(list, "Title")});
     };
     Writer whole(prefs);
-    auto list = whole.accessList();
+    auto list = whole.accessList("Employees");
     if (!list) GTEST_SKIP() << "the Access fixtures are not there";
     const std::string before = whole.read(list->listFileName);
     const auto began = processorTimeOf(::getpid());
-    // No record has a 9-digit ZIP code: the run fails for that, after it
-    // wrote its empty barcodes and serial numbers.
-    ASSERT_FALSE(runOn(whole, *list));
+    ASSERT_TRUE(runOn(whole, *list)) << whole.ui.shown().front().text;
     const auto took = *processorTimeOf(::getpid()) - *began;
     const std::string after = whole.read(list->listFileName);
-    ASSERT_TRUE(after != before) << whole.ui.shown().front().text;
-    ASSERT_EQ(whole.line10(), "100");
+    ASSERT_TRUE(after != before);
 
     std::mt19937 random(24);
     int old = 0, made = 0;
     for (int kill = 0; kill < 20; ++kill) {
         SCOPED_TRACE(kill);
         Writer f(prefs);
-        auto killed = f.accessList();
+        auto killed = f.accessList("Employees");
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) ::_exit(runOn(f, *killed) ? 0 : 1);
@@ -1488,11 +1591,9 @@ TEST(BarcodesIntoAccess, AKillAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         const std::string now = f.read(killed->listFileName);
         if (now == before) {
             ++old;
-            EXPECT_TRUE(f.line10() == "9" || f.line10() == "100") << f.line10();
         } else {
             ++made;
             EXPECT_TRUE(now == after);
-            EXPECT_EQ(f.line10(), "100");
         }
     }
     RecordProperty("old", old);

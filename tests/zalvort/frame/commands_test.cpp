@@ -410,18 +410,26 @@ TEST(SortCommand, NowarnSaysItPricedAMailingBelowTheMinimum) {
     }
 }
 
-// A sort that placed no piece did not do its job, whatever was printed and
-// written after it.
-TEST(SortCommand, ASortThatPlacedNoPieceFailsTheKeywordRun) {
-    for (const int placed : {0, 1}) {
-        SCOPED_TRACE(placed);
-        SessionFixture f({"list.txt", "NOWARN"});
-        Road road;
-        road.install(f.session, 600, 0, 0, placed);
-        MainCommands commands(f.session);
-        commands.SortOneFileClick();
-        EXPECT_EQ(road.steps, (std::vector<std::string>{"read", "presort", "print", "write back"}));
-        EXPECT_EQ(commands.exitStatus(), placed > 0 ? 0 : 1);
+// A sort that placed no piece did not do its job, whatever was printed after
+// it, and has nothing to write back: the list is left as it was, wherever
+// the results were to go, and the run says so.
+TEST(SortCommand, ASortThatPlacedNoPieceWritesNothingAndFailsTheKeywordRun) {
+    for (const char* saving : {"0", "1"}) {
+        for (const int placed : {0, 1}) {
+            SCOPED_TRACE(std::string("prefs.dat line 2 ") + saving + ", placed " +
+                         std::to_string(placed));
+            SessionFixture f({"list.txt", "NOSTOP"});
+            f.setPrefs(2, saving);
+            Road road;
+            road.install(f.session, 600, 0, 0, placed);
+            MainCommands commands(f.session);
+            commands.SortOneFileClick();
+            std::vector<std::string> steps{"read", "presort", "print"};
+            if (placed > 0) steps.push_back("write back");
+            EXPECT_EQ(road.steps, steps);
+            EXPECT_EQ(f.ui.sawMessageContaining(zalvort::nothingPlacedMessage), placed == 0);
+            EXPECT_EQ(commands.exitStatus(), placed > 0 ? 0 : 1);
+        }
     }
 }
 

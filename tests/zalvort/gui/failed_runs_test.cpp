@@ -1,0 +1,301 @@
+// Both built programs run without a screen on lists of every kind, in runs
+// that end with 1: the list is left byte for byte, or the run says on
+// standard error what it wrote and where.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/text/text_list.h"
+#include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::text::readFileBytes;
+using platform::text::writeFileAtomically;
+
+struct Program {
+    const char* name;
+    const char* binary;
+    const char* homeVariable;
+};
+const Program zalvort{"zalvort", ZALVORT_BIN, "ZALVORT_HOME"};
+const Program lumatag{"lumatag", LUMATAG_BIN, "LUMATAG_HOME"};
+
+zvtest::ProgramRun run(const Program& p, const fs::path& home,
+                       const std::vector<std::string>& args) {
+    return zvtest::runWithoutScreen(p.binary, p.homeVariable, home, args);
+}
+
+// The ZIP codes of a list: "00000" in every record, which neither program
+// can use, or Albany's 12203 with a ZIP+4 of each record's own.
+enum class Zips { Unusable, Albany };
+
+constexpr int records = 150;
+
+std::vector<std::string> record(int i, Zips zips) {
+    return {"Name " + std::to_string(i), std::to_string(i + 1) + " Main St", "ALBANY", "NY",
+            zips == Zips::Albany ? "12203-" + std::to_string(1000 + i) : "00000"};
+}
+
+// A text list of the records: with a header line and empty Barcode and
+// Serial columns for a merge or bar list, without either for a tab or comma
+// list.
+std::string textList(char separator, bool header, Zips zips) {
+    const bool bar = separator == '|';
+    auto line = [&](const std::vector<std::string>& fields) {
+        std::string text;
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            text += (f == 0 || bar ? "" : std::string(1, separator)) + fields[f] + (bar ? "|" : "");
+        return text + "\r\n";
+    };
+    std::string text;
+    if (header) text += line({"Name", "Address", "City", "State", "Zip", "Barcode", "Serial"});
+    for (int i = 0; i < records; ++i) {
+        std::vector<std::string> fields = record(i, zips);
+        if (header) fields.insert(fields.end(), {"", ""});
+        text += line(fields);
+    }
+    return text;
+}
+
+// A dBase list with fields for the barcodes, their serial numbers and the
+// sort order.
+std::string dbaseList(Zips zips) {
+    std::vector<zvtest::DbaseRecord> rows;
+    for (int i = 0; i < records; ++i) rows.push_back({record(i, zips)});
+    return zvtest::dbaseBytes({{"NAME", 20},
+                               {"ADDRESS", 30},
+                               {"CITY", 15},
+                               {"STATE", 2},
+                               {"ZIP", 10},
+                               {"BARCODE", 70},
+                               {"SERIAL", 9},
+                               {"SORT", 6}},
+                              rows);
+}
+
+// A workbook of one sheet, "Mail", headed as the merge list, its ZIP codes
+// kept as text; written by Debian's python3-openpyxl (.xlsx) or python3-xlwt
+// (.xls).
+void writeWorkbook(const fs::path& path, Zips zips) {
+    std::string rows;
+    for (int i = 0; i < records; ++i) {
+        const std::vector<std::string> fields = record(i, zips);
+        for (const std::string& f : fields) rows += f + "\t";
+        rows += "\n";
+    }
+    writeFileAtomically(path.string() + ".rows", rows);
+    static const char* const script = R"(import sys
+path, rows = sys.argv[1], [l.split("\t")[:5] for l in open(sys.argv[2]).read().splitlines()]
+header = ["Name", "Address", "City", "State", "Zip", "Barcode", "Serial"]
+if path.endswith(".xlsx"):
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Mail"
+    sheet.append(header)
+    for row in rows:
+        sheet.append(row)
+else:
+    import xlwt
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Mail")
+    for r, row in enumerate([header] + rows):
+        for c, v in enumerate(row):
+            sheet.write(r, c, v)
+book.save(path)
+)";
+    const fs::path scriptPath = path.string() + ".py";
+    writeFileAtomically(scriptPath, script);
+    const std::string command = "/usr/bin/python3 '" + scriptPath.string() + "' '" + path.string() +
+                                "' '" + path.string() + ".rows'";
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << "making " << path << " needs python3-openpyxl and python3-xlwt";
+    fs::remove(scriptPath);
+    fs::remove(path.string() + ".rows");
+}
+
+// A PAVE test file: a header line, then fixed-column records. Without a
+// ZIP+4 (positions 103-106 blank) no record makes a piece of a barcoded
+// mailing.
+std::string paveList(Zips zips) {
+    std::string list = "PAVE TEST HEADER\r\n";
+    for (int i = 0; i < records; ++i) {
+        std::string line(165, ' ');
+        line.replace(0, 12, "RESIDENT " + std::to_string(100 + i));
+        line.replace(67, 6, "ALBANY");
+        line.replace(95, 2, "NY");
+        line.replace(97, 5, "12203");
+        if (zips == Zips::Albany) line.replace(102, 4, std::to_string(1000 + i));
+        list += line + "\r\n";
+    }
+    return list;
+}
+
+enum class Format { Tab, Comma, Bar, Merge, Dbase, Xlsx, Xls, Access, Pave };
+const char* const formatNames[] = {"tab",   "comma", "bar",    "merge", "dBase",
+                                   ".xlsx", ".xls",  "Access", "PAVE"};
+
+// Makes the list in `dir`; gives its path and the sheet or table name, or no
+// path when the Access fixtures are not there.
+struct MadeList {
+    fs::path path;
+    std::string sheet;
+};
+MadeList makeList(Format format, const fs::path& dir, Zips zips) {
+    switch (format) {
+        case Format::Tab:
+            writeFileAtomically(dir / "list.txt", textList('\t', false, zips));
+            return {dir / "list.txt", ""};
+        case Format::Comma:
+            writeFileAtomically(dir / "list.csv", textList(',', false, zips));
+            return {dir / "list.csv", ""};
+        case Format::Bar:
+            writeFileAtomically(dir / "list.txt", textList('|', true, zips));
+            return {dir / "list.txt", ""};
+        case Format::Merge:
+            writeFileAtomically(dir / "list.txt", textList(',', true, zips));
+            return {dir / "list.txt", ""};
+        case Format::Dbase:
+            writeFileAtomically(dir / "list.dbf", dbaseList(zips));
+            return {dir / "list.dbf", ""};
+        case Format::Xlsx:
+            writeWorkbook(dir / "list.xlsx", zips);
+            return {dir / "list.xlsx", "Mail"};
+        case Format::Xls:
+            writeWorkbook(dir / "list.xls", zips);
+            return {dir / "list.xls", "Mail"};
+        case Format::Access: {
+            // Its customers are abroad, or in the USA without a ZIP+4.
+            const fs::path fixture = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
+            if (!fs::exists(fixture)) return {};
+            fs::copy_file(fixture, dir / "nwind.mdb");
+            fs::permissions(dir / "nwind.mdb", fs::perms::owner_write, fs::perm_options::add);
+            return {dir / "nwind.mdb", "Customers"};
+        }
+        case Format::Pave:
+            writeFileAtomically(dir / "JOB1.SET", paveList(zips));
+            return {dir / "JOB1.SET", ""};
+    }
+    return {};
+}
+
+// Sets a line of a settings file of zalvort's home.
+void setTableLine(const fs::path& home, const std::string& file, std::size_t line,
+                  const std::string& value) {
+    auto list = platform::text::TextList::load(home / "tables" / file);
+    list.set(line, value);
+    list.save(home / "tables" / file);
+}
+
+// A Periodicals flats mailing whose zone chart has no zone for the list's
+// ZIP prefix: the statement leaves the pieces off and the run fails, after
+// it wrote the list.
+void withoutZones(const fs::path& home) {
+    setTableLine(home, "mailtype.dat", 1, "2");
+    setTableLine(home, "mailtype.dat", 3, "2");
+    setTableLine(home, "zonechrt.dat", 122, "0");
+}
+
+TEST(FailedRuns, EveryRunThatFailsLeavesTheListOrSaysWhatItWroteAndWhere) {
+    // Every ZIP code "00000", which makes neither a barcode nor a piece; or a
+    // Periodicals mailing whose zone chart has no zone for the list's ZIP
+    // codes, which zalvort writes back before it fails, and says so.
+    struct Case {
+        const Program* program;
+        Format format;
+        bool zonesMissing = false;
+        const char* written = "";  // the file written all the same, "" for none
+    };
+    const std::vector<Case> cases = {
+        {&lumatag, Format::Tab},
+        {&lumatag, Format::Comma},
+        {&lumatag, Format::Bar},
+        {&lumatag, Format::Merge},
+        {&lumatag, Format::Dbase},
+        {&lumatag, Format::Xlsx},
+        {&lumatag, Format::Xls},
+        {&lumatag, Format::Access},
+        {&zalvort, Format::Tab},
+        {&zalvort, Format::Comma},
+        {&zalvort, Format::Bar},
+        {&zalvort, Format::Merge},
+        {&zalvort, Format::Dbase},
+        {&zalvort, Format::Xlsx},
+        {&zalvort, Format::Xls},
+        {&zalvort, Format::Access},
+        {&zalvort, Format::Pave},
+        {&zalvort, Format::Merge, true, "list.txt"},
+        {&zalvort, Format::Dbase, true, "list.dbf"},
+        {&zalvort, Format::Xlsx, true, "list.xlsx"},
+        {&zalvort, Format::Pave, true, "JOB1.tst"},
+    };
+    std::string skipped;
+    for (const Case& c : cases) {
+        const std::string what =
+            std::string(c.program->name) + ", " + formatNames[static_cast<int>(c.format)] +
+            (c.zonesMissing ? ", pieces without a zone" : ", every ZIP code 00000");
+        SCOPED_TRACE(what);
+        zvtest::TempDir dir;
+        const MadeList list =
+            makeList(c.format, dir.path(), c.zonesMissing ? Zips::Albany : Zips::Unusable);
+        if (::testing::Test::HasFatalFailure()) return;
+        if (list.path.empty()) {
+            skipped = what + ": the Access fixtures are not there";
+            continue;
+        }
+        // The home is made by a run on no list, so its settings can be set
+        // and its files compared.
+        const fs::path home = dir / "home";
+        ASSERT_EQ(run(*c.program, home, {(dir / "none.txt").string(), "NOWARN"}).status, 1);
+        if (c.zonesMissing) withoutZones(home);
+        const fs::path settings =
+            c.program == &lumatag ? home / "prefs.dat" : home / "tables" / "prefs.dat";
+        const std::string settingsBefore = readFileBytes(settings);
+        const std::string before = readFileBytes(list.path);
+        auto filesBeside = [&] {
+            std::vector<fs::path> files;
+            for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry);
+            std::sort(files.begin(), files.end());
+            return files;
+        };
+        const std::vector<fs::path> beside = filesBeside();
+
+        std::vector<std::string> args = {list.path.string(), "NOWARN"};
+        if (!list.sheet.empty()) args.push_back(list.sheet);
+        const zvtest::ProgramRun done = run(*c.program, home, args);
+        EXPECT_EQ(done.status, 1) << done.messages;
+        EXPECT_EQ(readFileBytes(settings), settingsBefore);
+        const std::string written = c.written;
+        if (written != list.path.filename().string()) {
+            EXPECT_TRUE(readFileBytes(list.path) == before) << done.messages;
+        }
+        if (written.empty()) {
+            // Nothing was made beside the list either.
+            EXPECT_EQ(filesBeside(), beside);
+        } else {
+            EXPECT_NE(done.messages.find("written into " + (dir / written).string()),
+                      std::string::npos)
+                << done.messages;
+        }
+        // lumatag cannot tell the ZIP field of a list without names holding
+        // no usable ZIP code, nor the barcode field of the Access table: those
+        // runs end at the Field Identification. The others make the barcodes.
+        if (c.program == &lumatag && c.format != Format::Tab && c.format != Format::Comma &&
+            c.format != Format::Access) {
+            EXPECT_NE(done.messages.find("Nothing was written; the list was left as it was."),
+                      std::string::npos)
+                << done.messages;
+        }
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+}  // namespace
