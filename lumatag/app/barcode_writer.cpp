@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "lumatag/app/postnet.h"
+#include "lumatag/imb/imb_decoder.h"
 #include "lumatag/imb/tracking_code.h"
 #include "platform/tables/access_writer.h"
 #include "platform/tables/line_splice.h"
@@ -197,6 +198,12 @@ bool isBarcodeText(std::string_view value) {
            postnetCheckDigit(digits.substr(0, 11)) == digits[11];
 }
 
+bool isSerialOfBarcode(std::string_view serial, std::string_view barcode) {
+    if ((serial.size() != 6 && serial.size() != 9) || !isDigits(serial)) return false;
+    const std::optional<imb::ImbContents> carried = imb::decodeImbBars(barcode);
+    return carried && carried->trackingCode.ends_with(serial);
+}
+
 zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth) {
     if (role == Role::barcode) return zalvort::input::WrittenValues::texts(isBarcodeText);
     long long highest = 1;
@@ -250,14 +257,36 @@ std::string_view addedName(Role role) {
 
 // Whether `field` of a list without names is the serial column a run of ours
 // added to it. Numbers alone tell nothing there, whatever this home's
-// counter: a person's customer numbers look like our serials. A run adds its
-// columns at the end of a text list's lines, the barcodes and then the
-// serials, so the serials are ours only in the last field, right after a
-// field of our barcodes. A sheet never gets a column from us.
+// counter, nor does their place: a person's record numbers after barcodes
+// another program wrote look like our serials. A run adds its columns at the
+// end of a text list's lines, the barcodes and then the serials, and each
+// serial is the one its barcode carries: the serials are ours only in the
+// last field, right after a field of our barcodes, where every record with a
+// barcode holds its serial and at least one has one (a record skipped for
+// its ZIP code gets a serial without a barcode). A sheet never gets a column
+// from us.
 bool addedSerialColumn(const AddressList& list, int field, int barcodeField) {
     const std::string_view type = list.listFileType;
-    return zalvort::input::isAsciiType(type) && !zalvort::input::hasHeaderLine(type) &&
-           field >= 1 && field == list.fields - 1 && barcodeField == field - 1;
+    if (!zalvort::input::isAsciiType(type) || zalvort::input::hasHeaderLine(type) || field < 1 ||
+        field != list.fields - 1 || barcodeField != field - 1)
+        return false;
+    const auto count = static_cast<std::size_t>(field + 1);
+    std::vector<std::string> fields;
+    bool carried = false;
+    for (std::size_t r = 0; list.source->hasRecord(r); ++r) {
+        list.source->readFields(r, count, fields);
+        const std::string_view barcode = trimmed(fields[count - 2]);
+        const std::string_view serial = trimmed(fields[count - 1]);
+        if (barcode.empty()) {
+            if (!serial.empty() &&
+                !((serial.size() == 6 || serial.size() == 9) && isDigits(serial)))
+                return false;
+            continue;
+        }
+        if (!isSerialOfBarcode(serial, barcode)) return false;
+        carried = true;
+    }
+    return carried;
 }
 
 // What a run may find in a field of a list without names chosen for `role`,
@@ -266,9 +295,11 @@ bool addedSerialColumn(const AddressList& list, int field, int barcodeField) {
 zalvort::input::WrittenValues writtenWithoutNames(Role role, int field, int barcodeField,
                                                   const BarcodeMaker& maker,
                                                   const AddressList& list) {
-    if (role == Role::serial && !addedSerialColumn(list, field, barcodeField))
+    if (role != Role::serial) return writtenForRole(role, maker.serialWidth());
+    if (!addedSerialColumn(list, field, barcodeField))
         return zalvort::input::WrittenValues::texts([](std::string_view) { return false; });
-    return writtenForRole(role, maker.serialWidth());
+    // Every value was matched with its barcode above.
+    return zalvort::input::WrittenValues::texts([](std::string_view) { return true; });
 }
 
 // The first record a run writes into. A sheet's first row is written only

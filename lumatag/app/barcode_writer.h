@@ -96,6 +96,11 @@ std::string recordDeliveryPoint(std::string_view field, const std::string& zipTe
 // letters, or the Postnet text between its frame bars.
 bool isBarcodeText(std::string_view value);
 
+// Whether `serial` is the serial number the Intelligent Mail barcode
+// `barcode` carries: the last 6 or 9 digits of its tracking code, as a run
+// writes them beside it. A Postnet barcode carries none.
+bool isSerialOfBarcode(std::string_view serial, std::string_view barcode);
+
 // What a run writes into the field of the barcode role (a barcode text) or
 // the serial role (a serial number of `serialWidth` digits).
 zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth);
@@ -118,8 +123,8 @@ FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::Recor
 // with names only a field named for them holds a run's, any other must be
 // empty; in a list without names only the column a run added to a text list
 // holds a run's (the last field, right after the field of the barcodes), and
-// there they are distinct and make one run of numbers handed out in order,
-// whatever this home's counter. A field refused for the barcode is no serial
+// there each record's value is the serial its barcode carries, whatever this
+// home's counter. A field refused for the barcode is no serial
 // field. A sheet's first row is no
 // record unless it makes a ZIP code. The person may still choose any field by
 // hand. Gives what a run without a screen says of each field suggested that

@@ -61,8 +61,8 @@ TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
          {.zip9 = 1, .address = 0, .OEL = 2}},
         {"a 6-digit serial column an earlier run added after its barcodes",
          "s.txt",
-         "12 Main St\t021341234\t" + std::string(65, 'F') + "\t000017\r\n14 Main St\t021341235\t" +
-             std::string(65, 'A') + "\t000018\r\n",
+         "12 Main St\t021341234\t" + barcodeCarrying("000017") +
+             "\t000017\r\n14 Main St\t021341235\t" + barcodeCarrying("000018") + "\t000018\r\n",
          "0",
          "123456789",
          {.zip9 = 1, .address = 0, .barcode = 2, .serial = 3},
@@ -226,16 +226,21 @@ TEST(AddressListGuess, AListWithoutNamesTakesTheStreetNotItsSecondLine) {
 
 // In a list without names a column of six-digit numbers is taken for the
 // serials only where a run put its serials: the last field, right after the
-// barcodes it wrote, whatever this home's counter. Anything else is the
-// person's, such as a column of customer numbers, though this home has handed
-// out more serials than the numbers reach.
+// barcodes it wrote, each the serial its barcode carries, whatever this
+// home's counter. Anything else is the person's, such as a column of
+// customer numbers, though this home has handed out more serials than the
+// numbers reach, or record numbers after barcodes of another program's.
 TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyTheColumnARunAdded) {
-    using Column = std::array<const char*, 3>;
+    using Column = std::array<std::string, 3>;
     const Column custno = {"104500", "104501", "104502"};
     const Column scattered = {"230117", "104877", "318002"};
-    const std::string barcode(65, 'T');
-    const Column barcodes = {barcode.c_str(), barcode.c_str(), barcode.c_str()};
     const Column serials = {"000517", "000518", "000519"};
+    auto carrying = [](const Column& carried) {
+        return Column{barcodeCarrying(carried[0]), barcodeCarrying(carried[1]),
+                      barcodeCarrying(carried[2])};
+    };
+    const Column barcodes = carrying(serials);
+    const std::string fixed = barcodeCarrying("000001");
     struct Case {
         const char* name;
         std::vector<Column> before;  // between the name and the street
@@ -276,19 +281,34 @@ TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyTheColumnARunAdded) {
          {.zip9 = 5, .address = 2, .barcode = 6, .serial = 7}},
         {"serials whose counter went on at 1",
          {},
-         {barcodes, {"999997", "999998", "000001"}},
+         {carrying({"999997", "999998", "000001"}), {"999997", "999998", "000001"}},
          "2",
          {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}},
-        {"numbers after barcodes that are no run of ours",
+        {"a record skipped for its ZIP code, with a serial and no barcode",
+         {},
+         {{barcodes[0], "", barcodes[2]}, serials},
+         "500000",
+         {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}},
+        {"numbers after barcodes that carry other serials",
          {},
          {barcodes, scattered},
          "500000",
          {.zip9 = 4, .address = 1, .barcode = 5}},
-        {"one number twice after the barcodes",
+        {"record numbers in order after barcodes that carry other serials",
          {},
-         {barcodes, {"000017", "000017", "000018"}},
+         {barcodes, {"000518", "000519", "000520"}},
          "520",
          {.zip9 = 4, .address = 1, .barcode = 5}},
+        {"record numbers after barcodes of one fixed serial",
+         {},
+         {{fixed, fixed, fixed}, {"100001", "100002", "100003"}},
+         "500000",
+         {.zip9 = 4, .address = 1, .barcode = 5}},
+        {"the fixed serial itself after barcodes that carry it",
+         {},
+         {{fixed, fixed, fixed}, {"000001", "000001", "000001"}},
+         "500000",
+         {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}},
         {"a column of the person's after the serials",
          {},
          {barcodes, serials, custno},
@@ -308,9 +328,9 @@ TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyTheColumnARunAdded) {
         std::string bytes;
         for (std::size_t r = 0; r < 3; ++r) {
             bytes += "NAME " + std::to_string(r);
-            for (const Column& column : c.before) bytes += std::string("\t") + column[r];
+            for (const Column& column : c.before) bytes += "\t" + column[r];
             bytes += std::string("\t") + streets[r] + "\tALLENTOWN\tPA\t" + zips[r];
-            for (const Column& column : c.after) bytes += std::string("\t") + column[r];
+            for (const Column& column : c.after) bytes += "\t" + column[r];
             bytes += "\r\n";
         }
         const fs::path list = f.write("custno.txt", bytes);

@@ -453,6 +453,103 @@ TEST(AddBarcodesRoad, AListWithoutNamesKeepsThePersonsNumbersAndRefillsItsOwnSer
     }
 }
 
+// A person's record numbers after barcodes in a list without names are the
+// person's, however they stand in order: after the barcodes of a run that
+// numbered the pieces, in place of its serials, and after barcodes made with
+// a fixed serial, which add no serial column. The next run keeps every
+// number, refills the barcodes and puts its serials in a column of their
+// own; the list as a run left it is refilled with no column added.
+TEST(AddBarcodesRoad, AListWithoutNamesKeepsRecordNumbersAfterItsBarcodes) {
+    listgen::Mix everyZipWhole;
+    everyZipWhole.noPlus4PerThousand = 0;
+    everyZipWhole.badZipPerThousand = 0;
+    const std::vector<listgen::Record> made = listgen::makeRecords(
+        listgen::loadZipWeights(listgen::defaultZipWeightsPath()), 30, 17, everyZipWhole);
+    struct Case {
+        const char* name;
+        char separator;
+        const char* mailerId;
+        bool fixedSerial;  // the first run gave every barcode one serial
+    };
+    const std::vector<Case> cases = {
+        {"comma, numbered with 6-digit serials", ',', "123456789", false},
+        {"tab, numbered with 6-digit serials", '\t', "123456789", false},
+        {"tab, numbered with 9-digit serials", '\t', "123456", false},
+        {"comma, a fixed 6-digit serial", ',', "123456789", true},
+        {"tab, a fixed 9-digit serial", '\t', "123456", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view type = c.separator == ',' ? listType::comma : listType::tab;
+        const std::size_t digits = std::string_view(c.mailerId).size() == 9 ? 6 : 9;
+        std::string bytes;
+        for (const listgen::Record& m : made) {
+            std::string line;
+            for (const std::string* field : {&m.name, &m.address, &m.city, &m.state, &m.zip}) {
+                if (!line.empty()) line += c.separator;
+                const bool quoted = c.separator == ',' && field->find(',') != std::string::npos;
+                line += quoted ? "\"" + *field + "\"" : *field;
+            }
+            bytes += line + "\r\n";
+        }
+        auto numbering = [&] {
+            return std::make_unique<RoadFixture>(
+                std::map<std::size_t, std::string>{{1, "0"}, {9, c.mailerId}, {19, "0"}});
+        };
+        // The first run.
+        std::unique_ptr<RoadFixture> f =
+            c.fixedSerial ? std::make_unique<RoadFixture>(std::map<std::size_t, std::string>{
+                                {1, "0"}, {9, c.mailerId}, {19, "2"}, {20, "1"}})
+                          : numbering();
+        fs::path list = f->write("list.txt", bytes);
+        barcodeWithoutAScreen(*f, list);
+        auto fields = fieldsOfLines(list, type);
+        ASSERT_EQ(fields.size(), made.size());
+        ASSERT_EQ(fields[0].size(), c.fixedSerial ? 6u : 7u);
+        if (!c.fixedSerial) {
+            // The list as the run left it: its own columns are filled again.
+            const std::string left = platform::text::readFileBytes(list);
+            f = numbering();
+            list = f->write("list.txt", left);
+            barcodeWithoutAScreen(*f, list);
+            fields = fieldsOfLines(list, type);
+            for (const auto& record : fields) ASSERT_EQ(record.size(), 7u);
+            EXPECT_EQ(fields[1][6], std::string(digits - 1, '0') + "2");
+        }
+        // The person's record numbers, in place of the serials or after the
+        // barcodes.
+        std::vector<std::string> numbers;
+        std::string numbered;
+        const long long first = digits == 6 ? 100001 : 100000001;
+        for (std::size_t r = 0; r < fields.size(); ++r) {
+            numbers.push_back(std::to_string(first + static_cast<long long>(r)));
+            fields[r].resize(6);
+            fields[r].push_back(numbers.back());
+            std::string line;
+            for (const std::string& field : fields[r]) {
+                if (!line.empty()) line += c.separator;
+                const bool quoted = c.separator == ',' && field.find(',') != std::string::npos;
+                line += quoted ? "\"" + field + "\"" : field;
+            }
+            numbered += line + "\r\n";
+        }
+        f = numbering();
+        list = f->write("list.txt", numbered);
+        const std::string said = barcodeWithoutAScreen(*f, list);
+        const auto after = fieldsOfLines(list, type);
+        ASSERT_EQ(after.size(), fields.size());
+        for (std::size_t r = 0; r < after.size(); ++r) {
+            ASSERT_EQ(after[r].size(), 8u) << said;
+            EXPECT_EQ(std::vector<std::string>(after[r].begin(), after[r].begin() + 5),
+                      std::vector<std::string>(fields[r].begin(), fields[r].begin() + 5));
+            EXPECT_TRUE(isBarcodeText(after[r][5]));
+            EXPECT_EQ(after[r][6], numbers[r]);
+            EXPECT_EQ(after[r][7], std::string(digits - std::to_string(r + 1).size(), '0') +
+                                       std::to_string(r + 1));
+        }
+    }
+}
+
 TEST(BarcodeProgress, StepsShowTraysTurningIntoSacksAndTheRoadEndHidesThem) {
     RoadFixture f;
     f.progress.showDocument("/x/My List.TXT");
