@@ -106,9 +106,11 @@ std::string recordDeliveryPoint(std::string_view field, const std::string& zipTe
     return postnetCheckDigit(zipText + two) == dp[2] ? two : "";
 }
 
-BarcodeMaker::BarcodeMaker(const TextList& prefsList, const FieldRoles& roles)
+BarcodeMaker::BarcodeMaker(const TextList& prefsList, const FieldRoles& roles,
+                           std::vector<int> addressLines)
     : prefs_(prefsList),
       roles_(roles),
+      addressLines_(std::move(addressLines)),
       intelligent_(prefsList.at(1) == "0"),
       numbers_(intelligent_ && prefsList.at(19) == "0"),
       frameBar_(prefsList.at(4)) {
@@ -147,7 +149,9 @@ RecordBarcode BarcodeMaker::make(const std::vector<std::string>& fields, long lo
         ++counts.zip;
         return r;
     }
-    const std::string address(fieldAt(fields, roles_[Role::address]));
+    const std::string address = addressLines_.empty()
+                                    ? std::string(fieldAt(fields, roles_[Role::address]))
+                                    : deliveryLine(fields, addressLines_);
     if (!intelligent_) {
         if (roles_[Role::dp] == -1) {
             r.barcodeText = Highrise(address, r.zipText, frameBar_);
@@ -313,6 +317,12 @@ std::size_t firstWrittenRecord(const AddressList& list, const FieldRoles& roles)
 }
 
 }  // namespace
+
+bool listHasFieldNames(const AddressList& list, const FieldRoles& roles) {
+    if (list.listFileType == listType::excel)
+        return list.source && firstWrittenRecord(list, roles) == 1;
+    return zalvort::input::hasHeaderLine(list.listFileType) || !list.fieldNames.empty();
+}
 
 FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
                           std::size_t serialWidth) {
@@ -572,7 +582,7 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     run.progress.showDocument(list.listFileName);
     run.progress.showBarcodeProgressStep(5);
 
-    const BarcodeMaker maker(prefs, roles);
+    const BarcodeMaker maker(prefs, roles, addressLineFields(list, roles));
     std::optional<platform::text::FolderLock> hold;
     long long serial = 0;
     try {

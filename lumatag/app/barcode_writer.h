@@ -53,7 +53,10 @@ struct RecordBarcode {
 // The barcode rules of one run, read once from the settings and the roles.
 class BarcodeMaker {
   public:
-    BarcodeMaker(const TextList& prefsList, const FieldRoles& roles);
+    // `addressLines` are the fields a record's delivery line is looked for in
+    // (addressLineFields); none: the address field alone.
+    BarcodeMaker(const TextList& prefsList, const FieldRoles& roles,
+                 std::vector<int> addressLines = {});
 
     bool intelligent() const { return intelligent_; }
     // The program numbers the pieces from prefs.dat line 10.
@@ -74,6 +77,7 @@ class BarcodeMaker {
   private:
     const TextList& prefs_;
     FieldRoles roles_;
+    std::vector<int> addressLines_;
     bool intelligent_;
     bool numbers_;
     std::string frameBar_;
@@ -95,6 +99,10 @@ std::string recordDeliveryPoint(std::string_view field, const std::string& zipTe
 // A barcode as a run writes it into a list: the 65 Intelligent Mail bar
 // letters, or the Postnet text between its frame bars.
 bool isBarcodeText(std::string_view value);
+
+// Whether the list's field names are names: a sheet's first row is a row of
+// headings only when it makes no ZIP code; a tab or comma list has none.
+bool listHasFieldNames(const AddressList& list, const FieldRoles& roles);
 
 // Whether `serial` is the serial number the Intelligent Mail barcode
 // `barcode` carries: the last 6 or 9 digits of its tracking code, as a run

@@ -356,6 +356,87 @@ TEST(AddBarcodesRoad, AListWithoutNamesBarcodesItsStreetNotItsSecondLine) {
         }
 }
 
+// 300 generated addresses whose street is not always on the first address
+// line get, with their line of names NAME, ADDRESS1, ADDRESS2, CITY, STATE,
+// ZIP+4 and without it, the barcodes the same records get as NAME, ADDRESS,
+// CITY, STATE, ZIP+4 with their delivery line as the address: the line above
+// the city with a house number, box or route. A city of a number is no
+// address line.
+TEST(AddBarcodesRoad, EachRecordIsBarcodedFromItsDeliveryLine) {
+    listgen::Mix everyZipWhole;
+    everyZipWhole.noPlus4PerThousand = 0;
+    everyZipWhole.badZipPerThousand = 0;
+    const std::vector<listgen::Record> made = listgen::makeRecords(
+        listgen::loadZipWeights(listgen::defaultZipWeightsPath()), 300, 41, everyZipWhole);
+    // The two address lines of record r with street `street`, and its
+    // delivery line.
+    struct Lines {
+        std::string first, second, delivery;
+    };
+    struct Layout {
+        const char* name;
+        Lines (*linesOf)(std::size_t r, const std::string& street);
+    };
+    const Layout layouts[] = {
+        {"C/O, ATTN and company lines above the street on one record in five",
+         [](std::size_t r, const std::string& street) {
+             const char* above[] = {"C/O JOHN MILLER", "ATTN ACCOUNTS PAYABLE", "ACME SUPPLY CO",
+                                    "1ST NATIONAL BANK"};
+             if (r % 5 == 2) return Lines{above[r % 4], street, street};
+             return Lines{street, "", street};
+         }},
+        {"a store line above every street",
+         [](std::size_t r, const std::string& street) {
+             return Lines{"7-ELEVEN STORE " + std::to_string(1000 + r), street, street};
+         }},
+        {"a PO box below the street on one record in six",
+         [](std::size_t r, const std::string& street) {
+             if (r % 6 != 4) return Lines{street, "", street};
+             const std::string box = "PO BOX " + std::to_string(10 + 7 * r);
+             return Lines{street, box, box};
+         }},
+    };
+    auto bytesOf = [](const std::vector<std::vector<std::string>>& records, char separator,
+                      const std::string& names) {
+        std::string bytes = names.empty() ? "" : names + "\r\n";
+        for (const auto& record : records) {
+            for (std::size_t f = 0; f < record.size(); ++f) {
+                if (f > 0) bytes += separator;
+                const bool quoted = separator == ',' && record[f].find(',') != std::string::npos;
+                bytes += quoted ? "\"" + record[f] + "\"" : record[f];
+            }
+            bytes += "\r\n";
+        }
+        return bytes;
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::vector<std::vector<std::string>> oneLine, twoLines;
+        for (std::size_t r = 0; r < made.size(); ++r) {
+            const listgen::Record& m = made[r];
+            // A city of a number, once under a street with a house number and
+            // once under one without.
+            const std::string city = r == 10 || r == 11 ? "29 PALMS" : m.city;
+            const Lines lines = layout.linesOf(r, r == 11 ? "ONE MAIN ST" : m.address);
+            oneLine.push_back({m.name, lines.delivery, city, m.state, m.zip});
+            twoLines.push_back({m.name, lines.first, lines.second, city, m.state, m.zip});
+        }
+        const std::vector<std::string> expected = barcodesAfter(
+            bytesOf(oneLine, ',', "NAME,ADDRESS,CITY,STATE,ZIP+4"), listType::merge, 1, 5);
+        ASSERT_EQ(expected.size(), made.size());
+        for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
+        // No house number: no delivery point, whatever the city.
+        EXPECT_EQ(expected[11].substr(10, 2), "99") << expected[11];
+        const std::string names = "NAME,ADDRESS1,ADDRESS2,CITY,STATE,ZIP+4";
+        EXPECT_EQ(barcodesAfter(bytesOf(twoLines, ',', names), listType::merge, 1, 6), expected)
+            << "with names";
+        EXPECT_EQ(barcodesAfter(bytesOf(twoLines, ',', ""), listType::comma, 0, 6), expected)
+            << "comma";
+        EXPECT_EQ(barcodesAfter(bytesOf(twoLines, '\t', ""), listType::tab, 0, 6), expected)
+            << "tab";
+    }
+}
+
 // A person's column of numbers in a list without names is no serial column,
 // however many pieces this home has numbered: the customer numbers stay byte
 // for byte, the serials go to a new column, and the run says why. The column
