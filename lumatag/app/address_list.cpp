@@ -51,6 +51,9 @@ bool intelligentMail(const TextList& prefs) {
     return prefs.at(1) == "0";
 }
 
+// The records the street guess reads, at most.
+constexpr std::size_t streetSamples = 100;
+
 }  // namespace
 
 std::string addressListMessage::barcodeFieldTooShort(int width) {
@@ -211,6 +214,40 @@ bool isUnitLine(std::string_view value) {
            std::find(unitDesignators.begin(), unitDesignators.end(), word) != unitDesignators.end();
 }
 
+namespace {
+
+bool isUpperLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// Whether the first word of an (upper-case) address line is a house number:
+// it holds a digit, and is neither an ordinal ("1ST NATIONAL BANK", "21ST
+// CENTURY") nor a name written with one ("7-ELEVEN"), which has a run of
+// three letters no house number has ("N1234", "123A" and "12-B" have one).
+bool beginsWithHouseNumber(std::string_view line) {
+    std::string_view word = firstWordOf(line);
+    while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.remove_suffix(1);
+    if (word.find_first_of(decimalDigits) == std::string_view::npos) return false;
+    if (word.size() >= 3 && word[word.size() - 3] >= '0' && word[word.size() - 3] <= '9')
+        for (std::string_view ordinal : {"ST", "ND", "RD", "TH"})
+            if (word.ends_with(ordinal)) return false;
+    std::size_t letters = 0;
+    for (char c : word) {
+        letters = isUpperLetter(c) ? letters + 1 : 0;
+        if (letters >= 3) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isCareOfLine(std::string_view value) {
+    const std::string line = addressLineOf(value);
+    for (std::string_view start : {"C/O", "%", "CARE OF ", "ATTN", "ATTENTION "})
+        if (line.starts_with(start)) return true;
+    return line == "CARE OF" || line == "ATTENTION";
+}
+
 bool isStreetLine(std::string_view value) {
     const std::string line = addressLineOf(value);
     // A number alone (a customer number, a telephone number) is no street:
@@ -219,9 +256,26 @@ bool isStreetLine(std::string_view value) {
     if (blank == std::string::npos || line.find_first_of(uppercaseLetters) == std::string::npos ||
         isUnitLine(line))
         return false;
-    if (firstWordOf(line).find_first_of(decimalDigits) != std::string_view::npos) return true;
+    if (beginsWithHouseNumber(line)) return true;
     return isBoxOrRouteLine(line) && line.find_first_of(decimalDigits) != std::string::npos;
 }
+
+namespace {
+
+bool playsARole(const FieldRoles& roles, std::size_t field) {
+    return std::find(roles.columns.begin(), roles.columns.end(), static_cast<int>(field)) !=
+           roles.columns.end();
+}
+
+// Where the ZIP code begins: the address lines and the city come before it.
+std::size_t zipStart(std::size_t fields, const FieldRoles& roles, int after = -1) {
+    std::size_t end = fields;
+    for (Role zip : {Role::zip9, Role::zip5, Role::zip4})
+        if (roles[zip] > after) end = std::min(end, static_cast<std::size_t>(roles[zip]));
+    return end;
+}
+
+}  // namespace
 
 int streetAddressField(const std::vector<std::vector<std::string>>& records,
                        const FieldRoles& roles) {
@@ -229,12 +283,7 @@ int streetAddressField(const std::vector<std::vector<std::string>>& records,
     // anything.
     std::size_t end = 0;
     for (const auto& record : records) end = std::max(end, record.size());
-    for (Role zip : {Role::zip9, Role::zip5, Role::zip4})
-        if (roles[zip] >= 0) end = std::min(end, static_cast<std::size_t>(roles[zip]));
-    auto playsARole = [&](std::size_t field) {
-        return std::find(roles.columns.begin(), roles.columns.end(), static_cast<int>(field)) !=
-               roles.columns.end();
-    };
+    end = zipStart(end, roles);
     std::vector<std::size_t> streets(end), longer(end);
     for (const auto& record : records)
         for (std::size_t f = 0; f < end && f < record.size(); ++f) {
@@ -247,7 +296,7 @@ int streetAddressField(const std::vector<std::vector<std::string>>& records,
     // second line holding a box comes after the street line.
     int best = -1;
     for (std::size_t f = 0; f < end; ++f)
-        if (!playsARole(f) && streets[f] > 0 &&
+        if (!playsARole(roles, f) && streets[f] > 0 &&
             (best < 0 || streets[f] > streets[static_cast<std::size_t>(best)]))
             best = static_cast<int>(f);
     if (best >= 0) return best;
@@ -255,11 +304,171 @@ int streetAddressField(const std::vector<std::vector<std::string>>& records,
     // field of text before its ZIP code tells where the address is.
     int only = -1;
     for (std::size_t f = 0; f < end; ++f) {
-        if (playsARole(f) || longer[f] == 0) continue;
+        if (playsARole(roles, f) || longer[f] == 0) continue;
         if (only >= 0) return -1;
         only = static_cast<int>(f);
     }
     return only;
+}
+
+namespace {
+
+// A field name as the address lines are told by: its letters and digits in
+// upper case, the number at its end apart ("Address Line 2" is ADDRESSLINE
+// and 2; "ADDRESS" is ADDRESS and 0).
+struct LineName {
+    std::string stem;
+    int number = 0;
+};
+
+LineName lineNameOf(std::string_view name) {
+    std::string text;
+    for (char c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (isUpperLetter(c) || (c >= '0' && c <= '9')) text += c;
+    }
+    std::size_t digits = text.size();
+    while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9') --digits;
+    LineName line{text.substr(0, digits), 0};
+    // A number too long for a line number is none.
+    if (text.size() - digits <= 2)
+        line.number = static_cast<int>(platform::text::parseIntOr(text.substr(digits), 0));
+    return line;
+}
+
+// The names a further address line goes by, its number aside.
+constexpr std::string_view addressLineStems[] = {
+    "ADDRESS",         "ADDR",           "ADD",         "ADR",
+    "STREET",          "ADDRESSLINE",    "ADDRLINE",    "STREETADDRESS",
+    "STREETLINE",      "MAILINGADDRESS", "MAILADDRESS", "MAILADDR",
+    "DELIVERYADDRESS", "TAXPAYERADDR",   "OWNERADDR",   "OWNERADDRESS",
+};
+
+}  // namespace
+
+std::vector<int> addressLinesByNames(const std::vector<std::string>& names,
+                                     const FieldRoles& roles) {
+    const int address = roles[Role::address];
+    if (address < 0) return {};
+    std::vector<int> lines{address};
+    if (static_cast<std::size_t>(address) >= names.size()) return lines;
+    const LineName first = lineNameOf(names[static_cast<std::size_t>(address)]);
+    for (std::size_t f = static_cast<std::size_t>(address) + 1; f < names.size(); ++f) {
+        if (playsARole(roles, f)) continue;
+        const LineName line = lineNameOf(names[f]);
+        const bool kin = line.stem == first.stem ||
+                         std::find(std::begin(addressLineStems), std::end(addressLineStems),
+                                   line.stem) != std::end(addressLineStems);
+        if (kin && line.number >= 2 && line.number > first.number)
+            lines.push_back(static_cast<int>(f));
+    }
+    return lines;
+}
+
+std::vector<int> addressLinesByValues(const std::vector<std::vector<std::string>>& records,
+                                      const FieldRoles& roles) {
+    const int address = roles[Role::address];
+    if (address < 0) return {};
+    std::size_t fields = 0;
+    for (const auto& record : records) fields = std::max(fields, record.size());
+    const std::size_t end = zipStart(fields, roles, address);
+    // A state's two letters, or nothing on any record: no city.
+    auto stateOrEmpty = [&](std::size_t f) {
+        for (const auto& record : records) {
+            const std::string v =
+                upper(std::string(f < record.size() ? platform::text::trimmed(record[f]) : ""));
+            if (!v.empty() && !(v.size() == 2 && isUpperLetter(v[0]) && isUpperLetter(v[1])))
+                return false;
+        }
+        return true;
+    };
+    // The city is the last field before the ZIP code, a state aside, whatever
+    // it holds ("29 PALMS" is a city there): the lines of the address stand
+    // between the address field and it.
+    std::size_t city = end;
+    for (std::size_t f = end; f-- > static_cast<std::size_t>(address) + 1;) {
+        if (playsARole(roles, f) || stateOrEmpty(f)) continue;
+        city = f;
+        break;
+    }
+    std::vector<int> lines{address};
+    for (std::size_t f = static_cast<std::size_t>(address) + 1; f < city; ++f)
+        if (!playsARole(roles, f)) lines.push_back(static_cast<int>(f));
+    return lines;
+}
+
+int firstAddressLine(const std::vector<std::vector<std::string>>& records, const FieldRoles& roles,
+                     const std::vector<std::string>& names) {
+    const int street = roles[Role::address];
+    auto reaches = [&](int from) {
+        FieldRoles lines = roles;
+        lines[Role::address] = from;
+        const std::vector<int> read = names.empty() ? addressLinesByValues(records, lines)
+                                                    : addressLinesByNames(names, lines);
+        return std::find(read.begin(), read.end(), street) != read.end();
+    };
+    auto holdsStreets = [&](std::size_t field) {
+        return std::any_of(records.begin(), records.end(), [&](const auto& record) {
+            return field < record.size() && isStreetLine(record[field]);
+        });
+    };
+    int first = street;
+    for (int f = street - 1; f >= 0; --f) {
+        const auto field = static_cast<std::size_t>(f);
+        if (playsARole(roles, field) || !holdsStreets(field)) break;
+        if (reaches(f)) first = f;
+    }
+    return first;
+}
+
+std::vector<int> addressLineFields(const AddressList& list, const FieldRoles& roles) {
+    if (roles[Role::address] < 0 || !list.source) return {};
+    if (listHasFieldNames(list, roles))
+        return addressLinesByNames(
+            list.fieldNames.empty() ? list.source->fieldNames() : list.fieldNames, roles);
+    std::vector<std::vector<std::string>> samples;
+    for (std::size_t i = 0; i < streetSamples && list.source->hasRecord(i); ++i) {
+        samples.emplace_back();
+        list.source->readFields(i, static_cast<std::size_t>(std::max(list.fields, 0)),
+                                samples.back());
+    }
+    return addressLinesByValues(samples, roles);
+}
+
+std::string deliveryLine(const std::vector<std::string>& fields, std::span<const int> lines) {
+    auto valueOf = [&](int field) -> std::string_view {
+        if (field < 0 || static_cast<std::size_t>(field) >= fields.size()) return {};
+        return fields[static_cast<std::size_t>(field)];
+    };
+    if (lines.empty()) return "";
+    // The record's lines that hold anything, top to bottom.
+    std::vector<std::string_view> held;
+    for (int field : lines)
+        if (std::string_view v = valueOf(field); !platform::text::trimmed(v).empty())
+            held.push_back(v);
+    // USPS reads an address from the bottom: the line nearest the city with a
+    // house number, box or route is where the piece is delivered; without
+    // one, the line nearest the city that names no one to deliver to
+    // ("ONE MAIN ST" under a firm's name).
+    std::size_t at = held.size();
+    while (at > 0 && !isStreetLine(held[at - 1])) --at;
+    if (at == 0) {
+        at = held.size();
+        while (at > 0 && (isUnitLine(held[at - 1]) || isCareOfLine(held[at - 1]))) --at;
+    }
+    // None: the address field as it stands, as a list of one address line
+    // gives it.
+    if (at == 0) return std::string(valueOf(lines[0]));
+    const std::string_view street = held[--at];
+    std::string line(street.substr(0, street.find_last_not_of(' ') + 1));
+    // A unit on a line of its own, beside a street line without one, is the
+    // street's: "APT 4" under "12 MAIN ST" is delivered as "12 MAIN ST APT 4".
+    const std::string upperLine = addressLineOf(line);
+    if (isBoxOrRouteLine(upperLine) || !firstUnitNumber(upperLine).empty()) return line;
+    for (std::size_t beside : {at + 1, at - 1})
+        if (beside < held.size() && isUnitLine(held[beside]))
+            return line + " " + std::string(platform::text::trimmed(held[beside]));
+    return line;
 }
 
 void guessFromValues(const std::vector<std::vector<std::string>>& samples, const TextList& prefs,
@@ -585,9 +794,6 @@ bool openList(AddressList& list, RoadContext& road) {
     return list.source && list.records > 0;
 }
 
-// The records the street guess reads, at most.
-constexpr std::size_t streetSamples = 100;
-
 // The guessed roles, and what a run without a screen says of the fields of
 // the person's the guess left alone.
 struct Guess {
@@ -617,7 +823,15 @@ Guess guessRoles(const AddressList& list, const TextList& prefs) {
         // A list of one address has no second sample to agree with the first:
         // its only record decides.
         if (!list.source->hasRecord(1)) samples[1] = samples[2] = samples[0];
+        const bool addressNamed = roles[Role::address] >= 0;
         guessFromValues(samples, prefs, list.listFileType == listType::bar, roles);
+        // The records whose street is on a lower line (below a C/O, ATTN or
+        // company line) begin the address above the field with the most
+        // streets: each record's delivery line is read down from there.
+        if (!addressNamed && roles[Role::address] >= 0)
+            roles[Role::address] = firstAddressLine(
+                samples, roles,
+                listHasFieldNames(list, roles) ? list.fieldNames : std::vector<std::string>());
     }
     adjustBeforeDialog(roles);
     std::vector<std::string> leftAlone = keepBarcodeGuessesOfOurs(roles, list, prefs);

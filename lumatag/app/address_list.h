@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,15 +125,50 @@ FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextLi
 // second line of an address.
 bool isUnitLine(std::string_view value);
 // Whether an address line begins with a house number, box or route and is no
-// unit line: what a person takes for the street.
+// unit line: what a person takes for the street. A first word that is an
+// ordinal or a name written with a digit ("1ST NATIONAL BANK", "7-ELEVEN")
+// is no house number.
 bool isStreetLine(std::string_view value);
+// Whether an address line names the person or office a piece goes to on
+// behalf of another ("C/O JOHN SMITH", "ATTN ACCOUNTS PAYABLE", "% JOHN").
+bool isCareOfLine(std::string_view value);
 // The street address of a list whose names do not tell it, from its first
 // records: of the fields before the ZIP code that play no other role in
 // `roles`, the one with the most street lines (the first of two with as
-// many). Without any street line, the one field of text there; -1 when there
-// are several, and the person must say.
+// many). Without any street line, the one field of text there; -1 when
+// there are several, and the person must say.
 int streetAddressField(const std::vector<std::vector<std::string>>& records,
                        const FieldRoles& roles);
+// Where the address whose street field `roles` gives begins: the first of
+// the fields right before it that hold street lines on some records and
+// whose address lines (by `names`, or by place without names) take in the
+// street field; the street field itself when there is none.
+int firstAddressLine(const std::vector<std::vector<std::string>>& records, const FieldRoles& roles,
+                     const std::vector<std::string>& names);
+
+// The lines of the address a record's delivery line is looked for in, top to
+// bottom: the address field of `roles`, then the fields after it that play
+// no other role and are further address lines. In a list with names these
+// are told by their names (ADDRESS2 after ADDRESS or ADDRESS1, ADDR2 after
+// ADDR1, "Address Line 2", STREET2 and the like: a name of an address line
+// with a higher number); nothing when there is no address field.
+std::vector<int> addressLinesByNames(const std::vector<std::string>& names,
+                                     const FieldRoles& roles);
+// The same in a list without names, from its first records: the fields
+// between the address field and the city, which is the last field before the
+// ZIP code that holds more than a state's two letters.
+std::vector<int> addressLinesByValues(const std::vector<std::vector<std::string>>& records,
+                                      const FieldRoles& roles);
+// The address lines of the list, by its names where it has them.
+std::vector<int> addressLineFields(const AddressList& list, const FieldRoles& roles);
+// The delivery address line of a record with these fields, whose address
+// lines are `lines`: the last that holds a house number, box or route, as
+// USPS reads an address from the bottom (never a C/O, ATTN, company or unit
+// line); where none does, the last that is no C/O, ATTN or unit line. A unit
+// standing on a line of its own right below or above it is added where the
+// street line holds none. Without any such line, the address field as it
+// stands.
+std::string deliveryLine(const std::vector<std::string>& fields, std::span<const int> lines);
 // Roles still unknown take the field two of the first three samples agree
 // on; the street address is the one streetAddressField finds in them all.
 void guessFromValues(const std::vector<std::vector<std::string>>& samples,

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "lumatag/app/postnet.h"
+#include "lumatag/imb/imb_decoder.h"
 #include "lumatag/imb/tracking_code.h"
 #include "platform/tables/access_writer.h"
 #include "platform/tables/line_splice.h"
@@ -105,9 +106,11 @@ std::string recordDeliveryPoint(std::string_view field, const std::string& zipTe
     return postnetCheckDigit(zipText + two) == dp[2] ? two : "";
 }
 
-BarcodeMaker::BarcodeMaker(const TextList& prefsList, const FieldRoles& roles)
+BarcodeMaker::BarcodeMaker(const TextList& prefsList, const FieldRoles& roles,
+                           std::vector<int> addressLines)
     : prefs_(prefsList),
       roles_(roles),
+      addressLines_(std::move(addressLines)),
       intelligent_(prefsList.at(1) == "0"),
       numbers_(intelligent_ && prefsList.at(19) == "0"),
       frameBar_(prefsList.at(4)) {
@@ -146,7 +149,9 @@ RecordBarcode BarcodeMaker::make(const std::vector<std::string>& fields, long lo
         ++counts.zip;
         return r;
     }
-    const std::string address(fieldAt(fields, roles_[Role::address]));
+    const std::string address = addressLines_.empty()
+                                    ? std::string(fieldAt(fields, roles_[Role::address]))
+                                    : deliveryLine(fields, addressLines_);
     if (!intelligent_) {
         if (roles_[Role::dp] == -1) {
             r.barcodeText = Highrise(address, r.zipText, frameBar_);
@@ -195,6 +200,12 @@ bool isBarcodeText(std::string_view value) {
     const std::string_view digits = value.substr(bar, 12);
     return value.substr(0, bar) == value.substr(bar + 12) && isDigits(digits) &&
            postnetCheckDigit(digits.substr(0, 11)) == digits[11];
+}
+
+bool isSerialOfBarcode(std::string_view serial, std::string_view barcode) {
+    if ((serial.size() != 6 && serial.size() != 9) || !isDigits(serial)) return false;
+    const std::optional<imb::ImbContents> carried = imb::decodeImbBars(barcode);
+    return carried && carried->trackingCode.ends_with(serial);
 }
 
 zalvort::input::WrittenValues writtenForRole(Role role, std::size_t serialWidth) {
@@ -250,14 +261,36 @@ std::string_view addedName(Role role) {
 
 // Whether `field` of a list without names is the serial column a run of ours
 // added to it. Numbers alone tell nothing there, whatever this home's
-// counter: a person's customer numbers look like our serials. A run adds its
-// columns at the end of a text list's lines, the barcodes and then the
-// serials, so the serials are ours only in the last field, right after a
-// field of our barcodes. A sheet never gets a column from us.
+// counter, nor does their place: a person's record numbers after barcodes
+// another program wrote look like our serials. A run adds its columns at the
+// end of a text list's lines, the barcodes and then the serials, and each
+// serial is the one its barcode carries: the serials are ours only in the
+// last field, right after a field of our barcodes, where every record with a
+// barcode holds its serial and at least one has one (a record skipped for
+// its ZIP code gets a serial without a barcode). A sheet never gets a column
+// from us.
 bool addedSerialColumn(const AddressList& list, int field, int barcodeField) {
     const std::string_view type = list.listFileType;
-    return zalvort::input::isAsciiType(type) && !zalvort::input::hasHeaderLine(type) &&
-           field >= 1 && field == list.fields - 1 && barcodeField == field - 1;
+    if (!zalvort::input::isAsciiType(type) || zalvort::input::hasHeaderLine(type) || field < 1 ||
+        field != list.fields - 1 || barcodeField != field - 1)
+        return false;
+    const auto count = static_cast<std::size_t>(field + 1);
+    std::vector<std::string> fields;
+    bool carried = false;
+    for (std::size_t r = 0; list.source->hasRecord(r); ++r) {
+        list.source->readFields(r, count, fields);
+        const std::string_view barcode = trimmed(fields[count - 2]);
+        const std::string_view serial = trimmed(fields[count - 1]);
+        if (barcode.empty()) {
+            if (!serial.empty() &&
+                !((serial.size() == 6 || serial.size() == 9) && isDigits(serial)))
+                return false;
+            continue;
+        }
+        if (!isSerialOfBarcode(serial, barcode)) return false;
+        carried = true;
+    }
+    return carried;
 }
 
 // What a run may find in a field of a list without names chosen for `role`,
@@ -266,9 +299,11 @@ bool addedSerialColumn(const AddressList& list, int field, int barcodeField) {
 zalvort::input::WrittenValues writtenWithoutNames(Role role, int field, int barcodeField,
                                                   const BarcodeMaker& maker,
                                                   const AddressList& list) {
-    if (role == Role::serial && !addedSerialColumn(list, field, barcodeField))
+    if (role != Role::serial) return writtenForRole(role, maker.serialWidth());
+    if (!addedSerialColumn(list, field, barcodeField))
         return zalvort::input::WrittenValues::texts([](std::string_view) { return false; });
-    return writtenForRole(role, maker.serialWidth());
+    // Every value was matched with its barcode above.
+    return zalvort::input::WrittenValues::texts([](std::string_view) { return true; });
 }
 
 // The first record a run writes into. A sheet's first row is written only
@@ -282,6 +317,12 @@ std::size_t firstWrittenRecord(const AddressList& list, const FieldRoles& roles)
 }
 
 }  // namespace
+
+bool listHasFieldNames(const AddressList& list, const FieldRoles& roles) {
+    if (list.listFileType == listType::excel)
+        return list.source && firstWrittenRecord(list, roles) == 1;
+    return zalvort::input::hasHeaderLine(list.listFileType) || !list.fieldNames.empty();
+}
 
 FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::RecordSource& list,
                           std::size_t serialWidth) {
@@ -521,7 +562,7 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     run.progress.showDocument(list.listFileName);
     run.progress.showBarcodeProgressStep(5);
 
-    const BarcodeMaker maker(prefs, roles);
+    const BarcodeMaker maker(prefs, roles, addressLineFields(list, roles));
     std::optional<platform::text::FolderLock> hold;
     long long serial = 0;
     try {

@@ -53,7 +53,10 @@ struct RecordBarcode {
 // The barcode rules of one run, read once from the settings and the roles.
 class BarcodeMaker {
   public:
-    BarcodeMaker(const TextList& prefsList, const FieldRoles& roles);
+    // `addressLines` are the fields a record's delivery line is looked for in
+    // (addressLineFields); none: the address field alone.
+    BarcodeMaker(const TextList& prefsList, const FieldRoles& roles,
+                 std::vector<int> addressLines = {});
 
     bool intelligent() const { return intelligent_; }
     // The program numbers the pieces from prefs.dat line 10.
@@ -74,6 +77,7 @@ class BarcodeMaker {
   private:
     const TextList& prefs_;
     FieldRoles roles_;
+    std::vector<int> addressLines_;
     bool intelligent_;
     bool numbers_;
     std::string frameBar_;
@@ -95,6 +99,15 @@ std::string recordDeliveryPoint(std::string_view field, const std::string& zipTe
 // A barcode as a run writes it into a list: the 65 Intelligent Mail bar
 // letters, or the Postnet text between its frame bars.
 bool isBarcodeText(std::string_view value);
+
+// Whether the list's field names are names: a sheet's first row is a row of
+// headings only when it makes no ZIP code; a tab or comma list has none.
+bool listHasFieldNames(const AddressList& list, const FieldRoles& roles);
+
+// Whether `serial` is the serial number the Intelligent Mail barcode
+// `barcode` carries: the last 6 or 9 digits of its tracking code, as a run
+// writes them beside it. A Postnet barcode carries none.
+bool isSerialOfBarcode(std::string_view serial, std::string_view barcode);
 
 // What a run writes into the field of the barcode role (a barcode text) or
 // the serial role (a serial number of `serialWidth` digits).
@@ -118,8 +131,8 @@ FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::Recor
 // with names only a field named for them holds a run's, any other must be
 // empty; in a list without names only the column a run added to a text list
 // holds a run's (the last field, right after the field of the barcodes), and
-// there they are distinct and make one run of numbers handed out in order,
-// whatever this home's counter. A field refused for the barcode is no serial
+// there each record's value is the serial its barcode carries, whatever this
+// home's counter. A field refused for the barcode is no serial
 // field. A sheet's first row is no
 // record unless it makes a ZIP code. The person may still choose any field by
 // hand. Gives what a run without a screen says of each field suggested that

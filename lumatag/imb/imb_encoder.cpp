@@ -10,14 +10,6 @@ using u128 = unsigned __int128;
 
 constexpr std::uint16_t characterMask = 0x1FFF;
 
-// USPS-B-3200's bar-to-character table: for bars 1 to 65, the character (A to J)
-// and bit that make the descender, then the character and bit of the ascender.
-struct BarSource {
-    char descenderCharacter;
-    int descenderBit;
-    char ascenderCharacter;
-    int ascenderBit;
-};
 constexpr BarSource barSources[65] = {
     {'H', 2, 'E', 3},  {'B', 10, 'A', 0},  {'J', 12, 'C', 8}, {'F', 5, 'G', 11}, {'I', 9, 'D', 1},
     {'A', 1, 'F', 12}, {'C', 5, 'B', 8},   {'E', 4, 'J', 11}, {'G', 3, 'I', 10}, {'D', 9, 'H', 6},
@@ -139,6 +131,10 @@ std::uint16_t imbFrameCheck(u128 binaryData) {
         sequence = ((sequence << 8) ^ table.entries[((sequence >> 3) ^ byte) & 0xFFu]) & 0x7FF;
     }
     return static_cast<std::uint16_t>(sequence);
+}
+
+std::span<const BarSource, 65> imbBarSources() {
+    return barSources;
 }
 
 char barLetter(bool descender, bool ascender) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,17 @@ std::string characterText(std::uint16_t character);
 
 // The CRC-11 frame check sequence of the 102-bit binary data (bit 10 highest).
 std::uint16_t imbFrameCheck(unsigned __int128 binaryData);
+
+// Where each bar takes its descender and ascender from: a character (A to J)
+// and a bit of it, for bars 1 to 65, as USPS-B-3200's bar-to-character table
+// gives them.
+struct BarSource {
+    char descenderCharacter;
+    int descenderBit;
+    char ascenderCharacter;
+    int ascenderBit;
+};
+std::span<const BarSource, 65> imbBarSources();
 
 // One bar from the bits that make its descender and ascender.
 char barLetter(bool descender, bool ascender);

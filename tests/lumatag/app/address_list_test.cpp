@@ -61,8 +61,8 @@ TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
          {.zip9 = 1, .address = 0, .OEL = 2}},
         {"a 6-digit serial column an earlier run added after its barcodes",
          "s.txt",
-         "12 Main St\t021341234\t" + std::string(65, 'F') + "\t000017\r\n14 Main St\t021341235\t" +
-             std::string(65, 'A') + "\t000018\r\n",
+         "12 Main St\t021341234\t" + barcodeCarrying("000017") +
+             "\t000017\r\n14 Main St\t021341235\t" + barcodeCarrying("000018") + "\t000018\r\n",
          "0",
          "123456789",
          {.zip9 = 1, .address = 0, .barcode = 2, .serial = 3},
@@ -85,6 +85,26 @@ TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
          "1",
          "123456",
          {.zip9 = 4, .address = 1}},
+        // A street on the second line of most records: the address begins on
+        // the first, whose names tell the second is its further line.
+        {"names the name rule does not know, streets below C/O lines",
+         "n.csv",
+         "NAME,ADDRESS 1,ADDRESS 2,CITY,STATE,ZIP\r\n"
+         "JOHN SMITH,C/O ANN LEE,12 MAIN ST,ALLENTOWN,PA,18104-1234\r\n"
+         "BO DIAZ,ATTN ACCOUNTS PAYABLE,PO BOX 77,EASTON,PA,18042-0077\r\n"
+         "CY WU,4 ELM RD,,EASTON,PA,18042-4321\r\n",
+         "1",
+         "123456",
+         {.zip9 = 5, .address = 1}},
+        {"a firm of a number before a street its names do not tell apart",
+         "c.csv",
+         "NAME,COMPANY,STREET,CITY,STATE,ZIP\r\n"
+         "JOHN SMITH,3 GUYS PIZZA,12 MAIN ST,ALLENTOWN,PA,18104-1234\r\n"
+         "BO DIAZ,ACME SUPPLY,PO BOX 77,EASTON,PA,18042-0077\r\n"
+         "CY WU,,4 ELM RD,EASTON,PA,18042-4321\r\n",
+         "1",
+         "123456",
+         {.zip9 = 5, .address = 2}},
         {"a house number in a record or two is enough",
          "b.txt",
          "JOHN SMITH\t123 MAIN ST\tALLENTOWN\tPA\t18104-1234\r\n"
@@ -109,42 +129,177 @@ TEST(AddressListGuess, NamesThenValuesThenTheAdjustment) {
     }
 }
 
-// The lines a person tells from a street at a glance, and the second lines
-// that hold only a unit.
+// The lines a person tells from a street at a glance, the second lines that
+// hold only a unit, and those that name whom the piece is for.
 TEST(AddressListGuess, AStreetLineIsAHouseNumberBoxOrRouteAndNoUnit) {
     struct Case {
         const char* value;
-        bool street, unit;
+        bool street, unit, careOf;
     };
     const std::vector<Case> cases = {
-        {"123 MAIN ST", true, false},
-        {"12 Main St Apt 4", true, false},
-        {"  4 ELM RD", true, false},
-        {"N1234 COUNTY RD K", true, false},
-        {"PO BOX 12", true, false},
-        {"P.O. Box 7", true, false},
-        {"RR 2 BOX 45", true, false},
-        {"HC 1 BOX 9", true, false},
-        {"UNIT 2050 BOX 4190", true, false},
-        {"APT 5", false, true},
-        {"Apt. 5B", false, true},
-        {"STE 200", false, true},
-        {"# 3", false, true},
-        {"#3", false, true},
-        {"UNIT 4", false, true},
-        {"FL 2", false, true},
-        {"104500", false, false},
-        {"(610) 555-1234", false, false},
-        {"PO BOX", false, false},
-        {"RURAL ROUTE", false, false},
-        {"ALLENTOWN", false, false},
-        {"LOT", false, false},
-        {"", false, false},
+        {"123 MAIN ST", true, false, false},
+        {"12 Main St Apt 4", true, false, false},
+        {"  4 ELM RD", true, false, false},
+        {"N1234 COUNTY RD K", true, false, false},
+        {"W156N7890 MAIN ST", true, false, false},
+        {"123A MAIN ST", true, false, false},
+        {"123-B MAIN ST", true, false, false},
+        {"12-14 MAIN ST", true, false, false},
+        {"1/2 MAIN ST", true, false, false},
+        {"PO BOX 12", true, false, false},
+        {"P.O. Box 7", true, false, false},
+        {"RR 2 BOX 45", true, false, false},
+        {"HC 1 BOX 9", true, false, false},
+        {"UNIT 2050 BOX 4190", true, false, false},
+        {"APT 5", false, true, false},
+        {"Apt. 5B", false, true, false},
+        {"STE 200", false, true, false},
+        {"# 3", false, true, false},
+        {"#3", false, true, false},
+        {"UNIT 4", false, true, false},
+        {"FL 2", false, true, false},
+        // A first word with a digit that is no house number.
+        {"7-ELEVEN STORE 1034", false, false, false},
+        {"1ST NATIONAL BANK", false, false, false},
+        {"21st Century Insurance", false, false, false},
+        {"4TH FLOOR", false, false, false},
+        {"C/O JOHN MILLER", false, false, true},
+        {"c/o 12 Main St", false, false, true},
+        {"ATTN ACCOUNTS PAYABLE", false, false, true},
+        {"ATTN: 2ND FLOOR", false, false, true},
+        {"% JOHN MILLER", false, false, true},
+        {"104500", false, false, false},
+        {"(610) 555-1234", false, false, false},
+        {"PO BOX", false, false, false},
+        {"RURAL ROUTE", false, false, false},
+        {"ALLENTOWN", false, false, false},
+        {"LOT", false, false, false},
+        {"", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(isStreetLine(c.value), c.street);
         EXPECT_EQ(isUnitLine(c.value), c.unit);
+        EXPECT_EQ(isCareOfLine(c.value), c.careOf);
+    }
+}
+
+// A record's delivery line is read from the bottom of its address lines, as
+// USPS reads it: the last with a house number, box or route, whatever stands
+// above it; a unit on a line of its own goes with the street beside it.
+TEST(AddressListGuess, TheDeliveryLineIsTheLastLineWithAHouseNumberBoxOrRoute) {
+    struct Case {
+        std::vector<std::string> lines;  // the record's address lines, top to bottom
+        std::string delivery;
+    };
+    const std::vector<Case> cases = {
+        {{"123 MAIN ST", ""}, "123 MAIN ST"},
+        {{"C/O JOHN MILLER", "123 MAIN ST"}, "123 MAIN ST"},
+        {{"ATTN ACCOUNTS PAYABLE", "123 MAIN ST"}, "123 MAIN ST"},
+        {{"ACME SUPPLY CO", "123 MAIN ST"}, "123 MAIN ST"},
+        {{"7-ELEVEN STORE 1034", "123 MAIN ST"}, "123 MAIN ST"},
+        {{"1ST NATIONAL BANK", "123 MAIN ST"}, "123 MAIN ST"},
+        {{"123 MAIN ST", "PO BOX 77"}, "PO BOX 77"},
+        {{"123 MAIN ST", "", "RR 2 BOX 45"}, "RR 2 BOX 45"},
+        {{"123 MAIN ST  ", "ATTN ACCOUNTS PAYABLE"}, "123 MAIN ST"},
+        {{"123 MAIN ST", "APT 4"}, "123 MAIN ST APT 4"},
+        {{"STE 200", "123 MAIN ST"}, "123 MAIN ST STE 200"},
+        {{"C/O JOHN MILLER", "123 MAIN ST", "# 3"}, "123 MAIN ST # 3"},
+        {{"123 MAIN ST APT 4", "STE 9"}, "123 MAIN ST APT 4"},
+        {{"PO BOX 77", "APT 4"}, "PO BOX 77"},
+        {{"ACME SUPPLY CO", "ONE MAIN ST"}, "ONE MAIN ST"},
+        {{"ONE MAIN ST", "ATTN JOHN MILLER"}, "ONE MAIN ST"},
+        {{"ONE MAIN ST", "APT 4"}, "ONE MAIN ST APT 4"},
+        {{"C/O JOHN MILLER", ""}, "C/O JOHN MILLER"},
+        {{"", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> fields = {"NAME"};
+        std::vector<int> lines;
+        for (const std::string& line : c.lines) {
+            lines.push_back(static_cast<int>(fields.size()));
+            fields.push_back(line);
+        }
+        fields.insert(fields.end(), {"29 PALMS", "CA", "92277-1234"});
+        EXPECT_EQ(deliveryLine(fields, lines), c.delivery) << testing::PrintToString(c.lines);
+    }
+}
+
+// The further lines of the address: in a list with names those named as
+// lines after the address field, in a list without names the fields between
+// it and the city, which is the last field before the ZIP code that holds
+// more than a state, whatever it holds.
+TEST(AddressListGuess, TheAddressLinesAreTheAddressFieldAndTheLinesAfterIt) {
+    struct ByNames {
+        std::vector<std::string> names;
+        Roles roles;
+        std::vector<int> lines;
+    };
+    const std::vector<ByNames> byNames = {
+        {{"NAME", "ADDRESS1", "ADDRESS2", "CITY", "STATE", "ZIP"},
+         {.zip9 = 5, .address = 1},
+         {1, 2}},
+        {{"NAME", "ADDRESS", "ADDRESS2", "ADDRESS3", "CITY", "ZIP"},
+         {.zip9 = 5, .address = 1},
+         {1, 2, 3}},
+        {{"Name", "Addr1", "Addr2", "City", "Zip"}, {.zip9 = 4, .address = 1}, {1, 2}},
+        {{"Name", "Address Line 1", "Address Line 2", "City", "Zip"},
+         {.zip9 = 4, .address = 1},
+         {1, 2}},
+        {{"NAME", "STREET", "STREET_2", "ZIP"}, {.zip9 = 3, .address = 1}, {1, 2}},
+        {{"NAME", "TAXPAYERADDR1", "TAXPAYERADDR2", "TAXPAYERADDR3", "TAXPAYERADDR4", "ZIP"},
+         {.zip9 = 5, .address = 1},
+         {1, 2, 3, 4}},
+        {{"NAME", "COMPANY", "ADDRESS", "CITY", "ZIP"}, {.zip9 = 4, .address = 2}, {2}},
+        {{"ADDRESS2", "NAME", "ADDRESS1", "CITY", "ZIP"}, {.zip9 = 4, .address = 2}, {2}},
+        {{"NAME", "ADDRESS2", "ADDRESS3", "ZIP"}, {.zip9 = 3, .address = 1}, {1, 2}},
+        {{"NAME", "ADDRESS1", "ADDRESS2", "ZIP", "BARCODE"},
+         {.zip9 = 3, .address = 1, .barcode = 2},
+         {1}},
+        {{"NAME", "ADDRESS1", "ADDRESS2", "ZIP"}, {.zip9 = 3}, {}},
+    };
+    for (const ByNames& c : byNames) {
+        SCOPED_TRACE(testing::PrintToString(c.names));
+        EXPECT_EQ(addressLinesByNames(c.names, rolesOf(c.roles)), c.lines);
+    }
+    struct ByValues {
+        const char* name;
+        std::vector<std::vector<std::string>> records;
+        Roles roles;
+        std::vector<int> lines;
+    };
+    const std::vector<ByValues> byValues = {
+        {"two lines, a city, a state",
+         {{"JOHN SMITH", "C/O ANN LEE", "12 MAIN ST", "ALLENTOWN", "PA", "18104-1234"},
+          {"BO DIAZ", "4 ELM RD", "", "EASTON", "pa", "18042-4321"}},
+         {.zip9 = 5, .address = 1},
+         {1, 2}},
+        {"a city of a number",
+         {{"JOHN SMITH", "12 MAIN ST", "", "29 PALMS", "CA", "92277-1234"},
+          {"BO DIAZ", "4 ELM RD", "", "29 PALMS", "CA", "92277-4321"}},
+         {.zip9 = 5, .address = 1},
+         {1, 2}},
+        {"no state, an empty field before the ZIP code",
+         {{"JOHN SMITH", "12 MAIN ST", "PO BOX 7", "ALLENTOWN PA", "", "18104-1234"}},
+         {.zip9 = 5, .address = 1},
+         {1, 2}},
+        {"one line",
+         {{"JOHN SMITH", "12 MAIN ST", "29 PALMS", "CA", "92277-1234", "4 ELM RD"}},
+         {.zip9 = 4, .address = 1},
+         {1}},
+        {"the ZIP code split, nothing after it",
+         {{"JOHN SMITH", "12 MAIN ST", "APT 4", "29 PALMS", "CA", "92277", "1234", "4 ELM RD"}},
+         {.zip5 = 5, .zip4 = 6, .address = 1},
+         {1, 2}},
+        {"the ZIP code before the name",
+         {{"92277-1234", "JOHN SMITH", "12 MAIN ST", "APT 4", "29 PALMS", "CA"}},
+         {.zip9 = 0, .address = 2},
+         {2, 3}},
+        {"no address field", {{"JOHN SMITH", "12 MAIN ST", "92277-1234"}}, {.zip9 = 2}, {}},
+    };
+    for (const ByValues& c : byValues) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(addressLinesByValues(c.records, rolesOf(c.roles)), c.lines);
     }
 }
 
@@ -183,6 +338,22 @@ TEST(AddressListGuess, AListWithoutNamesTakesTheStreetNotItsSecondLine) {
           "CY WU\tPO BOX 9\t\tEASTON\tPA\t18042-0009",
           "DI ROSS\t12 MAIN ST\tAPT 4\tEASTON\tPA\t18042-4321",
           "ED FOX\t14 MAIN ST\tSTE 200\tEASTON\tPA\t18042-4322"},
+         1},
+        {"a C/O or ATTN line above the street on most records",
+         {"JOHN SMITH\tC/O ANN LEE\t12 MAIN ST\tALLENTOWN\tPA\t18104-1234",
+          "BO DIAZ\tATTN ACCOUNTS PAYABLE\tPO BOX 77\tEASTON\tPA\t18042-0077",
+          "CY WU\t4 ELM RD\t\tEASTON\tPA\t18042-4321",
+          "DI ROSS\tC/O ED FOX\t9 OAK AVE\tEASTON\tPA\t18042-4322"},
+         1},
+        {"a store line above every street",
+         {"JOHN SMITH\t7-ELEVEN STORE 1034\t12 MAIN ST\tALLENTOWN\tPA\t18104-1234",
+          "BO DIAZ\t7-ELEVEN STORE 1035\t4 ELM RD\tEASTON\tPA\t18042-4321",
+          "CY WU\t7-ELEVEN STORE 1036\t9 OAK AVE\tEASTON\tPA\t18042-4322"},
+         2},
+        {"more streets after the ZIP code than before it",
+         {"JOHN SMITH\t12 MAIN ST\tALLENTOWN\tPA\t18104-1234\t14 OAK AVE",
+          "ANN LEE\tMILL LANE\tBETHLEHEM\tPA\t18015-0077\t200 ELM ST",
+          "BO DIAZ\t4 ELM RD\tEASTON\tPA\t18042-4321\t9 PINE CT"},
          1},
         {"units on the street line, no second line",
          {"JOHN SMITH\t12 MAIN ST APT 4\tALLENTOWN\tPA\t18104-1234",
@@ -226,16 +397,21 @@ TEST(AddressListGuess, AListWithoutNamesTakesTheStreetNotItsSecondLine) {
 
 // In a list without names a column of six-digit numbers is taken for the
 // serials only where a run put its serials: the last field, right after the
-// barcodes it wrote, whatever this home's counter. Anything else is the
-// person's, such as a column of customer numbers, though this home has handed
-// out more serials than the numbers reach.
+// barcodes it wrote, each the serial its barcode carries, whatever this
+// home's counter. Anything else is the person's, such as a column of
+// customer numbers, though this home has handed out more serials than the
+// numbers reach, or record numbers after barcodes of another program's.
 TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyTheColumnARunAdded) {
-    using Column = std::array<const char*, 3>;
+    using Column = std::array<std::string, 3>;
     const Column custno = {"104500", "104501", "104502"};
     const Column scattered = {"230117", "104877", "318002"};
-    const std::string barcode(65, 'T');
-    const Column barcodes = {barcode.c_str(), barcode.c_str(), barcode.c_str()};
     const Column serials = {"000517", "000518", "000519"};
+    auto carrying = [](const Column& carried) {
+        return Column{barcodeCarrying(carried[0]), barcodeCarrying(carried[1]),
+                      barcodeCarrying(carried[2])};
+    };
+    const Column barcodes = carrying(serials);
+    const std::string fixed = barcodeCarrying("000001");
     struct Case {
         const char* name;
         std::vector<Column> before;  // between the name and the street
@@ -276,19 +452,34 @@ TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyTheColumnARunAdded) {
          {.zip9 = 5, .address = 2, .barcode = 6, .serial = 7}},
         {"serials whose counter went on at 1",
          {},
-         {barcodes, {"999997", "999998", "000001"}},
+         {carrying({"999997", "999998", "000001"}), {"999997", "999998", "000001"}},
          "2",
          {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}},
-        {"numbers after barcodes that are no run of ours",
+        {"a record skipped for its ZIP code, with a serial and no barcode",
+         {},
+         {{barcodes[0], "", barcodes[2]}, serials},
+         "500000",
+         {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}},
+        {"numbers after barcodes that carry other serials",
          {},
          {barcodes, scattered},
          "500000",
          {.zip9 = 4, .address = 1, .barcode = 5}},
-        {"one number twice after the barcodes",
+        {"record numbers in order after barcodes that carry other serials",
          {},
-         {barcodes, {"000017", "000017", "000018"}},
+         {barcodes, {"000518", "000519", "000520"}},
          "520",
          {.zip9 = 4, .address = 1, .barcode = 5}},
+        {"record numbers after barcodes of one fixed serial",
+         {},
+         {{fixed, fixed, fixed}, {"100001", "100002", "100003"}},
+         "500000",
+         {.zip9 = 4, .address = 1, .barcode = 5}},
+        {"the fixed serial itself after barcodes that carry it",
+         {},
+         {{fixed, fixed, fixed}, {"000001", "000001", "000001"}},
+         "500000",
+         {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}},
         {"a column of the person's after the serials",
          {},
          {barcodes, serials, custno},
@@ -308,9 +499,9 @@ TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyTheColumnARunAdded) {
         std::string bytes;
         for (std::size_t r = 0; r < 3; ++r) {
             bytes += "NAME " + std::to_string(r);
-            for (const Column& column : c.before) bytes += std::string("\t") + column[r];
+            for (const Column& column : c.before) bytes += "\t" + column[r];
             bytes += std::string("\t") + streets[r] + "\tALLENTOWN\tPA\t" + zips[r];
-            for (const Column& column : c.after) bytes += std::string("\t") + column[r];
+            for (const Column& column : c.after) bytes += "\t" + column[r];
             bytes += "\r\n";
         }
         const fs::path list = f.write("custno.txt", bytes);

@@ -606,10 +606,12 @@ TEST(BarcodesIntoTextLists, AFieldOfThePersonsChosenByHandIsAskedAboutBeforeFini
 }
 
 // In a list without names numbers prove nothing, however many pieces the
-// home has numbered: a column of the person's chosen by hand for the serials
-// is asked about, the one a run added after its barcodes is not.
+// home has numbered, nor does their place after barcodes: a column of the
+// person's chosen by hand for the serials is asked about, the one a run added
+// after its barcodes, each the serial its barcode carries, is not.
 TEST(BarcodesIntoTextLists, ASerialFieldChosenByHandWithoutNamesIsAskedAboutUnlessARunAddedIt) {
-    const std::string imb(65, 'F');
+    const std::string b17 = barcodeCarrying("000017"), b18 = barcodeCarrying("000018"),
+                      b19 = barcodeCarrying("000019");
     struct Case {
         const char* name;
         std::vector<std::string> after;  // the fields after the ZIP code, "|" between
@@ -622,11 +624,15 @@ TEST(BarcodesIntoTextLists, ASerialFieldChosenByHandWithoutNamesIsAskedAboutUnle
          3,
          "\"field 4\", which holds \"104500\" (record 1)"},
         {"customer numbers between a run's barcodes and serials",
-         {"104500|" + imb + "|000017", "104501|" + imb + "|000018", "104502|" + imb + "|000019"},
+         {"104500|" + b17 + "|000017", "104501|" + b18 + "|000018", "104502|" + b19 + "|000019"},
          3,
          "\"field 4\", which holds \"104500\" (record 1)"},
+        {"record numbers after barcodes another program wrote",
+         {b17 + "|100001", b18 + "|100002", b19 + "|100003"},
+         4,
+         "\"field 5\", which holds \"100001\" (record 1)"},
         {"the serials a run added after its barcodes",
-         {imb + "|000017", imb + "|000018", imb + "|000019"},
+         {b17 + "|000017", b18 + "|000018", b19 + "|000019"},
          4,
          ""},
     };
@@ -701,6 +707,55 @@ TEST(BarcodesIntoTextLists, ASheetsRowOfHeadingsIsNoValueOfAGuessedField) {
         FieldRoles roles = rolesOf({.zip9 = 1, .barcode = 2});
         keepBarcodeGuessesOfOurs(roles, list, f.settings.prefsList);
         EXPECT_EQ(roles[Role::barcode], c.kept);
+    }
+}
+
+// Without names the guess gives the serials only the column a run added to a
+// text list, whose values are the serials its barcodes carry. A sheet never
+// gets a column from a run: its last column of numbers after the barcodes is
+// the person's, even where they are the serials the barcodes carry.
+TEST(BarcodesIntoTextLists, OnlyATextListsColumnARunAddedIsGuessedForTheSerialsWithoutNames) {
+    const std::vector<std::string> serials = {"000017", "000018", "000019"};
+    const std::vector<std::string> recordNumbers = {"100001", "100002", "100003"};
+    struct Case {
+        const char* name;
+        bool sheet;
+        const std::vector<std::string>* last;
+        int serial;
+    };
+    const std::vector<Case> cases = {
+        {"a comma list after a run", false, &serials, 4},
+        {"a comma list with record numbers after the barcodes", false, &recordNumbers, -1},
+        {"a sheet without headings, the serials its barcodes carry", true, &serials, -1},
+        {"a sheet without headings, record numbers after the barcodes", true, &recordNumbers, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer f({{1, "0"}, {9, "123456789"}, {10, "500000"}, {19, "0"}});
+        std::vector<std::vector<std::string>> rows;
+        std::string bytes;
+        for (std::size_t n = 0; n < 3; ++n) {
+            rows.push_back({"P" + std::to_string(n), std::to_string(12 + 2 * n) + " Oak St",
+                            "02134-123" + std::to_string(n), barcodeCarrying(serials[n]),
+                            (*c.last)[n]});
+            for (const std::string& field : rows.back()) bytes += field + ",";
+            bytes.back() = '\r';
+            bytes += "\n";
+        }
+        AddressList list;
+        if (c.sheet) {
+            list.listFileType = std::string(listType::excel);
+            list.source = std::make_unique<zvtest::MemorySource>(rows[0], rows);
+            list.fieldNames = rows[0];
+            list.fields = 5;
+            list.records = 3;
+        } else {
+            list = f.textList("list.csv", bytes, listType::comma);
+        }
+        FieldRoles roles = rolesOf({.zip9 = 2, .address = 1, .barcode = 3, .serial = 4});
+        keepBarcodeGuessesOfOurs(roles, list, f.settings.prefsList);
+        EXPECT_EQ(roles[Role::barcode], 3);
+        EXPECT_EQ(roles[Role::serial], c.serial);
     }
 }
 

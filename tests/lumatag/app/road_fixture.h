@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumatag/app/barcode_road.h"
+#include "lumatag/imb/imb_encoder.h"
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
@@ -34,6 +35,15 @@ inline FieldRoles rolesOf(const Roles& r) {
     out[Role::barcode] = r.barcode;
     out[Role::serial] = r.serial;
     return out;
+}
+
+// The bars of an Intelligent Mail barcode a run could have written, whose
+// tracking code ends in `serial`: 6 digits after a 9-digit mailer ID, 9 after
+// a 6-digit one.
+inline std::string barcodeCarrying(const std::string& serial,
+                                   const std::string& zip = "021341234") {
+    const std::string mailerId = serial.size() == 6 ? "123456789" : "123456";
+    return imb::encodeTrackingAndRouting("00040" + mailerId + serial, zip, "05").imbBarLetters;
 }
 
 // A data folder with the installed prefs.dat, some lines changed, the settings

@@ -356,6 +356,87 @@ TEST(AddBarcodesRoad, AListWithoutNamesBarcodesItsStreetNotItsSecondLine) {
         }
 }
 
+// 300 generated addresses whose street is not always on the first address
+// line get, with their line of names NAME, ADDRESS1, ADDRESS2, CITY, STATE,
+// ZIP+4 and without it, the barcodes the same records get as NAME, ADDRESS,
+// CITY, STATE, ZIP+4 with their delivery line as the address: the line above
+// the city with a house number, box or route. A city of a number is no
+// address line.
+TEST(AddBarcodesRoad, EachRecordIsBarcodedFromItsDeliveryLine) {
+    listgen::Mix everyZipWhole;
+    everyZipWhole.noPlus4PerThousand = 0;
+    everyZipWhole.badZipPerThousand = 0;
+    const std::vector<listgen::Record> made = listgen::makeRecords(
+        listgen::loadZipWeights(listgen::defaultZipWeightsPath()), 300, 41, everyZipWhole);
+    // The two address lines of record r with street `street`, and its
+    // delivery line.
+    struct Lines {
+        std::string first, second, delivery;
+    };
+    struct Layout {
+        const char* name;
+        Lines (*linesOf)(std::size_t r, const std::string& street);
+    };
+    const Layout layouts[] = {
+        {"C/O, ATTN and company lines above the street on one record in five",
+         [](std::size_t r, const std::string& street) {
+             const char* above[] = {"C/O JOHN MILLER", "ATTN ACCOUNTS PAYABLE", "ACME SUPPLY CO",
+                                    "1ST NATIONAL BANK"};
+             if (r % 5 == 2) return Lines{above[r % 4], street, street};
+             return Lines{street, "", street};
+         }},
+        {"a store line above every street",
+         [](std::size_t r, const std::string& street) {
+             return Lines{"7-ELEVEN STORE " + std::to_string(1000 + r), street, street};
+         }},
+        {"a PO box below the street on one record in six",
+         [](std::size_t r, const std::string& street) {
+             if (r % 6 != 4) return Lines{street, "", street};
+             const std::string box = "PO BOX " + std::to_string(10 + 7 * r);
+             return Lines{street, box, box};
+         }},
+    };
+    auto bytesOf = [](const std::vector<std::vector<std::string>>& records, char separator,
+                      const std::string& names) {
+        std::string bytes = names.empty() ? "" : names + "\r\n";
+        for (const auto& record : records) {
+            for (std::size_t f = 0; f < record.size(); ++f) {
+                if (f > 0) bytes += separator;
+                const bool quoted = separator == ',' && record[f].find(',') != std::string::npos;
+                bytes += quoted ? "\"" + record[f] + "\"" : record[f];
+            }
+            bytes += "\r\n";
+        }
+        return bytes;
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::vector<std::vector<std::string>> oneLine, twoLines;
+        for (std::size_t r = 0; r < made.size(); ++r) {
+            const listgen::Record& m = made[r];
+            // A city of a number, once under a street with a house number and
+            // once under one without.
+            const std::string city = r == 10 || r == 11 ? "29 PALMS" : m.city;
+            const Lines lines = layout.linesOf(r, r == 11 ? "ONE MAIN ST" : m.address);
+            oneLine.push_back({m.name, lines.delivery, city, m.state, m.zip});
+            twoLines.push_back({m.name, lines.first, lines.second, city, m.state, m.zip});
+        }
+        const std::vector<std::string> expected = barcodesAfter(
+            bytesOf(oneLine, ',', "NAME,ADDRESS,CITY,STATE,ZIP+4"), listType::merge, 1, 5);
+        ASSERT_EQ(expected.size(), made.size());
+        for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
+        // No house number: no delivery point, whatever the city.
+        EXPECT_EQ(expected[11].substr(10, 2), "99") << expected[11];
+        const std::string names = "NAME,ADDRESS1,ADDRESS2,CITY,STATE,ZIP+4";
+        EXPECT_EQ(barcodesAfter(bytesOf(twoLines, ',', names), listType::merge, 1, 6), expected)
+            << "with names";
+        EXPECT_EQ(barcodesAfter(bytesOf(twoLines, ',', ""), listType::comma, 0, 6), expected)
+            << "comma";
+        EXPECT_EQ(barcodesAfter(bytesOf(twoLines, '\t', ""), listType::tab, 0, 6), expected)
+            << "tab";
+    }
+}
+
 // A person's column of numbers in a list without names is no serial column,
 // however many pieces this home has numbered: the customer numbers stay byte
 // for byte, the serials go to a new column, and the run says why. The column
@@ -449,6 +530,103 @@ TEST(AddBarcodesRoad, AListWithoutNamesKeepsThePersonsNumbersAndRefillsItsOwnSer
                 EXPECT_TRUE(isBarcodeText(fields[r][own])) << after.at(r);
                 EXPECT_EQ(fields[r][own + 1], (*serials)[r]) << after.at(r);
             }
+        }
+    }
+}
+
+// A person's record numbers after barcodes in a list without names are the
+// person's, however they stand in order: after the barcodes of a run that
+// numbered the pieces, in place of its serials, and after barcodes made with
+// a fixed serial, which add no serial column. The next run keeps every
+// number, refills the barcodes and puts its serials in a column of their
+// own; the list as a run left it is refilled with no column added.
+TEST(AddBarcodesRoad, AListWithoutNamesKeepsRecordNumbersAfterItsBarcodes) {
+    listgen::Mix everyZipWhole;
+    everyZipWhole.noPlus4PerThousand = 0;
+    everyZipWhole.badZipPerThousand = 0;
+    const std::vector<listgen::Record> made = listgen::makeRecords(
+        listgen::loadZipWeights(listgen::defaultZipWeightsPath()), 30, 17, everyZipWhole);
+    struct Case {
+        const char* name;
+        char separator;
+        const char* mailerId;
+        bool fixedSerial;  // the first run gave every barcode one serial
+    };
+    const std::vector<Case> cases = {
+        {"comma, numbered with 6-digit serials", ',', "123456789", false},
+        {"tab, numbered with 6-digit serials", '\t', "123456789", false},
+        {"tab, numbered with 9-digit serials", '\t', "123456", false},
+        {"comma, a fixed 6-digit serial", ',', "123456789", true},
+        {"tab, a fixed 9-digit serial", '\t', "123456", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view type = c.separator == ',' ? listType::comma : listType::tab;
+        const std::size_t digits = std::string_view(c.mailerId).size() == 9 ? 6 : 9;
+        std::string bytes;
+        for (const listgen::Record& m : made) {
+            std::string line;
+            for (const std::string* field : {&m.name, &m.address, &m.city, &m.state, &m.zip}) {
+                if (!line.empty()) line += c.separator;
+                const bool quoted = c.separator == ',' && field->find(',') != std::string::npos;
+                line += quoted ? "\"" + *field + "\"" : *field;
+            }
+            bytes += line + "\r\n";
+        }
+        auto numbering = [&] {
+            return std::make_unique<RoadFixture>(
+                std::map<std::size_t, std::string>{{1, "0"}, {9, c.mailerId}, {19, "0"}});
+        };
+        // The first run.
+        std::unique_ptr<RoadFixture> f =
+            c.fixedSerial ? std::make_unique<RoadFixture>(std::map<std::size_t, std::string>{
+                                {1, "0"}, {9, c.mailerId}, {19, "2"}, {20, "1"}})
+                          : numbering();
+        fs::path list = f->write("list.txt", bytes);
+        barcodeWithoutAScreen(*f, list);
+        auto fields = fieldsOfLines(list, type);
+        ASSERT_EQ(fields.size(), made.size());
+        ASSERT_EQ(fields[0].size(), c.fixedSerial ? 6u : 7u);
+        if (!c.fixedSerial) {
+            // The list as the run left it: its own columns are filled again.
+            const std::string left = platform::text::readFileBytes(list);
+            f = numbering();
+            list = f->write("list.txt", left);
+            barcodeWithoutAScreen(*f, list);
+            fields = fieldsOfLines(list, type);
+            for (const auto& record : fields) ASSERT_EQ(record.size(), 7u);
+            EXPECT_EQ(fields[1][6], std::string(digits - 1, '0') + "2");
+        }
+        // The person's record numbers, in place of the serials or after the
+        // barcodes.
+        std::vector<std::string> numbers;
+        std::string numbered;
+        const long long first = digits == 6 ? 100001 : 100000001;
+        for (std::size_t r = 0; r < fields.size(); ++r) {
+            numbers.push_back(std::to_string(first + static_cast<long long>(r)));
+            fields[r].resize(6);
+            fields[r].push_back(numbers.back());
+            std::string line;
+            for (const std::string& field : fields[r]) {
+                if (!line.empty()) line += c.separator;
+                const bool quoted = c.separator == ',' && field.find(',') != std::string::npos;
+                line += quoted ? "\"" + field + "\"" : field;
+            }
+            numbered += line + "\r\n";
+        }
+        f = numbering();
+        list = f->write("list.txt", numbered);
+        const std::string said = barcodeWithoutAScreen(*f, list);
+        const auto after = fieldsOfLines(list, type);
+        ASSERT_EQ(after.size(), fields.size());
+        for (std::size_t r = 0; r < after.size(); ++r) {
+            ASSERT_EQ(after[r].size(), 8u) << said;
+            EXPECT_EQ(std::vector<std::string>(after[r].begin(), after[r].begin() + 5),
+                      std::vector<std::string>(fields[r].begin(), fields[r].begin() + 5));
+            EXPECT_TRUE(isBarcodeText(after[r][5]));
+            EXPECT_EQ(after[r][6], numbers[r]);
+            EXPECT_EQ(after[r][7], std::string(digits - std::to_string(r + 1).size(), '0') +
+                                       std::to_string(r + 1));
         }
     }
 }
