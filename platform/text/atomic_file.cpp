@@ -341,6 +341,16 @@ std::optional<std::uint64_t> digestOf(int fd) {
     }
 }
 
+}  // namespace
+
+std::optional<std::uint64_t> digestOfFile(const fs::path& path) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.fd() < 0) return std::nullopt;
+    return digestOf(file.fd());
+}
+
+namespace {
+
 // `written` as the open file `fd` stands now; false when it cannot be read.
 bool describe(int fd, Written& written) {
     struct stat st;
@@ -547,7 +557,7 @@ int putInPlace(const fs::path& made, const fs::path& target, const ReplaceGuard&
                 // `made` names the file that left: it must be the one read,
                 // not one changed since the guard's look at it.
                 try {
-                    guard(made);
+                    guard.left(made);
                 } catch (...) {
                     const std::vector<Kept> kept = exchangeBack(made, target, ours);
                     if (kept.empty()) throw;

@@ -417,4 +417,36 @@ TEST(SharedFiles, AnEditAtTheLastMomentIsKeptAndToldOf) {
     if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
+// Another program writes over the start of the list (or result) in place at
+// the last moment, keeping its size and setting its modification time back
+// to the nanosecond: the run still finds it changed, says so and exits with
+// 1, and the file holds the edit; nothing hidden is left beside it.
+TEST(SharedFiles, AnEditThatKeepsSizeAndTimeIsKeptAndToldOf) {
+    const std::string edit = "EDITED";
+    std::string skipped;
+    for (const ListKind* each : kindsHere(skipped)) {
+        const ListKind& kind = *each;
+        SCOPED_TRACE(kind.what);
+        zvtest::TempDir dir;
+        const fs::path lists = dir / "lists", home = dir / "home";
+        fs::create_directories(lists);
+        const fs::path list = kind.make(lists);
+        const fs::path written = kind.written(list);
+        const std::string before = readFileBytes(written);
+        zvtest::ProgramStart start;
+        start.environment = {{"ZV_EDIT_BEFORE_EXCHANGE", "1:" + edit},
+                             {"LD_PRELOAD", LAST_MOMENT_EDIT_MODULE}};
+        const zvtest::ProgramRun done = runOn(kind, list, home, start);
+        EXPECT_EQ(done.status, 1) << done.messages;
+        EXPECT_NE(done.messages.find(written.filename().string() +
+                                     " was changed by another program while"),
+                  std::string::npos)
+            << done.messages;
+        EXPECT_EQ(readFileBytes(written), edit + before.substr(edit.size()));
+        for (const auto& entry : fs::directory_iterator(lists))
+            EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
 }  // namespace
