@@ -179,11 +179,22 @@ std::string whatWasLeft(bool replacing) {
 }
 
 [[noreturn]] void fail(const fs::path& path, int error, bool replacing) {
-    throw UserError("Cannot write the file " + path.string() + ": " + std::strerror(error) + ". " +
-                    whatWasLeft(replacing));
+    throw UserError("Cannot write the file " + path.string() + ": " + whyNotWritten(error, path) +
+                    ". " + whatWasLeft(replacing));
 }
 
 }  // namespace
+
+std::string whyNotWritten(int error, const fs::path& file) {
+    if (error != ENOSPC && error != EDQUOT) return std::strerror(error);
+    std::error_code ec;
+    fs::path folder = fs::absolute(folderOf(file), ec);
+    if (ec) folder = folderOf(file);
+    const std::string disk = "the disk that holds the folder " + folder.lexically_normal().string();
+    return error == ENOSPC
+               ? "there is no space left on " + disk
+               : "there is no space left for you on " + disk + " (your disk quota is used up)";
+}
 
 namespace {
 
@@ -243,7 +254,7 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
         const fs::path folder =
             path.parent_path().empty() ? fs::current_path(ec) : path.parent_path();
         throw UserError("No new file can be made in the folder " + folder.string() + ": " +
-                        std::strerror(file.error()) + ". " +
+                        whyNotWritten(file.error(), path) + ". " +
                         (replacing ? "The file " + path.filename().string() + " was left as it was."
                                    : std::string("No file was made.")));
     }

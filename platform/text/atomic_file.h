@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -65,6 +66,12 @@ class ReplaceGuard {
 // target left as it was), or 0.
 int putInPlace(const std::filesystem::path& made, const std::filesystem::path& target,
                const ReplaceGuard& guard);
+
+// Why a file could not be made or written, in words for a message that
+// names the file: a disk without room for it (ENOSPC), or without room left
+// for this user (EDQUOT), is said as a full disk, with the folder the file
+// was to go into; any other errno in the system's words.
+std::string whyNotWritten(int error, const std::filesystem::path& file);
 
 // Writes bytes to a file so that the file is either the old one or the whole
 // new one. The bytes go to a nameless file in the target's folder, which gets a
