@@ -7,6 +7,7 @@ pkg_check_modules(ZV_LIBMDB REQUIRED IMPORTED_TARGET libmdb)
 
 zv_library(platform_workbooks
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/cell_dates.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xls_sheet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xls_structure.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xls_workbook.cpp

@@ -63,7 +63,7 @@ enum class CellKind : std::uint8_t {
     Formula,
     Boolean,
     Error,
-    Date,  // .xls cells that carry a date or time format
+    Date,  // number cells that carry a date or time format
 };
 
 // One sheet seen as a list: record r is row r (0-based, so a header row is

@@ -98,7 +98,7 @@ class RequestFile {
         std::error_code ignored;
         if (made) fs::remove(path_, ignored);
         throw UserError("the changes for the workbook writer could not be written beside it (" +
-                        std::string(std::strerror(error)) + ").");
+                        platform::text::whyNotWritten(error, path_) + ").");
     }
     fs::path path_;
     bool made_ = false;
@@ -221,6 +221,14 @@ std::string XlsWriter::run(const std::vector<std::string>& args) const {
             (why.empty() ? "" : ": " + why) + ".");
     }
     if (r.exitStatus != 0) {
+        // The helper says a full disk in the system's words: said in the
+        // program's, with the folder, as every writer says it.
+        for (const int full : {ENOSPC, EDQUOT}) {
+            if (why.find(std::strerror(full)) != std::string::npos) {
+                throw UserError("the workbook writer could not write the new workbook (" +
+                                platform::text::whyNotWritten(full, path_) + ").");
+            }
+        }
         throw UserError("the workbook writer failed" + (why.empty() ? "" : " (" + why + ")") + ".");
     }
     return "";

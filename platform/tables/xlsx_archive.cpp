@@ -144,7 +144,12 @@ void XlsxArchive::saveReplacing(const std::filesystem::path& path,
             if (index >= 0) zip_delete(archive, static_cast<zip_uint64_t>(index));
         }
         if (zip_close(archive) != 0) {
-            std::string why = zip_error_strerror(zip_get_error(archive));
+            zip_error_t* error = zip_get_error(archive);
+            // A full disk is said in the program's words, with its folder.
+            const int system = zip_error_code_system(error);
+            const std::string why = system == ENOSPC || system == EDQUOT
+                                        ? platform::text::whyNotWritten(system, copy)
+                                        : zip_error_strerror(error);
             zip_discard(archive);
             fail("cannot write the workbook (" + why + ").");
         }

@@ -306,6 +306,37 @@ std::string cellFault(pugi::xml_node c, pugi::xml_node value, std::size_t shared
     return "has the unknown type " + shown(c.attribute("t").value());
 }
 
+// What each cell style of the styles part shows of a number: the style's
+// format is one the part writes out under its number, else one of Excel's
+// own. A number no format has is shown as a number.
+std::vector<DateShown> styleDates(const XlsxArchive& archive, const std::string& part) {
+    std::string buffer = archive.read(part);
+    pugi::xml_document doc;
+    load(doc, buffer, part);
+    const pugi::xml_node root = doc.document_element();
+    auto formatNumber = [](pugi::xml_node node) -> std::optional<std::uint32_t> {
+        const std::optional<double> id = parseNumber(node.attribute("numFmtId").value());
+        if (!id || *id < 0 || *id > 0xFFFFFFFF || *id != static_cast<std::uint32_t>(*id))
+            return std::nullopt;
+        return static_cast<std::uint32_t>(*id);
+    };
+    std::map<std::uint32_t, DateShown> written;
+    for (pugi::xml_node f = child(root, "numFmts").first_child(); f; f = f.next_sibling())
+        if (is(f, "numFmt"))
+            if (const auto id = formatNumber(f))
+                written[*id] = writtenFormat(f.attribute("formatCode").value());
+    std::vector<DateShown> styles;
+    for (pugi::xml_node xf = child(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
+        if (!is(xf, "xf")) continue;
+        const auto id = formatNumber(xf);
+        const auto own = id ? written.find(*id) : written.end();
+        styles.push_back(!id                    ? DateShown::None
+                         : own != written.end() ? own->second
+                                                : builtInFormat(*id));
+    }
+    return styles;
+}
+
 // Whether a part's root element is one of the kinds of sheet a workbook
 // lists: a worksheet, or a chart, dialog or macro sheet, which hold no cells.
 bool isSheetPart(pugi::xml_node root) {
@@ -317,11 +348,12 @@ bool isSheetPart(pugi::xml_node root) {
 }  // namespace
 
 XlsxSheet::XlsxSheet(std::string sheetName, std::string partName, std::string xml,
-                     const std::vector<std::string>& sharedStrings)
+                     const std::vector<std::string>& sharedStrings, const CellFormats& formats)
     : sheetName_(std::move(sheetName)),
       partName_(std::move(partName)),
       buffer_(std::move(xml)),
-      sharedStrings_(sharedStrings) {
+      sharedStrings_(sharedStrings),
+      formats_(formats) {
     if (std::string fault = parse(doc_, buffer_); !fault.empty()) damaged(fault);
     pugi::xml_node root = doc_.document_element();
     // A relationship that leads to another part (the styles, the workbook
@@ -379,6 +411,7 @@ XlsxSheet::XlsxSheet(std::string sheetName, std::string partName, std::string xm
                 platform::tables::damaged("the cell " + cellReference(column, row) +
                                           " of the sheet \"" + sheetName_ + "\" " + fault);
             }
+            if (kind == CellKind::Number && dateOf(c)) kind = CellKind::Date;
             cells.push_back({column, kind, c});
             if (kind != CellKind::Empty) {
                 lastRow_ = std::max<std::int64_t>(lastRow_, row);
@@ -406,6 +439,19 @@ void XlsxSheet::damaged(const std::string& why) const {
     platform::tables::damaged("the sheet \"" + sheetName_ + "\" (" + partName_ + ") " + why);
 }
 
+std::optional<std::string> XlsxSheet::dateOf(pugi::xml_node c) const {
+    const std::string_view t = c.attribute("t").value();
+    if (!t.empty() && t != "n") return std::nullopt;
+    const std::optional<double> style = parseNumber(c.attribute("s").value());
+    if (!style || *style < 0 || *style >= static_cast<double>(formats_.styles.size()))
+        return std::nullopt;
+    const DateShown shown = formats_.styles[static_cast<std::size_t>(*style)];
+    if (shown == DateShown::None) return std::nullopt;
+    const std::optional<double> number = parseNumber(child(c, "v").child_value());
+    if (!number) return std::nullopt;
+    return dateText(*number, shown, formats_.from1904);
+}
+
 const XlsxSheet::Cell* XlsxSheet::find(std::size_t row, std::size_t column) const {
     if (row >= rows_.size()) return nullptr;
     const std::vector<Cell>& cells = rows_[row];
@@ -426,6 +472,7 @@ std::string XlsxSheet::valueText(const Cell& cell) const {
     }
     if (t == "b") return booleanValue(v).value_or(false) ? "TRUE" : "FALSE";
     if (t == "str" || t == "d" || t == "e") return utf8ToWindows1252(v);
+    if (cell.kind == CellKind::Date) return dateOf(c).value_or("");
     if (*v == '\0') return "";
     auto number = parseNumber(v);
     return number ? excelGeneralText(*number) : utf8ToWindows1252(v);
@@ -651,9 +698,15 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& path)
             if (is(si, "si")) sharedStrings_.push_back(utf8ToWindows1252(itemText(si)));
     }
 
+    for (const auto& [id, rel] : rels)
+        if (typeEndsWith(rel.type, "/styles")) formats_.styles = styleDates(*archive_, rel.target);
+
     std::string buffer = archive_->read(workbookPart);
     pugi::xml_document doc;
     load(doc, buffer, workbookPart);
+    const std::string_view from1904 =
+        child(doc.document_element(), "workbookPr").attribute("date1904").value();
+    formats_.from1904 = from1904 == "1" || from1904 == "true";
     pugi::xml_node sheets = child(doc.document_element(), "sheets");
     for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
         if (!is(s, "sheet")) continue;
@@ -694,8 +747,8 @@ XlsxSheet& XlsxWorkbook::xlsxSheet(std::size_t index) {
                     entry.relationship + "\", which " + workbookRelsPart_ + " does not hold");
         if (!archive_->has(entry.part))
             damaged("the part " + entry.part + " of the sheet \"" + entry.name + "\" is missing");
-        entry.loaded = std::make_unique<XlsxSheet>(entry.name, entry.part,
-                                                   archive_->read(entry.part), sharedStrings_);
+        entry.loaded = std::make_unique<XlsxSheet>(
+            entry.name, entry.part, archive_->read(entry.part), sharedStrings_, formats_);
     }
     return *entry.loaded;
 }

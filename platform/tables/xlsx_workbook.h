@@ -8,10 +8,18 @@
 
 #include <pugixml.hpp>
 
+#include "platform/tables/cell_dates.h"
 #include "platform/tables/xls_sheet.h"
 #include "platform/tables/xlsx_archive.h"
 
 namespace platform::tables {
+
+// What the number formats of a workbook's cell styles show, by the style's
+// number (a cell's "s"), and the workbook's date system (1904 or 1900).
+struct CellFormats {
+    std::vector<DateShown> styles;
+    bool from1904 = false;
+};
 
 // One worksheet of an .xlsx workbook. The sheet's XML stays loaded as a tree:
 // cells are read from it and changed in it, so saving writes back this one
@@ -26,8 +34,10 @@ class XlsxSheet : public SheetSource {
     // Parses the sheet part; throws TableOpenError (Damaged) naming the sheet
     // and its part, and the cell where a cell holds what its type cannot hold
     // (a shared text the workbook does not hold, a number that is none).
+    // A number whose style shows a date or time is that date or time
+    // (CellKind::Date), as the binary reader gives it.
     XlsxSheet(std::string sheetName, std::string partName, std::string xml,
-              const std::vector<std::string>& sharedStrings);
+              const std::vector<std::string>& sharedStrings, const CellFormats& formats = {});
 
     std::int64_t lastUsedRow() const override { return lastRow_; }
     std::int64_t lastUsedColumn() const override { return lastColumn_; }
@@ -64,6 +74,9 @@ class XlsxSheet : public SheetSource {
     };
     const Cell* find(std::size_t row, std::size_t column) const;
     std::string valueText(const Cell& cell) const;
+    // The date or time a number cell's style shows; nothing for a cell whose
+    // style shows its number as a number.
+    std::optional<std::string> dateOf(pugi::xml_node c) const;
     pugi::xml_node rowNode(std::uint32_t row);
     [[noreturn]] void damaged(const std::string& why) const;
 
@@ -74,6 +87,7 @@ class XlsxSheet : public SheetSource {
     pugi::xml_node sheetData_;
     std::string prefix_;  // the namespace prefix the part uses, "x:" or ""
     const std::vector<std::string>& sharedStrings_;
+    CellFormats formats_;
     std::vector<std::vector<Cell>> rows_;
     std::vector<pugi::xml_node> rowNodes_;
     std::int64_t lastRow_ = -1;
@@ -110,6 +124,7 @@ class XlsxWorkbook : public Workbook {
     std::filesystem::path path_;
     std::unique_ptr<XlsxArchive> archive_;
     std::vector<std::string> sharedStrings_;
+    CellFormats formats_;
     std::vector<SheetEntry> sheets_;
     // The calculation chain and where it is named, for a save that drops it.
     std::string calcChainPart_;

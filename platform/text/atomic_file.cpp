@@ -179,11 +179,22 @@ std::string whatWasLeft(bool replacing) {
 }
 
 [[noreturn]] void fail(const fs::path& path, int error, bool replacing) {
-    throw UserError("Cannot write the file " + path.string() + ": " + std::strerror(error) + ". " +
-                    whatWasLeft(replacing));
+    throw UserError("Cannot write the file " + path.string() + ": " + whyNotWritten(error, path) +
+                    ". " + whatWasLeft(replacing));
 }
 
 }  // namespace
+
+std::string whyNotWritten(int error, const fs::path& file) {
+    if (error != ENOSPC && error != EDQUOT) return std::strerror(error);
+    std::error_code ec;
+    fs::path folder = fs::absolute(folderOf(file), ec);
+    if (ec) folder = folderOf(file);
+    const std::string disk = "the disk that holds the folder " + folder.lexically_normal().string();
+    return error == ENOSPC
+               ? "there is no space left on " + disk
+               : "there is no space left for you on " + disk + " (your disk quota is used up)";
+}
 
 namespace {
 
@@ -243,7 +254,7 @@ void writeWhole(const fs::path& target, std::string_view bytes, bool readBack,
         const fs::path folder =
             path.parent_path().empty() ? fs::current_path(ec) : path.parent_path();
         throw UserError("No new file can be made in the folder " + folder.string() + ": " +
-                        std::strerror(file.error()) + ". " +
+                        whyNotWritten(file.error(), path) + ". " +
                         (replacing ? "The file " + path.filename().string() + " was left as it was."
                                    : std::string("No file was made.")));
     }
@@ -340,6 +351,16 @@ std::optional<std::uint64_t> digestOf(int fd) {
         at += static_cast<off_t>(filled);
     }
 }
+
+}  // namespace
+
+std::optional<std::uint64_t> digestOfFile(const fs::path& path) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.fd() < 0) return std::nullopt;
+    return digestOf(file.fd());
+}
+
+namespace {
 
 // `written` as the open file `fd` stands now; false when it cannot be read.
 bool describe(int fd, Written& written) {
@@ -547,7 +568,7 @@ int putInPlace(const fs::path& made, const fs::path& target, const ReplaceGuard&
                 // `made` names the file that left: it must be the one read,
                 // not one changed since the guard's look at it.
                 try {
-                    guard(made);
+                    guard.left(made);
                 } catch (...) {
                     const std::vector<Kept> kept = exchangeBack(made, target, ours);
                     if (kept.empty()) throw;

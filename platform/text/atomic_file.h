@@ -1,9 +1,14 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace platform::text {
 
@@ -15,8 +20,29 @@ bool userMayWrite(const std::filesystem::path& path);
 
 // What a writer asks of the file a new one is to replace: called with the
 // name that file has now, it throws (a list changed by another program) when
-// that file is not the one the run read, which then stays where it is.
-using ReplaceGuard = std::function<void(const std::filesystem::path& file)>;
+// that file is not the one the run read, which then stays where it is. Where
+// the two are exchanged it looks twice: at the target's name just before, and
+// at the file that left, under the working name it took, for which `left` is
+// called; the exchange itself gave that file a new change time. A guard made
+// of one function looks both times with it.
+class ReplaceGuard {
+  public:
+    using Look = std::function<void(const std::filesystem::path& file)>;
+    ReplaceGuard() = default;
+    ReplaceGuard(Look look, Look left) : look_(std::move(look)), left_(std::move(left)) {}
+    template <typename F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, ReplaceGuard> &&
+             std::is_invocable_v<const F&, const std::filesystem::path&>) ReplaceGuard(F look)
+        : look_(look), left_(std::move(look)) {}
+
+    explicit operator bool() const { return static_cast<bool>(look_); }
+    void operator()(const std::filesystem::path& file) const { look_(file); }
+    void left(const std::filesystem::path& file) const { left_(file); }
+
+  private:
+    Look look_;
+    Look left_;
+};
 
 // Puts the whole, flushed file `made` (a working copy in `target`'s folder) in
 // `target`'s place, the one step every writer replaces a file by. Without a
@@ -24,8 +50,8 @@ using ReplaceGuard = std::function<void(const std::filesystem::path& file)>;
 // place must be the one the guard expects, and an edit another program makes
 // at the last moment is never lost: where the file system can exchange two
 // names atomically, the new file and the target are exchanged, the file that
-// left is shown to the guard under the working name it took, and when the
-// guard throws the two are exchanged back, so the other program's version
+// left is shown to the guard (`left`) under the working name it took, and when
+// the guard throws the two are exchanged back, so the other program's version
 // stays, and what it threw reaches the caller. The exchange back takes out
 // only the new file itself (by its identity), and removes it only while it
 // holds exactly what was written: where another program saved over the name
@@ -40,6 +66,12 @@ using ReplaceGuard = std::function<void(const std::filesystem::path& file)>;
 // target left as it was), or 0.
 int putInPlace(const std::filesystem::path& made, const std::filesystem::path& target,
                const ReplaceGuard& guard);
+
+// Why a file could not be made or written, in words for a message that
+// names the file: a disk without room for it (ENOSPC), or without room left
+// for this user (EDQUOT), is said as a full disk, with the folder the file
+// was to go into; any other errno in the system's words.
+std::string whyNotWritten(int error, const std::filesystem::path& file);
 
 // Writes bytes to a file so that the file is either the old one or the whole
 // new one. The bytes go to a nameless file in the target's folder, which gets a
@@ -77,6 +109,11 @@ void writeFileAtomicallyReadBack(const std::filesystem::path& path, std::string_
 std::filesystem::path writeFileUnderFreeName(
     const std::function<std::filesystem::path(int number)>& nameOf, std::string_view bytes,
     bool namelessFirst = true);
+
+// A digest of the bytes of the file `path` leads to, which tells an edit made
+// in place that kept the file's size and times; nothing when it cannot be
+// read.
+std::optional<std::uint64_t> digestOfFile(const std::filesystem::path& path);
 
 // Gives the new file open as `fd`, which is to take the place of the file
 // `old` describes, that file's group and mode, and its owner where the system

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -27,6 +28,8 @@ FileIdentity identityFrom(const struct stat& st) {
     id.size = st.st_size;
     id.modifiedNs =
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    id.changedNs =
+        static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
     return id;
 }
 
@@ -210,6 +213,26 @@ void ListLock::checkUnchanged() const {
 void ListLock::checkUnchanged(const fs::path& file) const {
     if (identityOf(file) == identity_) return;
     throw ListChanged(path_.filename().string(), holder_);
+}
+
+void ListLock::checkLeft(const fs::path& file, std::optional<std::uint64_t> looked) const {
+    FileIdentity left = identityOf(file);
+    left.changedNs = identity_.changedNs;
+    if (left == identity_ && (!looked || digestOfFile(file) == looked)) return;
+    throw ListChanged(path_.filename().string(), holder_);
+}
+
+ReplaceGuard ListLock::beforeReplace() const {
+    // The bytes are read before the times are looked at: an edit that lands
+    // while they are read is either seen by the look or shows in the bytes of
+    // the file that left.
+    auto looked = std::make_shared<std::optional<std::uint64_t>>();
+    return ReplaceGuard(
+        [this, looked](const fs::path& file) {
+            *looked = identity_.exists ? digestOfFile(file) : std::nullopt;
+            checkUnchanged(file);
+        },
+        [this, looked](const fs::path& file) { checkLeft(file, *looked); });
 }
 
 ListChanged::ListChanged(std::string file, ListHolder holder)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/text/atomic_file.h"
@@ -13,13 +14,16 @@
 namespace platform::text {
 
 // What tells one file from another and from itself after a change: a file put
-// in its place has another inode, a file written in place another size or time.
+// in its place has another inode, a file written in place another size or
+// time. A program can set the modification time back; the change time moves
+// with every change and no program sets it.
 struct FileIdentity {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
     bool operator==(const FileIdentity&) const = default;
 };
 // The identity of the file a name leads to now (links followed).
@@ -111,18 +115,21 @@ class ListLock {
     // kept out, and what is still checked; "" when the list is locked.
     std::string refusalWarning() const;
     // Throws ListChanged when the file the name leads to is no longer the one
-    // held, with the size and time it had when the hold was taken.
+    // held, with the size and times it had when the hold was taken.
     void checkUnchanged() const;
-    // The same for the file `file` leads to: the file that left the list's
-    // place for a new one, under the name it had to take.
+    // The same for the file `file` leads to (the list reached through a link).
     void checkUnchanged(const std::filesystem::path& file) const;
     // For a writer that replaces the list: the file in the list's place must
-    // be the one held (see ReplaceGuard).
-    ReplaceGuard beforeReplace() const {
-        return [this](const std::filesystem::path& file) { checkUnchanged(file); };
-    }
+    // be the one held (see ReplaceGuard). The file that left it in an
+    // exchange, whose change time the exchange moved, must be the one held
+    // and hold the bytes the file at the list's name held when it was looked
+    // at, so an edit in place between that look and the exchange shows.
+    ReplaceGuard beforeReplace() const;
 
   private:
+    // The file that left the list's place for a new one, under the name it
+    // had to take; `looked` the digest of the list at the last look.
+    void checkLeft(const std::filesystem::path& file, std::optional<std::uint64_t> looked) const;
     ListLock(std::filesystem::path path, ListHolder holder, int fd, FileIdentity identity,
              std::string refusal = {})
         : path_(std::move(path)),

@@ -1,11 +1,15 @@
 #include "platform/text/replace_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/text/atomic_file.h"
+#include "platform/text/c_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/working_copy.h"
 
@@ -48,12 +52,43 @@ void checkListReplaceable(const fs::path& list, const std::string& cannot) {
     }
 }
 
+namespace {
+
+// Copies the bytes of `from` to a new file `to`; the errno of the step that
+// failed, or 0. The library's own copy says a copy cut short by a full disk
+// as an input/output error.
+int copyBytes(const fs::path& from, const fs::path& to) {
+    std::vector<char> buffer(1 << 20);
+    const CFile in(std::fopen(from.c_str(), "rbe"));
+    if (!in) return errno;
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    int error = 0;
+    while (error == 0) {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+        if (got == 0) {
+            if (std::ferror(in.get())) error = errno != 0 ? errno : EIO;
+            break;
+        }
+        for (std::size_t done = 0; done < got && error == 0;) {
+            const ssize_t wrote = ::write(fd, buffer.data() + done, got - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote < 0)
+                error = errno;
+            else
+                done += static_cast<std::size_t>(wrote);
+        }
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+}  // namespace
+
 void copyOriginal(const fs::path& original, const fs::path& copy) {
-    std::error_code ec;
-    fs::copy_file(original, copy, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
+    if (const int error = copyBytes(original, copy)) {
         throw UserError("Cannot make a working copy of " + original.filename().string() + " (" +
-                        ec.message() + ").");
+                        whyNotWritten(error, copy) + ").");
     }
 }
 
@@ -91,13 +126,13 @@ void replaceWithCheckedCopy(const fs::path& given, const CopyStep& make, const C
             error = takeOwnerGroupAndMode(fileno(f), existing);
         if (error == 0 && ::fsync(fileno(f)) != 0) error = errno;
         std::fclose(f);
-        if (error != 0) refuse(std::string(std::strerror(error)) + ".");
+        if (error != 0) refuse(whyNotWritten(error, copy) + ".");
     } else {
-        refuse(std::string(std::strerror(errno)) + ".");
+        refuse(whyNotWritten(errno, copy) + ".");
     }
     // The copy is putInPlace's from here, however it ends.
     if (const int error = putInPlace(copy, path, beforeReplace))
-        refuse(std::string(std::strerror(error)) + ".");
+        refuse(whyNotWritten(error, path) + ".");
 }
 
 }  // namespace platform::text

@@ -9,7 +9,9 @@
 // name of the N-th exchange (RENAME_EXCHANGE) from then on, just before it;
 // each exchange counts N down. ZV_EDIT_BEFORE_EXCHANGE, "N:bytes" too, has
 // another program write those bytes over the start of the file under that
-// name in place instead (the file keeps its identity). Everything else goes
+// name in place instead (the file keeps its identity). ZV_MOVE_AFTER_EXCHANGE,
+// "N:", has another program move the file under that name away just after
+// the N-th exchange, to that name with ".moved" added. Everything else goes
 // to the kernel.
 // Linked into a test program it stands in for the C library's renameat2
 // there; built as a module it is preloaded into a program the test starts.
@@ -100,5 +102,15 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
         errno = EIO;
         return -1;
     }
-    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+    std::string unused;
+    const bool moveAfter =
+        (flags & RENAME_EXCHANGE) != 0 && exchangeCountedDown("ZV_MOVE_AFTER_EXCHANGE", unused);
+    const int done =
+        static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+    if (done == 0 && moveAfter &&
+        ::renameat(toFolder, to, toFolder, (std::string(to) + ".moved").c_str()) != 0) {
+        errno = EIO;
+        return -1;
+    }
+    return done;
 }

@@ -47,4 +47,13 @@ class EditInPlaceBeforeExchange : PreloadedSetting {
                            preload) {}
 };
 
+// While it lives, another program moves the file at the name a file was
+// exchanged with away, to that name with ".moved" added, just after the
+// `exchange`-th exchange from now, in the same places.
+class MoveAwayAfterExchange : PreloadedSetting {
+  public:
+    explicit MoveAwayAfterExchange(int exchange, const char* preload = nullptr)
+        : PreloadedSetting("ZV_MOVE_AFTER_EXCHANGE", std::to_string(exchange) + ":", preload) {}
+};
+
 }  // namespace zvtest

@@ -265,8 +265,8 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
                 // meanwhile holds nothing of the copy.
                 platform::text::CFile file(std::fopen(copy.c_str(), "wbe"));
                 if (!file) {
-                    throw platform::UserError(std::string("the result file cannot be made (") +
-                                              std::strerror(errno) + ").");
+                    throw platform::UserError("the result file cannot be made (" +
+                                              platform::text::whyNotWritten(errno, copy) + ").");
                 }
                 // The reason of the first write that failed (a full disk), for the
                 // person to put right.
@@ -279,9 +279,8 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
                 if (std::fclose(file.release()) != 0 && error == 0)
                     error = errno != 0 ? errno : EIO;
                 if (error != 0) {
-                    throw platform::UserError(
-                        std::string("the result file could not be written whole (") +
-                        std::strerror(error) + ").");
+                    throw platform::UserError("the result file could not be written whole (" +
+                                              platform::text::whyNotWritten(error, copy) + ").");
                 }
             },
             [](const fs::path&) {}, hold.beforeReplace());

@@ -875,6 +875,31 @@ TEST(AddressListGuess, NumberCellsUnderZipNamesAreSeenAsTheBarcodesReadThem) {
     }
 }
 
+// A sheet program shows a date column (SINCE, m/d/yyyy) from numbers such as
+// 40000, which look like ZIP codes; the guess sees them as the dates they
+// are, so no ZIP role goes to that column, however the ZIPs beside it are
+// kept.
+TEST(AddressListGuess, ADateColumnOfASheetIsNoZip) {
+    RoadFixture f({{1, "0"}, {2, "1"}});
+    const fs::path book = f.dir / "since.xlsx";
+    fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/since.xlsx", book);
+    f.arguments({book.string()});
+    std::optional<FieldRoles> guessed;
+    f.ui.expectForm("TVerifyIMBDlog", [&](Form& form) {
+        const auto& d = static_cast<FieldIdentification&>(form);
+        guessed.emplace();
+        for (const Role role : {Role::zip5, Role::zip4, Role::zip9})
+            (*guessed)[role] = d.column(role);
+        return FormResult::Cancel;
+    });
+    RoadContext road = f.context();
+    openAddressList(road);
+    ASSERT_TRUE(guessed) << "no Field Identification";
+    const int since = 6;
+    for (const Role role : {Role::zip5, Role::zip4, Role::zip9})
+        EXPECT_NE((*guessed)[role], since) << roleName(role);
+}
+
 // A list another program holds is waited for through the Ui, which may give
 // it up; given up, the road ends without a word more.
 TEST(AddressListOpening, ABusyListIsWaitedForThroughTheUi) {

@@ -355,7 +355,8 @@ TEST(WriteFileAtomically, WithoutNamelessFilesAUniqueNameIsUsedAndRemovedOnFailu
 // while that stands at the name. The exchange back takes out only the
 // program's own file, and removes it only while it holds what was written:
 // the other program's newest save stays at the name whole, whatever else it
-// wrote is kept beside it under a name of its own (the first one free), the
+// wrote is kept beside it under a name of its own (the first one free), or
+// under the list's own name where that is free (the list was moved away), the
 // run says where, and nothing of the program's own is left.
 TEST(WriteFileAtomically, TheExchangeBackTakesOutOnlyTheProgramsOwnFile) {
     enum class Save { none, beforeTheLook, betweenTheLookAndTheExchange };
@@ -372,7 +373,8 @@ TEST(WriteFileAtomically, TheExchangeBackTakesOutOnlyTheProgramsOwnFile) {
         Files before;             // beside the list from the start
         std::string listAfter;
         Files besideAfter;
-        std::string said;  // after the message, the folder's path for "{}"
+        std::string said;            // after the message, the folder's path for "{}"
+        bool listMovedAway = false;  // by another program, just after the exchange back
     };
     const std::vector<Case> cases = {
         {"an edit alone", Save::none, "", {}, "a\r\nedit\r\n", {}, ""},
@@ -411,6 +413,14 @@ TEST(WriteFileAtomically, TheExchangeBackTakesOutOnlyTheProgramsOwnFile) {
          "a\r\nedit\r\n",
          {{"LIST (kept 2).txt", "MINE\r\n"}, {"LIST (kept).txt", "earlier\r\n"}},
          oursKept + "{}/LIST (kept 2).txt."},
+        {"an edit in place, and the list moved away just after the exchange back",
+         Save::none,
+         "MINE",
+         {},
+         "MINE\r\n",
+         {{"LIST.txt.moved", "a\r\nedit\r\n"}},
+         oursKept + "{}/LIST.txt.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,6 +449,8 @@ TEST(WriteFileAtomically, TheExchangeBackTakesOutOnlyTheProgramsOwnFile) {
         if (c.save == Save::betweenTheLookAndTheExchange) save.emplace(2, "newer\r\n");
         std::optional<zvtest::EditInPlaceBeforeExchange> edit;
         if (!c.editInPlace.empty()) edit.emplace(2, c.editInPlace);
+        std::optional<zvtest::MoveAwayAfterExchange> move;
+        if (c.listMovedAway) move.emplace(2);
         std::string said = c.said;
         if (const std::size_t at = said.find("{}"); at != std::string::npos)
             said.replace(at, 2, dir.path().string());
@@ -454,7 +466,8 @@ TEST(WriteFileAtomically, TheExchangeBackTakesOutOnlyTheProgramsOwnFile) {
         }
         save.reset();
         edit.reset();
-        EXPECT_EQ(readFileBytes(list), c.listAfter);
+        move.reset();
+        EXPECT_EQ(fs::exists(list) ? readFileBytes(list) : "(no file)", c.listAfter);
         Files beside;
         for (const std::string& name : namesIn(dir.path()))
             if (name != "LIST.txt") beside.emplace_back(name, readFileBytes(dir / name));

@@ -1,6 +1,8 @@
 #include "platform/text/list_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +65,28 @@ TEST(ListLock, AListChangedWhileHeldIsNotReplaced) {
                  std::fputs("x", f);
                  std::fclose(f);
              }
+         }},
+        {"written in place, same size, its time set back",
+         [](const fs::path& p) {
+             // The change time moves in the file system's steps too: the
+             // write is repeated until it carries a later one; the
+             // modification time is set back to the nanosecond each time.
+             const platform::text::FileIdentity read = platform::text::identityOf(p);
+             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             while (platform::text::identityOf(p).changedNs == read.changedNs &&
+                    std::chrono::steady_clock::now() < until) {
+                 std::this_thread::sleep_for(5ms);
+                 const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+                 ASSERT_EQ(::pwrite(fd, "x", 1, 0), 1);
+                 const timespec times[2] = {
+                     {0, UTIME_OMIT},
+                     {read.modifiedNs / 1'000'000'000, read.modifiedNs % 1'000'000'000}};
+                 ASSERT_EQ(::futimens(fd, times), 0);
+                 ::close(fd);
+             }
+             const platform::text::FileIdentity now = platform::text::identityOf(p);
+             ASSERT_EQ(now.size, read.size);
+             ASSERT_EQ(now.modifiedNs, read.modifiedNs);
          }},
         {"removed", [](const fs::path& p) { fs::remove(p); }},
     };
@@ -331,6 +355,27 @@ TEST(ListLock, AnEditAtTheLastMomentIsKept) {
                       std::vector<std::string>{"LIST (kept).txt"});
             EXPECT_EQ(readFileBytes(dir / "LIST (kept).txt"), "mine\r\nedit\r\n");
         }
+    }
+}
+
+// Another program writes over the start of the list in place after the last
+// look at it, just before the new list takes its place, keeping its size and
+// setting its modification time back: the exchange gives the file that left
+// a new change time of its own, so its bytes tell the edit, and the list is
+// the one it edited.
+TEST(ListLock, AnEditThatKeepsSizeAndTimeAtTheLastMomentIsKept) {
+    for (const ListWriter& writer : listWriters()) {
+        SCOPED_TRACE(writer.what);
+        zvtest::TempDir dir;
+        const fs::path list = dir / "LIST.txt";
+        writeFileAtomically(list, "a\r\n");
+        const ListLock lock = ListLock::hold(list, sorting);
+        {
+            const zvtest::EditInPlaceBeforeExchange edit(1, "b");
+            EXPECT_THROW(writer.write(list, lock.beforeReplace()), ListChanged);
+        }
+        EXPECT_EQ(readFileBytes(list), "b\r\n");
+        EXPECT_EQ(othersIn(dir.path(), {"LIST.txt"}), std::vector<std::string>{});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/shell/shell.h"
 #include "platform/tables/access_writer.h"
@@ -13,6 +14,7 @@
 #include "platform/tables/sheet_writer.h"
 #include "platform/tables/xls_workbook.h"
 #include "platform/tables/xls_writer.h"
+#include "platform/tables/xlsx_workbook.h"
 #include "platform/text/errors.h"
 #include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
@@ -159,6 +161,70 @@ TEST(ReplaceFile, AFullOrReadOnlyDiskLeavesTheOriginal) {
 
     small.remountReadOnly();
     EXPECT_THROW(platform::text::checkReplaceable(path), UserError);
+}
+
+// A disk without room for what a writer makes: the new file, the working
+// copy, the rewritten workbook that libzip writes beside its copy, a file
+// under a free name. Each says so in plain words, naming the folder, and
+// leaves what was there byte for byte and nothing beside it.
+TEST(ReplaceFile, AFullDiskIsSaidAsSuchByEveryWriter) {
+    // Letters that deflate does not shrink much.
+    std::string noise;
+    for (unsigned n = 1; noise.size() < 40000; n = n * 1103515245u + 12345u)
+        noise += static_cast<char>('a' + (n >> 16) % 26);
+    struct Case {
+        const char* what;
+        const char* size;  // of the disk, which first holds the list
+        std::string list;
+        std::function<void(const fs::path& list)> write;
+    };
+    const std::vector<Case> cases = {
+        {"a new file in the list's place", "44k", noise,
+         [&](const fs::path& list) { platform::text::writeFileAtomically(list, noise + "more"); }},
+        {"a working copy", "44k", noise,
+         [](const fs::path& list) {
+             platform::text::replaceWithCheckedCopy(
+                 list, [&](const fs::path& copy) { platform::text::copyOriginal(list, copy); },
+                 [](const fs::path&) {});
+         }},
+        {"a workbook rewritten from its copy", "20k", readFileBytes(fixture("list.xlsx")),
+         [&](const fs::path& list) {
+             pt::XlsxWorkbook book(list);
+             pt::XlsxSheet& sheet = book.xlsxSheet(0);
+             for (std::size_t r = 1; r < 2000; ++r)
+                 sheet.setCellText(r, 8, noise.substr(r * 17 % 39000, 40));
+             book.save();
+         }},
+        {"a new file under a free name", "44k", noise,
+         [&](const fs::path& list) {
+             platform::text::writeFileUnderFreeName(
+                 [&](int n) {
+                     return list.parent_path() / ("result" + std::to_string(n) + ".txt");
+                 },
+                 noise);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::TempDir dir;
+        const zvtest::SmallFilesystem small(dir / "small", (std::string("size=") + c.size).c_str());
+        if (!small.mounted)
+            GTEST_SKIP() << "cannot mount a filesystem here: " << std::strerror(errno);
+        const fs::path list = small.path / "LIST.xlsx";
+        platform::text::writeFileAtomically(list, c.list);
+        try {
+            c.write(list);
+            ADD_FAILURE() << "written on a full disk";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(
+                          "there is no space left on the disk that holds the folder " +
+                          small.path.string()),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(readFileBytes(list), c.list);
+        EXPECT_EQ(filesIn(small.path), 1u);
+    }
 }
 
 TEST(XlsWriter, WritesCellsAndMovesRowsKeepingTheRest) {

@@ -94,6 +94,51 @@ TEST(XlsxWorkbook, ReadsEveryKindOfCell) {
     EXPECT_EQ(sheet.lastUsedColumn(), 5);
 }
 
+// A number shown as a date or time reads as that date or time, the same
+// from an .xlsx as from an .xls of the same cells, in either date system:
+// Excel's own date formats and written-out ones alike. A letter in quotes or
+// escaped is no date, and an elapsed time is read as the binary reader reads
+// it.
+TEST(XlsxWorkbook, ReadsADateCellAsTheSameDateAsTheBinaryWorkbook) {
+    struct Case {
+        const char* format;
+        CellKind kind;
+        const char* in1900;
+        const char* in1904;
+    };
+    // The cells of dates.xlsx and dates.xls, in their order (make_fixtures.py).
+    const std::vector<Case> cases = {
+        {"14", CellKind::Date, "2009-07-06", "2013-07-07"},
+        {"15", CellKind::Date, "2009-07-06", "2013-07-07"},
+        {"22", CellKind::Date, "2009-07-06 18:00:00", "2013-07-07 18:00:00"},
+        {"20", CellKind::Date, "12:00:00", "12:00:00"},
+        {"m/d/yyyy", CellKind::Date, "2009-07-06", "2013-07-07"},
+        {"yyyy-mm-dd hh:mm", CellKind::Date, "2009-07-06 18:00:00", "2013-07-07 18:00:00"},
+        {"m/d/yyyy of 60", CellKind::Date, "1900-02-29", "1904-03-01"},
+        {"m/d/yyyy of 61", CellKind::Date, "1900-03-01", "1904-03-02"},
+        {"0 \"days\"", CellKind::Number, "12", "12"},
+        {"0\\d", CellKind::Number, "40000", "40000"},
+        {"[h]:mm", CellKind::Date, "12:00:00", "12:00:00"},
+        {"General", CellKind::Number, "40000", "40000"},
+    };
+    for (const bool from1904 : {false, true}) {
+        const std::string name = from1904 ? "dates_1904" : "dates";
+        const auto xlsx = pt::openWorkbook(fixture(name + ".xlsx"));
+        const auto xls = pt::openWorkbook(fixture(name + ".xls"));
+        for (std::size_t column = 0; column < cases.size(); ++column) {
+            const Case& c = cases[column];
+            SCOPED_TRACE(name + ": " + c.format);
+            for (pt::Workbook* book : {xlsx.get(), xls.get()}) {
+                pt::SheetSource& sheet = book->sheet(0);
+                EXPECT_EQ(sheet.field(0, column), from1904 ? c.in1904 : c.in1900);
+                EXPECT_EQ(sheet.cellKind(0, column), c.kind);
+                // A date is no number: no ZIP is ever made of it.
+                EXPECT_EQ(sheet.cellNumber(0, column).has_value(), c.kind == CellKind::Number);
+            }
+        }
+    }
+}
+
 TEST(XlsxWorkbook, ReadsSheetsWhoseElementsCarryANamespacePrefix) {
     pt::XlsxWorkbook book(fixture("kinds.xlsx"));
     ASSERT_EQ(book.sheetNames(), (std::vector<std::string>{"Kinds", "Prefixed"}));

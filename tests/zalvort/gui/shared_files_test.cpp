@@ -20,6 +20,7 @@
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/address_lines.h"
 #include "tests/support/program_run.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -413,6 +414,76 @@ TEST(SharedFiles, AnEditAtTheLastMomentIsKeptAndToldOf) {
             for (const auto& entry : fs::directory_iterator(lists))
                 EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
         }
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// Another program writes over the start of the list (or result) in place at
+// the last moment, keeping its size and setting its modification time back
+// to the nanosecond: the run still finds it changed, says so and exits with
+// 1, and the file holds the edit; nothing hidden is left beside it.
+TEST(SharedFiles, AnEditThatKeepsSizeAndTimeIsKeptAndToldOf) {
+    const std::string edit = "EDITED";
+    std::string skipped;
+    for (const ListKind* each : kindsHere(skipped)) {
+        const ListKind& kind = *each;
+        SCOPED_TRACE(kind.what);
+        zvtest::TempDir dir;
+        const fs::path lists = dir / "lists", home = dir / "home";
+        fs::create_directories(lists);
+        const fs::path list = kind.make(lists);
+        const fs::path written = kind.written(list);
+        const std::string before = readFileBytes(written);
+        zvtest::ProgramStart start;
+        start.environment = {{"ZV_EDIT_BEFORE_EXCHANGE", "1:" + edit},
+                             {"LD_PRELOAD", LAST_MOMENT_EDIT_MODULE}};
+        const zvtest::ProgramRun done = runOn(kind, list, home, start);
+        EXPECT_EQ(done.status, 1) << done.messages;
+        EXPECT_NE(done.messages.find(written.filename().string() +
+                                     " was changed by another program while"),
+                  std::string::npos)
+            << done.messages;
+        EXPECT_EQ(readFileBytes(written), edit + before.substr(edit.size()));
+        for (const auto& entry : fs::directory_iterator(lists))
+            EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// A disk with room for the list (and an older result) and no more: the run
+// says that the disk is full, naming its folder, exits with 1 and leaves the
+// file byte for byte, with nothing beside it.
+TEST(SharedFiles, AFullDiskIsSaidAsSuchAndTheListLeft) {
+    std::string skipped;
+    for (const ListKind* each : kindsHere(skipped)) {
+        const ListKind& kind = *each;
+        SCOPED_TRACE(kind.what);
+        zvtest::TempDir dir;
+        const fs::path made = dir / "made", lists = dir / "lists", home = dir / "home";
+        fs::create_directories(made);
+        const fs::path list = lists / kind.make(made).filename();
+        std::uintmax_t pages = 0;
+        for (const auto& entry : fs::directory_iterator(made))
+            pages += (entry.file_size() + 4095) / 4096;
+        const zvtest::SmallFilesystem small(lists,
+                                            ("size=" + std::to_string(pages * 4) + "k").c_str());
+        if (!small.mounted) {
+            skipped = "cannot mount a file system here (needs root)";
+            break;
+        }
+        for (const auto& entry : fs::directory_iterator(made))
+            fs::copy_file(entry.path(), lists / entry.path().filename());
+        const fs::path written = kind.written(list);
+        const std::string before = readFileBytes(written);
+        const zvtest::ProgramRun done = runOn(kind, list, home);
+        EXPECT_EQ(done.status, 1) << done.messages;
+        EXPECT_NE(done.messages.find("there is no space left on the disk that holds the folder " +
+                                     lists.string()),
+                  std::string::npos)
+            << done.messages;
+        EXPECT_EQ(readFileBytes(written), before);
+        for (const auto& entry : fs::directory_iterator(lists))
+            EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
     }
     if (!skipped.empty()) GTEST_SKIP() << skipped;
 }

@@ -444,6 +444,26 @@ TEST(WorkbookRoad, NumericFirst5AndLast4CellsGetTheirLeadingZeros) {
               (std::vector<std::int32_t>{0, -300005, 2134, 12203, 1001, 12203, -212203}));
 }
 
+// A sheet program shows a date column (SINCE, m/d/yyyy) from numbers such as
+// 40000, which look like first fives; the guess sees them as the dates they
+// are, so no ZIP role goes to that column, however the ZIPs beside it are
+// kept.
+TEST(WorkbookRoad, ADateColumnOfASheetIsNoZip) {
+    Road road;
+    const fs::path path = road.copy(fixture("since.xlsx"), "since.xlsx");
+    std::optional<RoleColumns> guessed;
+    road.ui.expectForm("TVerifyDlog", [&](platform::ui::Form& form) {
+        guessed = static_cast<TVerifyDlog&>(form).roleColumns();
+        return FormResult::Cancel;
+    });
+    road.open(path, {});
+    ASSERT_TRUE(guessed) << "no Field Identification";
+    const int since = 6;
+    EXPECT_NE(guessed->zipColumn, since);
+    EXPECT_NE(guessed->zip5Column, since);
+    EXPECT_NE(guessed->zip4Column, since);
+}
+
 TEST(WorkbookRoad, AWorkbookOlderThanExcel97IsReadAfterAWarning) {
     Road road;
     fs::path path = fixture("old_biff5.xls");

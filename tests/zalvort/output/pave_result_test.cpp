@@ -326,7 +326,7 @@ TEST(PaveResult, AResultTheDiskCannotTakeSaysWhyAndLeavesTheOlderResult) {
         const char* why;
     };
     const std::vector<Case> cases = {
-        {"a full disk", true, "No space left on device"},
+        {"a full disk", true, "there is no space left on the disk that holds the folder "},
         {"a file size limit", false, "File too large"},
     };
     std::string skipped;
