@@ -22,6 +22,7 @@
 #include "platform/shell/shell.h"
 #include "platform/text/errors.h"
 #include "platform/ui/setting_lines.h"
+#include "zalvort/gui/default_button.h"
 #include "zalvort/gui/help_window.h"
 #include "zalvort/gui/printer_setup.h"
 #include "zalvort/gui/qt_ui.h"
@@ -43,6 +44,7 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumatag"));
     zalvort::gui::useScreenColormap();
+    const zalvort::gui::DefaultButtonKeeper defaultButtons;
     zalvort::gui::QtUi ui;
     ui.setTitle(QStringLiteral("Lumatag"));
     // A run started on a list says on standard error why it stopped, and its

@@ -14,6 +14,7 @@
 #include "platform/ui/console_ui.h"
 #include "platform/ui/switched_ui.h"
 #include "zalvort/frame/commands.h"
+#include "zalvort/gui/default_button.h"
 #include "zalvort/gui/field_identification_view.h"
 #include "zalvort/gui/help_window.h"
 #include "zalvort/gui/main_window.h"
@@ -79,6 +80,7 @@ int screenMain(int argc, char** argv) {
     QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Zalvort"));
     zalvort::gui::useScreenColormap();
+    const zalvort::gui::DefaultButtonKeeper defaultButtons;
 
     zalvort::gui::QtUi qtUi;
     // A run started on a list says on standard error why it stopped, and

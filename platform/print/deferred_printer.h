@@ -15,9 +15,9 @@ class DeferredPrinter : public Printer {
     explicit DeferredPrinter(Make make) : make_(std::move(make)) {}
 
     std::string name() const override { return printer().name(); }
-    std::unique_ptr<PrintJob> beginJob(const std::string& title,
-                                       const std::string& reportName) override {
-        return printer().beginJob(title, reportName);
+    std::unique_ptr<PrintJob> beginJob(const std::string& title, const std::string& reportName,
+                                       PageFit fit = PageFit::ChosenPage) override {
+        return printer().beginJob(title, reportName, fit);
     }
     bool jobsMayOverlap() const override { return printer().jobsMayOverlap(); }
     bool printsToFiles() const override { return printer().printsToFiles(); }

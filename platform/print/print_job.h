@@ -19,6 +19,16 @@ class PrintJob {
     virtual std::string end() = 0;
 };
 
+// What a printout is laid out for.
+enum class PageFit {
+    // The printable area of the page chosen in Page Setup, whatever its size
+    // and orientation: the printout lays itself out on it, as on any printer.
+    ChosenPage,
+    // A US Letter portrait sheet, as a form printed over a page image of one:
+    // the job puts that sheet whole onto the page chosen (see placeForm).
+    LetterForm,
+};
+
 // The one printer the program prints on, chosen in Page Setup.
 class Printer {
   public:
@@ -28,7 +38,8 @@ class Printer {
     // Begins a document with the job title; `reportName` names a PDF file when
     // the job goes to one.
     virtual std::unique_ptr<PrintJob> beginJob(const std::string& title,
-                                               const std::string& reportName) = 0;
+                                               const std::string& reportName,
+                                               PageFit fit = PageFit::ChosenPage) = 0;
     // A job may begin while an earlier one has not ended: each goes to a file
     // of its own and is written out on its own (see PrintRun::collectJobs).
     virtual bool jobsMayOverlap() const { return false; }

@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "platform/print/new_file.h"
+#include "platform/print/page_fit.h"
 #include "platform/text/errors.h"
 
 namespace platform::print {
@@ -331,11 +333,38 @@ class PageCanvas : public Canvas {
     double pageWidth_, pageHeight_, offsetX_, offsetY_;
 };
 
+// What a job's canvas draws on: the printable area it tells the printout
+// (points), and how the device pixels of its drawing go onto the device's.
+struct JobPage {
+    double width = 0, height = 0, offsetX = 0, offsetY = 0;
+    QTransform placement;
+};
+
+// The page of a job on a device of `dpiX` x `dpiY` laid out as `layout`.
+JobPage jobPage(const QPageLayout& layout, PageFit fit, int dpiX, int dpiY) {
+    const QRectF paint = layout.paintRect(QPageLayout::Point);
+    JobPage page{paint.width(), paint.height(), paint.left(), paint.top(), {}};
+    if (fit != PageFit::LetterForm) return page;
+    const FormPlacement place =
+        placeForm(letterFormWidth, letterFormHeight, paint.width(), paint.height());
+    if (!place.turned && place.scale == 1) return page;
+    // The form's pixels to points, placed on the printable area in points,
+    // then to the device's pixels.
+    const double k = place.scale;
+    const QTransform inPoints =
+        place.turned ? QTransform(0, k, -k, 0, paint.width(), 0) : QTransform::fromScale(k, k);
+    const double sx = dpiX / 72.0, sy = dpiY / 72.0;
+    return {letterFormWidth, letterFormHeight, letterFormMargin, letterFormMargin,
+            QTransform::fromScale(1 / sx, 1 / sy) * inPoints * QTransform::fromScale(sx, sy)};
+}
+
 class QtCanvas : public PageCanvas {
   public:
-    QtCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
-             double offsetY)
-        : PageCanvas(pageWidth, pageHeight, offsetX, offsetY), device_(device), faces_(device) {
+    QtCanvas(QPaintDevice& device, const JobPage& page)
+        : PageCanvas(page.width, page.height, page.offsetX, page.offsetY),
+          device_(device),
+          placement_(page.placement),
+          faces_(device) {
         setFont(font_);
     }
     ~QtCanvas() override { finish(); }
@@ -429,6 +458,7 @@ class QtCanvas : public PageCanvas {
     void newPage(const std::function<bool()>& turn) {
         begin();
         turn();
+        painter_.setWorldTransform(placement_);
     }
     bool started() const { return painter_.isActive(); }
     void finish() {
@@ -439,6 +469,7 @@ class QtCanvas : public PageCanvas {
     void begin() {
         if (painter_.isActive()) return;
         if (!painter_.begin(&device_)) throw platform::UserError("The printer could not start.");
+        painter_.setWorldTransform(placement_);
         painter_.setFont(face_->qfont);
         painter_.setRenderHint(QPainter::Antialiasing, false);
     }
@@ -503,6 +534,7 @@ class QtCanvas : public PageCanvas {
     double py(double points) const { return static_cast<double>(toDevice(points, printScaleY())); }
 
     QPaintDevice& device_;
+    QTransform placement_;
     QPainter painter_;
     Font font_;
     Faces faces_;
@@ -526,10 +558,10 @@ class QtCanvas : public PageCanvas {
 // thrown from the next call that hands drawing over, or from finish().
 class PipedCanvas : public PageCanvas {
   public:
-    PipedCanvas(QPaintDevice& device, double pageWidth, double pageHeight, double offsetX,
-                double offsetY, std::function<bool()> turn)
-        : PageCanvas(pageWidth, pageHeight, offsetX, offsetY),
+    PipedCanvas(QPaintDevice& device, const JobPage& page, std::function<bool()> turn)
+        : PageCanvas(page.width, page.height, page.offsetX, page.offsetY),
           device_(device),
+          page_(page),
           resolution_(device),
           faces_(resolution_),
           turn_(std::move(turn)),
@@ -691,7 +723,7 @@ class PipedCanvas : public PageCanvas {
         if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     }
     void draw() {
-        QtCanvas canvas(device_, pageWidth(), pageHeight(), printingOffsetX(), printingOffsetY());
+        QtCanvas canvas(device_, page_);
         for (;;) {
             std::vector<Step> steps;
             {
@@ -740,6 +772,7 @@ class PipedCanvas : public PageCanvas {
     void take(QtCanvas& c, NewPage&) { c.newPage(turn_); }
 
     QPaintDevice& device_;  // the drawing thread's alone
+    JobPage page_;
     Resolution resolution_;
     Faces faces_;
     Face* face_ = nullptr;
@@ -762,11 +795,11 @@ class PipedCanvas : public PageCanvas {
 // A job on the shared printer.
 class PrinterJob : public PrintJob {
   public:
-    PrinterJob(QPrinter& printer, const std::string& title) : printer_(printer) {
+    PrinterJob(QPrinter& printer, const std::string& title, PageFit fit) : printer_(printer) {
         printer_.setDocName(QString::fromStdString(title));
-        QRectF paint = printer_.pageLayout().paintRect(QPageLayout::Point);
-        canvas_ = std::make_unique<QtCanvas>(printer_, paint.width(), paint.height(), paint.left(),
-                                             paint.top());
+        canvas_ = std::make_unique<QtCanvas>(
+            printer_,
+            jobPage(printer_.pageLayout(), fit, printer_.logicalDpiX(), printer_.logicalDpiY()));
     }
     Canvas& canvas() override { return *canvas_; }
     void newPage() override {
@@ -791,18 +824,17 @@ class PrinterJob : public PrintJob {
 // report begun in one second, or the jobs of another run, never write one file.
 class FolderJob : public PrintJob {
   public:
-    FolderJob(PrintoutName file, const std::string& title)
+    FolderJob(PrintoutName file, const std::string& title, const QPageLayout& layout, PageFit fit)
         : file_(std::move(file)), writer_(&buffer_) {
         buffer_.open(QIODevice::WriteOnly);
         writer_.setTitle(QString::fromStdString(title));
         writer_.setCreator(QStringLiteral("Zalvort"));
         writer_.setResolution(600);
-        writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                          QMarginsF(18, 18, 18, 18), QPageLayout::Point));
-        QRectF paint = writer_.pageLayout().paintRect(QPageLayout::Point);
-        canvas_ =
-            std::make_unique<PipedCanvas>(writer_, paint.width(), paint.height(), paint.left(),
-                                          paint.top(), [this] { return writer_.newPage(); });
+        writer_.setPageLayout(layout);
+        canvas_ = std::make_unique<PipedCanvas>(
+            writer_,
+            jobPage(writer_.pageLayout(), fit, writer_.logicalDpiX(), writer_.logicalDpiY()),
+            [this] { return writer_.newPage(); });
     }
     Canvas& canvas() override { return *canvas_; }
     void newPage() override { canvas_->newPage(); }
@@ -828,6 +860,12 @@ QtPrinter::QtPrinter(std::filesystem::path printoutsDir, bool usePrinters)
     : printoutsDir_(std::move(printoutsDir)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     toPrinter_ = usePrinters && !QPrinterInfo::availablePrinters().isEmpty();
+    // The reports are laid out for US Letter whatever the locale, which would
+    // offer A4 outside the United States. A printer that cannot print that
+    // near the edge keeps margins of its own.
+    printer_->setPageSize(QPageSize(QPageSize::Letter));
+    printer_->setPageOrientation(QPageLayout::Portrait);
+    printer_->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
 }
 
 QtPrinter::~QtPrinter() = default;
@@ -850,12 +888,12 @@ void QtPrinter::printerChosen(const std::filesystem::path& namedFile) {
 }
 
 std::unique_ptr<PrintJob> QtPrinter::beginJob(const std::string& title,
-                                              const std::string& reportName) {
-    if (toPrinter_) return std::make_unique<PrinterJob>(*printer_, title);
+                                              const std::string& reportName, PageFit fit) {
+    if (toPrinter_) return std::make_unique<PrinterJob>(*printer_, title, fit);
     std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")).toStdString();
     PrintoutName file = printoutName(printoutsDir_, namedFile_, reportName, severalReports_, stamp);
-    return std::make_unique<FolderJob>(std::move(file), title);
+    return std::make_unique<FolderJob>(std::move(file), title, printer_->pageLayout(), fit);
 }
 
 }  // namespace platform::print

@@ -19,15 +19,17 @@ QString fromWindows1252(std::string_view bytes);
 // report, date and time, and numbered where that name is taken (a copy of the
 // same second). "Print to a PDF file" chosen in Page Setup with a file named
 // there is no printer either: the reports go to that file (see printoutName),
-// numbered the same way where it is taken.
+// numbered the same way where it is taken. Every job, a PDF file's too, is
+// laid out on the page chosen in Page Setup: its paper size, orientation and
+// margins, US Letter portrait with quarter-inch margins until then.
 class QtPrinter : public Printer {
   public:
     QtPrinter(std::filesystem::path printoutsDir, bool usePrinters);
     ~QtPrinter() override;
 
     std::string name() const override;
-    std::unique_ptr<PrintJob> beginJob(const std::string& title,
-                                       const std::string& reportName) override;
+    std::unique_ptr<PrintJob> beginJob(const std::string& title, const std::string& reportName,
+                                       PageFit fit = PageFit::ChosenPage) override;
     // PDF files in a folder do; jobs on the printer do not.
     bool jobsMayOverlap() const override { return printsToFolder(); }
     // A PDF file chosen as the device counts too.

@@ -132,8 +132,8 @@ class RecordingJob : public PrintJob {
 }  // namespace
 
 std::unique_ptr<PrintJob> RecordingPrinter::beginJob(const std::string& title,
-                                                     const std::string& reportName) {
-    jobs_->push_back({title, reportName, {}, false});
+                                                     const std::string& reportName, PageFit fit) {
+    jobs_->push_back({title, reportName, {}, false, fit});
     return std::make_unique<RecordingJob>(
         jobs_, jobs_->size() - 1, pageWidth_, pageHeight_, offsetY_, offsetX_, metrics_,
         toFiles_ ? reportName + ".pdf" : std::string(), toFiles_ && reportName == failingEnd_);

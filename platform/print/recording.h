@@ -89,6 +89,7 @@ struct RecordedJob {
     std::string reportName;
     std::vector<std::vector<DrawCall>> sheets;
     bool ended = false;
+    PageFit fit = PageFit::ChosenPage;
     // All texts drawn on a sheet, in order.
     std::vector<std::string> texts(std::size_t sheet) const;
 };
@@ -97,8 +98,9 @@ struct RecordedJob {
 class RecordingPrinter : public Printer {
   public:
     std::string name() const override { return name_; }
-    std::unique_ptr<PrintJob> beginJob(const std::string& title,
-                                       const std::string& reportName) override;
+    // The page set with setPage, whatever the job's fit, which it keeps.
+    std::unique_ptr<PrintJob> beginJob(const std::string& title, const std::string& reportName,
+                                       PageFit fit = PageFit::ChosenPage) override;
 
     void setName(std::string name) { name_ = std::move(name); }
     void setMetrics(Metrics metrics) { metrics_ = metrics; }

@@ -6,6 +6,7 @@ zv_library(zalvort_gui_basics
                    ${CMAKE_CURRENT_LIST_DIR}/table_picker_view.cpp
                    ${CMAKE_CURRENT_LIST_DIR}/step_view.cpp ${CMAKE_CURRENT_LIST_DIR}/help_window.cpp
                    ${CMAKE_CURRENT_LIST_DIR}/printer_setup.cpp
+                   ${CMAKE_CURRENT_LIST_DIR}/default_button.cpp
                    ${CMAKE_CURRENT_LIST_DIR}/screen_colormap.cpp
            DEPS zalvort_list_basics zalvort_forms platform_print_qt platform_ui platform_shell
                 Qt6::Widgets

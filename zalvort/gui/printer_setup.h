@@ -15,7 +15,8 @@ namespace zalvort::gui {
 // Printer Setup). It confirms with "OK", since it prints nothing itself; for a
 // PDF file it offers the file named before, else one in the printouts folder.
 // True when the user confirmed: the printer (or PDF file) chosen then takes
-// the next reports.
+// the next reports, on the page chosen in its Properties (paper size,
+// orientation, margins); Cancel leaves printer and page as they were.
 bool runPrinterSetup(platform::print::QtPrinter& printer, QWidget* parent, const QString& title);
 
 // The font families the tag font is chosen from. The font kept in fonts.dat

@@ -96,6 +96,12 @@ void tellWhereItWent(PrintFrame& frame, const std::string& reportName, const std
 
 void printCopies(PrintFrame& frame, const std::string& title, const std::string& reportName,
                  const std::function<void(platform::print::PrintJob&)>& body) {
+    printCopies(frame, title, reportName, platform::print::PageFit::ChosenPage, body);
+}
+
+void printCopies(PrintFrame& frame, const std::string& title, const std::string& reportName,
+                 platform::print::PageFit fit,
+                 const std::function<void(platform::print::PrintJob&)>& body) {
     PrintRun& run = frame.run;
     platform::ui::CursorScope hourglass(frame.ui, platform::ui::Cursor::Wait);
     run.cancelPrintRequested = false;
@@ -106,7 +112,8 @@ void printCopies(PrintFrame& frame, const std::string& title, const std::string&
         run.pageCounter = firstCounter;
         run.stopPrinting = false;
         run.sheetInUse = false;
-        std::unique_ptr<platform::print::PrintJob> job = frame.printer.beginJob(title, reportName);
+        std::unique_ptr<platform::print::PrintJob> job =
+            frame.printer.beginJob(title, reportName, fit);
         platform::print::Font arial;
         arial.size = 12;
         job->canvas().setFont(arial);

@@ -156,7 +156,11 @@ bool decideToPrint(PrintFrame& frame, bool checkBox, std::string_view caption);
 // copies the job ends and the printing window closes; after a cancel no
 // further copy starts. Each copy starts at page 1 when the report prints
 // alone, or at the page after the run's last one after a sort. `title` is the
-// job title, `reportName` names a PDF.
+// job title, `reportName` names a PDF; `fit` says what the pages are laid out
+// for (the page chosen in Page Setup, unless named).
+void printCopies(PrintFrame& frame, const std::string& title, const std::string& reportName,
+                 platform::print::PageFit fit,
+                 const std::function<void(platform::print::PrintJob&)>& body);
 void printCopies(PrintFrame& frame, const std::string& title, const std::string& reportName,
                  const std::function<void(platform::print::PrintJob&)>& body);
 

@@ -411,7 +411,9 @@ void printStatement(Session& session, const StatementSections& sections) {
     auto section = sections.find(run.section);
     const PartLetter part = partLetter(run.settings.code);
 
-    printCopies(frame, std::string(statementJobTitle), "postage statement",
+    // The forms are drawn over page images of Letter portrait sheets.
+    const auto fit = platform::print::PageFit::LetterForm;
+    printCopies(frame, std::string(statementJobTitle), "postage statement", fit,
                 [&](platform::print::PrintJob& job) {
                     // Every copy numbers its pages from 1.
                     session.printRun.pageCounter = 0;

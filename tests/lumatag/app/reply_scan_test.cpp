@@ -24,14 +24,15 @@ struct Bar {
     int top, bottom;
 };
 
-// The bars of the strip from 0.5 to 5 inches across and 0.75 to 1.25 inches
-// down, left to right, each as its darkest rows' extent.
+// The bars of the strip from 0.5 to 5 inches across and 0.75 to 1.5 inches
+// down (the barcode one inch below the printable area's top, whatever the
+// margins), left to right, each as its darkest rows' extent.
 std::vector<Bar> rasterBars(const std::filesystem::path& pdf, int dpi,
                             const std::filesystem::path& dir) {
     const std::string out = (dir / "strip").string();
     zvtest::run("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " -x " +
                 std::to_string(dpi / 2) + " -y " + std::to_string(dpi * 3 / 4) + " -W " +
-                std::to_string(dpi * 9 / 2) + " -H " + std::to_string(dpi / 2) + " '" +
+                std::to_string(dpi * 9 / 2) + " -H " + std::to_string(dpi * 3 / 4) + " '" +
                 pdf.string() + "' '" + out + "'");
     std::ifstream in(out + ".pgm", std::ios::binary);
     std::string magic;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -105,6 +106,162 @@ std::string commandOutput(const std::string& command) {
 // What pdffonts lists as the fonts of a PDF file.
 std::string pdfFonts(const std::filesystem::path& file) {
     return commandOutput("pdffonts '" + file.string() + "'");
+}
+
+// A rectangle of a page, in points from the paper's top-left corner.
+struct PageBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The paper of a PDF's first page, in points, and where it is dark, seen at
+// 72 pixels an inch.
+struct PrintedPage {
+    double width = 0, height = 0;
+    std::optional<PageBox> dark;
+};
+
+PrintedPage printedPage(const std::filesystem::path& pdf) {
+    PrintedPage page;
+    std::istringstream info(commandOutput("pdfinfo '" + pdf.string() + "'"));
+    for (std::string line; std::getline(info, line);) {
+        if (line.starts_with("Page size:"))
+            std::sscanf(line.c_str(), "Page size: %lf x %lf", &page.width, &page.height);
+    }
+    const std::filesystem::path stem = pdf.parent_path() / (pdf.stem().string() + "-seen");
+    if (std::system(
+            ("pdftoppm -r 72 -gray -singlefile '" + pdf.string() + "' '" + stem.string() + "'")
+                .c_str()) != 0)
+        return page;
+    const std::string pgm = platform::text::readFileBytes(stem.string() + ".pgm");
+    std::istringstream header(pgm);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    header >> magic >> width >> height >> maxValue;
+    const std::size_t pixels = pgm.size() - static_cast<std::size_t>(width) * height;
+    if (magic != "P5" || width <= 0 || pgm.size() < static_cast<std::size_t>(width) * height)
+        return page;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (static_cast<unsigned char>(pgm[pixels + y * width + x]) >= 128) continue;
+            if (!page.dark) page.dark = PageBox{double(x), double(y), double(x), double(y)};
+            page.dark->left = std::min(page.dark->left, double(x));
+            page.dark->top = std::min(page.dark->top, double(y));
+            page.dark->right = std::max(page.dark->right, x + 1.0);
+            page.dark->bottom = std::max(page.dark->bottom, y + 1.0);
+        }
+    }
+    return page;
+}
+
+QPageLayout pageLayout(QPageSize::PageSizeId size, QPageLayout::Orientation orientation,
+                       QMarginsF margins) {
+    return QPageLayout(QPageSize(size), orientation, margins, QPageLayout::Point);
+}
+
+// The page chosen in Page Setup (paper, orientation, margins) is the page of
+// every job, a PDF file's as a printer's: a printout is drawn from the top-left
+// corner of its printable area, which the canvas reports. A page laid out for
+// a Letter portrait sheet (the postage statement's forms) goes onto the page
+// whole: as it is where it fits, turned a quarter clockwise onto a landscape
+// page so it stands upright on the sheet, smaller on a smaller page.
+TEST(QtPrinter, EveryJobIsLaidOutOnThePageChosenInPageSetup) {
+    zvtest::qtGuiApp();
+    using platform::print::PageFit;
+    const double a4 = 559.28 / 576;  // a Letter form on A4 with quarter-inch margins
+    struct Case {
+        const char* name;
+        std::optional<QPageLayout> chosen;  // none: the printer as it starts
+        PageFit fit;
+        bool farCorner;  // the mark in the printable area's bottom-right corner
+        double paperWidth, paperHeight;
+        PageBox mark;
+    };
+    const QMarginsF quarterInch(18, 18, 18, 18);
+    const std::vector<Case> cases = {
+        {"as it starts: Letter portrait",
+         std::nullopt,
+         PageFit::ChosenPage,
+         false,
+         612,
+         792,
+         {18, 18, 54, 54}},
+        {"Letter landscape",
+         pageLayout(QPageSize::Letter, QPageLayout::Landscape, quarterInch),
+         PageFit::ChosenPage,
+         false,
+         792,
+         612,
+         {18, 18, 54, 54}},
+        {"A4 portrait, 10 mm margins",
+         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                     QPageLayout::Millimeter),
+         PageFit::ChosenPage,
+         false,
+         595.28,
+         841.89,
+         {28.35, 28.35, 64.35, 64.35}},
+        {"Letter landscape, margins of their own",
+         pageLayout(QPageSize::Letter, QPageLayout::Landscape, QMarginsF(36, 9, 18, 27)),
+         PageFit::ChosenPage,
+         true,
+         792,
+         612,
+         {738, 549, 774, 585}},
+        {"a form on Letter portrait",
+         std::nullopt,
+         PageFit::LetterForm,
+         false,
+         612,
+         792,
+         {18, 18, 54, 54}},
+        {"a form on Letter landscape",
+         pageLayout(QPageSize::Letter, QPageLayout::Landscape, quarterInch),
+         PageFit::LetterForm,
+         false,
+         792,
+         612,
+         {738, 18, 774, 54}},
+        {"a form's far corner on Letter landscape",
+         pageLayout(QPageSize::Letter, QPageLayout::Landscape, quarterInch),
+         PageFit::LetterForm,
+         true,
+         792,
+         612,
+         {18, 558, 54, 594}},
+        {"a form's far corner on A4 portrait",
+         pageLayout(QPageSize::A4, QPageLayout::Portrait, quarterInch),
+         PageFit::LetterForm,
+         true,
+         595.28,
+         841.89,
+         {18 + 540 * a4, 18 + 720 * a4, 18 + 576 * a4, 18 + 756 * a4}},
+    };
+    for (const bool onDevice : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (onDevice ? ", printer" : ", printouts folder"));
+            zvtest::TempDir dir;
+            platform::print::QtPrinter printer(dir / "printouts", false);
+            const std::filesystem::path onPrinter = dir / "printer.pdf";
+            if (onDevice) zvtest::printToPdf(printer, onPrinter, 600);
+            if (c.chosen) printer.qprinter().setPageLayout(*c.chosen);
+            auto job = printer.beginJob("Report", "Report", c.fit);
+            platform::print::Canvas& canvas = job->canvas();
+            const double left = c.farCorner ? canvas.pageWidth() - 36 : 0;
+            const double top = c.farCorner ? canvas.pageHeight() - 36 : 0;
+            canvas.fillRect(left, top, left + 36, top + 36);
+            const std::string file = job->end();
+            const PrintedPage page =
+                printedPage(onDevice ? onPrinter : std::filesystem::path(file));
+            // A printer's PDF gives its paper in whole points.
+            EXPECT_NEAR(page.width, c.paperWidth, 0.5);
+            EXPECT_NEAR(page.height, c.paperHeight, 0.5);
+            ASSERT_TRUE(page.dark) << "nothing drawn, or pdftoppm (poppler-utils) missing";
+            EXPECT_NEAR(page.dark->left, c.mark.left, 1.5);
+            EXPECT_NEAR(page.dark->top, c.mark.top, 1.5);
+            EXPECT_NEAR(page.dark->right, c.mark.right, 1.5);
+            EXPECT_NEAR(page.dark->bottom, c.mark.bottom, 1.5);
+        }
+    }
 }
 
 TEST(QtPrinter, AFamilyTheSystemLacksPrintsInASansSerifFace) {

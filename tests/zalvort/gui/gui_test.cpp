@@ -11,10 +11,13 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/print/qt_printer.h"
@@ -238,6 +241,71 @@ TEST(PrinterSetup, PrintToFileSendsTheRunsPrintoutsToTheFileNamed) {
                                         (dir / "chosen/Mailing.pdf").string() + "."));
     // The printouts folder, made for the dialog, holds nothing.
     EXPECT_TRUE(std::filesystem::is_empty(dir / "printouts"));
+}
+
+// Page Setup with its Properties window opened: `choose` is given the page
+// the window shows and picks in it; then Properties and Page Setup are closed,
+// Page Setup with OK when `confirm`, else with Cancel.
+struct ShownPage {
+    QString size;
+    bool portrait = false;
+};
+bool pageSetupWithProperties(platform::print::QtPrinter& printer,
+                             const std::function<void(QDialog&)>& choose, bool confirm,
+                             ShownPage& shown) {
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(setup, nullptr);
+        auto* properties = setup->findChild<QPushButton*>(QStringLiteral("properties"));
+        ASSERT_NE(properties, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            auto* size = window->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            auto* portrait = window->findChild<QRadioButton*>(QStringLiteral("portrait"));
+            ASSERT_TRUE(size && portrait) << "not the Properties window";
+            shown = {size->currentText(), portrait->isChecked()};
+            choose(*window);
+            window->accept();
+        });
+        properties->click();
+        if (confirm)
+            setup->accept();
+        else
+            setup->reject();
+    });
+    return zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup");
+}
+
+void chooseOrientation(QDialog& properties, const char* name) {
+    auto* button = properties.findChild<QRadioButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+// Properties opens on US Letter portrait, whatever the locale; what is chosen
+// there and confirmed with OK is the page of the printouts, and shows when
+// Properties opens again; Cancel in Page Setup leaves the page as it was.
+TEST(PrinterSetup, PropertiesShowsThePageOfThePrintoutsAndSetsIt) {
+    zvtest::qtApp();
+    zvtest::TempDir dir;
+    platform::print::QtPrinter printer(dir / "printouts", false);
+    auto pageOfAJob = [&] {
+        auto job = printer.beginJob("Report", "Report");
+        return std::pair(job->canvas().pageWidth(), job->canvas().pageHeight());
+    };
+    ShownPage shown;
+    ASSERT_TRUE(pageSetupWithProperties(
+        printer, [](QDialog& p) { chooseOrientation(p, "landscape"); }, true, shown));
+    EXPECT_TRUE(shown.size.startsWith(QStringLiteral("Letter"))) << shown.size.toStdString();
+    EXPECT_TRUE(shown.portrait);
+    EXPECT_EQ(pageOfAJob(), std::pair(756.0, 576.0));
+
+    EXPECT_FALSE(pageSetupWithProperties(
+        printer, [](QDialog& p) { chooseOrientation(p, "portrait"); }, false, shown));
+    EXPECT_TRUE(shown.size.startsWith(QStringLiteral("Letter"))) << shown.size.toStdString();
+    EXPECT_FALSE(shown.portrait);
+    EXPECT_EQ(pageOfAJob(), std::pair(756.0, 576.0));
 }
 
 TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {

@@ -458,6 +458,8 @@ TEST_F(Statement, PageOneValuesInTheirBoxes) {
     printStatement(s, {});
     ASSERT_EQ(jobs().size(), 1u);
     EXPECT_EQ(jobs()[0].title, "Zalvort Postage Statement");
+    // Drawn over a Letter portrait page image: put whole onto any page chosen.
+    EXPECT_EQ(jobs()[0].fit, platform::print::PageFit::LetterForm);
     ASSERT_EQ(jobs()[0].sheets.size(), 1u);
     const DrawCall& image = jobs()[0].sheets[0].front();
     EXPECT_EQ(image.op, DrawCall::Op::Image);
