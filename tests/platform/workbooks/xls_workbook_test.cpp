@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/text/atomic_file.h"
 #include "platform/text/text_list.h"
 #include "tests/platform/workbooks/workbook_fixture.h"
+#include "tests/platform/workbooks/xls_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace pt = platform::tables;
@@ -171,4 +173,51 @@ TEST(XlsWorkbook, RefusesDamagedFiles) {
         }
     }
     EXPECT_THROW(pt::XlsWorkbook(dir / "missing.xls"), pt::TableOpenError);
+}
+
+// The largest sheets the format holds are read whole within the reader's
+// bounds: 65,536 rows of 256 numbers, in the densest records there are and
+// written from the last row up, so the reader puts them in order; and a list
+// whose thirty notes hold one long text, kept once for all its cells.
+TEST(XlsWorkbook, ReadsTheLargestSheetsTheFormatHolds) {
+    namespace xls = zvtest::xls;
+    std::string numbers = xls::dimensions(65536, 256);
+    numbers.reserve(numbers.size() + 65536 * (4 + 6 + 6 * 256));
+    for (std::uint32_t r = 65536; r-- > 0;) {
+        std::vector<std::int32_t> row(256);
+        for (std::int32_t c = 0; c < 256; ++c) row[c] = static_cast<std::int32_t>(r) * 256 + c;
+        numbers += xls::numbers(r, 0, row);
+    }
+    std::vector<std::string> texts = {"NAME", "ZIP", "NOTE", std::string(200, 'n')};
+    std::string notes = xls::dimensions(65536, 32) + xls::sharedText(0, 0, 0) +
+                        xls::sharedText(0, 1, 1) + xls::sharedText(0, 2, 2);
+    for (std::uint32_t r = 1; r < 65536; ++r) {
+        texts.push_back("Resident " + std::to_string(r));
+        notes += xls::sharedText(r, 0, static_cast<std::uint32_t>(texts.size() - 1)) +
+                 xls::numbers(r, 1, {12203});
+        for (std::uint32_t c = 2; c < 32; ++c) notes += xls::sharedText(r, c, 3);
+    }
+    struct Case {
+        const char* name;
+        std::string file;
+        std::size_t columns;
+        std::size_t row;  // a cell to look at
+        std::size_t column;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"numbers.xls", xls::workbook("Numbers", {}, numbers), 256, 65535, 255, "16777215"},
+        {"notes.xls", xls::workbook("Notes", texts, notes), 32, 65535, 31, std::string(200, 'n')},
+    };
+    zvtest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::text::writeFileAtomically(dir / c.name, c.file);
+        pt::XlsWorkbook book(dir / c.name);
+        pt::SheetSource& sheet = book.sheet(0);
+        EXPECT_EQ(sheet.recordCount(), 65536u);
+        EXPECT_EQ(sheet.fieldCount(), c.columns);
+        EXPECT_EQ(sheet.field(c.row, c.column), c.text);
+        EXPECT_EQ(sheet.field(1, 1), c.columns == 32 ? "12203" : "257");
+    }
 }
