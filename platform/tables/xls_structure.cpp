@@ -220,6 +220,10 @@ constexpr std::uint32_t kRowIndex = 0x020B;
 constexpr std::uint32_t kCellStyle = 0x00E0;
 constexpr std::uint32_t kNumberFormat = 0x041E;
 constexpr std::uint32_t kDateSystem = 0x0022;
+constexpr std::uint32_t kDimensions = 0x0200;
+constexpr std::uint32_t kCellIndex = 0x00D7;
+// The columns of a sheet, in every version that writes these records.
+constexpr std::uint32_t kColumns = 256;
 // The longest record the format allows (Excel 97 and later; older ones allow
 // less, so no sound file of theirs is refused).
 constexpr std::uint32_t kMaxRecordLength = 8224;
@@ -248,6 +252,28 @@ constexpr FixedCell kFixedCells[] = {
     {kBoolErr, "a TRUE, FALSE or error value", 8},
     {kBlank, "an empty cell", 6},
 };
+
+// The records that hold a sheet's cells or belong among them.
+bool amongCells(std::uint32_t type) {
+    switch (type) {
+        case kNumber:
+        case kRk:
+        case kSharedTextCell:
+        case kLabel:
+        case kRichLabel:
+        case kBoolErr:
+        case kFormula:
+        case kFormulaText:
+        case kNumbers:
+        case kBlank:
+        case kBlanks:
+        case kRow:
+        case kCellIndex:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // How many values a cell record of `length` bytes holds.
 std::size_t valuesIn(std::uint32_t type, std::size_t length) {
@@ -588,13 +614,8 @@ class RecordWalk {
             if (length > stream.size() - at - 4)
                 throw Broken{"a record runs past the end of its workbook (it may be cut short)"};
             if (depth_ == 0 && type != kBof) {
-                // Bytes after the last sheet are no part of the workbook; bytes
-                // before a sheet the list names mean the records are out of
-                // step.
-                if (!begins_.empty() && std::all_of(sheets_.begin(), sheets_.end(),
-                                                    [&](const Sheet& s) { return s.begin < at; }))
-                    break;
-                throw Broken{"a record in its workbook stands outside every sheet"};
+                outsideSheets(stream, at);
+                break;
             }
             record(type, at, stream.substr(at + 4, length));
             at += 4 + length;
@@ -602,6 +623,10 @@ class RecordWalk {
         if (depth_ != 0) throw Broken{"its workbook ends inside a sheet (it may be cut short)"};
         finishContinued();
         for (const Sheet& sheet : sheets_) {
+            if (sheet.begin == begins_.front())
+                throw Broken{"the sheet \"" + sheet.name +
+                             "\" is listed as beginning at the first record of its workbook, "
+                             "where no sheet begins"};
             if (!std::binary_search(begins_.begin(), begins_.end(), sheet.begin))
                 throw Broken{"the sheet \"" + sheet.name +
                              "\" does not begin where its workbook's list of sheets says"};
@@ -631,6 +656,17 @@ class RecordWalk {
         std::vector<XlsCell> cells = {};
     };
 
+    // The rows and columns a worksheet says it uses: its DIMENSIONS record
+    // gives them all, each ROW record the columns of its row.
+    struct UsedRange {
+        bool stated = false;
+        std::uint32_t firstRow = 0, endRow = 0, firstColumn = 0, endColumn = 0;
+        struct Row {
+            std::uint32_t row, firstColumn, endColumn;
+        };
+        std::vector<Row> rows;
+    };
+
     void record(std::uint32_t type, std::size_t at, std::string_view data) {
         if (depth_ >= 1) ++recordInSheet_;
         if (type == kContinue && !continued_.empty()) {
@@ -642,6 +678,10 @@ class RecordWalk {
             if (depth_ == 0) beginSheet(at, data);
             if (++depth_ > kMaxNesting) throw Broken{"the sheets of its workbook nest too deep"};
         } else if (type == kEof) {
+            // A cell record given the type of an end would end its sheet
+            // early, the rest of its cells read as no part of it.
+            if (!data.empty()) misfit(recordNamed(), "the end of a sheet", data.size(), 0);
+            if (depth_ == 1) endSheet();
             --depth_;
         } else if (depth_ == 1 && begins_.size() == 1) {
             readGlobalRecord(type, data);
@@ -656,17 +696,14 @@ class RecordWalk {
                                  ", which the workbook does not hold"};
                 }
             }
+            noteUsedRange(type, data);
             if (cellsOf_) readCell(type, data);
         }
     }
 
     // A record of the workbook's own part, before its sheets.
     void readGlobalRecord(std::uint32_t type, std::string_view data) {
-        if (type == kBoundSheet && data.size() >= 4) {
-            sheetsByBegin_.emplace(u32(data, 0), sheets_.size());
-            sheets_.push_back(
-                {u32(data, 0), listedName(data, biff8_), data.size() > 5 && data[5] == 0});
-        }
+        if (type == kBoundSheet) readSheetEntry(data);
         if (type == kFilePass) encrypted_ = true;
         if (!encrypted_) readStyleRecord(type, data);
         // An encrypted workbook's records hold their data encrypted.
@@ -678,6 +715,62 @@ class RecordWalk {
                              " texts, more than its workbook could hold"};
             continue_(type, data.substr(8));
         }
+    }
+
+    // An entry of the workbook's list of sheets: where the sheet begins, its
+    // kind and its name. An entry cut short would list its sheet under a
+    // name cut short, or under none.
+    void readSheetEntry(std::string_view data) {
+        // An encrypted workbook keeps only where each sheet begins in the
+        // clear.
+        if (encrypted_) {
+            if (data.size() >= 6) {
+                sheetsByBegin_.emplace(u32(data, 0), sheets_.size());
+                sheets_.push_back({u32(data, 0), "", data[5] == 0});
+            }
+            return;
+        }
+        const std::string entry = "the entry of sheet " + std::to_string(sheets_.size() + 1) +
+                                  " in its workbook's list of sheets";
+        // Excel 97 and later write a flag for two-byte characters before them.
+        const std::size_t head = biff8_ ? 8 : 7;
+        if (data.size() < head) misfit(entry, "an entry", data.size(), head, true);
+        const std::size_t characters = static_cast<unsigned char>(data[6]);
+        if (characters == 0) throw Broken{entry + " gives its sheet no name"};
+        const bool wide = biff8_ && (data[7] & 0x01) != 0;
+        const std::size_t needed = head + characters * (wide ? 2 : 1);
+        if (data.size() < needed)
+            misfit(entry, "an entry with a name of " + std::to_string(characters) + " characters",
+                   data.size(), needed, true);
+        sheetsByBegin_.emplace(u32(data, 0), sheets_.size());
+        sheets_.push_back({u32(data, 0), listedName(data, biff8_), data[5] == 0});
+    }
+
+    // Records after the end of a sheet and outside every other: the bytes
+    // after the last sheet are no part of the workbook, unless they hold
+    // cells, which a sheet ended too early leaves there. Bytes before a
+    // sheet the list names mean the records are out of step.
+    void outsideSheets(std::string_view stream, std::size_t at) const {
+        const bool afterTheLast =
+            !begins_.empty() && std::all_of(sheets_.begin(), sheets_.end(),
+                                            [&](const Sheet& s) { return s.begin < at; });
+        if (endedSheet_ && (amongCells(u16(stream, at)) || (afterTheLast && cellsFrom(stream, at))))
+            throw Broken{"the sheet \"" + *endedSheet_ + "\" ends at its record " +
+                         std::to_string(endedAtRecord_) + ", before its cells do"};
+        if (!afterTheLast) throw Broken{"a record in its workbook stands outside every sheet"};
+    }
+
+    // Whether the whole records from `at` on hold cells before another sheet
+    // begins; whatever follows the first record that is none ends the look.
+    static bool cellsFrom(std::string_view stream, std::size_t at) {
+        while (stream.size() - at >= 4 && !zerosFrom(stream, at)) {
+            const std::uint32_t type = u16(stream, at);
+            const std::size_t length = u16(stream, at + 2);
+            if (type == kBof || length > stream.size() - at - 4) return false;
+            if (amongCells(type)) return true;
+            at += 4 + length;
+        }
+        return false;
     }
 
     // A record whose data may go on in CONTINUE records is read once they
@@ -860,6 +953,7 @@ class RecordWalk {
     void beginSheet(std::size_t at, std::string_view data) {
         begins_.push_back(at);
         recordInSheet_ = 1;
+        used_ = {};
         const std::uint32_t version = data.size() >= 2 ? u16(data, 0) : 0;
         const std::uint32_t kind = data.size() >= 4 ? u16(data, 2) : 0;
         if (begins_.size() == 1) {
@@ -889,6 +983,61 @@ class RecordWalk {
         cellsOf_ = &sheet.cells;
         const auto values = counts_.valuesBySheet.find(at);
         if (values != counts_.valuesBySheet.end()) cellsOf_->reserve(values->second);
+    }
+
+    // The end of a sheet: its cells are held to the rows and columns it
+    // says it uses, and are then its own.
+    void endSheet() {
+        endedSheet_ = nullptr;
+        if (begins_.size() == 1) return;
+        if (cellsOf_) checkUsedRange();
+        const auto listed = sheetsByBegin_.find(begins_.back());
+        if (listed != sheetsByBegin_.end()) endedSheet_ = &sheets_[listed->second].name;
+        endedAtRecord_ = recordInSheet_;
+    }
+
+    void noteUsedRange(std::uint32_t type, std::string_view data) {
+        if (type == kRow) {
+            used_.rows.push_back({u16(data, 0), u16(data, 2), u16(data, 4)});
+        } else if (type == kDimensions && (data.size() == 14 || data.size() == 10)) {
+            // Excel 97 and later count rows in four bytes, earlier ones in two.
+            const bool wide = data.size() == 14;
+            used_.firstRow = wide ? u32(data, 0) : u16(data, 0);
+            used_.endRow = wide ? u32(data, 4) : u16(data, 2);
+            used_.firstColumn = u16(data, wide ? 8 : 4);
+            used_.endColumn = u16(data, wide ? 10 : 6);
+            // Excel says an empty sheet uses no row; a writer that leaves
+            // the range to its readers does the same.
+            used_.stated = used_.endRow > used_.firstRow && used_.endColumn > used_.firstColumn;
+        }
+    }
+
+    // A cell where the sheet says it uses no cell was moved there: its row
+    // or column was changed. A writer that gives too small a range still
+    // writes each row's columns, so a cell is held only to both.
+    void checkUsedRange() {
+        if (!used_.stated) return;
+        auto& rows = used_.rows;
+        bool sorted = false;
+        for (const XlsCell& cell : *cellsOf_) {
+            if (cell.row >= used_.firstRow && cell.row < used_.endRow &&
+                cell.column >= used_.firstColumn && cell.column < used_.endColumn)
+                continue;
+            if (!sorted) {
+                std::sort(rows.begin(), rows.end(),
+                          [](const auto& a, const auto& b) { return a.row < b.row; });
+                sorted = true;
+            }
+            auto row = std::lower_bound(rows.begin(), rows.end(), cell.row,
+                                        [](const auto& r, std::uint32_t n) { return r.row < n; });
+            for (; row != rows.end() && row->row == cell.row; ++row)
+                if (cell.column >= row->firstColumn && cell.column < row->endColumn) break;
+            if (row != rows.end() && row->row == cell.row) continue;
+            throw Broken{"the cell " + cellReference(cell.column, cell.row) + sheetNamed() +
+                         " lies outside the rows and columns its sheet says it uses (" +
+                         cellReference(used_.firstColumn, used_.firstRow) + " to " +
+                         cellReference(used_.endColumn - 1, used_.endRow - 1) + ")"};
+        }
     }
 
     // A record that holds cells has the length its type gives for what it
@@ -933,6 +1082,16 @@ class RecordWalk {
                 misfit(cellNamed(data), "a formula of " + byteCount(formula), length, 22 + formula,
                        true);
         }
+        const bool oneCell = type == kBlank || (type != kNumbers && valuesIn(type, length) > 0);
+        if (oneCell && length >= 4) checkColumn(u16(data, 2), u16(data, 0));
+    }
+
+    // A sheet has 256 columns: a cell beyond them had its column changed.
+    void checkColumn(std::uint32_t column, std::uint32_t row) const {
+        if (column >= kColumns)
+            throw Broken{"the cell in column " + std::to_string(column + 1) + " of row " +
+                         std::to_string(row + 1) + sheetNamed() + " lies past the " +
+                         std::to_string(kColumns) + " columns a sheet has"};
     }
 
     // A record of numbers or empty cells side by side in a row: the row, the
@@ -959,6 +1118,7 @@ class RecordWalk {
                          (cells == 1 ? eachHolds : holds) + (cells == 1 ? " takes " : " take ") +
                          std::to_string(6 + entry * cells)};
         }
+        checkColumn(last, row);
     }
 
     [[noreturn]] static void misfit(const std::string& subject, const std::string& holds,
@@ -971,7 +1131,9 @@ class RecordWalk {
     std::string sheetNamed() const { return " of the sheet \"" + sheetAt(begins_.back()) + "\""; }
     // The record being walked, by its place in its sheet, first record 1.
     std::string recordNamed() const {
-        return "record " + std::to_string(recordInSheet_) + sheetNamed();
+        const std::string record = "record " + std::to_string(recordInSheet_);
+        return begins_.size() == 1 ? record + " of its workbook, before its sheets"
+                                   : record + sheetNamed();
     }
     // The cell a record holds, or the record where it is too short to say.
     std::string cellNamed(std::string_view data) const {
@@ -998,6 +1160,9 @@ class RecordWalk {
     bool cells_ = false;          // the sheet being walked holds rows of cells
     bool cellsVersion8_ = false;  // ... in the records of Excel 97 and later
     std::size_t recordInSheet_ = 0;
+    UsedRange used_;                                              // of the sheet being walked
+    const std::string* endedSheet_ = nullptr;                     // the listed sheet just ended
+    std::size_t endedAtRecord_ = 0;                               // ... by its record
     std::unordered_map<std::size_t, std::size_t> sheetsByBegin_;  // the list's entries by place
     XlsTexts texts_;
     std::uint32_t sharedTextsFrom_ = 0;  // the number of the first shared text in `texts_`
