@@ -918,8 +918,9 @@ class RecordWalk {
         }
     }
 
-    // A formula's cached result: a number, or a mark that says a text (in
-    // the record that follows), a TRUE or FALSE, an error or an empty text.
+    // A formula's cached result: a number (the date it shows, where its
+    // style shows one), or a mark that says a text (in the record that
+    // follows), a TRUE or FALSE, an error or an empty text.
     void readFormula(std::string_view data) {
         XlsCell& cell = cellsOf_->emplace_back();
         cell.row = static_cast<std::uint16_t>(u16(data, 0));
@@ -927,8 +928,9 @@ class RecordWalk {
         cell.kind = CellKind::Formula;
         formulaTextCell_ = kNoCell;
         if (u16(data, 12) != 0xFFFF) {
-            cell.numeric = true;
             std::memcpy(&cell.number, data.data() + 6, sizeof cell.number);
+            cell.date = shownDate(u16(data, 4), cell.number);
+            cell.numeric = cell.date == 0;
             return;
         }
         const std::uint32_t value = static_cast<unsigned char>(data[8]);
