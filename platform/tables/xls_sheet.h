@@ -150,5 +150,6 @@ std::string excelGeneralText(double value);
 // Characters Windows-1252 lacks become "?".
 std::string utf8ToWindows1252(std::string_view utf8);
 std::string windows1252ToUtf8(std::string_view bytes);
+char toWindows1252(char32_t codePoint);
 
 }  // namespace platform::tables

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -130,6 +132,11 @@ class CompoundFile {
     // The sectors of a chain, `size` bytes of them (all when not given).
     std::string chain(std::uint32_t start, std::optional<std::uint64_t> size) const {
         std::string bytes;
+        // Made once at its size: a stream as long as the file doubles no
+        // string on the way. The size is the directory's word, held to the
+        // file's.
+        if (size)
+            bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*size, file_.size())));
         std::size_t steps = 0;
         for (std::uint32_t s = start; s != kEndOfChain && (!size || bytes.size() < *size);) {
             if (s >= sectorTable_.size())
@@ -214,6 +221,10 @@ constexpr std::uint32_t kRowIndex = 0x020B;
 constexpr std::uint32_t kCellStyle = 0x00E0;
 constexpr std::uint32_t kNumberFormat = 0x041E;
 constexpr std::uint32_t kDateSystem = 0x0022;
+constexpr std::uint32_t kDimensions = 0x0200;
+constexpr std::uint32_t kCellIndex = 0x00D7;
+// The columns of a sheet, in every version that writes these records.
+constexpr std::uint32_t kColumns = 256;
 // The longest record the format allows (Excel 97 and later; older ones allow
 // less, so no sound file of theirs is refused).
 constexpr std::uint32_t kMaxRecordLength = 8224;
@@ -242,6 +253,75 @@ constexpr FixedCell kFixedCells[] = {
     {kBoolErr, "a TRUE, FALSE or error value", 8},
     {kBlank, "an empty cell", 6},
 };
+
+// The records that hold a sheet's cells or belong among them.
+bool amongCells(std::uint32_t type) {
+    switch (type) {
+        case kNumber:
+        case kRk:
+        case kSharedTextCell:
+        case kLabel:
+        case kRichLabel:
+        case kBoolErr:
+        case kFormula:
+        case kFormulaText:
+        case kNumbers:
+        case kBlank:
+        case kBlanks:
+        case kRow:
+        case kCellIndex:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// How many values a cell record of `length` bytes holds.
+std::size_t valuesIn(std::uint32_t type, std::size_t length) {
+    switch (type) {
+        case kNumber:
+        case kRk:
+        case kSharedTextCell:
+        case kLabel:
+        case kRichLabel:
+        case kBoolErr:
+        case kFormula:
+            return 1;
+        case kNumbers:
+            return length >= 6 ? (length - 6) / 6 : 0;
+        default:
+            return 0;
+    }
+}
+
+// What the records hold, counted before they are walked, so that the tables
+// of cells and texts are made once at their size. Only counts for that: the
+// walk checks the records.
+struct RecordCounts {
+    std::unordered_map<std::size_t, std::size_t> valuesBySheet;  // by where each sheet begins
+    std::size_t texts = 0;      // the records that may hold the text of a cell
+    std::size_t textBytes = 0;  // their bytes and those that go on after them
+};
+
+RecordCounts countRecords(std::string_view stream) {
+    RecordCounts counts;
+    std::size_t* values = nullptr;
+    int depth = 0;
+    for (std::size_t at = 0; stream.size() - at >= 4;) {
+        const std::uint32_t type = u16(stream, at);
+        const std::size_t length = u16(stream, at + 2);
+        if (length > stream.size() - at - 4) break;
+        if (type == kBof && depth++ == 0) values = &counts.valuesBySheet[at];
+        if (type == kEof && depth > 0 && --depth == 0) values = nullptr;
+        if (depth == 1 && values) *values += valuesIn(type, length);
+        if (type == kLabel || type == kRichLabel || type == kFormulaText) ++counts.texts;
+        if (type == kLabel || type == kRichLabel || type == kFormulaText || type == kSharedTexts ||
+            type == kContinue)
+            counts.textBytes += length;
+        at += 4 + length;
+    }
+    return counts;
+}
 
 bool zerosFrom(std::string_view bytes, std::size_t at) {
     return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(),
@@ -304,21 +384,6 @@ std::string listedName(std::string_view record, bool biff8) {
     return name;
 }
 
-// Text of UTF-16 code units in UTF-8; a lone half of a pair becomes U+FFFD.
-std::string utf16ToUtf8(const std::vector<std::uint32_t>& units) {
-    std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        std::uint32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            ++i;
-        }
-        appendUtf8(out, c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
-    }
-    return out;
-}
-
 // The bytes of a record and of the CONTINUE records after it, read as one
 // across their borders. Where the characters of a text go on in the next
 // record, that record begins with a fresh flags byte saying whether they are
@@ -354,23 +419,31 @@ class ContinuedRecord {
 
     // A text as Excel 97 and later keep it: its count of characters, its
     // flags, the counts of its rich text runs and phonetic guide, the
-    // characters, then the runs and the guide, which are passed over.
-    std::string text(bool oneByteCount = false) {
+    // characters, then the runs and the guide, which are passed over. The
+    // characters are appended to `out` in Windows-1252; a pair of UTF-16
+    // units, a character it lacks, becomes one "?".
+    void text(std::string& out, bool oneByteCount = false) {
         const std::uint32_t characters = oneByteCount ? byte() : word();
         std::uint32_t flags = byte();
         const std::uint32_t runs = (flags & 0x08) != 0 ? word() : 0;
         const std::uint32_t guide = (flags & 0x04) != 0 ? dword() : 0;
-        std::vector<std::uint32_t> units;
-        units.reserve(characters);
+        bool pairBegun = false;
         for (std::uint32_t i = 0; i < characters; ++i) {
             if (part_ < parts_.size() && at_ == parts_[part_].size() && part_ + 1 < parts_.size()) {
                 next();
                 flags = byte();
             }
-            units.push_back((flags & 0x01) != 0 ? word() : byte());
+            const std::uint32_t unit = (flags & 0x01) != 0 ? word() : byte();
+            const bool pairEnds = pairBegun && unit >= 0xDC00 && unit < 0xE000;
+            pairBegun = !pairEnds && unit >= 0xD800 && unit < 0xDC00;
+            if (!pairEnds) out += toWindows1252(unit);
         }
         skip(std::uint64_t{4} * runs + guide);
-        return utf16ToUtf8(units);
+    }
+    std::string text() {
+        std::string out;
+        text(out);
+        return out;
     }
 
   private:
@@ -419,10 +492,16 @@ std::string errorText(std::uint32_t code) {
     }
 }
 
+// Added to a date cell's XlsCell::date when its workbook counts its days
+// from 1904.
+constexpr unsigned kDateFrom1904 = 0x80;
+
 // The records of a workbook stream, walked once.
 class RecordWalk {
   public:
-    explicit RecordWalk(std::string_view stream) : streamSize_(stream.size()) {
+    explicit RecordWalk(std::string_view stream)
+        : streamSize_(stream.size()), counts_(countRecords(stream)) {
+        texts_.reserve(counts_.texts, counts_.textBytes);
         std::size_t at = 0;
         while (at < stream.size()) {
             if (depth_ == 0 && zerosFrom(stream, at)) break;  // the stream's padding
@@ -434,13 +513,8 @@ class RecordWalk {
             if (length > stream.size() - at - 4)
                 throw Broken{"a record runs past the end of its workbook (it may be cut short)"};
             if (depth_ == 0 && type != kBof) {
-                // Bytes after the last sheet are no part of the workbook; bytes
-                // before a sheet the list names mean the records are out of
-                // step.
-                if (!begins_.empty() && std::all_of(sheets_.begin(), sheets_.end(),
-                                                    [&](const Sheet& s) { return s.begin < at; }))
-                    break;
-                throw Broken{"a record in its workbook stands outside every sheet"};
+                outsideSheets(stream, at);
+                break;
             }
             record(type, at, stream.substr(at + 4, length));
             at += 4 + length;
@@ -448,6 +522,10 @@ class RecordWalk {
         if (depth_ != 0) throw Broken{"its workbook ends inside a sheet (it may be cut short)"};
         finishContinued();
         for (const Sheet& sheet : sheets_) {
+            if (sheet.begin == begins_.front())
+                throw Broken{"the sheet \"" + sheet.name +
+                             "\" is listed as beginning at the first record of its workbook, "
+                             "where no sheet begins"};
             if (!std::binary_search(begins_.begin(), begins_.end(), sheet.begin))
                 throw Broken{"the sheet \"" + sheet.name +
                              "\" does not begin where its workbook's list of sheets says"};
@@ -467,6 +545,7 @@ class RecordWalk {
             if (sheet.worksheet) found.push_back({sheet.name, std::move(sheet.cells)});
         return found;
     }
+    XlsTexts takeTexts() { return std::move(texts_); }
 
   private:
     struct Sheet {
@@ -474,6 +553,17 @@ class RecordWalk {
         std::string name;
         bool worksheet;  // not a chart, macro or module sheet
         std::vector<XlsCell> cells = {};
+    };
+
+    // The rows and columns a worksheet says it uses: its DIMENSIONS record
+    // gives them all, each ROW record the columns of its row.
+    struct UsedRange {
+        bool stated = false;
+        std::uint32_t firstRow = 0, endRow = 0, firstColumn = 0, endColumn = 0;
+        struct Row {
+            std::uint32_t row, firstColumn, endColumn;
+        };
+        std::vector<Row> rows;
     };
 
     void record(std::uint32_t type, std::size_t at, std::string_view data) {
@@ -487,25 +577,13 @@ class RecordWalk {
             if (depth_ == 0) beginSheet(at, data);
             if (++depth_ > kMaxNesting) throw Broken{"the sheets of its workbook nest too deep"};
         } else if (type == kEof) {
+            // A cell record given the type of an end would end its sheet
+            // early, the rest of its cells read as no part of it.
+            if (!data.empty()) misfit(recordNamed(), "the end of a sheet", data.size(), 0);
+            if (depth_ == 1) endSheet();
             --depth_;
         } else if (depth_ == 1 && begins_.size() == 1) {
-            if (type == kBoundSheet && data.size() >= 4) {
-                sheetsByBegin_.emplace(u32(data, 0), sheets_.size());
-                sheets_.push_back(
-                    {u32(data, 0), listedName(data, biff8_), data.size() > 5 && data[5] == 0});
-            }
-            if (type == kFilePass) encrypted_ = true;
-            if (!encrypted_) readStyleRecord(type, data);
-            // An encrypted workbook's records hold their data encrypted.
-            if (type == kSharedTexts && data.size() >= 8 && !encrypted_) {
-                sharedTexts_ = u32(data, 4);
-                // Readers keep a place for every text the table counts.
-                if (sharedTexts_ > streamSize_ / kSmallestSharedText)
-                    throw Broken{"its table of shared texts counts " +
-                                 std::to_string(sharedTexts_) +
-                                 " texts, more than its workbook could hold"};
-                continue_(type, data.substr(8));
-            }
+            readGlobalRecord(type, data);
         } else if (depth_ == 1 && cells_ && !encrypted_) {
             checkCellRecord(type, data);
             if (type == kSharedTextCell) {
@@ -517,8 +595,81 @@ class RecordWalk {
                                  ", which the workbook does not hold"};
                 }
             }
+            noteUsedRange(type, data);
             if (cellsOf_) readCell(type, data);
         }
+    }
+
+    // A record of the workbook's own part, before its sheets.
+    void readGlobalRecord(std::uint32_t type, std::string_view data) {
+        if (type == kBoundSheet) readSheetEntry(data);
+        if (type == kFilePass) encrypted_ = true;
+        if (!encrypted_) readStyleRecord(type, data);
+        // An encrypted workbook's records hold their data encrypted.
+        if (type == kSharedTexts && data.size() >= 8 && !encrypted_) {
+            sharedTexts_ = u32(data, 4);
+            // Readers keep a place for every text the table counts.
+            if (sharedTexts_ > streamSize_ / kSmallestSharedText)
+                throw Broken{"its table of shared texts counts " + std::to_string(sharedTexts_) +
+                             " texts, more than its workbook could hold"};
+            continue_(type, data.substr(8));
+        }
+    }
+
+    // An entry of the workbook's list of sheets: where the sheet begins, its
+    // kind and its name. An entry cut short would list its sheet under a
+    // name cut short, or under none.
+    void readSheetEntry(std::string_view data) {
+        // An encrypted workbook keeps only where each sheet begins in the
+        // clear.
+        if (encrypted_) {
+            if (data.size() >= 6) {
+                sheetsByBegin_.emplace(u32(data, 0), sheets_.size());
+                sheets_.push_back({u32(data, 0), "", data[5] == 0});
+            }
+            return;
+        }
+        const std::string entry = "the entry of sheet " + std::to_string(sheets_.size() + 1) +
+                                  " in its workbook's list of sheets";
+        // Excel 97 and later write a flag for two-byte characters before them.
+        const std::size_t head = biff8_ ? 8 : 7;
+        if (data.size() < head) misfit(entry, "an entry", data.size(), head, true);
+        const std::size_t characters = static_cast<unsigned char>(data[6]);
+        if (characters == 0) throw Broken{entry + " gives its sheet no name"};
+        const bool wide = biff8_ && (data[7] & 0x01) != 0;
+        const std::size_t needed = head + characters * (wide ? 2 : 1);
+        if (data.size() < needed)
+            misfit(entry, "an entry with a name of " + std::to_string(characters) + " characters",
+                   data.size(), needed, true);
+        sheetsByBegin_.emplace(u32(data, 0), sheets_.size());
+        sheets_.push_back({u32(data, 0), listedName(data, biff8_), data[5] == 0});
+    }
+
+    // Records after the end of a sheet and outside every other: the bytes
+    // after the last sheet are no part of the workbook, unless they hold
+    // cells, which a sheet ended too early leaves there. Bytes before a
+    // sheet the list names mean the records are out of step.
+    void outsideSheets(std::string_view stream, std::size_t at) const {
+        const bool afterTheLast =
+            !begins_.empty() && std::all_of(sheets_.begin(), sheets_.end(),
+                                            [&](const Sheet& s) { return s.begin < at; });
+        if (endedSheet_ && (amongCells(u16(stream, at)) || (afterTheLast && cellsFrom(stream, at))))
+            throw Broken{"the sheet \"" + *endedSheet_ + "\" ends at its record " +
+                         std::to_string(endedAtRecord_) + ", before its cells do"};
+        if (!afterTheLast) throw Broken{"a record in its workbook stands outside every sheet"};
+    }
+
+    // Whether the whole records from `at` on hold cells before another sheet
+    // begins; whatever follows the first record that is none ends the look.
+    static bool cellsFrom(std::string_view stream, std::size_t at) {
+        while (stream.size() - at >= 4 && !zerosFrom(stream, at)) {
+            const std::uint32_t type = u16(stream, at);
+            const std::size_t length = u16(stream, at + 2);
+            if (type == kBof || length > stream.size() - at - 4) return false;
+            if (amongCells(type)) return true;
+            at += 4 + length;
+        }
+        return false;
     }
 
     // A record whose data may go on in CONTINUE records is read once they
@@ -533,26 +684,32 @@ class RecordWalk {
         std::vector<std::string_view> parts = std::move(continued_);
         continued_.clear();
         if (continuedType_ == kSharedTexts) {
+            // Each character takes at least a byte of the records.
+            std::size_t bytes = 0;
+            for (std::string_view part : parts) bytes += part.size();
             ContinuedRecord table(std::move(parts), "its table of shared texts");
-            sharedTextList_.clear();
-            sharedTextList_.reserve(sharedTexts_);
-            for (std::uint32_t i = 0; i < sharedTexts_; ++i)
-                sharedTextList_.push_back(table.text());
+            sharedTextsFrom_ = static_cast<std::uint32_t>(texts_.size());
+            texts_.reserve(sharedTexts_, bytes);
+            for (std::uint32_t i = 0; i < sharedTexts_; ++i) {
+                table.text(texts_.nextText());
+                texts_.close();
+            }
         } else if (cellsOf_ && formulaTextCell_ < cellsOf_->size()) {
             ContinuedRecord text(std::move(parts),
                                  "the text of the formula in " + cellNamed(formulaCellRecord_));
-            (*cellsOf_)[formulaTextCell_].text =
-                cellsVersion8_ ? text.text() : byteText(text, text.word());
+            if (cellsVersion8_)
+                text.text(texts_.nextText());
+            else
+                byteText(text, text.word(), texts_.nextText());
+            (*cellsOf_)[formulaTextCell_].text = texts_.close();
         }
         formulaTextCell_ = kNoCell;
     }
 
     // A text of Excel 5 and 95: bytes of the workbook's code page, taken as
     // Windows-1252 (see listedName).
-    static std::string byteText(ContinuedRecord& in, std::uint32_t length) {
-        std::string bytes;
-        for (std::uint32_t i = 0; i < length; ++i) bytes += static_cast<char>(in.byte());
-        return windows1252ToUtf8(bytes);
+    static void byteText(ContinuedRecord& in, std::uint32_t length, std::string& out) {
+        for (std::uint32_t i = 0; i < length; ++i) out += static_cast<char>(in.byte());
     }
 
     // The number formats and cell styles of the workbook, for the cells
@@ -561,7 +718,11 @@ class RecordWalk {
         if (type == kDateSystem && data.size() >= 2) from1904_ = u16(data, 0) == 1;
         if (type == kNumberFormat && data.size() >= 3) {
             ContinuedRecord in({data.substr(2)}, "a number format");
-            const std::string format = biff8_ ? in.text() : byteText(in, in.byte());
+            std::string format;
+            if (biff8_)
+                in.text(format);
+            else
+                byteText(in, in.byte(), format);
             formats_[u16(data, 0)] = writtenFormat(format);
         }
         if (type == kCellStyle && data.size() >= 4) styles_.push_back(u16(data, 2));
@@ -573,28 +734,39 @@ class RecordWalk {
         return written != formats_.end() ? written->second : builtInFormat(format);
     }
 
+    // What a number in a cell of `style` shows as a date: its XlsCell::date,
+    // 0 where it shows none.
+    std::uint8_t shownDate(std::uint32_t style, double value) const {
+        const DateShown shown =
+            style < styles_.size() ? formatShows(styles_[style]) : DateShown::None;
+        if (shown == DateShown::None || !dateText(value, shown, from1904_)) return 0;
+        return static_cast<std::uint8_t>(static_cast<unsigned>(shown) |
+                                         (from1904_ ? kDateFrom1904 : 0u));
+    }
+
+    // A text that many cells hold alike ("TRUE", an error's code), kept once.
+    std::uint32_t fixedText(const std::string& text) {
+        const auto [kept, added] = fixedTexts_.try_emplace(text, 0);
+        if (added) kept->second = texts_.add(text);
+        return kept->second;
+    }
+
     // The value of a cell record, its cells added to the sheet's.
     void readCell(std::uint32_t type, std::string_view data) {
         const auto add = [&](std::uint32_t column, CellKind kind) -> XlsCell& {
             XlsCell& cell = cellsOf_->emplace_back();
-            cell.row = u16(data, 0);
+            cell.row = static_cast<std::uint16_t>(u16(data, 0));
             cell.column = static_cast<std::uint16_t>(column);
             cell.kind = kind;
             return cell;
         };
         // A number whose style shows a date is the date it shows.
         const auto number = [&](std::uint32_t column, std::uint32_t style, double value) {
-            const DateShown shown =
-                style < styles_.size() ? formatShows(styles_[style]) : DateShown::None;
-            std::optional<std::string> date;
-            if (shown != DateShown::None) date = dateText(value, shown, from1904_);
-            XlsCell& cell = add(column, date ? CellKind::Date : CellKind::Number);
-            if (date) {
-                cell.text = std::move(*date);
-            } else {
-                cell.numeric = true;
-                cell.number = value;
-            }
+            const std::uint8_t date = shownDate(style, value);
+            XlsCell& cell = add(column, date != 0 ? CellKind::Date : CellKind::Number);
+            cell.numeric = date == 0;
+            cell.date = date;
+            cell.number = value;
         };
         switch (type) {
             case kNumber: {
@@ -612,23 +784,26 @@ class RecordWalk {
                            rkNumber(u32(data, at + 2)));
                 break;
             case kSharedTextCell:
-                add(u16(data, 2), CellKind::SharedString).text = sharedTextList_.at(u32(data, 6));
+                add(u16(data, 2), CellKind::SharedString).text = sharedTextsFrom_ + u32(data, 6);
                 break;
             case kLabel:
             case kRichLabel: {
                 if (data.size() < 8) misfit(cellNamed(data), "a text", data.size(), 8, true);
                 ContinuedRecord in({data.substr(6)}, "the text of " + cellNamed(data));
-                std::string text = cellsVersion8_ ? in.text() : byteText(in, in.word());
-                add(u16(data, 2), CellKind::Text).text = std::move(text);
+                if (cellsVersion8_)
+                    in.text(texts_.nextText());
+                else
+                    byteText(in, in.word(), texts_.nextText());
+                add(u16(data, 2), CellKind::Text).text = texts_.close();
                 break;
             }
             case kBoolErr: {
                 const bool error = data[7] != 0;
                 const std::uint32_t value = static_cast<unsigned char>(data[6]);
                 add(u16(data, 2), error ? CellKind::Error : CellKind::Boolean).text =
-                    error        ? errorText(value)
-                    : value != 0 ? "TRUE"
-                                 : "FALSE";
+                    fixedText(error        ? errorText(value)
+                              : value != 0 ? "TRUE"
+                                           : "FALSE");
                 break;
             }
             case kFormula:
@@ -642,32 +817,36 @@ class RecordWalk {
         }
     }
 
-    // A formula's cached result: a number, or a mark that says a text (in
-    // the record that follows), a TRUE or FALSE, an error or an empty text.
+    // A formula's cached result: a number (the date it shows, where its
+    // style shows one), or a mark that says a text (in the record that
+    // follows), a TRUE or FALSE, an error or an empty text.
     void readFormula(std::string_view data) {
         XlsCell& cell = cellsOf_->emplace_back();
-        cell.row = u16(data, 0);
+        cell.row = static_cast<std::uint16_t>(u16(data, 0));
         cell.column = static_cast<std::uint16_t>(u16(data, 2));
         cell.kind = CellKind::Formula;
         formulaTextCell_ = kNoCell;
         if (u16(data, 12) != 0xFFFF) {
-            cell.numeric = true;
             std::memcpy(&cell.number, data.data() + 6, sizeof cell.number);
+            cell.date = shownDate(u16(data, 4), cell.number);
+            cell.numeric = cell.date == 0;
             return;
         }
         const std::uint32_t value = static_cast<unsigned char>(data[8]);
         switch (data[6]) {
-            case 0:
-                formulaTextCell_ = cellsOf_->size() - 1;
-                formulaCellRecord_ = data;
-                break;
             case 1:
-                cell.text = value != 0 ? "TRUE" : "FALSE";
+                cell.text = fixedText(value != 0 ? "TRUE" : "FALSE");
                 break;
             case 2:
-                cell.text = errorText(value);
+                cell.text = fixedText(errorText(value));
                 break;
             default:
+                // A text, which comes in the record that follows, or an empty one.
+                cell.text = fixedText("");
+                if (data[6] == 0) {
+                    formulaTextCell_ = cellsOf_->size() - 1;
+                    formulaCellRecord_ = data;
+                }
                 break;
         }
     }
@@ -675,6 +854,7 @@ class RecordWalk {
     void beginSheet(std::size_t at, std::string_view data) {
         begins_.push_back(at);
         recordInSheet_ = 1;
+        used_ = {};
         const std::uint32_t version = data.size() >= 2 ? u16(data, 0) : 0;
         const std::uint32_t kind = data.size() >= 4 ? u16(data, 2) : 0;
         if (begins_.size() == 1) {
@@ -700,7 +880,65 @@ class RecordWalk {
         if (!cells_)
             throw Broken{"the sheet \"" + sheet.name +
                          "\" is listed as a worksheet, but its first record does not begin one"};
-        if (!encrypted_) cellsOf_ = &sheet.cells;
+        if (encrypted_) return;
+        cellsOf_ = &sheet.cells;
+        const auto values = counts_.valuesBySheet.find(at);
+        if (values != counts_.valuesBySheet.end()) cellsOf_->reserve(values->second);
+    }
+
+    // The end of a sheet: its cells are held to the rows and columns it
+    // says it uses, and are then its own.
+    void endSheet() {
+        endedSheet_ = nullptr;
+        if (begins_.size() == 1) return;
+        if (cellsOf_) checkUsedRange();
+        const auto listed = sheetsByBegin_.find(begins_.back());
+        if (listed != sheetsByBegin_.end()) endedSheet_ = &sheets_[listed->second].name;
+        endedAtRecord_ = recordInSheet_;
+    }
+
+    void noteUsedRange(std::uint32_t type, std::string_view data) {
+        if (type == kRow) {
+            used_.rows.push_back({u16(data, 0), u16(data, 2), u16(data, 4)});
+        } else if (type == kDimensions && (data.size() == 14 || data.size() == 10)) {
+            // Excel 97 and later count rows in four bytes, earlier ones in two.
+            const bool wide = data.size() == 14;
+            used_.firstRow = wide ? u32(data, 0) : u16(data, 0);
+            used_.endRow = wide ? u32(data, 4) : u16(data, 2);
+            used_.firstColumn = u16(data, wide ? 8 : 4);
+            used_.endColumn = u16(data, wide ? 10 : 6);
+            // Excel says an empty sheet uses no row; a writer that leaves
+            // the range to its readers does the same.
+            used_.stated = used_.endRow > used_.firstRow && used_.endColumn > used_.firstColumn;
+        }
+    }
+
+    // A cell where the sheet says it uses no cell was moved there: its row
+    // or column was changed. A writer that gives too small a range still
+    // writes each row's columns, so a cell is held only to both.
+    void checkUsedRange() {
+        if (!used_.stated) return;
+        auto& rows = used_.rows;
+        bool sorted = false;
+        for (const XlsCell& cell : *cellsOf_) {
+            if (cell.row >= used_.firstRow && cell.row < used_.endRow &&
+                cell.column >= used_.firstColumn && cell.column < used_.endColumn)
+                continue;
+            if (!sorted) {
+                std::sort(rows.begin(), rows.end(),
+                          [](const auto& a, const auto& b) { return a.row < b.row; });
+                sorted = true;
+            }
+            auto row = std::lower_bound(rows.begin(), rows.end(), cell.row,
+                                        [](const auto& r, std::uint32_t n) { return r.row < n; });
+            for (; row != rows.end() && row->row == cell.row; ++row)
+                if (cell.column >= row->firstColumn && cell.column < row->endColumn) break;
+            if (row != rows.end() && row->row == cell.row) continue;
+            throw Broken{"the cell " + cellReference(cell.column, cell.row) + sheetNamed() +
+                         " lies outside the rows and columns its sheet says it uses (" +
+                         cellReference(used_.firstColumn, used_.firstRow) + " to " +
+                         cellReference(used_.endColumn - 1, used_.endRow - 1) + ")"};
+        }
     }
 
     // A record that holds cells has the length its type gives for what it
@@ -745,6 +983,16 @@ class RecordWalk {
                 misfit(cellNamed(data), "a formula of " + byteCount(formula), length, 22 + formula,
                        true);
         }
+        const bool oneCell = type == kBlank || (type != kNumbers && valuesIn(type, length) > 0);
+        if (oneCell && length >= 4) checkColumn(u16(data, 2), u16(data, 0));
+    }
+
+    // A sheet has 256 columns: a cell beyond them had its column changed.
+    void checkColumn(std::uint32_t column, std::uint32_t row) const {
+        if (column >= kColumns)
+            throw Broken{"the cell in column " + std::to_string(column + 1) + " of row " +
+                         std::to_string(row + 1) + sheetNamed() + " lies past the " +
+                         std::to_string(kColumns) + " columns a sheet has"};
     }
 
     // A record of numbers or empty cells side by side in a row: the row, the
@@ -771,6 +1019,7 @@ class RecordWalk {
                          (cells == 1 ? eachHolds : holds) + (cells == 1 ? " takes " : " take ") +
                          std::to_string(6 + entry * cells)};
         }
+        checkColumn(last, row);
     }
 
     [[noreturn]] static void misfit(const std::string& subject, const std::string& holds,
@@ -783,7 +1032,9 @@ class RecordWalk {
     std::string sheetNamed() const { return " of the sheet \"" + sheetAt(begins_.back()) + "\""; }
     // The record being walked, by its place in its sheet, first record 1.
     std::string recordNamed() const {
-        return "record " + std::to_string(recordInSheet_) + sheetNamed();
+        const std::string record = "record " + std::to_string(recordInSheet_);
+        return begins_.size() == 1 ? record + " of its workbook, before its sheets"
+                                   : record + sheetNamed();
     }
     // The cell a record holds, or the record where it is too short to say.
     std::string cellNamed(std::string_view data) const {
@@ -800,6 +1051,7 @@ class RecordWalk {
     static constexpr std::size_t kNoCell = ~std::size_t{0};
 
     std::size_t streamSize_;
+    RecordCounts counts_;
     int depth_ = 0;
     std::vector<std::size_t> begins_;  // where each sheet (the global one first) begins
     std::vector<Sheet> sheets_;        // the list of sheets: where each begins, its name
@@ -809,8 +1061,13 @@ class RecordWalk {
     bool cells_ = false;          // the sheet being walked holds rows of cells
     bool cellsVersion8_ = false;  // ... in the records of Excel 97 and later
     std::size_t recordInSheet_ = 0;
+    UsedRange used_;                                              // of the sheet being walked
+    const std::string* endedSheet_ = nullptr;                     // the listed sheet just ended
+    std::size_t endedAtRecord_ = 0;                               // ... by its record
     std::unordered_map<std::size_t, std::size_t> sheetsByBegin_;  // the list's entries by place
-    std::vector<std::string> sharedTextList_;                     // UTF-8
+    XlsTexts texts_;
+    std::uint32_t sharedTextsFrom_ = 0;  // the number of the first shared text in `texts_`
+    std::unordered_map<std::string, std::uint32_t> fixedTexts_;
     std::uint32_t continuedType_ = 0;
     std::vector<std::string_view> continued_;  // a record and its CONTINUE records so far
     std::vector<XlsCell>* cellsOf_ = nullptr;  // of the worksheet being walked
@@ -823,6 +1080,43 @@ class RecordWalk {
 
 }  // namespace
 
+std::string xlsDateText(const XlsCell& cell) {
+    const auto shown = static_cast<DateShown>(cell.date & ~kDateFrom1904);
+    return dateText(cell.number, shown, (cell.date & kDateFrom1904) != 0)
+        .value_or(excelGeneralText(cell.number));
+}
+
+void XlsTexts::reserve(std::size_t texts, std::size_t bytes) {
+    ends_.reserve(ends_.size() + texts);
+    bytes_.reserve(bytes_.size() + bytes);
+}
+
+std::uint32_t XlsTexts::close() {
+    // Their ends are kept in four bytes each; a reader holds no more.
+    if (bytes_.size() > std::numeric_limits<std::uint32_t>::max() ||
+        ends_.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::bad_alloc();
+    ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+    return static_cast<std::uint32_t>(ends_.size() - 1);
+}
+
+std::uint32_t XlsTexts::add(std::string_view text) {
+    bytes_.append(text);
+    return close();
+}
+
+bool XlsTexts::assign(std::string bytes, std::vector<std::uint32_t> ends) {
+    std::uint32_t last = 0;
+    for (std::uint32_t end : ends) {
+        if (end < last || end > bytes.size()) return false;
+        last = end;
+    }
+    if (last != bytes.size()) return false;
+    bytes_ = std::move(bytes);
+    ends_ = std::move(ends);
+    return true;
+}
+
 bool compoundFileHolds(std::string_view file, std::string_view stream) {
     if (!file.starts_with(kCompoundFileSignature) || file.size() < 512) return false;
     try {
@@ -832,7 +1126,7 @@ bool compoundFileHolds(std::string_view file, std::string_view stream) {
     }
 }
 
-XlsStructure xlsStructure(std::string_view file) {
+XlsStructure xlsStructure(std::string file) {
     XlsStructure found;
     if (!file.starts_with(kCompoundFileSignature)) return found;
     if (file.size() < 512) {
@@ -840,16 +1134,24 @@ XlsStructure xlsStructure(std::string_view file) {
         return found;
     }
     try {
-        const CompoundFile compound(file);
-        std::optional<std::string> stream = compound.stream("Workbook");
-        if (!stream) stream = compound.stream("Book");
+        std::optional<std::string> stream;
+        {
+            const CompoundFile compound(file);
+            stream = compound.stream("Workbook");
+            if (!stream) stream = compound.stream("Book");
+        }
+        // The walk needs the stream alone: the file's memory goes to its cells.
+        std::string().swap(file);
         if (stream) {
             RecordWalk walk(*stream);
             found.workbook = true;
             found.encrypted = walk.encrypted();
             found.worksheets = walk.worksheets();
             found.biffVersion = walk.biff8() ? 8 : 5;
-            if (!found.encrypted) found.sheets = walk.takeWorksheets();
+            if (!found.encrypted) {
+                found.sheets = walk.takeWorksheets();
+                found.texts = walk.takeTexts();
+            }
         }
     } catch (const Broken& broken) {
         found.fault = broken.why;

@@ -24,19 +24,38 @@ namespace {
 // What the reading process sends back: a status, then the workbook.
 //   status: i32 (0 = read, kPasswordStatus, kNoWorkbookStatus, or
 //   kStructureStatus followed by the fault as a text)
-//   version: u32, sheet count: u32, then per sheet its name and its cells in
-//   the order of their rows and columns as (row u32, column u16, kind u8,
-//   numeric u8, number f64, text) until a row of ~0u.
+//   version: u32; the texts: their bytes (u64 count, bytes), where each ends
+//   (u64 count, u32 each); sheet count: u32, then per sheet its name and its
+//   cells in the order of their rows and columns (u64 count, XlsCell each).
+// A text is a u32 length and its bytes.
 constexpr std::int32_t kPasswordStatus = 1;
 constexpr std::int32_t kStructureStatus = 2;
 constexpr std::int32_t kNoWorkbookStatus = 3;
-constexpr std::uint32_t kEndOfSheet = ~0u;
 // The reading process's exit status when it ran out of the memory it is
 // allowed: the file asked for more than a workbook of its size needs.
 constexpr int kOutOfMemoryExit = 4;
-// A binary workbook holds at most 65536 rows of 256 cells per sheet; the
-// reading process never sends more than this.
-constexpr std::size_t kMaxReplyBytes = 1ull << 30;
+// A damaged file can also keep the reader going round in circles: one that
+// takes far longer than any real workbook needs is given up.
+constexpr int kMaxReadingMilliseconds = 20000;
+
+// What the reading process may take beyond what it inherited, for a file of
+// `fileBytes`, and the most its reply may hold. A sound workbook needs,
+// beside the program's own: while its stream is taken out of the file, the
+// file and the stream (2 × the file); then the stream and its cells at 16
+// bytes each, where the densest record keeps a cell in 6 bytes (a run of
+// numbers), 2.7 × the file, and as much again while cells written out of
+// order are put in order; where the file holds texts instead of such runs,
+// each character in no more than its byte of the file and four bytes for
+// where each text ends, a text taking at least three (2.4 ×). At most 6.4 ×
+// the file: 8 × leaves room for the allocator's rounding, and a file whose
+// counts ask for more is damaged.
+std::uint64_t readingBudget(std::uint64_t fileBytes) {
+    constexpr std::uint64_t kProgram = std::uint64_t{256} << 20;
+    constexpr std::uint64_t kPerFileByte = 8;
+    constexpr std::uint64_t kMost = std::uint64_t{1} << 62;
+    return fileBytes >= (kMost - kProgram) / kPerFileByte ? kMost
+                                                          : kProgram + kPerFileByte * fileBytes;
+}
 
 class Writer {
   public:
@@ -50,26 +69,56 @@ class Writer {
         put(static_cast<std::uint32_t>(s.size()));
         raw(s.data(), s.size());
     }
+    // A count and the items, written straight from where they are.
+    template <typename T>
+    void items(const T* first, std::size_t count) {
+        put(static_cast<std::uint64_t>(count));
+        flush();
+        send(first, count * sizeof(T));
+    }
     void raw(const void* data, std::size_t size) {
         const char* bytes = static_cast<const char*>(data);
         buffer_.append(bytes, size);
         if (buffer_.size() > (1 << 20)) flush();
     }
     void flush() {
-        std::size_t done = 0;
-        while (done < buffer_.size()) {
-            ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) _exit(3);
-            done += static_cast<std::size_t>(wrote);
-        }
+        send(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
 
   private:
+    void send(const void* data, std::size_t size) const {
+        const char* bytes = static_cast<const char*>(data);
+        std::size_t done = 0;
+        while (done < size) {
+            ssize_t wrote = ::write(fd_, bytes + done, size - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) _exit(3);
+            done += static_cast<std::size_t>(wrote);
+        }
+    }
     int fd_;
     std::string buffer_;
 };
+
+// The cells in the order of their rows and columns; of a cell written twice,
+// what was written last.
+void putInOrder(std::vector<XlsCell>& cells) {
+    const auto before = [](const XlsCell& a, const XlsCell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    };
+    if (std::adjacent_find(cells.begin(), cells.end(), [&](const XlsCell& a, const XlsCell& b) {
+            return !before(a, b);
+        }) == cells.end())
+        return;
+    std::stable_sort(cells.begin(), cells.end(), before);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i + 1 < cells.size() && !before(cells[i], cells[i + 1])) continue;
+        cells[kept++] = cells[i];
+    }
+    cells.resize(kept);
+}
 
 // The reading process: the workbook's records, checked as they are walked,
 // and the cells of every worksheet, written to the pipe. It runs apart so that
@@ -100,55 +149,88 @@ void readInChild(const char* path, int fd) {
     }
     out.put<std::int32_t>(0);
     out.put<std::uint32_t>(structure.biffVersion);
+    const XlsTexts& texts = structure.texts;
+    out.items(texts.bytes().data(), texts.bytes().size());
+    out.items(texts.ends().data(), texts.ends().size());
     out.put<std::uint32_t>(static_cast<std::uint32_t>(structure.sheets.size()));
     for (XlsSheetCells& sheet : structure.sheets) {
         out.text(sheet.name);
-        auto& cells = sheet.cells;
-        std::stable_sort(cells.begin(), cells.end(), [](const XlsCell& a, const XlsCell& b) {
-            return a.row != b.row ? a.row < b.row : a.column < b.column;
-        });
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const XlsCell& cell = cells[i];
-            // A cell written twice holds what was written last.
-            if (i + 1 < cells.size() && cells[i + 1].row == cell.row &&
-                cells[i + 1].column == cell.column)
-                continue;
-            out.put<std::uint32_t>(cell.row);
-            out.put<std::uint16_t>(cell.column);
-            out.put<std::uint8_t>(static_cast<std::uint8_t>(cell.kind));
-            out.put<std::uint8_t>(cell.numeric ? 1 : 0);
-            out.put<double>(cell.number);
-            out.text(cell.text);
-        }
-        out.put<std::uint32_t>(kEndOfSheet);
+        putInOrder(sheet.cells);
+        out.items(sheet.cells.data(), sheet.cells.size());
     }
 }
 
-class Reader {
+// What the reading process sends, taken from the pipe as it comes: within the
+// time any real workbook needs and the bytes a workbook of the file's size
+// can give.
+class Reply {
   public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+    // The reply stopped before its end: `why` says how ("it was still
+    // reading after 20 seconds"), or is empty where the process ended.
+    struct Stopped {
+        std::string why;
+    };
+
+    Reply(int fd, std::uint64_t most)
+        : fd_(fd),
+          deadline_(std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(kMaxReadingMilliseconds)),
+          left_(most) {}
+
     template <typename T>
     T get() {
         T value;
-        need(sizeof value);
-        std::memcpy(&value, bytes_.data() + at_, sizeof value);
-        at_ += sizeof value;
+        read(&value, sizeof value);
         return value;
     }
     std::string text() {
-        auto length = get<std::uint32_t>();
-        need(length);
-        std::string s = bytes_.substr(at_, length);
-        at_ += length;
+        std::string s(length(get<std::uint32_t>(), 1), '\0');
+        read(s.data(), s.size());
         return s;
+    }
+    // A count, and as many items, read into memory only once the count is
+    // found to fit what is left of the reply.
+    template <typename T>
+    std::vector<T> items() {
+        std::vector<T> all(length(get<std::uint64_t>(), sizeof(T)));
+        read(all.data(), all.size() * sizeof(T));
+        return all;
+    }
+    std::string bytes() {
+        std::string all(length(get<std::uint64_t>(), 1), '\0');
+        read(all.data(), all.size());
+        return all;
     }
 
   private:
-    void need(std::size_t size) {
-        if (bytes_.size() - at_ < size) damaged("its reader did not read it to its end");
+    std::size_t length(std::uint64_t count, std::size_t each) const {
+        if (count > left_ / each) throw Stopped{"it found more cells than a workbook can hold"};
+        return static_cast<std::size_t>(count);
     }
-    const std::string& bytes_;
-    std::size_t at_ = 0;
+    void read(void* into, std::size_t size) {
+        if (size > left_) throw Stopped{"it found more cells than a workbook can hold"};
+        left_ -= size;
+        char* bytes = static_cast<char*>(into);
+        while (size > 0) {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline_ - std::chrono::steady_clock::now())
+                                  .count();
+            pollfd ready{fd_, POLLIN, 0};
+            const int polled = wait > 0 ? ::poll(&ready, 1, static_cast<int>(wait)) : 0;
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled <= 0) throw Stopped{"it was still reading after " + seconds() + " seconds"};
+            const ssize_t got = ::read(fd_, bytes, size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) throw Stopped{};
+            bytes += got;
+            size -= static_cast<std::size_t>(got);
+        }
+    }
+    static std::string seconds() { return std::to_string(kMaxReadingMilliseconds / 1000); }
+
+    int fd_;
+    std::chrono::steady_clock::time_point deadline_;
+    std::uint64_t left_;
 };
 
 constexpr const char* kTooBig =
@@ -182,146 +264,167 @@ void checkFirstBytes(const std::filesystem::path& path) {
     notThisKind("an Excel workbook", "it does not begin as an .xls file does");
 }
 
-}  // namespace
-
-XlsSheet::XlsSheet(std::vector<std::vector<Cell>> rows) : rows_(std::move(rows)) {
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        if (rows_[r].empty()) continue;
-        lastRow_ = static_cast<std::int64_t>(r);
-        lastColumn_ = std::max<std::int64_t>(lastColumn_, rows_[r].back().column);
+// The reading process, from its start until it has ended and its status is
+// known; one that is given up is killed, and none outlives its holder.
+class ReadingProcess {
+  public:
+    explicit ReadingProcess(const std::filesystem::path& path) {
+        std::error_code unknown;
+        const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+        budget_ = readingBudget(unknown ? 0 : size);
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) cannotRead(errno);
+        std::fflush(nullptr);  // nothing buffered may be written twice by the child
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ < 0) {
+            const int error = errno;
+            close(fds[0]);
+            close(fds[1]);
+            cannotRead(error);
+        }
+        if (pid_ == 0) {
+            platform::text::endWithParent(parent);
+            platform::text::crashBySignal();
+            close(fds[0]);
+            platform::text::limitChildGrowth(budget_);
+            try {
+                readInChild(path.c_str(), fds[1]);
+            } catch (const std::bad_alloc&) {
+                _exit(kOutOfMemoryExit);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        fd_ = fds[0];
     }
+    ~ReadingProcess() {
+        if (fd_ >= 0) close(fd_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    ReadingProcess(const ReadingProcess&) = delete;
+    ReadingProcess& operator=(const ReadingProcess&) = delete;
+
+    int fd() const { return fd_; }
+    std::uint64_t budget() const { return budget_; }
+
+    // Waits for the process to end; why it failed, or "" where it did its
+    // work. A process given up (`stopped` says why) is killed first.
+    std::string end(const std::string& stopped = "") {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        if (!stopped.empty()) kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        if (!stopped.empty()) return stopped;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryExit) damaged(kTooBig);
+        if (WIFSIGNALED(status))
+            return std::string("it ended with the signal ") + strsignal(WTERMSIG(status));
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return "it ended with the status " + std::to_string(WEXITSTATUS(status));
+        return "";
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::uint64_t budget_ = 0;
+};
+
+[[noreturn]] void readerStopped(const std::string& why) {
+    throw TableOpenError(TableOpenError::Reason::ReaderStopped,
+                         "The file stopped the reader and is likely damaged (" + why + ").");
 }
 
-const XlsSheet::Cell* XlsSheet::find(std::size_t row, std::size_t column) const {
-    if (row >= rows_.size()) return nullptr;
-    const auto& cells = rows_[row];
-    auto it = std::lower_bound(cells.begin(), cells.end(), column,
-                               [](const Cell& c, std::size_t col) { return c.column < col; });
-    return it != cells.end() && it->column == column ? &*it : nullptr;
+}  // namespace
+
+XlsSheet::XlsSheet(std::vector<XlsCell> cells, std::shared_ptr<const XlsTexts> texts)
+    : cells_(std::move(cells)), texts_(std::move(texts)) {
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const XlsCell& cell = cells_[i];
+        if (cell.kind > CellKind::Date || cell.kind == CellKind::Empty ||
+            (!cell.numeric && cell.date == 0 && cell.text >= texts_->size()))
+            damaged("its reader gave a cell it does not hold");
+        if (i > 0 && (cells_[i - 1].row > cell.row ||
+                      (cells_[i - 1].row == cell.row && cells_[i - 1].column >= cell.column)))
+            damaged("its reader gave the cells of a row out of order");
+        lastColumn_ = std::max<std::int64_t>(lastColumn_, cell.column);
+    }
+    if (cells_.empty()) return;
+    lastRow_ = cells_.back().row;
+    rowStarts_.assign(static_cast<std::size_t>(lastRow_) + 2, 0);
+    for (const XlsCell& cell : cells_) ++rowStarts_[cell.row + 1u];
+    for (std::size_t r = 1; r < rowStarts_.size(); ++r) rowStarts_[r] += rowStarts_[r - 1];
+}
+
+const XlsCell* XlsSheet::find(std::size_t row, std::size_t column) const {
+    if (row + 1 >= rowStarts_.size()) return nullptr;
+    const auto first = cells_.begin() + rowStarts_[row];
+    const auto last = cells_.begin() + rowStarts_[row + 1];
+    auto it = std::lower_bound(first, last, column,
+                               [](const XlsCell& c, std::size_t col) { return c.column < col; });
+    return it != last && it->column == column ? &*it : nullptr;
 }
 
 std::string XlsSheet::field(std::size_t record, std::size_t field) const {
     if (static_cast<std::int64_t>(record) > lastRow_)
         throw UserError("row " + std::to_string(record + 1) + " is not in the sheet");
-    const Cell* cell = find(record, field);
+    const XlsCell* cell = find(record, field);
     if (!cell) return "";
-    return cell->numeric ? excelGeneralText(cell->number) : cell->text;
+    if (cell->date != 0) return xlsDateText(*cell);
+    if (cell->numeric) return excelGeneralText(cell->number);
+    return std::string((*texts_)[cell->text]);
 }
 
 CellKind XlsSheet::cellKind(std::size_t row, std::size_t column) const {
-    const Cell* cell = find(row, column);
+    const XlsCell* cell = find(row, column);
     return cell ? cell->kind : CellKind::Empty;
 }
 
 std::optional<double> XlsSheet::cellNumber(std::size_t row, std::size_t column) const {
-    const Cell* cell = find(row, column);
+    const XlsCell* cell = find(row, column);
     if (!cell || !cell->numeric) return std::nullopt;
     return cell->number;
 }
 
 XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
     checkFirstBytes(path);
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) cannotRead(errno);
-    std::fflush(nullptr);  // nothing buffered may be written twice by the child
-    const pid_t parent = getpid();
-    pid_t child = fork();
-    if (child < 0) {
-        const int error = errno;
-        close(fds[0]);
-        close(fds[1]);
-        cannotRead(error);
-    }
-    if (child == 0) {
-        platform::text::endWithParent(parent);
-        platform::text::crashBySignal();
-        close(fds[0]);
-        std::error_code unknown;
-        const std::uintmax_t size = std::filesystem::file_size(path, unknown);
-        platform::text::limitReadingChildMemory(unknown ? 0 : size);
-        try {
-            readInChild(path.c_str(), fds[1]);
-        } catch (const std::bad_alloc&) {
-            _exit(kOutOfMemoryExit);
+    ReadingProcess reading(path);
+    Reply in(reading.fd(), reading.budget());
+    std::int32_t reported = 0;
+    std::string fault;
+    try {
+        reported = in.get<std::int32_t>();
+        if (reported == kStructureStatus) fault = in.text();
+        if (reported == 0) {
+            biffVersion_ = in.get<std::uint32_t>();
+            auto texts = std::make_shared<XlsTexts>();
+            std::string bytes = in.bytes();
+            if (!texts->assign(std::move(bytes), in.items<std::uint32_t>()))
+                damaged("its reader gave texts that do not hold together");
+            const auto count = in.get<std::uint32_t>();
+            for (std::uint32_t s = 0; s < count; ++s) {
+                names_.push_back(in.text());
+                sheets_.push_back(std::make_unique<XlsSheet>(in.items<XlsCell>(), texts));
+            }
         }
-        _exit(0);
+    } catch (const Reply::Stopped& stopped) {
+        // A reply cut short is the process's end; its status says why.
+        const std::string why = reading.end(stopped.why);
+        if (!why.empty()) readerStopped(why);
+        damaged("its reader did not read it to its end");
     }
-    close(fds[1]);
-    std::string reply;
-    char buffer[1 << 16];
-    std::string runaway;
-    // A damaged file can also keep the reader going round in circles: one that
-    // takes far longer than any real workbook needs is given up.
-    constexpr int kMaxMilliseconds = 20000;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxMilliseconds);
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        deadline - std::chrono::steady_clock::now())
-                        .count();
-        pollfd ready{fds[0], POLLIN, 0};
-        int polled = left > 0 ? poll(&ready, 1, static_cast<int>(left)) : 0;
-        if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0) {
-            runaway = "it was still reading after " + std::to_string(kMaxMilliseconds / 1000) +
-                      " seconds";
-            break;
-        }
-        ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        if (reply.size() + static_cast<std::size_t>(got) > kMaxReplyBytes) {
-            runaway = "it found more cells than a workbook can hold";
-            break;
-        }
-        reply.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fds[0]);
-    if (!runaway.empty()) kill(child, SIGKILL);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (runaway.empty() && WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryExit)
-        damaged(kTooBig);
-    if (runaway.empty() && WIFSIGNALED(status))
-        runaway = std::string("it ended with the signal ") + strsignal(WTERMSIG(status));
-    else if (runaway.empty() && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
-        runaway = "it ended with the status " + std::to_string(WEXITSTATUS(status));
-    if (!runaway.empty())
-        throw TableOpenError(
-            TableOpenError::Reason::ReaderStopped,
-            "The file stopped the reader and is likely damaged (" + runaway + ").");
-
-    Reader in(reply);
-    const auto reported = in.get<std::int32_t>();
+    if (const std::string why = reading.end(); !why.empty()) readerStopped(why);
     if (reported == kPasswordStatus) needsPassword();
     if (reported == kNoWorkbookStatus) notThisKind("an Excel workbook", "it holds no workbook");
-    if (reported == kStructureStatus) damaged(in.text());
+    if (reported == kStructureStatus) damaged(fault);
     if (reported != 0) damaged("its reader did not read it to its end");
-    biffVersion_ = in.get<std::uint32_t>();
-    const auto count = in.get<std::uint32_t>();
-    for (std::uint32_t s = 0; s < count; ++s) {
-        names_.push_back(in.text());
-        std::vector<std::vector<XlsSheet::Cell>> rows;
-        for (;;) {
-            const auto row = in.get<std::uint32_t>();
-            if (row == kEndOfSheet) break;
-            XlsSheet::Cell cell;
-            cell.column = in.get<std::uint16_t>();
-            const auto kind = in.get<std::uint8_t>();
-            cell.numeric = in.get<std::uint8_t>() != 0;
-            cell.number = in.get<double>();
-            std::string text = in.text();
-            if (row >= 65536 || kind > static_cast<std::uint8_t>(CellKind::Date))
-                damaged("its reader gave a cell outside the sheet");
-            cell.kind = static_cast<CellKind>(kind);
-            cell.text = cell.kind == CellKind::Date ? text : utf8ToWindows1252(text);
-            if (rows.size() <= row) rows.resize(row + 1);
-            if (!rows[row].empty() && rows[row].back().column >= cell.column)
-                damaged("its reader gave the cells of a row out of order");
-            rows[row].push_back(std::move(cell));
-        }
-        sheets_.push_back(std::make_unique<XlsSheet>(std::move(rows)));
-    }
 }
 
 SheetSource& XlsWorkbook::sheet(std::size_t index) {

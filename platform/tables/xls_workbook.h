@@ -6,21 +6,18 @@
 #include <vector>
 
 #include "platform/tables/xls_sheet.h"
+#include "platform/tables/xls_structure.h"
 
 namespace platform::tables {
 
-// One worksheet of a binary (.xls) workbook, its cells copied out of the
-// reader when the sheet is first asked for.
+// One worksheet of a binary (.xls) workbook, its cells as its reader handed
+// them over: in the order of their rows and columns, sixteen bytes each, the
+// texts they name kept once for the whole workbook.
 class XlsSheet : public SheetSource {
   public:
-    struct Cell {
-        std::uint16_t column;
-        CellKind kind;
-        bool numeric;      // a number, or a formula's numeric result
-        double number;     // when numeric
-        std::string text;  // otherwise, Windows-1252
-    };
-    explicit XlsSheet(std::vector<std::vector<Cell>> rows);
+    // Throws TableOpenError (Damaged) for cells out of that order, or that
+    // name a text `texts` does not hold.
+    XlsSheet(std::vector<XlsCell> cells, std::shared_ptr<const XlsTexts> texts);
 
     std::int64_t lastUsedRow() const override { return lastRow_; }
     std::int64_t lastUsedColumn() const override { return lastColumn_; }
@@ -29,18 +26,22 @@ class XlsSheet : public SheetSource {
     std::optional<double> cellNumber(std::size_t row, std::size_t column) const override;
 
   private:
-    const Cell* find(std::size_t row, std::size_t column) const;
-    std::vector<std::vector<Cell>> rows_;
+    const XlsCell* find(std::size_t row, std::size_t column) const;
+    std::vector<XlsCell> cells_;
+    // Where the cells of each row begin in `cells_`, and after the last row
+    // where they end.
+    std::vector<std::uint32_t> rowStarts_;
+    std::shared_ptr<const XlsTexts> texts_;
     std::int64_t lastRow_ = -1;
     std::int64_t lastColumn_ = -1;
 };
 
 // A binary Excel workbook (Excel 5 to 2003) read through its own record walk,
-// which checks every record before it takes a cell from it. The walk runs in
-// a child process with bounded memory and time that hands back the cells: a
-// file that makes it fail or run away is refused with a message, and the
-// program goes on. Writing goes through another library, so nothing here
-// assumes the workbook stays as read.
+// which checks every record before it takes a cell from it, the whole file
+// before any cell is used. The walk runs in a child process with bounded
+// memory and time that hands back the cells: a file that makes it fail or run
+// away is refused with a message, and the program goes on. Writing goes
+// through another library, so nothing here assumes the workbook stays as read.
 class XlsWorkbook : public Workbook {
   public:
     // Throws TableOpenError (Damaged) when the file cannot be read, also for a

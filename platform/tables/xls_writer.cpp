@@ -205,9 +205,12 @@ void XlsWriter::setField(std::size_t record, std::size_t column, const std::stri
 
 std::string XlsWriter::run(const std::vector<std::string>& args) const {
     // No performance data: the virtual machine would keep them in the
-    // temporary folder, which the writer does not need.
-    std::vector<std::string> argv{helper_.java, "-Djava.awt.headless=true", "-XX:-UsePerfData",
-                                  "-cp",        helper_.classPath,          "XlsWrite"};
+    // temporary folder, which the writer does not need. One collector: on a
+    // run this short the parallel one's threads cost more than they save,
+    // and it keeps about half the memory.
+    std::vector<std::string> argv{
+        helper_.java, "-Djava.awt.headless=true", "-XX:-UsePerfData", "-XX:+UseSerialGC",
+        "-cp",        helper_.classPath,          "XlsWrite"};
     argv.insert(argv.end(), args.begin(), args.end());
     platform::shell::RunResult r = platform::shell::runProgram(argv, helper_.timeout);
     const std::string why = helperReason(r.errorOutput);

@@ -41,14 +41,19 @@ std::uintmax_t currentAddressSpace() {
 #endif
 
 void limitReadingChildMemory(std::uintmax_t fileBytes) {
+    constexpr std::uintmax_t least = std::uintmax_t{256} << 20;
+    constexpr std::uintmax_t most = std::numeric_limits<rlim_t>::max() / 2;
+    limitChildGrowth(fileBytes >= most / 16 ? most : std::max(least, 16 * fileBytes));
+}
+
+void limitChildGrowth(std::uintmax_t growth) {
 #ifdef ZV_ADDRESS_SANITIZER
-    (void)fileBytes;
+    (void)growth;
 #else
     const std::uintmax_t inherited = currentAddressSpace();
     if (inherited == 0) return;  // no sound limit without it
-    constexpr std::uintmax_t least = std::uintmax_t{256} << 20;
     constexpr std::uintmax_t most = std::numeric_limits<rlim_t>::max() / 2;
-    const std::uintmax_t growth = fileBytes >= most / 16 ? most : std::max(least, 16 * fileBytes);
+    growth = std::min(growth, most);
     const std::uintmax_t wanted = inherited >= most - growth ? most : inherited + growth;
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) != 0) return;

@@ -11,4 +11,8 @@ namespace platform::text {
 // AddressSanitizer, whose shadow memory needs a vast address space.
 void limitReadingChildMemory(std::uintmax_t fileBytes);
 
+// The same bound for a reader that knows what a sound file of its kind needs:
+// the address space may grow by `growth` bytes beyond what it inherited.
+void limitChildGrowth(std::uintmax_t growth);
+
 }  // namespace platform::text

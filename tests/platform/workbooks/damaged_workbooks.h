@@ -45,7 +45,9 @@ class XlsRecords {
     static constexpr std::uint32_t kSharedTextCell = 0x00FD;
     static constexpr std::uint32_t kRow = 0x0208;
     static constexpr std::uint32_t kBof = 0x0809;
+    static constexpr std::uint32_t kEof = 0x000A;
     static constexpr std::uint32_t kRowIndex = 0x020B;
+    static constexpr std::uint32_t kDimensions = 0x0200;
 
     XlsRecords() : file_(platform::text::readFileBytes(fixture("list.xls"))) {}
 
@@ -61,7 +63,7 @@ class XlsRecords {
     // sheet begins in the stream.
     std::size_t cell(std::uint32_t row, std::uint32_t column) const {
         const std::size_t sheet = u32(find(kBoundSheet) + 4);
-        for (std::size_t at = sheet; typeAt(at) != 0x000A; at += 4 + length(at)) {
+        for (std::size_t at = sheet; typeAt(at) != kEof; at += 4 + length(at)) {
             const std::uint32_t type = typeAt(at);
             const bool isCell = type == kSharedTextCell || type == 0x027E || type == 0x0203;
             if (isCell && u16(at + 4) == row && u16(at + 6) == column) return at;
@@ -81,19 +83,16 @@ class XlsRecords {
     }
     XlsRecords& splice(std::size_t at, std::size_t old, std::uint32_t type,
                        const std::string& body) {
-        std::string records = stream();
-        records.replace(at, old, le16(type) + le16(static_cast<std::uint32_t>(body.size())) + body);
-        records.resize(kStreamBytes, '\0');
-        file_.replace(kStream, kStreamBytes, records);
-        const long moved = static_cast<long>(body.size() + 4) - static_cast<long>(old);
-        for (int nth = 0; nth < 2; ++nth) {
-            const std::size_t entry = find(kBoundSheet, nth) + 4;
-            if (u32(entry) > at) put32(entry, static_cast<std::uint32_t>(u32(entry) + moved));
-        }
-        return *this;
+        return spliceBytes(at, old,
+                           le16(type) + le16(static_cast<std::uint32_t>(body.size())) + body);
     }
+    XlsRecords& remove(std::size_t at) { return spliceBytes(at, 4 + length(at), ""); }
     XlsRecords& retype(std::size_t at, std::uint32_t type) { return replace(at, type, body(at)); }
     // Puts a number into the stream at `at`.
+    XlsRecords& put16(std::size_t at, std::uint32_t value) {
+        file_.replace(kStream + at, 2, le16(value));
+        return *this;
+    }
     XlsRecords& put32(std::size_t at, std::uint32_t value) {
         file_.replace(kStream + at, 4, le32(value));
         return *this;
@@ -109,9 +108,37 @@ class XlsRecords {
             at, kBoundSheet,
             entry + static_cast<char>(name.size()) + static_cast<char>(wide) + characters);
     }
+    // The workbook without its second sheet, "Notes", the last in the
+    // stream: a workbook of one sheet is read without a picker, so a keyword
+    // run reaches its records.
+    XlsRecords& withoutSecondSheet() {
+        const std::size_t notes = find(kBoundSheet, 1);
+        std::string records = stream().substr(0, u32(notes + 4));
+        records.resize(kStreamBytes, '\0');
+        file_.replace(kStream, kStreamBytes, records);
+        return remove(notes);
+    }
     const std::string& file() const { return file_; }
 
   private:
+    XlsRecords& spliceBytes(std::size_t at, std::size_t old, const std::string& bytes) {
+        std::string records = stream();
+        records.replace(at, old, bytes);
+        records.resize(kStreamBytes, '\0');
+        file_.replace(kStream, kStreamBytes, records);
+        const long moved = static_cast<long>(bytes.size()) - static_cast<long>(old);
+        for (std::size_t entry : sheetEntries())
+            if (length(entry) >= 4 && u32(entry + 4) > at)
+                put32(entry + 4, static_cast<std::uint32_t>(u32(entry + 4) + moved));
+        return *this;
+    }
+    // Where the entries of the workbook's list of sheets begin.
+    std::vector<std::size_t> sheetEntries() const {
+        std::vector<std::size_t> entries;
+        for (std::size_t at = 0; at + 4 <= kStreamBytes && typeAt(at) != kEof; at += 4 + length(at))
+            if (typeAt(at) == kBoundSheet) entries.push_back(at);
+        return entries;
+    }
     std::string stream() const { return file_.substr(kStream, kStreamBytes); }
     std::uint32_t u16(std::size_t at) const {
         return static_cast<unsigned char>(file_[kStream + at]) |
@@ -230,7 +257,65 @@ inline std::vector<DamagedWorkbook> damagedWorkbooks() {
     XlsRecords rowIndex;
     const std::size_t sheet = rowIndex.find(XlsRecords::kBof, 1);
     rowIndex.insert(sheet + 4 + rowIndex.body(sheet).size(), XlsRecords::kRowIndex, "");
-    return {
+    // list.xls of one sheet, "Addresses" (A1 to G8), changed where damage
+    // moves its cells, ends it early or breaks its entry in the list of
+    // sheets. Read as it was, each runs to the reports or further.
+    const auto oneSheet = [](void (*edit)(XlsRecords&)) {
+        XlsRecords xls;
+        xls.withoutSecondSheet();
+        edit(xls);
+        return xls.file();
+    };
+    std::vector<DamagedWorkbook> damagedXls = {
+        {"cell_below_its_sheet.xls", oneSheet([](XlsRecords& x) { x.put16(x.cell(7, 4) + 4, 8); }),
+         Reason::Damaged,
+         "The file is damaged: the cell E9 of the sheet \"Addresses\" lies outside the rows and "
+         "columns its sheet says it uses (A1 to G8)."},
+        {"cell_in_the_last_row.xls",
+         oneSheet([](XlsRecords& x) { x.put16(x.cell(7, 4) + 4, 65535); }), Reason::Damaged,
+         "The file is damaged: the cell E65536 of the sheet \"Addresses\" lies outside the rows "
+         "and columns its sheet says it uses (A1 to G8)."},
+        {"sheet_ended_early.xls", oneSheet([](XlsRecords& x) {
+             x.remove(x.find(XlsRecords::kEof, 1));
+             x.insert(x.find(XlsRecords::kRow, 4), XlsRecords::kEof, "");
+         }),
+         Reason::Damaged,
+         "The file is damaged: the sheet \"Addresses\" ends at its record 60, before its cells "
+         "do."},
+        {"cell_as_sheet_end.xls",
+         oneSheet([](XlsRecords& x) { x.retype(x.cell(4, 0), XlsRecords::kEof); }), Reason::Damaged,
+         "The file is damaged: record 61 of the sheet \"Addresses\" takes 10 bytes in its record, "
+         "where the end of a sheet takes 0."},
+        {"cell_past_the_last_column.xls",
+         oneSheet([](XlsRecords& x) { x.put16(x.cell(1, 0) + 6, 65535); }), Reason::Damaged,
+         "The file is damaged: the cell in column 65536 of row 2 of the sheet \"Addresses\" lies "
+         "past the 256 columns a sheet has."},
+        {"sheet_name_past_its_entry.xls",
+         oneSheet([](XlsRecords& x) { x.put16(x.find(XlsRecords::kBoundSheet) + 10, 20); }),
+         Reason::Damaged,
+         "The file is damaged: the entry of sheet 1 in its workbook's list of sheets takes 17 "
+         "bytes in its record, where an entry with a name of 20 characters takes at least 28."},
+        {"sheet_entry_without_name.xls", oneSheet([](XlsRecords& x) {
+             x.replace(x.find(XlsRecords::kBoundSheet), XlsRecords::kBoundSheet,
+                       x.body(x.find(XlsRecords::kBoundSheet)).substr(0, 6) + std::string(2, '\0'));
+         }),
+         Reason::Damaged,
+         "The file is damaged: the entry of sheet 1 in its workbook's list of sheets gives its "
+         "sheet no name."},
+        {"sheet_entry_cut.xls", oneSheet([](XlsRecords& x) {
+             x.replace(x.find(XlsRecords::kBoundSheet), XlsRecords::kBoundSheet,
+                       x.body(x.find(XlsRecords::kBoundSheet)).substr(0, 7));
+         }),
+         Reason::Damaged,
+         "The file is damaged: the entry of sheet 1 in its workbook's list of sheets takes 7 "
+         "bytes in its record, where an entry takes at least 8."},
+        {"sheet_at_workbook_start.xls",
+         oneSheet([](XlsRecords& x) { x.put32(x.find(XlsRecords::kBoundSheet) + 4, 0); }),
+         Reason::Damaged,
+         "The file is damaged: the sheet \"Addresses\" is listed as beginning at the first record "
+         "of its workbook, where no sheet begins."},
+    };
+    std::vector<DamagedWorkbook> all = {
         {"number_as_shared_text.xls", number.file(), Reason::Damaged,
          "The file is damaged: the cell E2 of the sheet \"Addresses\" takes 14 bytes in its "
          "record, where a shared text takes 10."},
@@ -352,6 +437,8 @@ inline std::vector<DamagedWorkbook> damagedWorkbooks() {
          "The file is not an .xlsx workbook (it is in an older format, such as that of Excel "
          "97-2003)."},
     };
+    all.insert(all.end(), damagedXls.begin(), damagedXls.end());
+    return all;
 }
 
 // Puts the damaged workbook into `folder`; its path there.

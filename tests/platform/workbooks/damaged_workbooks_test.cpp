@@ -81,6 +81,11 @@ std::size_t f2(const XlsRecords& xls) {
     return xls.cell(1, 5);
 }
 
+// The used range of "Addresses" (A1 to G8) said as rows 1 to 4 of it.
+void fourRows(XlsRecords& xls) {
+    xls.put32(xls.find(XlsRecords::kDimensions) + 8, 4);
+}
+
 // A change of list.xls and the words that name it.
 struct XlsEdit {
     const char* name;
@@ -205,6 +210,14 @@ TEST(DamagedWorkbooks, AnXlsRecordWhoseLengthDoesNotFitItsTypeIsNamed) {
         {"shared texts beyond the file",
          [](XlsRecords& x) { x.put32(x.find(XlsRecords::kSharedTexts) + 8, 0xFFFFFFFF); },
          "its table of shared texts counts 4294967295 texts, more than its workbook could hold"},
+        // After the last sheet, where records are passed over unread: the
+        // stream was cut inside it.
+        {"record longer than the rest of its workbook",
+         [](XlsRecords& x) {
+             const std::size_t after = x.find(XlsRecords::kEof, 2) + 4;
+             x.insert(after, 0x0042, le16(1252)).put16(after + 2, 4000);
+         },
+         "a record runs past the end of its workbook (it may be cut short)"},
     };
     zvtest::TempDir dir;
     for (const XlsEdit& edit : edits) {
@@ -212,6 +225,68 @@ TEST(DamagedWorkbooks, AnXlsRecordWhoseLengthDoesNotFitItsTypeIsNamed) {
         XlsRecords xls;
         edit.edit(xls);
         expectDamaged(xls.file(), "damaged.xls", edit.saying, dir);
+    }
+}
+
+// A cell where its sheet says it holds none had its row or column changed,
+// or its sheet was ended before it: it is named, before anything is read
+// from the sheet. A writer that gives the sheet too small a range, or none,
+// still gives each row's columns, and one that gives rows no columns still
+// gives the range: the cells such writers write are read.
+TEST(DamagedWorkbooks, AnXlsCellOutsideItsSheetIsNamedAndOneItsSheetHoldsIsRead) {
+    const std::vector<XlsEdit> edits = {
+        {"range too small", fourRows, ""},
+        {"no range",
+         [](XlsRecords& x) {
+             const std::size_t range = x.find(XlsRecords::kDimensions);
+             x.replace(range, XlsRecords::kDimensions, std::string(14, '\0'));
+         },
+         ""},
+        {"rows without their columns",
+         [](XlsRecords& x) {
+             for (int row = 0; row < 8; ++row) x.put32(x.find(XlsRecords::kRow, row) + 6, 0);
+         },
+         ""},
+        {"range too small and a row without the cell",
+         [](XlsRecords& x) {
+             fourRows(x);
+             x.put16(x.find(XlsRecords::kRow, 5) + 8, 3);
+         },
+         "the cell D6 of the sheet \"Addresses\" lies outside the rows and columns its sheet says "
+         "it uses (A1 to G4)"},
+        {"numbers past the last column",
+         [](XlsRecords& x) {
+             std::string numbers = le16(1) + le16(250);
+             for (int k = 0; k < 8; ++k) numbers += le16(15) + le32(2134u << 2 | 2);
+             x.replace(e2(x), kNumbers, numbers + le16(257));
+         },
+         "the cell in column 258 of row 2 of the sheet \"Addresses\" lies past the 256 columns a "
+         "sheet has"},
+        {"empty cell past the last column",
+         [](XlsRecords& x) { x.replace(f2(x), kBlank, cellBody(1, 300, "")); },
+         "the cell in column 301 of row 2 of the sheet \"Addresses\" lies past the 256 columns a "
+         "sheet has"},
+        {"sheet ended before its cells, another sheet after it",
+         [](XlsRecords& x) {
+             x.remove(x.find(XlsRecords::kEof, 1));
+             x.insert(x.find(XlsRecords::kRow, 4), XlsRecords::kEof, "");
+         },
+         "the sheet \"Addresses\" ends at its record 60, before its cells do"},
+    };
+    zvtest::TempDir dir;
+    for (const XlsEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        XlsRecords xls;
+        edit.edit(xls);
+        if (!edit.saying.empty()) {
+            expectDamaged(xls.file(), "damaged.xls", edit.saying, dir);
+            continue;
+        }
+        const std::filesystem::path path = dir / "sound.xls";
+        platform::text::writeFileAtomically(path, xls.file());
+        auto book = pt::openWorkbook(path);
+        EXPECT_EQ(book->sheet(0).recordCount(), 8u);
+        EXPECT_EQ(book->sheet(0).field(7, 5), "Los Angeles");
     }
 }
 

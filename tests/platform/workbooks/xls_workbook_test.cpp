@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/text/atomic_file.h"
 #include "platform/text/text_list.h"
+#include "tests/platform/workbooks/damaged_workbooks.h"
 #include "tests/platform/workbooks/workbook_fixture.h"
+#include "tests/platform/workbooks/xls_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace pt = platform::tables;
@@ -146,6 +149,81 @@ TEST(XlsWorkbook, ReadsEveryKindOfCellAsItsValue) {
         ASSERT_EQ(wideText[i], i % 2 == 0 ? '\x80' : 'a') << i;
 }
 
+// Other writers' workbooks read as the sheet shows them: dates of a workbook
+// that counts its days from 1904 and under Excel's short date format (xlwt),
+// texts in several fonts, one going on after the record that begins it, and
+// formulas whose results are dates or numbers (Apache POI).
+TEST(XlsWorkbook, ReadsWhatOtherWritersKeepAsTheSheetShowsIt) {
+    struct Case {
+        const char* workbook;
+        std::size_t column;  // of the first row
+        CellKind kind;
+        std::string text;
+        std::optional<double> number;
+    };
+    const std::string longText = [] {
+        std::string text;
+        for (int i = 0; i < 9000; ++i) text += static_cast<char>('a' + i % 26);
+        return text;
+    }();
+    const std::vector<Case> cases = {
+        {"short_dates_1904.xls", 0, CellKind::Date, "2020-01-31", {}},
+        {"short_dates_1904.xls", 1, CellKind::Date, "2020-01-31 18:00:00", {}},
+        {"short_dates_1904.xls", 2, CellKind::Number, "2134", 2134},
+        {"short_dates_1904.xls", 3, CellKind::Date, "1904-01-01", {}},
+        {"exported_rich_dates.xls", 0, CellKind::SharedString, "Ann Smith", {}},
+        {"exported_rich_dates.xls", 1, CellKind::SharedString, longText, {}},
+        {"exported_rich_dates.xls", 2, CellKind::Formula, "2020-01-31", {}},
+        {"exported_rich_dates.xls", 3, CellKind::Formula, "2020-02-01", {}},
+        {"exported_rich_dates.xls", 4, CellKind::Formula, "2134", 2134},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.workbook) + " " + pt::cellReference(c.column, 0));
+        pt::XlsWorkbook book(fixture(c.workbook));
+        pt::SheetSource& sheet = book.sheet(0);
+        EXPECT_EQ(sheet.cellKind(0, c.column), c.kind);
+        EXPECT_EQ(sheet.field(0, c.column), c.text);
+        EXPECT_EQ(sheet.cellNumber(0, c.column), c.number);
+    }
+}
+
+// A text may go on in the record after the one that begins it, the record
+// saying afresh whether its characters take one byte or two: a text read
+// from one-byte characters into two-byte ones and back reads whole. So does a
+// text in the record Excel 5 and 95 wrote for one in several fonts.
+TEST(XlsWorkbook, ReadsTextsAcrossRecordsAndFonts) {
+    using zvtest::le16;
+    using zvtest::le32;
+    using zvtest::XlsRecords;
+    constexpr std::uint32_t kContinue = 0x003C;
+    constexpr std::uint32_t kRichLabel = 0x00D6;
+    XlsRecords xls;
+    // "Caf\xe9 " in one-byte characters, "\u20ac 5" in two-byte ones, "!!"
+    // in one-byte ones again: the 35th shared text, which A2 then holds.
+    const std::size_t table = xls.find(XlsRecords::kSharedTexts);
+    const std::string texts = xls.body(table);
+    xls.replace(table, XlsRecords::kSharedTexts,
+                le32(46) + le32(35) + texts.substr(8) + le16(10) + '\0' + "Caf\xe9 ");
+    const std::size_t after = xls.find(XlsRecords::kSharedTexts);
+    const std::size_t next = after + 4 + xls.body(after).size();
+    xls.insert(next, kContinue, "\x01" + le16(0x20AC) + le16(' ') + le16('5'));
+    xls.insert(next + 11, kContinue, std::string("\0!!", 3));
+    xls.put32(xls.cell(1, 0) + 10, 34);
+    // B2 in several fonts: its text, then how many runs of a font and each run.
+    const std::size_t b2 = xls.cell(1, 1);
+    xls.replace(b2, kRichLabel,
+                xls.body(b2).substr(0, 6) + le16(9) + '\0' + "12 Elm St" + le16(2) + le32(0) +
+                    le32(3 | 1u << 16));
+    zvtest::TempDir dir;
+    platform::text::writeFileAtomically(dir / "texts.xls", xls.file());
+    pt::XlsWorkbook book(dir / "texts.xls");
+    pt::SheetSource& sheet = book.sheet(0);
+    EXPECT_EQ(sheet.field(1, 0), "Caf\xe9 \x80 5!!");
+    EXPECT_EQ(sheet.cellKind(1, 1), CellKind::Text);
+    EXPECT_EQ(sheet.field(1, 1), "12 Elm St");
+    EXPECT_EQ(sheet.field(2, 0), "Bob Jones");
+}
+
 TEST(XlsWorkbook, RefusesDamagedFiles) {
     zvtest::TempDir dir;
     std::ifstream in(fixture("list.xls"), std::ios::binary);
@@ -171,4 +249,51 @@ TEST(XlsWorkbook, RefusesDamagedFiles) {
         }
     }
     EXPECT_THROW(pt::XlsWorkbook(dir / "missing.xls"), pt::TableOpenError);
+}
+
+// The largest sheets the format holds are read whole within the reader's
+// bounds: 65,536 rows of 256 numbers, in the densest records there are and
+// written from the last row up, so the reader puts them in order; and a list
+// whose thirty notes hold one long text, kept once for all its cells.
+TEST(XlsWorkbook, ReadsTheLargestSheetsTheFormatHolds) {
+    namespace xls = zvtest::xls;
+    std::string numbers = xls::dimensions(65536, 256);
+    numbers.reserve(numbers.size() + 65536 * (4 + 6 + 6 * 256));
+    for (std::uint32_t r = 65536; r-- > 0;) {
+        std::vector<std::int32_t> row(256);
+        for (std::int32_t c = 0; c < 256; ++c) row[c] = static_cast<std::int32_t>(r) * 256 + c;
+        numbers += xls::numbers(r, 0, row);
+    }
+    std::vector<std::string> texts = {"NAME", "ZIP", "NOTE", std::string(200, 'n')};
+    std::string notes = xls::dimensions(65536, 32) + xls::sharedText(0, 0, 0) +
+                        xls::sharedText(0, 1, 1) + xls::sharedText(0, 2, 2);
+    for (std::uint32_t r = 1; r < 65536; ++r) {
+        texts.push_back("Resident " + std::to_string(r));
+        notes += xls::sharedText(r, 0, static_cast<std::uint32_t>(texts.size() - 1)) +
+                 xls::numbers(r, 1, {12203});
+        for (std::uint32_t c = 2; c < 32; ++c) notes += xls::sharedText(r, c, 3);
+    }
+    struct Case {
+        const char* name;
+        std::string file;
+        std::size_t columns;
+        std::size_t row;  // a cell to look at
+        std::size_t column;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"numbers.xls", xls::workbook("Numbers", {}, numbers), 256, 65535, 255, "16777215"},
+        {"notes.xls", xls::workbook("Notes", texts, notes), 32, 65535, 31, std::string(200, 'n')},
+    };
+    zvtest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::text::writeFileAtomically(dir / c.name, c.file);
+        pt::XlsWorkbook book(dir / c.name);
+        pt::SheetSource& sheet = book.sheet(0);
+        EXPECT_EQ(sheet.recordCount(), 65536u);
+        EXPECT_EQ(sheet.fieldCount(), c.columns);
+        EXPECT_EQ(sheet.field(c.row, c.column), c.text);
+        EXPECT_EQ(sheet.field(1, 1), c.columns == 32 ? "12203" : "257");
+    }
 }
