@@ -459,6 +459,13 @@ std::string skippedLines(const BarcodeCounts& counts) {
     add(counts.zip, "zip codes");
     add(counts.deliveryPoint, "delivery point codes");
     add(counts.serial, "serial numbers");
+    if (const std::size_t n = counts.fieldCountLines.size(); n > 0) {
+        text += "\n" + std::to_string(n) + (n == 1 ? " record " : " records ") +
+                platform::tables::fieldCountDiffersText(n, counts.listFields) +
+                (n == 1 ? " was skipped, its line left as it was: "
+                        : " were skipped, their lines left as they were: ") +
+                platform::tables::lineNumbersText(counts.fieldCountLines) + ".";
+    }
     return text;
 }
 
@@ -568,7 +575,15 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     outcome.barcodes.reserve(records);
     if (maker.numbersPieces()) outcome.serials.reserve(records);
     BarcodeCounts counts;
+    counts.listFields = static_cast<std::size_t>(std::max(list.fields, 0));
     std::vector<std::string> fields;
+    const auto* text =
+        kind == Kind::Text
+            ? dynamic_cast<const platform::tables::TextRecordSource*>(list.source.get())
+            : nullptr;
+    auto rawLine = [&](std::size_t r) -> std::string_view {
+        return text ? text->recordLine(r) : std::string_view();
+    };
     int step = 1;
     for (std::size_t r = 0; access ? list.source->hasRecord(r) : r < records; ++r) {
         const std::size_t number = r + 1;
@@ -576,6 +591,19 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
                static_cast<std::size_t>(step) * std::max<std::size_t>(records, 1) <= number * 5) {
             ++step;
             run.progress.showBarcodeProgressStep(6 - step);
+        }
+        if (list.source->fieldCountDiffers(r)) {
+            // Its fields are not under the list's: no address is read from
+            // it, and nothing goes into its line. It takes its serial number
+            // as any record without a barcode does.
+            counts.fieldCountLines.push_back(text ? text->lineNumber(r) : r + 1);
+            outcome.write.push_back(false);
+            outcome.barcodes.emplace_back();
+            if (maker.numbersPieces()) {
+                outcome.serials.emplace_back();
+                serial = maker.serialAfter(serial);
+            }
+            continue;
         }
         readRecord(list, kind, roles, r, fields);
         RecordBarcode made = maker.make(fields, serial, counts);
@@ -596,14 +624,6 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
         static const std::string none;
         return maker.numbersPieces() ? outcome.serials[r] : none;
     };
-    const auto* text =
-        kind == Kind::Text
-            ? dynamic_cast<const platform::tables::TextRecordSource*>(list.source.get())
-            : nullptr;
-    auto rawLine = [&](std::size_t r) -> std::string_view {
-        return text ? text->recordLine(r) : std::string_view();
-    };
-
     // The new list (or the separate file), made whole before anything is replaced.
     std::string newList;
     // The columns a text list gets, with the names they get.
@@ -643,11 +663,16 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
             values[0].value = outcome.barcodes[r];
             if (maker.numbersPieces()) values[1].value = outcome.serials[r];
             const std::size_t start = newList.size();
-            platform::tables::appendSplicedLine(newList, way, rawLine(r), values, spans);
-            if (auto why = platform::tables::spliceFault(
-                    way, rawLine(r), std::string_view(newList).substr(start), values)) {
-                fallBackReason =
-                    "In the rewritten list record " + std::to_string(r + 1) + ": " + *why + ".";
+            if (!outcome.write[r]) {
+                // A line of other fields than the list's.
+                newList += rawLine(r);
+            } else {
+                platform::tables::appendSplicedLine(newList, way, rawLine(r), values, spans);
+                if (auto why = platform::tables::spliceFault(
+                        way, rawLine(r), std::string_view(newList).substr(start), values)) {
+                    fallBackReason =
+                        "In the rewritten list record " + std::to_string(r + 1) + ": " + *why + ".";
+                }
             }
             // Each line ends as it did in the list read.
             newList +=
