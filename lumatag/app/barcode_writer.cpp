@@ -611,7 +611,10 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
         const bool headerRow = kind == Kind::Excel && r == 0 && made.zipText.empty();
         // A sheet's header row is no address: it is not told as one skipped.
         if (headerRow) --counts.zip;
-        outcome.write.push_back(!deleted && !headerRow);
+        // An empty line of a text list is skipped for its ZIP code, and
+        // stays empty: it has no fields to add one to.
+        const bool emptyLine = text && rawLine(r).empty();
+        outcome.write.push_back(!deleted && !headerRow && !emptyLine);
         outcome.barcodes.push_back(std::move(made.barcodeText));
         if (maker.numbersPieces()) {
             outcome.serials.push_back(std::move(made.serialText));
@@ -664,7 +667,7 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
             if (maker.numbersPieces()) values[1].value = outcome.serials[r];
             const std::size_t start = newList.size();
             if (!outcome.write[r]) {
-                // A line of other fields than the list's.
+                // A line of other fields than the list's, or an empty one.
                 newList += rawLine(r);
             } else {
                 platform::tables::appendSplicedLine(newList, way, rawLine(r), values, spans);

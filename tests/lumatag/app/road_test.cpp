@@ -538,6 +538,11 @@ TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
         const std::string after = platform::text::readFileBytes(list);
         const std::vector<std::string> written = platform::text::splitLines(after);
         ASSERT_EQ(written.size(), lines.size() + (c.blankLastLine ? 1 : 0)) << after;
+        // A blank line is no record: nothing is added to it.
+        if (c.blankLastLine) {
+            EXPECT_TRUE(after.ends_with("\r\n\r\n"));
+            EXPECT_EQ(written.back(), "");
+        }
         for (std::size_t n = named ? 1 : 0; n < lines.size(); ++n) {
             if (platform::tables::fieldCountDiffers(c.type, 5, lines[n])) {
                 EXPECT_EQ(written[n], lines[n]);
