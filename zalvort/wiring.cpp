@@ -8,6 +8,7 @@
 #include "platform/ui/setting_lines.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/open_mailing_list.h"
+#include "zalvort/input/read_summary.h"
 #include "zalvort/input/workbook_opener.h"
 #include "zalvort/output/output_services.h"
 #include "zalvort/output/write_back.h"
@@ -112,8 +113,13 @@ bool writeBack(Session& s) {
     output::WriteBackOutcome outcome = output::writeBackSortResults(job, s.ui);
     // A run started on a list shows no closing message, nor does a run
     // without a screen: either says here where the results went.
-    if (outcome.file && (!s.ui.interactive() || job.startedWithArguments))
+    if (outcome.file && (!s.ui.interactive() || job.startedWithArguments)) {
         std::cerr << "zalvort: " << output::whereWritten(outcome) << '\n';
+        // A keyword run named them when it said what it read.
+        const std::string leftOut = input::fieldCountDiffersSentence(s.list, s.records);
+        if (!s.commandLine.keywordRun() && !leftOut.empty())
+            std::cerr << "zalvort: " << leftOut << '\n';
+    }
     return outcome.asked;
 }
 

@@ -658,8 +658,7 @@ void openText(AddressList& list, platform::ui::Ui& ui) {
     std::unique_ptr<platform::tables::TextRecordSource> text;
     try {
         text = std::make_unique<platform::tables::TextRecordSource>(
-            std::move(lines), platform::tables::splitWayOf(list.listFileType),
-            static_cast<std::size_t>(list.fields), header);
+            std::move(lines), list.listFileType, static_cast<std::size_t>(list.fields), header);
     } catch (const platform::UserError& e) {
         // The damage the reader found, said of the list.
         throw platform::UserError(

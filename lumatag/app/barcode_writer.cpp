@@ -500,6 +500,13 @@ std::string skippedLines(const BarcodeCounts& counts) {
     add(counts.zip, "zip codes");
     add(counts.deliveryPoint, "delivery point codes");
     add(counts.serial, "serial numbers");
+    if (const std::size_t n = counts.fieldCountLines.size(); n > 0) {
+        text += "\n" + std::to_string(n) + (n == 1 ? " record " : " records ") +
+                platform::tables::fieldCountDiffersText(n, counts.listFields) +
+                (n == 1 ? " was skipped, its line left as it was: "
+                        : " were skipped, their lines left as they were: ") +
+                platform::tables::lineNumbersText(counts.fieldCountLines) + ".";
+    }
     return text;
 }
 
@@ -589,7 +596,15 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
     outcome.barcodes.reserve(records);
     if (maker.numbersPieces()) outcome.serials.reserve(records);
     BarcodeCounts counts;
+    counts.listFields = static_cast<std::size_t>(std::max(list.fields, 0));
     std::vector<std::string> fields;
+    const auto* text =
+        kind == Kind::Text
+            ? dynamic_cast<const platform::tables::TextRecordSource*>(list.source.get())
+            : nullptr;
+    auto rawLine = [&](std::size_t r) -> std::string_view {
+        return text ? text->recordLine(r) : std::string_view();
+    };
     int step = 1;
     for (std::size_t r = 0; access ? list.source->hasRecord(r) : r < records; ++r) {
         const std::size_t number = r + 1;
@@ -598,13 +613,29 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
             ++step;
             run.progress.showBarcodeProgressStep(6 - step);
         }
+        if (list.source->fieldCountDiffers(r)) {
+            // Its fields are not under the list's: no address is read from
+            // it, and nothing goes into its line. It takes its serial number
+            // as any record without a barcode does.
+            counts.fieldCountLines.push_back(text ? text->lineNumber(r) : r + 1);
+            outcome.write.push_back(false);
+            outcome.barcodes.emplace_back();
+            if (maker.numbersPieces()) {
+                outcome.serials.emplace_back();
+                serial = maker.serialAfter(serial);
+            }
+            continue;
+        }
         readRecord(list, kind, roles, r, fields);
         RecordBarcode made = maker.make(fields, serial, counts);
         const bool deleted = kind == Kind::Dbase && list.source->deleted(r);
         const bool headerRow = kind == Kind::Excel && r == 0 && made.zipText.empty();
         // A sheet's header row is no address: it is not told as one skipped.
         if (headerRow) --counts.zip;
-        outcome.write.push_back(!deleted && !headerRow);
+        // An empty line of a text list is skipped for its ZIP code, and
+        // stays empty: it has no fields to add one to.
+        const bool emptyLine = text && rawLine(r).empty();
+        outcome.write.push_back(!deleted && !headerRow && !emptyLine);
         outcome.barcodes.push_back(std::move(made.barcodeText));
         if (maker.numbersPieces()) {
             outcome.serials.push_back(std::move(made.serialText));
@@ -651,14 +682,6 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
         static const std::string none;
         return maker.numbersPieces() ? outcome.serials[r] : none;
     };
-    const auto* text =
-        kind == Kind::Text
-            ? dynamic_cast<const platform::tables::TextRecordSource*>(list.source.get())
-            : nullptr;
-    auto rawLine = [&](std::size_t r) -> std::string_view {
-        return text ? text->recordLine(r) : std::string_view();
-    };
-
     // The new list (or the separate file), made whole before anything is replaced.
     std::string newList;
     // The columns a text list gets, with the names they get.
@@ -698,11 +721,16 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
             values[0].value = outcome.barcodes[r];
             if (maker.numbersPieces()) values[1].value = outcome.serials[r];
             const std::size_t start = newList.size();
-            platform::tables::appendSplicedLine(newList, way, rawLine(r), values, spans);
-            if (auto why = platform::tables::spliceFault(
-                    way, rawLine(r), std::string_view(newList).substr(start), values)) {
-                fallBackReason =
-                    "In the rewritten list record " + std::to_string(r + 1) + ": " + *why + ".";
+            if (!outcome.write[r]) {
+                // A line of other fields than the list's, or an empty one.
+                newList += rawLine(r);
+            } else {
+                platform::tables::appendSplicedLine(newList, way, rawLine(r), values, spans);
+                if (auto why = platform::tables::spliceFault(
+                        way, rawLine(r), std::string_view(newList).substr(start), values)) {
+                    fallBackReason =
+                        "In the rewritten list record " + std::to_string(r + 1) + ": " + *why + ".";
+                }
             }
             // Each line ends as it did in the list read.
             newList +=

@@ -40,6 +40,10 @@ struct BarcodeCounts {
     int zip = 0;
     int deliveryPoint = 0;
     int serial = 0;
+    // The lines (from 1) of the records left as they were because they hold
+    // another number of fields than the list's `listFields`.
+    std::vector<std::size_t> fieldCountLines;
+    std::size_t listFields = 0;
 };
 
 // What one record gave.

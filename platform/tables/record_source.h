@@ -35,6 +35,10 @@ class RecordSource {
     virtual bool hasRecord(std::size_t record) const { return record < recordCount(); }
     // A record marked deleted (dBase); others never are.
     virtual bool deleted(std::size_t /*record*/) const { return false; }
+    // A record of a text list whose line holds more or fewer fields than the
+    // list: its values are not under the fields they seem to be, so it is
+    // read as no address and nothing is written into it.
+    virtual bool fieldCountDiffers(std::size_t /*record*/) const { return false; }
 
     // The first `count` fields of a record into `fields` (resized to `count`,
     // "" past the record's last field). The reader calls it once per record, so

@@ -124,21 +124,23 @@ std::optional<OpenQuote> openQuoteOf(std::string_view line) {
 }
 
 std::size_t commaFieldCount(std::string_view line) {
-    std::size_t count = 1;
-    std::size_t pos = 0;  // the start of a field
-    while (pos < line.size()) {
-        std::size_t from = pos;
-        if (isQuoteChar(line[pos])) {
-            const std::size_t close = closingQuote(line, pos);
-            if (close >= line.size() && close != std::string_view::npos) break;
-            if (close != std::string_view::npos) from = close + 1;
-        }
-        const std::size_t comma = line.find(',', from);
-        if (comma == std::string_view::npos) break;
-        ++count;
-        pos = comma + 1;
-    }
+    thread_local std::vector<FieldSpan> spans;
+    fieldSpans(SplitWay::Comma, line.size() + 1, line, spans);
+    return spans.size();
+}
+
+std::size_t fieldsOfLine(std::string_view listType, std::string_view line) {
+    const SplitWay way = splitWayOf(listType);
+    if (way == SplitWay::None) return 0;
+    thread_local std::vector<FieldSpan> spans;
+    fieldSpans(way, line.size() + 1, line, spans);
+    std::size_t count = spans.size();
+    if (listType == "Ascii Bar-Delimited" && count > 0) --count;
     return count;
+}
+
+bool fieldCountDiffers(std::string_view listType, std::size_t fieldCount, std::string_view line) {
+    return !line.empty() && fieldsOfLine(listType, line) != fieldCount;
 }
 
 }  // namespace platform::tables

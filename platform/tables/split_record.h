@@ -67,9 +67,22 @@ struct OpenQuote {
 };
 std::optional<OpenQuote> openQuoteOf(std::string_view line);
 
-// The number of fields of a comma line: one more than its commas outside
-// quoted fields, quotes read as the splitter reads them.
+// The number of fields of a comma line as fieldSpans cuts it: one more than
+// its commas outside quoted fields, and one more for a character other than a
+// comma right after a closing quote, which the splitter skips as it would the
+// comma.
 std::size_t commaFieldCount(std::string_view line);
+
+// The fields a line of a text list of the type `listType` holds, cut as
+// fieldSpans cuts it; every field of a bar list ends with its "|", so the bar
+// after the last one starts no field.
+std::size_t fieldsOfLine(std::string_view listType, std::string_view line);
+
+// Whether a record line of a text list of `fieldCount` fields holds another
+// number of fields: read, its values would be taken for the fields beside
+// them, and a value spliced into it would land among the person's. An empty
+// line holds no record, so it differs from no count.
+bool fieldCountDiffers(std::string_view listType, std::size_t fieldCount, std::string_view line);
 inline void splitRecord(std::string_view listType, std::size_t fieldCount, std::string_view line,
                         std::vector<std::string>& fields) {
     splitRecord(splitWayOf(listType), fieldCount, line, fields);

@@ -78,6 +78,30 @@ std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::
     return lines;
 }
 
+std::string lineNumbersText(const std::vector<std::size_t>& lineNumbers) {
+    constexpr std::size_t named = 10;
+    const std::size_t count = lineNumbers.size();
+    if (count == 0) return "";
+    std::string text = count == 1 ? "line " : "lines ";
+    const std::size_t shown = count > named ? named : count;
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += count <= named && i + 1 == count ? " and " : ", ";
+        text += std::to_string(lineNumbers[i]);
+    }
+    if (count > named) text += " and " + std::to_string(count - named) + " more";
+    return text;
+}
+
+std::string listFieldsText(std::size_t fieldCount) {
+    return "the list's " +
+           (fieldCount == 1 ? std::string("single field") : std::to_string(fieldCount) + " fields");
+}
+
+std::string fieldCountDiffersText(std::size_t records, std::size_t fieldCount) {
+    return std::string(records == 1 ? "whose line does not hold " : "whose lines do not hold ") +
+           listFieldsText(fieldCount);
+}
+
 // A quote left open swallows the rest of its line into one field, and a quoted
 // field that held a line break is cut into lines, each read as a record: the
 // fields of such a line are not the ones its writer meant, and anything written
@@ -103,8 +127,25 @@ void refuseOpenQuotes(const TextLines& lines, SplitWay way) {
 
 TextRecordSource::TextRecordSource(TextLines lines, SplitWay way, std::size_t fieldCount,
                                    bool headerLine)
-    : lines_(std::move(lines)), way_(way), fieldCount_(fieldCount), first_(headerLine ? 1 : 0) {
+    : lines_(std::move(lines)),
+      countType_(way == SplitWay::Separator ? "Ascii Tab-Delimited"
+                 : way == SplitWay::Comma   ? "Ascii Comma-Delimited"
+                                            : ""),
+      way_(way),
+      fieldCount_(fieldCount),
+      first_(headerLine ? 1 : 0) {
     refuseOpenQuotes(lines_, way_);
+}
+
+TextRecordSource::TextRecordSource(TextLines lines, std::string_view listType,
+                                   std::size_t fieldCount, bool headerLine)
+    : TextRecordSource(std::move(lines), splitWayOf(listType), fieldCount, headerLine) {
+    if (way_ != SplitWay::None) countType_ = listType;
+}
+
+bool TextRecordSource::fieldCountDiffers(std::size_t record) const {
+    return !countType_.empty() &&
+           platform::tables::fieldCountDiffers(countType_, fieldCount_, recordLine(record));
 }
 
 std::vector<std::string> TextRecordSource::fieldNames() const {

@@ -56,6 +56,18 @@ std::vector<std::string> readFirstLines(const std::filesystem::path& path, std::
 // The bytes a UTF-8 byte order mark takes at the start of `bytes`: 3 or 0.
 std::size_t utf8MarkLength(std::string_view bytes);
 
+// The lines a message names: "line 7", "lines 7 and 9", "lines 7, 9 and 12";
+// of more than ten, the first ten and how many more ("lines 7, 9, [...] 40
+// and 212 more"), so that a message about a long list stays readable.
+std::string lineNumbersText(const std::vector<std::size_t>& lineNumbers);
+
+// What both programs call the records whose line holds another number of
+// fields than the list's `fieldCount`, after their count ("whose line does not
+// hold the list's 6 fields").
+std::string fieldCountDiffersText(std::size_t records, std::size_t fieldCount);
+// "the list's 6 fields", "the list's single field".
+std::string listFieldsText(std::size_t fieldCount);
+
 // Why the comma line numbered `lineNumber` (from 1) cannot be read as its
 // writer meant: a quote it opens that nothing closes on the line, said in a
 // sentence; "" when it closes every quote it opens.
@@ -68,7 +80,12 @@ class TextRecordSource : public RecordSource {
     // `headerLine`: the first line names the fields and is no record. A comma
     // list with a quote that nothing closes on its line is refused here, with
     // a UserError naming the line, before anything reads or writes it.
+    // Its records are counted as a tab or a comma list counts them.
     TextRecordSource(TextLines lines, SplitWay way, std::size_t fieldCount, bool headerLine);
+    // The list of the type text `listType`, whose fields the records are
+    // counted against as that type counts them (a bar list's final "|").
+    TextRecordSource(TextLines lines, std::string_view listType, std::size_t fieldCount,
+                     bool headerLine);
 
     std::size_t fieldCount() const override { return fieldCount_; }
     std::vector<std::string> fieldNames() const override;
@@ -77,8 +94,12 @@ class TextRecordSource : public RecordSource {
     void readFields(std::size_t record, std::size_t count,
                     std::vector<std::string>& fields) const override;
 
+    bool fieldCountDiffers(std::size_t record) const override;
+
     // The record's line as the file holds it.
     std::string_view recordLine(std::size_t record) const;
+    // The number of the record's line in the file, from 1 as an editor counts.
+    std::size_t lineNumber(std::size_t record) const { return first_ + record + 1; }
     // The bytes that end the record's line (see TextLines::lineEnd).
     std::string_view recordLineEnd(std::size_t record) const {
         return lines_.lineEnd(first_ + record);
@@ -96,6 +117,9 @@ class TextRecordSource : public RecordSource {
 
   private:
     TextLines lines_;
+    // The type its records are counted by: the bar type's, or the one its way
+    // of splitting gives (tab or comma).
+    std::string countType_;
     SplitWay way_;
     std::size_t fieldCount_;
     std::size_t first_;  // line of record 0

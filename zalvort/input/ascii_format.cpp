@@ -144,14 +144,8 @@ std::string detectAsciiFormat(const std::filesystem::path& path, platform::ui::U
 }
 
 int fieldsInLine(std::string_view listType, std::string_view line) {
-    int count = 1;
-    if (listType == listType::tab || listType == listType::bar) {
-        for (char c : line)
-            if (c == '\t' || c == '|') ++count;
-        if (listType == listType::bar) --count;  // every bar field ends with "|"
-        return count;
-    }
-    return static_cast<int>(platform::tables::commaFieldCount(line));
+    // Counted as every record is counted against the list, and cut.
+    return static_cast<int>(platform::tables::fieldsOfLine(listType, line));
 }
 
 int countFields(std::string_view listType, std::string_view line1, std::string_view line2,

@@ -106,7 +106,9 @@ std::optional<std::size_t> firstRecordNotWritten(const platform::tables::RecordS
     std::string value;
     for (std::size_t r = first; list.hasRecord(r); ++r) {
         ++slots;
-        if (list.deleted(r)) continue;
+        // Nothing is written into either, and a line of other fields holds
+        // the person's values anywhere.
+        if (list.deleted(r) || list.fieldCountDiffers(r)) continue;
         bool number = false;
         if (!judgedValue(list, r, field, written, numbers, value, number)) return r;
         const bool blank = platform::text::trimmed(value).empty();

@@ -276,8 +276,7 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         std::unique_ptr<TextRecordSource> source;
         try {
             source = std::make_unique<TextRecordSource>(
-                std::move(lines), platform::tables::splitWayOf(type),
-                static_cast<std::size_t>(opened.fields), header);
+                std::move(lines), type, static_cast<std::size_t>(opened.fields), header);
         } catch (const UserError& e) {
             showCouldNotRead(path, e, ui);
             return "";

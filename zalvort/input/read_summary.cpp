@@ -4,7 +4,9 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/tables/text_record_source.h"
 #include "zalvort/input/field_identification.h"
+#include "zalvort/input/list_types.h"
 
 namespace zalvort::input {
 
@@ -16,7 +18,8 @@ struct LeftOut {
     int unusable = 0;  // not a ZIP code of 5 or 9 digits
     int noArea = 0;    // a 3-digit area the postal chart gives no use
     int noPlus4 = 0;   // a barcoded mailing's piece without ZIP+4
-    int total() const { return noZip + unusable + noArea + noPlus4; }
+    int misfits = 0;   // a line of more or fewer fields than the list's
+    int total() const { return noZip + unusable + noArea + noPlus4 + misfits; }
 };
 
 LeftOut leftOut(const InputState& state) {
@@ -31,6 +34,9 @@ LeftOut leftOut(const InputState& state) {
                 break;
             case zipProblemNoPlus4:
                 ++out.noPlus4;
+                break;
+            case zipProblemFieldCount:
+                ++out.misfits;
                 break;
             default:
                 ++out.unusable;
@@ -65,6 +71,15 @@ std::string readLine(const InputState& state, const std::string& listName) {
     add(out.unusable, "with a ZIP code it could not use");
     add(out.noArea, "with a ZIP code of a 3-digit area the postal chart does not serve");
     add(out.noPlus4, "without the ZIP+4 a barcoded mail category needs");
+    if (out.misfits > 0) {
+        const auto misfits = static_cast<std::size_t>(out.misfits);
+        add(out.misfits, platform::tables::fieldCountDiffersText(
+                             misfits, static_cast<std::size_t>(state.list.fieldCount)) +
+                             " (" +
+                             platform::tables::lineNumbersText(
+                                 fieldCountDiffersLines(state.list, state.records)) +
+                             ")");
+    }
     line += "; " + counted(out.total(), "is", "are") + " left out: ";
     for (std::size_t i = 0; i < reasons.size(); ++i) line += (i ? ", " : "") + reasons[i];
     return line;
@@ -102,6 +117,28 @@ std::string fieldsLine(const RoleColumns& c, const std::vector<std::string>& fie
 }
 
 }  // namespace
+
+std::vector<std::size_t> fieldCountDiffersLines(const ListInfo& list, const RecordLists& records) {
+    // Each record is one line: a quote that would carry a record over a line
+    // break is refused when the list is read.
+    const std::size_t header = hasHeaderLine(list.listFileType) ? 1 : 0;
+    std::vector<std::size_t> lines;
+    for (std::size_t r = 1; r < records.zipList.size(); ++r)
+        if (fieldCountDiffers(records, r)) lines.push_back(r + header);
+    return lines;
+}
+
+std::string fieldCountDiffersSentence(const ListInfo& list, const RecordLists& records) {
+    const std::vector<std::size_t> lines = fieldCountDiffersLines(list, records);
+    if (lines.empty()) return "";
+    const bool one = lines.size() == 1;
+    return std::to_string(lines.size()) + (one ? " record " : " records ") +
+           platform::tables::fieldCountDiffersText(lines.size(),
+                                                   static_cast<std::size_t>(list.fieldCount)) +
+           (one ? " was" : " were") + " left out of the sort, " +
+           (one ? "its line" : "their lines") + " kept as " + (one ? "it was: " : "they were: ") +
+           platform::tables::lineNumbersText(lines) + " of the list as it was read.";
+}
 
 std::vector<std::string> readSummary(const InputState& state,
                                      const std::vector<std::string>& fieldList,

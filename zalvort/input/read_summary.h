@@ -16,4 +16,12 @@ std::vector<std::string> readSummary(const InputState& state,
                                      const std::vector<std::string>& fieldList,
                                      const std::string& listName);
 
+// The lines, numbered from 1 as an editor numbers them, of the records left
+// out because their line holds another number of fields than the list's.
+std::vector<std::size_t> fieldCountDiffersLines(const ListInfo& list, const RecordLists& records);
+// What a closing message says of those records: how many, that the sort left
+// them out and their lines as they were, and which lines; "" when there are
+// none.
+std::string fieldCountDiffersSentence(const ListInfo& list, const RecordLists& records);
+
 }  // namespace zalvort::input

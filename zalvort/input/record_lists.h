@@ -29,9 +29,12 @@ struct RecordLists {
     std::size_t records() const { return zipList.size() - 1; }
 };
 
-// Reject codes inside a negative zipList value.
+// Reject codes inside a negative zipList value. zipProblemFieldCount is no
+// ZIP code's: the record's line holds another number of fields than the list,
+// so no field of it can be trusted, its ZIP code's neither.
 inline constexpr int zipProblemShape = 2, zipProblemHeader = 3, zipProblemNoPostOffice = 6,
-                     zipProblemNoPlus4 = 7;
+                     zipProblemNoPlus4 = 7, zipProblemFieldCount = 8;
+inline constexpr std::int32_t fieldCountDiffersZip = -zipProblemFieldCount * 100000;
 
 inline bool acceptedZip(std::int32_t zipValue) {
     return zipValue >= -99999;
@@ -57,9 +60,20 @@ inline bool isHeaderRow(const RecordLists& lists, std::size_t r) {
            -lists.zipList[r] / 100000 == zipProblemHeader;
 }
 
-// The pieces left out of the mailing: the rejected records but a header row.
+// Whether record `r` of a text list was left out because its line holds
+// another number of fields than the list. Like a header row it counts among
+// the records and the rejected ones, but it is no piece: the line may hold
+// two addresses as well as none.
+inline bool fieldCountDiffers(const RecordLists& lists, std::size_t r) {
+    return r < lists.zipList.size() && lists.zipList[r] == fieldCountDiffersZip;
+}
+
+// The pieces left out of the mailing: the rejected records that are pieces.
 inline int piecesRejected(const ReadCounters& counters, const RecordLists& lists) {
-    return counters.rejectedCount - (isHeaderRow(lists, 1) ? 1 : 0);
+    int noPieces = isHeaderRow(lists, 1) ? 1 : 0;
+    for (std::size_t r = 1; r < lists.zipList.size(); ++r)
+        if (fieldCountDiffers(lists, r)) ++noPieces;
+    return counters.rejectedCount - noPieces;
 }
 
 // The role columns: the 0-based field that plays each role, or -1.
@@ -108,6 +122,7 @@ struct ListInfo {
     // The hold on the list from its reading to the write-back; none once the
     // run is over.
     std::shared_ptr<platform::text::ListLock> lock = nullptr;
+    int fieldCount = 0;  // the fields a text list's records were counted against
 };
 
 // Everything the opening and reading of a list leaves for the sort, the reports

@@ -172,6 +172,7 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
     if (text) {
         state.list.listLineEnd = std::string(textSource->listLineEnd());
         state.list.endsWithoutLineEnd = textSource->endsWithoutLineEnd();
+        state.list.fieldCount = fields;
     }
 
     const std::size_t available = source.recordCount();
@@ -215,6 +216,15 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
             lists.rawLineList.emplace_back(textSource->recordLine(r));
             lists.lineEndList.push_back(
                 platform::tables::lineEndCode(textSource->recordLineEnd(r)));
+            if (textSource->fieldCountDiffers(r)) {
+                // Its fields are not under the list's: left out of the
+                // mailing as a record with no ZIP code to use.
+                lists.zipList.push_back(fieldCountDiffersZip);
+                ++state.counters.rejectedCount;
+                lists.cityStateList.emplace_back();
+                lists.inCountyList.push_back(false);
+                continue;
+            }
         }
         source.readFields(r, cut, f);
         if (dbase) {

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/tables/text_record_source.h"
 #include "platform/text/numbers.h"
+#include "zalvort/input/list_types.h"
 #include "zalvort/output/printout.h"
 #include "zalvort/output/report_summary.h"
 #include "zalvort/output/session_rates.h"
@@ -317,12 +319,24 @@ void printRejectedZips(ReportPage& page) {
         if (!page.roomFor(28)) return;
         y = page.canvas.penY();
         const std::int64_t problem = magnitude / 100000;
-        std::string zip = std::to_string(magnitude % 100000);
-        if (problem != 2 && zip.size() < 5) zip.insert(0, 5 - zip.size(), '0');
+        // A line of other fields than the list's gives no ZIP code to show:
+        // its problem names the line, for the person to mend it.
+        const bool misfit = input::fieldCountDiffers(s.records, static_cast<std::size_t>(i));
+        std::string zip = misfit ? "" : std::to_string(magnitude % 100000);
+        if (!misfit && problem != 2 && zip.size() < 5) zip.insert(0, 5 - zip.size(), '0');
         page.text(58, y, zip);
         page.rightText(184, y, std::to_string(i));
         page.text(220, y, value <= 0 ? "rejected" : "included");
-        std::string_view problemText = problem == 2 ? "Zip code has too few or too many digits."
+        const std::string misfitText =
+            misfit
+                ? "Line " + std::to_string(input::hasHeaderLine(s.list.listFileType) ? i + 1 : i) +
+                      " does not hold " +
+                      platform::tables::listFieldsText(
+                          static_cast<std::size_t>(s.list.fieldCount)) +
+                      "."
+                : "";
+        std::string_view problemText = misfit         ? std::string_view(misfitText)
+                                       : problem == 2 ? "Zip code has too few or too many digits."
                                        : problem == 6
                                            ? "There is no post office with this zip code."
                                        : problem == 7 ? "Automation mailings require all 9 digits."

@@ -16,6 +16,7 @@
 #include "zalvort/input/column_values.h"
 #include "zalvort/input/fill_in_fields.h"
 #include "zalvort/input/list_types.h"
+#include "zalvort/input/read_summary.h"
 #include "zalvort/output/list_write_back.h"
 #include "zalvort/output/pave_result.h"
 #include "zalvort/output/write_back_steps.h"
@@ -215,7 +216,9 @@ input::RoleColumns textListColumns(const WriteBackJob& job, const std::vector<st
         const auto at = static_cast<std::size_t>(column);
         const input::WrittenValues written = input::writtenForRole(role, job.records.records());
         for (std::size_t r = 1; r < lines.size(); ++r) {
-            if (lines[r].empty()) continue;
+            // A line of other fields holds the person's values anywhere, and
+            // nothing is written into it.
+            if (lines[r].empty() || input::fieldCountDiffers(job.records, r)) continue;
             platform::tables::fieldSpans(way, fieldCount, lines[r], spans);
             if (at < spans.size() &&
                 !written.couldHaveWritten(platform::tables::fieldValue(lines[r], spans[at]), false))
@@ -264,8 +267,14 @@ std::string rewrittenList(WriteBackJob& job, std::string* fault) {
     auto write = [&](std::size_t r, const std::vector<platform::tables::ColumnValue>& values) {
         const std::string& line = records.rawLineList[r];
         const std::size_t start = out.size();
-        platform::tables::appendSplicedLine(out, way, line, values, spans);
-        if (fault && fault->empty()) {
+        // A line of more or fewer fields than the list's would get the values
+        // among the person's: it stays as it was.
+        const bool asRead = input::fieldCountDiffers(records, r);
+        if (asRead)
+            out += line;
+        else
+            platform::tables::appendSplicedLine(out, way, line, values, spans);
+        if (fault && fault->empty() && !asRead) {
             if (auto why = platform::tables::spliceFault(
                     way, line, std::string_view(out).substr(start), values)) {
                 *fault = "record " + std::to_string(r) + ": " + *why;
@@ -438,9 +447,12 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
     // while the person reads what follows.
     job.list.lock.reset();
     if (!job.startedWithArguments) {
-        ui.informDone(
-            MessageKind::Information, platform::Beep::Asterisk,
-            "Zalvort has saved sorting information in the file \"" + path.string() + "\".");
+        std::string text =
+            "Zalvort has saved sorting information in the file \"" + path.string() + "\".";
+        if (const std::string leftOut = input::fieldCountDiffersSentence(job.list, job.records);
+            !leftOut.empty())
+            text += " " + leftOut;
+        ui.informDone(MessageKind::Information, platform::Beep::Asterisk, text);
     }
     return path;
 }
@@ -448,9 +460,11 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
 void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
     if (job.startedWithArguments) return;
     const std::string name = std::filesystem::path(job.list.listFileName).filename().string();
-    std::string text = "Zalvort has sorted the file named \"" + name +
-                       "\". You can now use that file for a mail merge in Word to " +
-                       printSentence(job);
+    std::string text = "Zalvort has sorted the file named \"" + name + "\". ";
+    if (const std::string leftOut = input::fieldCountDiffersSentence(job.list, job.records);
+        !leftOut.empty())
+        text += leftOut + " ";
+    text += "You can now use that file for a mail merge in Word to " + printSentence(job);
     const std::string barcoding = job.tables.value(table::mailtype, 11);
     const std::string& code = job.mailCategoryCode;
     const double weight = pieceOunces(job.tables.list(table::mailtype));

@@ -58,9 +58,8 @@ struct Writer : RoadFixture {
         if (lines.size() < 2) lines.push_back(lines.front());
         list.fields = zalvort::input::countFields(type, lines[0], lines[1], ui, "Lumatag");
         auto source = std::make_unique<platform::tables::TextRecordSource>(
-            platform::tables::TextLines::load(list.listFileName),
-            platform::tables::splitWayOf(type), static_cast<std::size_t>(list.fields),
-            zalvort::input::hasHeaderLine(type));
+            platform::tables::TextLines::load(list.listFileName), type,
+            static_cast<std::size_t>(list.fields), zalvort::input::hasHeaderLine(type));
         list.records = static_cast<int>(source->recordCount());
         list.source = std::move(source);
         return list;

@@ -631,6 +631,136 @@ TEST(AddBarcodesRoad, AListWithoutNamesKeepsRecordNumbersAfterItsBarcodes) {
     }
 }
 
+// A record whose line holds a field too many or too few, on any line after
+// the second, gets no barcode, is named with its line and keeps its line byte
+// for byte; every other record is barcoded as it would be without it. Line 2
+// is still compared with line 1 when the list is opened, and refused.
+TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
+    struct Case {
+        const char* what;
+        std::string_view type;
+        std::map<std::size_t, std::string> lines;  // line number (from 1): its new text
+        std::string named;                         // what the run says of them; "" nothing
+        bool blankLastLine = false;
+    };
+    const std::vector<Case> cases = {
+        {"comma, a comma after the name on a late line",
+         listType::comma,
+         {{30, "Smith, Al,1 Main St,ALBANY,NY,12203-1234"}},
+         "1 record whose line does not hold the list's 5 fields was skipped, its line left as it "
+         "was: line 30."},
+        {"tab, a field too many and one cut short",
+         listType::tab,
+         {{7, "Al\t\t1 Main St\tALBANY\tNY\t12203-1234"}, {33, "Bo\t2 Main St"}},
+         "2 records whose lines do not hold the list's 5 fields were skipped, their lines left as "
+         "they were: lines 7 and 33."},
+        {"bar, without its final bar and with one too many",
+         listType::bar,
+         {{3, "Al|1 Main St|ALBANY|NY|12203-1234"}, {41, "Bo|2 Main St|TROY|NY|12180-1234||"}},
+         "lines 3 and 41."},
+        {"merge, the last line cut short", listType::merge, {{41, "Cy,3 Main St"}}, "line 41."},
+        {"a quoted field holds a comma",
+         listType::comma,
+         {{30, "\"Smith, Al\",1 Main St,ALBANY,NY,12203-1234"}},
+         ""},
+        {"a blank last line", listType::merge, {}, "", true},
+        {"line 2 of a tab list", listType::tab, {{2, "Al\t1 Main St"}}, ""},
+        {"line 2 of a bar list", listType::bar, {{2, "Al||1 Main St|ALBANY|NY|12203-1234|"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool bar = c.type == listType::bar;
+        const std::string separator = c.type == listType::tab ? "\t" : bar ? "|" : ",";
+        auto line = [&](const std::vector<std::string>& fields) {
+            std::string text;
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                text += (i > 0 ? separator : "") + fields[i];
+            return bar ? text + "|" : text;
+        };
+        std::vector<std::string> lines;
+        const bool named = zalvort::input::hasHeaderLine(c.type);
+        if (named) lines.push_back(line({"NAME", "ADDRESS", "CITY", "STATE", "ZIP"}));
+        for (int i = 0; i < 40; ++i)
+            lines.push_back(
+                line({"Person " + std::to_string(i), std::to_string(i + 1) + " Main St",
+                      i % 2 ? "TROY" : "ALBANY", "NY", i % 2 ? "12180-1234" : "12203-1234"}));
+        for (const auto& [number, text] : c.lines) lines.at(number - 1) = text;
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        if (c.blankLastLine) bytes += "\r\n";
+        RoadFixture f({{1, "1"}});
+        const fs::path list = f.write("list.txt", bytes);
+
+        if (c.lines.count(2)) {
+            f.arguments({list.string(), "NOWARN"});
+            std::ostringstream out;
+            platform::ui::ConsoleUi console(out, "lumatag");
+            BarcodeProgress progress(console);
+            RoadContext road{console,       f.settings,
+                             f.commandLine, f.picker,
+                             progress,      [](AddressList&, const FieldRoles&) { return true; }};
+            EXPECT_FALSE(openAddressList(road));
+            EXPECT_NE(out.str().find("Lumatag cannot read this kind of file. Line 2 of list.txt "
+                                     "holds "),
+                      std::string::npos)
+                << out.str();
+            EXPECT_EQ(platform::text::readFileBytes(list), bytes);
+            continue;
+        }
+        const std::string said = barcodeWithoutAScreen(f, list);
+        if (c.named.empty())
+            EXPECT_EQ(said.find("hold the list's"), std::string::npos) << said;
+        else
+            EXPECT_NE(said.find(c.named), std::string::npos) << said;
+
+        const std::string after = platform::text::readFileBytes(list);
+        const std::vector<std::string> written = platform::text::splitLines(after);
+        ASSERT_EQ(written.size(), lines.size() + (c.blankLastLine ? 1 : 0)) << after;
+        // A blank line is no record: nothing is added to it.
+        if (c.blankLastLine) {
+            EXPECT_TRUE(after.ends_with("\r\n\r\n"));
+            EXPECT_EQ(written.back(), "");
+        }
+        for (std::size_t n = named ? 1 : 0; n < lines.size(); ++n) {
+            if (platform::tables::fieldCountDiffers(c.type, 5, lines[n])) {
+                EXPECT_EQ(written[n], lines[n]);
+                continue;
+            }
+            // The person's line stays as it was, the barcode after it.
+            ASSERT_TRUE(written[n].starts_with(lines[n])) << written[n];
+            std::string barcode = written[n].substr(lines[n].size() + (bar ? 0 : 1));
+            if (bar) barcode.pop_back();
+            if (barcode.starts_with('"')) barcode = barcode.substr(1, barcode.size() - 2);
+            EXPECT_TRUE(isBarcodeText(barcode)) << written[n];
+        }
+    }
+}
+
+// Barcoded again, a list keeps the column its first run added: what a line of
+// other fields holds under it is the person's, and no reason for a new one.
+TEST(AddBarcodesRoad, ALineOfAnotherFieldCountLeavesTheAddedColumnToTheNextRun) {
+    std::string bytes = "NAME,ADDRESS,CITY,STATE,ZIP\r\n";
+    const std::string other = "Al,Jr,Sr,1 Main St,ALBANY,NY,12203-1234";
+    for (int i = 0; i < 10; ++i) {
+        bytes += i == 4 ? other
+                        : "Person " + std::to_string(i) + "," + std::to_string(i + 1) +
+                              " Main St,ALBANY,NY,12203-1234";
+        bytes += "\r\n";
+    }
+    RoadFixture f({{1, "1"}});
+    const fs::path list = f.write("list.txt", bytes);
+    barcodeWithoutAScreen(f, list);
+    const std::string said = barcodeWithoutAScreen(f, list);
+    EXPECT_NE(said.find("list's 6 fields was skipped, its line left as it was: line 6."),
+              std::string::npos)
+        << said;
+    const std::vector<std::string> written =
+        platform::text::splitLines(platform::text::readFileBytes(list));
+    ASSERT_EQ(written.size(), 11u);
+    EXPECT_EQ(written[0], "NAME,ADDRESS,CITY,STATE,ZIP,barcode");
+    EXPECT_EQ(written[5], other);
+}
+
 TEST(BarcodeProgress, StepsShowTraysTurningIntoSacksAndTheRoadEndHidesThem) {
     RoadFixture f;
     f.progress.showDocument("/x/My List.TXT");

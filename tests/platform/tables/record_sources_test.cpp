@@ -116,6 +116,43 @@ TEST(TextRecordSource, AQuoteLeftOpenOnItsLineIsNamedWhenTheListIsRead) {
     EXPECT_NO_THROW(TextRecordSource(TextLines("\"Al\t12203\r\n"), SplitWay::Separator, 2, false));
 }
 
+TEST(TextRecordSource, TellsTheRecordsOfAnotherFieldCountAndTheirLines) {
+    // The bar list's fields each end with "|"; its header line is line 1.
+    TextRecordSource bar(TextLines("Name|Zip|\r\nAl|12203|\r\nBo||12180|\r\nCy|\r\n\r\n"),
+                         "Ascii Bar-Delimited", 2, true);
+    ASSERT_EQ(bar.recordCount(), 4u);
+    std::vector<bool> differs;
+    for (std::size_t r = 0; r < bar.recordCount(); ++r) differs.push_back(bar.fieldCountDiffers(r));
+    EXPECT_EQ(differs, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(bar.lineNumber(1), 3u);
+    // A list without a header line: its first record is line 1.
+    TextRecordSource comma(TextLines("Al,12203\r\n\"B, C\",12180\r\nCy,x,12208\r\n"),
+                           "Ascii Comma-Delimited", 2, false);
+    EXPECT_FALSE(comma.fieldCountDiffers(1));
+    EXPECT_TRUE(comma.fieldCountDiffers(2));
+    EXPECT_EQ(comma.lineNumber(2), 3u);
+    // Other sources have no lines to differ.
+    EXPECT_FALSE(TextRecordSource(TextLines("a,b\r\n"), "Excel", 2, false).fieldCountDiffers(0));
+}
+
+TEST(TextRecordSource, MessagesNameTheFirstTenLinesAndCountTheRest) {
+    struct Case {
+        std::vector<std::size_t> lines;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{100}, "line 100"},
+        {{100, 152}, "lines 100 and 152"},
+        {{3, 5, 9}, "lines 3, 5 and 9"},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "lines 1, 2, 3, 4, 5, 6, 7, 8, 9 and 10"},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 more"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lineNumbersText(c.lines), c.text);
+    EXPECT_EQ(fieldCountDiffersText(1, 6), "whose line does not hold the list's 6 fields");
+    EXPECT_EQ(fieldCountDiffersText(2, 1), "whose lines do not hold the list's single field");
+}
+
 TEST(DbaseRecordSource, ReadsFieldsByTheHeaderLayout) {
     std::string bytes = dbaseBytes({{"NAME", 8}, {"ZIP", 10}, {"SORT", 6}},
                                    {{{"Al", "12345", ""}}, {{"Bo", "54321-1234", "x"}, true}});

@@ -111,7 +111,51 @@ TEST(SplitRecord, CommaFieldCountsFollowTheSplittersQuotes) {
         {"\"open, to the end", 1},
         {"a,", 2},
         {"", 1},
+        // The character after a closing quote is skipped as a comma would be,
+        // so the comma after it starts one more, empty field.
+        {"\"Al\" ,12203", 3},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::tables::commaFieldCount(c.line), c.count) << c.line;
+}
+
+// A record is counted against its list as the splitter cuts it, so a line
+// whose count agrees is read with every field where the list has it.
+TEST(SplitRecord, ARecordOfAnotherFieldCountIsToldByTheSplittersCount) {
+    struct Case {
+        const char* what;
+        const char* type;
+        std::string line;
+        bool differs;  // from a list of 3 fields
+    };
+    const char *tab = "Ascii Tab-Delimited", *bar = "Ascii Bar-Delimited",
+               *comma = "Ascii Comma-Delimited", *merge = "Ascii Merge";
+    const std::vector<Case> cases = {
+        {"tab", tab, "Al\t1 Main St\t12203", false},
+        {"tab, a separator after the name", tab, "Al\t\t1 Main St\t12203", true},
+        {"tab, cut to two fields", tab, "Al\t1 Main St", true},
+        {"tab, a final separator", tab, "Al\t1 Main St\t12203\t", true},
+        {"tab, a bar counts too", tab, "Al|Jr\t1 Main St\t12203", true},
+        {"bar", bar, "Al|1 Main St|12203|", false},
+        {"bar without its final bar", bar, "Al|1 Main St|12203", true},
+        {"bar, a field too many", bar, "Al||1 Main St|12203|", true},
+        {"comma", comma, "Al,1 Main St,12203", false},
+        {"comma, a quoted field holds a comma", comma, "\"Smith, Al\",1 Main St,12203", false},
+        {"comma, a curly-quoted field holds a comma", comma, "\xD2Smith, Al\xD3,1 Main St,12203",
+         false},
+        {"comma, a comma after the name", comma, "Smith, Al,1 Main St,12203", true},
+        {"comma, cut to two fields", comma, "Al,1 Main St", true},
+        {"merge, a field too many", merge, "Al,,1 Main St,12203", true},
+        {"merge, quoted", merge, "\"Al\",\"1 Main St, Apt 2\",\"12203\"", false},
+        {"an empty line is no record", comma, "", false},
+        {"an empty tab line neither", tab, "", false},
+        {"a line of blanks is one", comma, "   ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::tables::fieldCountDiffers(c.type, 3, c.line), c.differs);
+    }
+    EXPECT_EQ(platform::tables::fieldsOfLine("Ascii Bar-Delimited", "a|b|c|"), 3u);
+    EXPECT_EQ(platform::tables::fieldsOfLine("Ascii Tab-Delimited", "a|b|c|"), 4u);
+    EXPECT_EQ(platform::tables::fieldsOfLine("Excel", "a,b"), 0u);
 }

@@ -9,6 +9,7 @@
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
+#include "zalvort/input/read_summary.h"
 
 using namespace zalvort::input;
 using platform::tables::SplitWay;
@@ -148,8 +149,7 @@ struct Read {
 
 void readText(Read& r, zalvort::TableLists& tables, const std::string& type,
               const std::string& bytes, int fields, bool header) {
-    TextRecordSource source(TextLines(bytes), platform::tables::splitWayOf(type),
-                            static_cast<std::size_t>(fields), header);
+    TextRecordSource source(TextLines(bytes), type, static_cast<std::size_t>(fields), header);
     r.state.list.listFileType = type;
     int records = static_cast<int>(source.recordCount());
     r.state.counters.recordCount += records;
@@ -240,6 +240,53 @@ TEST(ReadRecords, TheFirstLineOfATextListIsARecord) {
         EXPECT_EQ(r.state.counters.rejectedCount, std::count_if(c.zips.begin() + 1, c.zips.end(),
                                                                 [](auto z) { return z < -99999; }));
     }
+}
+
+// A record whose line holds more or fewer fields than the list keeps its line
+// and its row, but is left out as no piece: not among the pieces rejected for
+// their ZIP codes, and named by its line in what the run says. Of many such
+// lines the first ten are named.
+TEST(ReadRecords, ALineOfAnotherFieldCountIsLeftOutAndNamedByItsLine) {
+    zvtest::TempDir dir;
+    auto tables = zvtest::inputTables(dir.path());
+    std::vector<std::string> lines{"Name,City,State,Zip", "Al,Albany,NY,12203", "Bo,Troy,NY,ABCDE"};
+    for (int i = 0; i < 12; ++i)
+        lines.push_back(i % 2 ? "Cy,Albany,NY" : "Cy,Jr,Albany,NY,12203");  // lines 4 to 15
+    lines.push_back("\"Di, Jr\",Albany,NY,12203");
+    Read r;
+    r.state.columns.cityColumn = 1;
+    r.state.columns.stateColumn = 2;
+    r.state.columns.zipColumn = 3;
+    readText(r, tables, "Ascii Merge", zvtest::crlf(lines), 4, true);
+    const RecordLists& lists = r.state.records;
+    ASSERT_EQ(lists.records(), 15u);
+    EXPECT_EQ(lists.zipList[1], 12203);
+    EXPECT_EQ(lists.zipList[2], -200000);
+    for (std::size_t row = 3; row <= 14; ++row) {
+        EXPECT_TRUE(fieldCountDiffers(lists, row)) << row;
+        EXPECT_EQ(lists.rawLineList[row], lines[row]);
+        EXPECT_FALSE(lists.inCountyList[row]);
+    }
+    EXPECT_EQ(lists.zipList[15], 12203);
+    EXPECT_EQ(r.state.counters.rejectedCount, 13);
+    EXPECT_EQ(piecesRejected(r.state.counters, lists), 1);
+
+    const std::vector<std::string> said = readSummary(r.state, {}, "list.txt");
+    EXPECT_EQ(said.at(0),
+              "read 15 records of list.txt; 13 are left out: 1 with a ZIP code it could not use, "
+              "12 whose lines do not hold the list's 4 fields (lines 4, 5, 6, 7, 8, 9, 10, 11, "
+              "12, 13 and 2 more)");
+    EXPECT_EQ(fieldCountDiffersSentence(r.state.list, lists),
+              "12 records whose lines do not hold the list's 4 fields were left out of the sort, "
+              "their lines kept as they were: lines 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 and 2 more of "
+              "the list as it was read.");
+    // A list without a header line counts its first record as line 1.
+    Read tab;
+    tab.state.columns.zipColumn = 1;
+    readText(tab, tables, "Ascii Tab-Delimited", "Al\t12203\r\nBo\t\t12180\r\n", 2, false);
+    EXPECT_EQ(fieldCountDiffersSentence(tab.state.list, tab.state.records),
+              "1 record whose line does not hold the list's 2 fields was left out of the sort, its "
+              "line kept as it was: line 2 of the list as it was read.");
 }
 
 TEST(ReadRecords, DeletedDbaseRecordsGetNoRowAndFieldsAreTrimmedAndUpperCased) {

@@ -122,9 +122,16 @@ TEST(Instructions, RejectedZipTable) {
     struct Case {
         std::vector<std::int32_t> rejected;
         std::vector<std::string> expected, absent;
+        const char* listType = "Ascii Comma-Delimited";
     };
     const std::vector<Case> cases = {
         {{-300000}, {"No problems were noted."}, {"00000"}},
+        // A line of other fields than the list's is named, with no ZIP code,
+        // but is no piece rejected.
+        {{-200123, zalvort::input::fieldCountDiffersZip},
+         {"Line 3 does not hold the list's 5 fields.", "Pieces rejected:  1"},
+         {"00000", "Pieces rejected:  2"},
+         "Ascii Merge"},
         // A sheet's header row whose ZIP cells hold a digit is no piece either.
         {{-300005}, {"No problems were noted."}, {"00005", "rejected"}},
         {{-200123, -600123, -700456},
@@ -136,6 +143,8 @@ TEST(Instructions, RejectedZipTable) {
     for (const Case& c : cases) {
         ReportFixture f;
         f.records(2, c.rejected);
+        f.session.list.listFileType = c.listType;
+        f.session.list.fieldCount = 5;
         f.finishSort("SAL");
         auto texts = allTexts(f.print(0));
         EXPECT_TRUE(ReportFixture::has(texts, "Verification Report"));

@@ -20,7 +20,9 @@
 #include "tests/zalvort/setup/setup_fixture.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/field_identification.h"
+#include "zalvort/input/list_types.h"
 #include "zalvort/input/open_mailing_list.h"
+#include "zalvort/input/read_summary.h"
 #include "zalvort/output/write_back.h"
 #include "zalvort/presort/presort.h"
 
@@ -81,6 +83,7 @@ class SortedAgain : public zvtest::SetupFixture {
         input::InputState state;
         input::InputContext context{tables, ui, commandLine, progress, workbooks, home};
         const std::string opened = input::openMailingList("sort", state, context);
+        readSaid = input::readSummary(state, {}, list.filename().string());
         for (const auto& shown : scripted.shown()) told += shown.text + "\n";
         told += console.str();
         console.str("");
@@ -117,6 +120,8 @@ class SortedAgain : public zvtest::SetupFixture {
 
     fs::path home = dir.path() / "home";
     std::string told;
+    // What the run said of the list it read, as a keyword run says it.
+    std::vector<std::string> readSaid;
     // The screen's Ui while a sort runs, for a person to be asked through.
     platform::ui::ScriptedUi* screenUi = nullptr;
     // How a database is opened for reading and for writing.
@@ -705,6 +710,158 @@ TEST_F(SortedAgain, AQuoteLeftOpenIsNamedBeforeTheSort) {
               std::string::npos)
         << told;
     EXPECT_EQ(readFileBytes(list), text);
+}
+
+namespace {
+
+// The lines of a text list of `type` of 40 addresses in four 5-digit areas
+// (NAME, ADDRESS, CITY, STATE, ZIP) and one without a ZIP code, after a line
+// of names in a merge or bar list; a bar list ends every field with "|".
+std::vector<std::string> textListLines(std::string_view type) {
+    const bool bar = type == "Ascii Bar-Delimited";
+    const std::string separator = type == "Ascii Tab-Delimited" ? "\t" : bar ? "|" : ",";
+    auto line = [&](const std::vector<std::string>& fields) {
+        std::string text;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            text += (i > 0 ? separator : "") + fields[i];
+        return bar ? text + "|" : text;
+    };
+    std::vector<std::string> lines;
+    if (input::hasHeaderLine(type))
+        lines.push_back(line({"Name", "Address", "City", "State", "Zip"}));
+    const std::pair<const char*, const char*> places[] = {
+        {"ALBANY", "12203"}, {"TROY", "12180"}, {"COOPERSTOWN", "13326"}, {"NEW YORK", "10001"}};
+    for (int i = 0; i < 40; ++i) {
+        const auto& [city, zip] = places[i % 4];
+        lines.push_back(
+            line({"Person " + std::to_string(i), std::to_string(i) + " Main St", city, "NY", zip}));
+    }
+    lines.push_back(line({"Nobody", "1 Nowhere", "NOWHERE", "NY", "ABCDE"}));
+    return lines;
+}
+
+}  // namespace
+
+// A record whose line holds a field too many or too few, on any line after
+// the second, is left out of the sort, named with its line, and kept byte for
+// byte after the sorted records, as a record without a usable ZIP code is;
+// every other line is sorted and gets its values. Line 2 is still compared
+// with line 1 when the list is opened, and refused.
+TEST_F(SortedAgain, ALineOfAnotherFieldCountIsLeftOutNamedAndKeptAsItWas) {
+    struct Case {
+        const char* what;
+        std::string_view type;
+        std::map<std::size_t, std::string> lines;  // line number (from 1): its new text
+        std::string named;                         // what the summary says of them; "" none
+        bool blankLastLine = false;
+    };
+    const std::string_view comma = "Ascii Comma-Delimited", tab = "Ascii Tab-Delimited",
+                           bar = "Ascii Bar-Delimited", merge = "Ascii Merge";
+    const std::vector<Case> cases = {
+        {"comma, a comma after the name on a late line",
+         comma,
+         {{30, "Smith, Al,1 Main St,ALBANY,NY,12203"}},
+         "1 whose line does not hold the list's 5 fields (line 30)"},
+        {"tab, a field too many and one cut short",
+         tab,
+         {{7, "Al\t\t1 Main St\tALBANY\tNY\t12203"}, {33, "Bo\t2 Main St"}},
+         "2 whose lines do not hold the list's 5 fields (lines 7 and 33)"},
+        {"bar, without its final bar and with one too many",
+         bar,
+         {{3, "Al|1 Main St|ALBANY|NY|12203"}, {41, "Bo|2 Main St|TROY|NY|12180||"}},
+         "2 whose lines do not hold the list's 5 fields (lines 3 and 41)"},
+        {"merge, the last line cut short",
+         merge,
+         {{42, "Nobody,1 Nowhere"}},
+         "1 whose line does not hold the list's 5 fields (line 42)"},
+        {"a quoted field holds a comma",
+         comma,
+         {{30, "\"Smith, Al\",1 Main St,ALBANY,NY,12203"}},
+         ""},
+        {"a blank last line", merge, {}, "", true},
+        {"line 2 of a comma list", comma, {{2, "Al,,1 Main St,ALBANY,NY,12203"}}, ""},
+        {"line 2 of a merge list", merge, {{2, "Al,1 Main St"}}, ""},
+    };
+    mailing(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = textListLines(c.type);
+        for (const auto& [number, text] : c.lines) lines.at(number - 1) = text;
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + "\r\n";
+        if (c.blankLastLine) bytes += "\r\n";
+        const fs::path list = home / "list.txt";
+        platform::text::writeFileAtomically(list, bytes);
+        told.clear();
+
+        if (c.lines.count(2)) {
+            bool refused = false;
+            sort(list, false, {}, &refused);
+            EXPECT_TRUE(refused);
+            EXPECT_NE(told.find("Zalvort cannot read this kind of file. Line 2 of list.txt holds "),
+                      std::string::npos)
+                << told;
+            EXPECT_EQ(readFileBytes(list), bytes);
+            continue;
+        }
+        sort(list, false);
+        ASSERT_FALSE(readSaid.empty());
+        if (c.named.empty())
+            EXPECT_EQ(readSaid[0].find("hold the list's"), std::string::npos) << readSaid[0];
+        else
+            EXPECT_NE(readSaid[0].find(c.named), std::string::npos) << readSaid[0];
+
+        const std::vector<std::string> written = platform::text::splitLines(readFileBytes(list));
+        const std::size_t header = input::hasHeaderLine(c.type) ? 1 : 0;
+        // Left out: the record without a ZIP code and the lines of other
+        // fields, last, in file order.
+        std::vector<std::string> leftOut;
+        for (std::size_t n = header; n < lines.size(); ++n) {
+            const bool other =
+                c.lines.count(n + 1) && platform::tables::fieldCountDiffers(c.type, 5, lines[n]);
+            if (other || lines[n].starts_with("Nobody")) leftOut.push_back(lines[n]);
+        }
+        const std::size_t sorted = lines.size() - header - leftOut.size();
+        ASSERT_EQ(written.size(), lines.size());
+        for (std::size_t n = header; n < header + sorted; ++n)
+            EXPECT_EQ(platform::tables::fieldsOfLine(c.type, written[n]), 8u) << written[n];
+        for (std::size_t i = 0; i < leftOut.size(); ++i) {
+            const std::string& line = written[header + sorted + i];
+            // The record without a ZIP code gets the values of one left out.
+            if (leftOut[i].starts_with("Nobody") && !c.lines.count(lines.size()))
+                EXPECT_TRUE(line.starts_with(leftOut[i])) << line;
+            else
+                EXPECT_EQ(line, leftOut[i]);
+        }
+    }
+}
+
+// Sorted again, a list keeps the columns its first sort added, also the one
+// of a role the Field Identification step of the second sort has no use for,
+// found by its name: what a line of other fields holds under them is the
+// person's, and no reason for new ones.
+TEST_F(SortedAgain, ALineOfAnotherFieldCountLeavesTheAddedColumnsToTheNextSort) {
+    std::vector<std::string> lines = textListLines("Ascii Merge");
+    // Its state is where the endorsement lines go once the list has them.
+    const std::string other = "Smith, Al, Jr, III, IV,1 Main St,ALBANY,NY,12203";
+    lines.at(29) = other;
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    const fs::path list = home / "list.txt";
+    platform::text::writeFileAtomically(list, bytes);
+    mailing(true);
+    sort(list, false);
+    mailing(false);
+    sort(list, true);
+    const std::vector<std::string> written = platform::text::splitLines(readFileBytes(list));
+    ASSERT_EQ(written.size(), lines.size());
+    EXPECT_EQ(written[0], "Name,Address,City,State,Zip,tray,group,endorsement");
+    // The records left out follow the sorted ones in the order they had.
+    EXPECT_EQ(written[written.size() - 2], other);
+    ASSERT_FALSE(readSaid.empty());
+    EXPECT_NE(readSaid[0].find("1 whose line does not hold the list's 8 fields (line 41)"),
+              std::string::npos)
+        << readSaid[0];
 }
 
 namespace {

@@ -531,6 +531,35 @@ TEST(WriteBack, WithoutArgumentsTheClosingMessageOffersBarcodes) {
     EXPECT_EQ(ui.shown().at(0).beep, platform::Beep::Asterisk);
 }
 
+// The closing message of a sort from the window names a line left out for its
+// fields, which the rewritten list keeps as it was after the sorted records.
+TEST(WriteBack, TheClosingMessageNamesTheLinesOfOtherFields) {
+    zvtest::TempDir dir;
+    TableLists tables = settings(dir / "tables", "0");
+    fs::path listPath = dir / "list.txt";
+    platform::text::writeFileAtomically(listPath, "A\t12203\r\nB\t\t12203\r\nC\t12203\r\n");
+    ResultBuilder b;
+    b.zipGroup(12203, 2, 0, b.bundle(b.container()));
+    auto records = recordsOf(
+        {{12203, "A\t12203"}, {input::fieldCountDiffersZip, "B\t\t12203"}, {12203, "C\t12203"}});
+    input::RoleColumns columns;
+    input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
+    list.fieldCount = 2;
+    input::ReadCounters counters;
+    WriteBackJob job{b.sr, records, columns, list, counters, "SNML", tables, 2, false, dir.path()};
+    platform::ui::ScriptedUi ui;
+    EXPECT_TRUE(writeBackSortResults(job, ui).asked);
+    EXPECT_EQ(platform::text::readFileBytes(listPath),
+              "A\t12203\t00001\t00001\t\r\nC\t12203\t00001\t00001\t\r\nB\t\t12203\r\n");
+    ASSERT_EQ(ui.shown().size(), 1u);
+    EXPECT_NE(ui.shown()[0].text.find(
+                  "\". 1 record whose line does not hold the list's 2 fields was left out of the "
+                  "sort, its line kept as it was: line 2 of the list as it was read. You can now "
+                  "use that file"),
+              std::string::npos)
+        << ui.shown()[0].text;
+}
+
 // The list is free for other programs as soon as it is written: the person
 // may start the barcoding program from the closing message, and it must not
 // wait for this run.
