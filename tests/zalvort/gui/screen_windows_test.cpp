@@ -61,12 +61,7 @@ class ScreenClerk {
     // What the clerk needs to look at the screen and press keys with, and
     // is not there; "" when it has all.
     static std::string missing() {
-        for (const auto& [tool, package] :
-             {std::pair{"xdotool", "xdotool"}, std::pair{"xprop", "x11-utils"}}) {
-            if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
-                return std::string("needs ") + tool + " (package " + package + ")";
-        }
-        return "";
+        return zvtest::missingTools({{"xdotool", "xdotool"}, {"xprop", "x11-utils"}});
     }
 
     std::set<std::string> seen() const {
@@ -208,8 +203,8 @@ std::string goneScreen() {
 // names no sheet; a workbook of one sheet is read whatever the name given.
 TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     struct Case {
         const char* what;
         const char* list;  // "list.txt", "two.xlsx" or "one.xlsx"
@@ -279,7 +274,7 @@ TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
             fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/list.xlsx",
                           list);
         else if (!zvtest::writeAddressWorkbook(list, 5, zvtest::SheetFlaw::None, {"barcode"}))
-            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
+            GTEST_FAIL() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
         const std::string before = readFileBytes(list);
         std::vector<std::string> args = {list.string()};
         args.insert(args.end(), c.after.begin(), c.after.end());
@@ -321,7 +316,7 @@ void expectTheOneSheetRead(const std::string& display) {
         const fs::path list = dir / "one.xlsx";
         if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None,
                                           {"barcode", "serial"}))
-            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed";
+            GTEST_FAIL() << "python3 with openpyxl (python3-openpyxl) is needed";
         const std::string before = readFileBytes(list);
         // On the screen the steps lumatag shows are answered with their
         // default buttons.
@@ -351,8 +346,8 @@ void expectTheOneSheetRead(const std::string& display) {
 // as it was.
 TEST(ScreenWindows, TheSelectorTakesTheHighlightedSheetOnReturn) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     struct Case {
         const Program* program;
         const char* key;  // pressed in the selector
@@ -375,7 +370,7 @@ TEST(ScreenWindows, TheSelectorTakesTheHighlightedSheetOnReturn) {
         const fs::path list = dir / "two.xlsx";
         if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None, {"barcode"},
                                           {"Notes"}))
-            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
+            GTEST_FAIL() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
         const std::string before = readFileBytes(list);
         const fs::path home = c.program == &lumatag ? postnetHome(dir) : dir / "home";
         std::set<std::string> seen;
@@ -401,8 +396,8 @@ TEST(ScreenWindows, TheSelectorTakesTheHighlightedSheetOnReturn) {
 // lumatag's start on a list alike.
 TEST(ScreenWindows, AnErrorBoxOfARunStartedOnAListIsAlsoSaidOnStandardError) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     struct Case {
         const Program* program;
         const char* keyword;
@@ -440,8 +435,8 @@ TEST(ScreenWindows, AnErrorBoxOfARunStartedOnAListIsAlsoSaidOnStandardError) {
 // answered, ends with 1 and the list as it was; neither program stays open.
 TEST(ScreenWindows, ADamagedSettingsFileEndsARunStartedOnAListAfterItsBox) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     struct Case {
         const Program* program;
         const char* settings;  // in the home folder
@@ -486,8 +481,8 @@ TEST(ScreenWindows, ADamagedSettingsFileEndsARunStartedOnAListAfterItsBox) {
 // said why.
 TEST(ScreenWindows, AStopOfARunStartedOnAListIsSaidOnStandardError) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     struct Case {
         const Program* program;
         const char* keyword;  // "" for a start on the list alone
@@ -536,8 +531,8 @@ TEST(ScreenWindows, AWorkbookOfOneSheetIsReadWhateverTheNameGiven) {
 
 TEST(ScreenWindows, AWorkbookOfOneSheetIsReadWhateverTheNameGivenOnAScreen) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     expectTheOneSheetRead(screen.display());
 }
 
@@ -624,8 +619,8 @@ TEST(ScreenWindows, QtSaysNothingOnStandardError) {
 // On a screen, without XDG_RUNTIME_DIR, as on a desktop reached through su.
 TEST(ScreenWindows, QtSaysNothingOnStandardErrorOnAScreen) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     for (const Program* p : {&zalvort, &lumatag}) {
         SCOPED_TRACE(p->name);
         zvtest::TempDir dir;
@@ -649,11 +644,11 @@ TEST(ScreenWindows, QtSaysNothingOnStandardErrorOnAScreen) {
 // A screen that goes away under a window (its server ended, the session
 // closed) ends the program with status 1 and the program's own sentence.
 TEST(ScreenWindows, AScreenThatGoesAwayIsSaid) {
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     for (const Program* p : {&zalvort, &lumatag}) {
         SCOPED_TRACE(p->name);
         std::optional<zvtest::VirtualScreen> screen(std::in_place);
-        if (screen->display().empty()) GTEST_SKIP() << screen->whyNot();
+        if (screen->display().empty()) GTEST_FAIL() << screen->whyNot();
         const std::string display = screen->display();
         zvtest::TempDir dir;
         const zvtest::ProgramStart start = startOn(display, *p, dir / "home", {});
