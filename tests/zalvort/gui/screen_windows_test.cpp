@@ -1,6 +1,7 @@
 // What the two programs show on a screen, and what they do when the screen
 // they are given cannot be reached.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -472,6 +473,65 @@ TEST(ScreenWindows, ADamagedSettingsFileEndsARunStartedOnAListAfterItsBox) {
         EXPECT_NE(run.messages.find((home / c.settings).string() + c.named), std::string::npos)
             << run.messages;
         EXPECT_EQ(readFileBytes(list), addressList());
+    }
+}
+
+namespace {
+
+// Runs `p` on the screen `display` with `args` until its standard error holds
+// `said` or a minute has gone, then ends it: a start without a keyword stays
+// open at its main window once its road is done. The clerk answers every
+// dialog with Return meanwhile.
+zvtest::ProgramRun runUntilSaid(const std::string& display, const Program& p, const fs::path& home,
+                                const std::vector<std::string>& args, const std::string& said) {
+    ScreenClerk clerk(display, {});
+    const zvtest::ProgramStart start = startOn(display, p, home, args);
+    const pid_t child = zvtest::spawnProgram(start);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (
+        std::chrono::steady_clock::now() < until &&
+        (!fs::exists(start.errors) || readFileBytes(start.errors).find(said) == std::string::npos))
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(child, SIGTERM);
+    return zvtest::finishProgram(child, start);
+}
+
+}  // namespace
+
+// A start on a list without a keyword asks, with a screen, whether to go on
+// with the installed values of a damaged settings line; standard error names
+// the file, its line and the question, and then the person's answer.
+TEST(ScreenWindows, AQuestionAboutADamagedSettingsLineIsSaidWithItsAnswer) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
+    struct Case {
+        const Program* program;
+        const char* settings;  // in the home folder; its line 2 is damaged
+    };
+    for (const Case& c : {Case{&zalvort, "tables/mailtype.dat"}, Case{&lumatag, "prefs.dat"}}) {
+        SCOPED_TRACE(c.program->name);
+        zvtest::TempDir dir;
+        const fs::path home = dir / "home";
+        runOn("", *c.program, home, {(dir / "none.txt").string(), "NOWARN"});
+        TextList settings = TextList::load(home / c.settings);
+        settings.set(1, "X");
+        settings.save(home / c.settings);
+        const fs::path list = dir / "list.txt";
+        writeFileAtomically(list, mergeList());
+        // The box's default button is Yes, which the clerk's Return presses.
+        const zvtest::ProgramRun run =
+            runUntilSaid(screen.display(), *c.program, home, {list.string()}, "  (answered ");
+        const std::string question = std::string(c.program->name) + " warning: The settings file " +
+                                     (home / c.settings).string() + ", line 2, holds \"X\"";
+        const auto asked = run.messages.find(question);
+        ASSERT_NE(asked, std::string::npos) << run.messages;
+        const auto answered = run.messages.find(
+            "Go on with the installed values of these lines "
+            "for this run? Answer No to stop and correct the "
+            "file.\n  (answered Yes)\n",
+            asked);
+        EXPECT_NE(answered, std::string::npos) << run.messages;
     }
 }
 
