@@ -29,6 +29,11 @@ void Ui::informDone(MessageKind kind, Beep beep, std::string_view text) {
     showNow(kind, beep, text, Buttons::Ok, Answer::Ok);
 }
 
+void Ui::warnBeforeWork(std::string_view text, Beep beep) {
+    showHeldBack();
+    showNow(MessageKind::Warning, beep, text, Buttons::Ok, Answer::Ok);
+}
+
 Answer Ui::showNow(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
                    Answer safe) {
     // A terminal Ui says every box itself. A Ui that only passes its boxes

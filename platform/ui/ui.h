@@ -99,6 +99,11 @@ class Ui {
     // between the list and the next program that wants it. A terminal's line
     // is said at once.
     virtual void informDone(MessageKind kind, Beep beep, std::string_view text);
+    // A warning about the list just opened that the person may act on at the
+    // next window (cancel it to mend the file first): it comes up at once,
+    // even in a stretch of treatBoxesAsDone, since held back it would come
+    // only after the work it warns of.
+    void warnBeforeWork(std::string_view text, Beep beep = Beep::Exclamation);
     virtual FormResult run(Form& form) = 0;
     virtual std::optional<std::string> chooseOpenFile(const FileChoice& choice) = 0;
     virtual std::optional<std::string> chooseSaveFile(const FileChoice& choice) = 0;
@@ -125,7 +130,8 @@ class Ui {
     // A stretch of work that opens no window of its own while it holds the
     // list (reading a list before its fields are shown): a box with OK alone
     // shown there either ends the run or tells what the reading found, so
-    // while the token lives such a box waits as informDone's do.
+    // while the token lives such a box waits as informDone's do (a warning
+    // to act on goes through warnBeforeWork).
     std::shared_ptr<void> treatBoxesAsDone();
     // A box of this Ui stays open until a person closes it, so it is kept
     // back while a list is held; a terminal's line is not.
