@@ -14,6 +14,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -533,6 +534,90 @@ TEST(ScreenWindows, AQuestionAboutADamagedSettingsLineIsSaidWithItsAnswer) {
             asked);
         EXPECT_NE(answered, std::string::npos) << run.messages;
     }
+}
+
+// zalvort started without a list, at its main window on a screen without a
+// window manager: a box over the main window alone (a print command before
+// any sort) and one over three of its windows (a letter among the ZIP codes
+// of a postal list's label) are drawn when they come up, and each is said on
+// standard error, though no list was given.
+TEST(ScreenWindows, ZalvortsBoxesAtItsMainWindowAreDrawnAndSaid) {
+    const std::string missing = zvtest::missingTools({{"xdotool", "xdotool"}, {"xwd", "x11-apps"}});
+    if (!missing.empty()) GTEST_FAIL() << missing;
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    const std::string& display = screen.display();
+    auto run = [&display](const std::string& command) {
+        return zvtest::commandOutput("DISPLAY=" + display + " " + command + " 2>/dev/null");
+    };
+    auto windows = [&run](const std::string& title) {
+        std::vector<std::string> ids;
+        std::istringstream lines(run("xdotool search --onlyvisible --name '" + title + "'"));
+        for (std::string id; std::getline(lines, id);)
+            if (!id.empty()) ids.push_back(id);
+        return ids;
+    };
+    // The first window titled `title` that is none of `known`, within 20 seconds.
+    auto waitFor = [&windows](const std::string& title, const std::set<std::string>& known) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            for (const std::string& id : windows(title))
+                if (!known.contains(id)) return id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return std::string();
+    };
+    auto drawn = [&display](const std::string& id) {
+        std::size_t pixels = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while ((pixels = zvtest::distinctPixels(display, id)) <= 2 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return pixels > 2;
+    };
+
+    zvtest::TempDir dir;
+    const zvtest::ProgramStart start = startOn(display, zalvort, dir / "home", {});
+    const pid_t child = zvtest::spawnProgram(start);
+    std::string main = waitFor("^Zalvort$", {});
+    // The splash over it closes by itself.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (windows("^Zalvort$").size() > 1 && std::chrono::steady_clock::now() < settled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (windows("^Zalvort$").size() == 1) main = windows("^Zalvort$").front();
+    EXPECT_FALSE(main.empty()) << "no main window";
+
+    // File > Print Postage Statement.
+    run("xdotool windowfocus --sync " + main + " key alt+f sleep 0.7 key Return");
+    const std::string refusal = waitFor("^Zalvort$", {main});
+    EXPECT_FALSE(refusal.empty()) << "no box for the print command";
+    if (!refusal.empty()) {
+        EXPECT_TRUE(drawn(refusal)) << "the box over the main window is black";
+        run("xdotool windowfocus --sync " + refusal + " key Return");
+    }
+
+    // Postal Lists > Edit Postal Lists > the first list; Zip List on its
+    // first label; a letter among the ZIP codes, and Finish.
+    run("xdotool windowfocus --sync " + main +
+        " key alt+l sleep 0.7 key Return sleep 0.7 key Return");
+    const std::string labels = waitFor("Unique Cities", {});
+    EXPECT_FALSE(labels.empty()) << "no postal list editor";
+    run("xdotool windowfocus --sync " + labels + " key Return");
+    const std::string zips = waitFor("^Edit Zip Codes$", {});
+    EXPECT_FALSE(zips.empty()) << "no ZIP code editor";
+    run("xdotool windowfocus --sync " + zips + " type x");
+    run("xdotool windowfocus --sync " + zips + " key Return");
+    const std::string fault = waitFor("^Zalvort$", {main, refusal});
+    EXPECT_FALSE(fault.empty()) << "no box for the letter";
+    if (!fault.empty()) {
+        EXPECT_TRUE(drawn(fault)) << "the box over three of the program's windows is black";
+    }
+
+    ::kill(child, SIGTERM);
+    const zvtest::ProgramRun ended = zvtest::finishProgram(child, start);
+    for (const char* said : {"zalvort error: You must sort a file before you print",
+                             "zalvort error: 'x' is not a valid integer value"})
+        EXPECT_NE(ended.messages.find(said), std::string::npos) << said << "\n" << ended.messages;
 }
 
 // A run started on a list that the person stops at a window of its road
