@@ -47,8 +47,9 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
     const zalvort::gui::DefaultButtonKeeper defaultButtons;
     zalvort::gui::QtUi ui;
     ui.setTitle(QStringLiteral("Lumatag"));
-    // A run started on a list says on standard error why it stopped, and its
-    // errors and warnings as their boxes show.
+    // Every box is said on standard error as it shows, with a question's
+    // answer; a run started on a list also says there why it stopped.
+    ui.sayBoxesOn(std::cerr, "lumatag");
     if (commandLine.hasArguments()) ui.tellRunOn({&std::cerr, "lumatag", "nothing was barcoded"});
     gui::TMainWindow window;
     ui.setParent(&window);

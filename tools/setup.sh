@@ -4,13 +4,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ clang-format pkg-config
+# The tests call xdotool, xprop and xwininfo (x11-utils), xwd (x11-apps),
+# Xvfb, pdftoppm and pdftotext (poppler-utils), zbarimg, java, mdb-export,
+# strace and python3 with openpyxl and xlwt; a test that finds one missing
+# fails.
+packages=(cmake ninja-build g++ clang-format pkg-config git
           qt6-base-dev libgl-dev fonts-liberation
           libzip-dev libpugixml-dev mdbtools-dev mdbtools libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           default-jre-headless default-jdk-headless libapache-poi-java
-          libzint-dev poppler-utils zbar-tools xvfb xauth xdotool x11-apps libxcb1-dev python3
-          python3-openpyxl python3-xlwt)
+          libzint-dev poppler-utils zbar-tools xvfb xauth xdotool x11-apps x11-utils libxcb1-dev
+          strace python3 python3-openpyxl python3-xlwt)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -83,9 +83,10 @@ int screenMain(int argc, char** argv) {
     const zalvort::gui::DefaultButtonKeeper defaultButtons;
 
     zalvort::gui::QtUi qtUi;
-    // A run started on a list says on standard error why it stopped, and
-    // its errors and warnings as their boxes show: a script that started it
-    // reads there why it failed.
+    // Every box is said on standard error as it shows, with a question's
+    // answer; a run started on a list also says there why it stopped: a
+    // script that started it reads there why it failed.
+    qtUi.sayBoxesOn(std::cerr, "zalvort");
     const platform::ui::RunTerminal terminal{&std::cerr, "zalvort", "nothing was sorted"};
     if (!args.empty()) qtUi.tellRunOn(terminal);
     zalvort::gui::registerPrintViews(qtUi);

@@ -752,7 +752,8 @@ bool openList(AddressList& list, RoadContext& road) {
     if (held.stop) return false;
     list.lock = std::move(held.lock);
     // A box of the reading either ends the road or tells what it found: it
-    // waits until the list is let go.
+    // waits until the list is let go. A warning the person may act on comes
+    // at once (Ui::warnBeforeWork).
     const std::shared_ptr<void> readingBoxes = road.ui.treatBoxesAsDone();
     list.listFileType = listTypeByExtension(list.listFileName);
     try {

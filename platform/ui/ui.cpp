@@ -29,15 +29,27 @@ void Ui::informDone(MessageKind kind, Beep beep, std::string_view text) {
     showNow(kind, beep, text, Buttons::Ok, Answer::Ok);
 }
 
+void Ui::warnBeforeWork(std::string_view text, Beep beep) {
+    showHeldBack();
+    showNow(MessageKind::Warning, beep, text, Buttons::Ok, Answer::Ok);
+}
+
 Answer Ui::showNow(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
                    Answer safe) {
-    // A terminal Ui says every box itself; a window's errors and warnings
-    // are said once more on the terminal of a run started on a list.
-    const bool tellsWhy =
-        kind == MessageKind::Error || (kind == MessageKind::Warning && buttons == Buttons::Ok);
-    if (terminal_.out && interactive() && tellsWhy)
-        tellLine(*terminal_.out, terminal_.program, kind, text);
-    return showMessage(kind, beep, text, buttons, safe);
+    // A terminal Ui says every box itself. A Ui that only passes its boxes
+    // on to another has no terminal of its own, so none is said twice.
+    const bool said = boxesSaidOn_ && interactive();
+    if (said) tellLine(*boxesSaidOn_, boxesSaidBy_, kind, text);
+    const Answer answer = showMessage(kind, beep, text, buttons, safe);
+    if (said && buttons != Buttons::Ok) {
+        *boxesSaidOn_ << "  (" << answerNote(answer) << ")\n";
+        boxesSaidOn_->flush();
+    }
+    return answer;
+}
+
+std::string Ui::answerNote(Answer answer) const {
+    return "answered " + std::string(toText(answer));
 }
 
 std::shared_ptr<void> Ui::holdBackInforming() {

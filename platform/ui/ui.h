@@ -99,6 +99,11 @@ class Ui {
     // between the list and the next program that wants it. A terminal's line
     // is said at once.
     virtual void informDone(MessageKind kind, Beep beep, std::string_view text);
+    // A warning about the list just opened that the person may act on at the
+    // next window (cancel it to mend the file first): it comes up at once,
+    // even in a stretch of treatBoxesAsDone, since held back it would come
+    // only after the work it warns of.
+    void warnBeforeWork(std::string_view text, Beep beep = Beep::Exclamation);
     virtual FormResult run(Form& form) = 0;
     virtual std::optional<std::string> chooseOpenFile(const FileChoice& choice) = 0;
     virtual std::optional<std::string> chooseSaveFile(const FileChoice& choice) = 0;
@@ -125,7 +130,8 @@ class Ui {
     // A stretch of work that opens no window of its own while it holds the
     // list (reading a list before its fields are shown): a box with OK alone
     // shown there either ends the run or tells what the reading found, so
-    // while the token lives such a box waits as informDone's do.
+    // while the token lives such a box waits as informDone's do (a warning
+    // to act on goes through warnBeforeWork).
     std::shared_ptr<void> treatBoxesAsDone();
     // A box of this Ui stays open until a person closes it, so it is kept
     // back while a list is held; a terminal's line is not.
@@ -134,11 +140,22 @@ class Ui {
     // calls it at its end, so none is lost when nothing is shown after it.
     virtual void showHeldBack();
 
+    // A window says each box on `out` as it comes up, after the program's
+    // name as a terminal's Ui says it, and a question's answer once it is
+    // given: what the person was asked and chose stays on record for
+    // whoever started the program, with a list or without one.
+    void sayBoxesOn(std::ostream& out, std::string program) {
+        boxesSaidOn_ = &out;
+        boxesSaidBy_ = std::move(program);
+    }
     // A run started on a list tells `terminal` why it stopped, with a screen
-    // or without, and a window repeats there the errors and warnings it shows.
-    void tellRunOn(RunTerminal terminal) { terminal_ = std::move(terminal); }
-    // Whether an error or warning box shown now is also said on that terminal.
-    virtual bool repeatsOnTerminal() const { return terminal_.out && interactive(); }
+    // or without, and a window says there every box it shows.
+    void tellRunOn(RunTerminal terminal) {
+        if (terminal.out) sayBoxesOn(*terminal.out, terminal.program);
+        terminal_ = std::move(terminal);
+    }
+    // Whether a box shown now is also said on the terminal.
+    virtual bool repeatsOnTerminal() const { return boxesSaidOn_ && interactive(); }
     // The run stops before its work was done: `why` says what was cancelled
     // or refused ("the Mailing Categories step was cancelled"). Said once a
     // run, on its terminal: "zalvort: <why>: nothing was sorted; the list was
@@ -163,6 +180,8 @@ class Ui {
     virtual Answer showMessage(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
                                Answer safe) = 0;
     const RunTerminal& terminal() const { return terminal_; }
+    // How a question's answer is said after its box: "answered Yes".
+    virtual std::string answerNote(Answer answer) const;
 
   private:
     struct HeldBack {
@@ -178,6 +197,8 @@ class Ui {
     std::shared_ptr<int> boxesAsDone_ = std::make_shared<int>(0);
     std::vector<HeldBack> heldBack_;
     RunTerminal terminal_;
+    std::ostream* boxesSaidOn_ = nullptr;
+    std::string boxesSaidBy_;
     bool stopTold_ = false;
 };
 

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,10 +31,47 @@ inline std::string commandOutput(const std::string& command) {
     return out;
 }
 
+// What of `needed` (each tool with its Debian package) is not there, as
+// "needs xwd (package x11-apps)"; "" when all is. A screen test fails with
+// it: set-up installs every one, and a test passed over would count as passed.
+inline std::string missingTools(std::initializer_list<std::pair<const char*, const char*>> needed) {
+    for (const auto& [tool, package] : needed)
+        if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
+            return std::string("needs ") + tool + " (package " + package + ")";
+    return "";
+}
+
+// How many distinct pixel values the window `id` holds on the screen
+// `display`, as the X server gives them: 1 when nothing was drawn in it, 0
+// when it could not be looked at.
+inline std::size_t distinctPixels(const std::string& display, const std::string& id) {
+    const std::string image =
+        commandOutput("DISPLAY=" + display + " xwd -silent -id " + id + " 2>/dev/null");
+    if (image.size() < 100) return 0;
+    auto field = [&](std::size_t i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(image.data()) + 4 * i;
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+               p[3];
+    };
+    const std::size_t headerSize = field(0), height = field(5), bytesPerLine = field(12),
+                      colours = field(19);
+    const std::size_t from = headerSize + colours * 12;
+    if (image.size() < from + bytesPerLine * height) return 0;
+    std::set<std::uint32_t> values;
+    for (std::size_t at = from; at + 4 <= from + bytesPerLine * height; at += 4) {
+        std::uint32_t value = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            value = value << 8 | static_cast<unsigned char>(image[at + k]);
+        values.insert(value);
+    }
+    return values.size();
+}
+
 // A screen of the test's own: an Xvfb server on a display number it picks
 // itself, ended with the object. A program started on it can show windows
 // that nobody will ever answer. Without Xvfb, or when it does not start,
-// there is no screen and `whyNot` says why, for the test to skip.
+// there is no screen and `whyNot` says why: the test fails with it, since
+// set-up installs Xvfb and a screen test passed over would count as passed.
 class VirtualScreen {
   public:
     VirtualScreen() {

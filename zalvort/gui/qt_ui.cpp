@@ -51,9 +51,11 @@ void QtUi::abandon() {
 Answer QtUi::showMessage(MessageKind kind, platform::Beep beep, std::string_view text,
                          Buttons buttons, Answer safe) {
     if (abandoned_) {
-        // No box without a window to stand on; the terminal still hears why.
-        std::cerr << title_.toLower().toStdString() << ": " << text << " ["
-                  << platform::ui::toText(safe) << ": the window was closed]\n";
+        // No box without a window to stand on; the terminal still hears why,
+        // where the box is not said there already.
+        if (!repeatsOnTerminal())
+            std::cerr << title_.toLower().toStdString() << ": " << text << " ["
+                      << platform::ui::toText(safe) << ": the window was closed]\n";
         return safe;
     }
     if (beep != platform::Beep::None) QApplication::beep();
@@ -116,6 +118,11 @@ Answer QtUi::showMessage(MessageKind kind, platform::Beep beep, std::string_view
         default:
             return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
+}
+
+std::string QtUi::answerNote(Answer answer) const {
+    const std::string note = Ui::answerNote(answer);
+    return abandoned_ ? "the window was closed: " + note : note;
 }
 
 FormResult QtUi::run(platform::ui::Form& form) {

@@ -65,6 +65,7 @@ class QtUi : public platform::ui::Ui {
     platform::ui::Answer showMessage(platform::ui::MessageKind kind, platform::Beep beep,
                                      std::string_view text, platform::ui::Buttons buttons,
                                      platform::ui::Answer safe) override;
+    std::string answerNote(platform::ui::Answer answer) const override;
 
   private:
     std::map<std::string, View, std::less<>> views_;

@@ -208,7 +208,8 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
     if (held.stop) return "";
     list.lock = std::move(held.lock);
     // Until Field Identification shows the fields, a box either ends the run
-    // or tells what the reading found: it waits until the list is let go.
+    // or tells what the reading found: it waits until the list is let go. A
+    // warning the person may act on comes at once (Ui::warnBeforeWork).
     std::shared_ptr<void> readingBoxes = ui.treatBoxesAsDone();
     list.listFileType = typeByExtension(path);
 

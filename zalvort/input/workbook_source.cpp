@@ -88,9 +88,9 @@ void showOpenFailure(const TableOpenError& e, const WorkbookRequest& request,
 
 OpenedWorkbook openExcel(const WorkbookRequest& request, platform::ui::Ui& ui, TTableDlog& picker) {
     std::unique_ptr<Workbook> book = platform::tables::openWorkbook(request.path);
+    // The person may cancel the next window to convert the file first.
     if (book->olderThanExcel97())
-        ui.message(MessageKind::Warning, Beep::Exclamation,
-                   olderExcelWarning(request.path, request.program));
+        ui.warnBeforeWork(olderExcelWarning(request.path, request.program));
     const std::vector<std::string> names = book->sheetNames();
     if (names.empty()) {
         couldNotRead(request, "The workbook holds no sheet.", ui);

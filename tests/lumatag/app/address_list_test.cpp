@@ -863,7 +863,7 @@ TEST(AddressListGuess, NumberCellsUnderZipNamesAreSeenAsTheBarcodesReadThem) {
         RoadFixture f({{1, "0"}, {2, "1"}});
         const fs::path book = f.dir / name;
         if (!zvtest::writeZipCellWorkbook(book, 5, cells, false))
-            GTEST_SKIP() << "python3 with openpyxl and xlwt is needed for the workbooks";
+            GTEST_FAIL() << "python3 with openpyxl and xlwt is needed for the workbooks";
         f.arguments({book.string(), "NOSTOP"});
         RoadContext road = f.context();
         openAddressList(road);

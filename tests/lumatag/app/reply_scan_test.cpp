@@ -99,7 +99,7 @@ std::string postnetDigits(const std::vector<Bar>& bars) {
 }
 
 TEST(ReplyScan, ThePrintedBarsReadBackAsTheCode) {
-    if (!zvtest::toolsPresent()) GTEST_SKIP() << "pdftoppm not installed";
+    if (!zvtest::toolsPresent()) GTEST_FAIL() << "pdftoppm not installed";
     zvtest::qtApp();
     for (int barcodeType : {0, 1}) {
         RoadFixture f({{9, "123456789"}});

@@ -23,7 +23,7 @@ struct Layout {
 };
 
 TEST(TagScan, TheScannerReadsTheTypedTags) {
-    if (!zvtest::toolsPresent()) GTEST_SKIP() << "zbarimg or pdftoppm not installed";
+    if (!zvtest::toolsPresent()) GTEST_FAIL() << "zbarimg or pdftoppm not installed";
     zvtest::qtApp();
     const Layout layouts[] = {
         {"intelligent", 101, "I", "1", "CODE-128:"},

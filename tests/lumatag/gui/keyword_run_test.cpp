@@ -513,7 +513,7 @@ TEST(LumatagKeywordRun, BarcodesThatWentIntoTheSeparateFileFailTheRun) {
     const fs::path home = homeWithPrefs(dir, {});
     const fs::path list = dir / "list.xls";
     if (!zvtest::writeAddressWorkbook(list, 20, zvtest::SheetFlaw::None, {"barcode", "serial"}))
-        GTEST_SKIP() << "python3 with xlwt (python3-xlwt) is needed to make the workbook";
+        GTEST_FAIL() << "python3 with xlwt (python3-xlwt) is needed to make the workbook";
     const std::string before = platform::text::readFileBytes(list);
     const zvtest::ProgramRun run = zvtest::runProgram({{LUMATAG_BIN, list.string(), "NOWARN"},
                                                        {{"DISPLAY", std::nullopt},
@@ -734,7 +734,7 @@ TEST(LumatagKeywordRun, WhatAListIsAndLacksIsSaid) {
     {
         zvtest::TempDir probe;
         if (workbook({})(probe.path()).empty())
-            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbooks";
+            GTEST_FAIL() << "python3 with openpyxl (python3-openpyxl) is needed for the workbooks";
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -104,28 +103,8 @@ class Person {
         run("xdotool windowfocus --sync " + id + " key " + key);
     }
 
-    // How many distinct pixel values the window holds on the screen, as the X
-    // server gives them: 1 when nothing was drawn in it.
     std::size_t distinctPixels(const std::string& id) const {
-        const std::string image = run("xwd -silent -id " + id);
-        if (image.size() < 100) return 0;
-        auto field = [&](int i) {
-            const auto* p = reinterpret_cast<const unsigned char*>(image.data()) + 4 * i;
-            return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
-                   std::uint32_t(p[2]) << 8 | p[3];
-        };
-        const std::size_t headerSize = field(0), height = field(5), bytesPerLine = field(12),
-                          colours = field(19);
-        const std::size_t from = headerSize + colours * 12;
-        if (image.size() < from + bytesPerLine * height) return 0;
-        std::set<std::uint32_t> values;
-        for (std::size_t at = from; at + 4 <= from + bytesPerLine * height; at += 4) {
-            std::uint32_t value = 0;
-            for (int k = 0; k < 4; ++k)
-                value = value << 8 | static_cast<unsigned char>(image[at + k]);
-            values.insert(value);
-        }
-        return values.size();
+        return zvtest::distinctPixels(display_, id);
     }
 
   private:
@@ -152,10 +131,10 @@ struct Started {
 class LumatagScreenDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* tool : {"xdotool", "xwd", "xwininfo"})
-            if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
-                GTEST_SKIP() << "needs " << tool << " (packages xdotool, x11-apps, x11-utils)";
-        if (screen_.display().empty()) GTEST_SKIP() << screen_.whyNot();
+        const std::string missing = zvtest::missingTools(
+            {{"xdotool", "xdotool"}, {"xwd", "x11-apps"}, {"xwininfo", "x11-utils"}});
+        if (!missing.empty()) GTEST_FAIL() << missing;
+        if (screen_.display().empty()) GTEST_FAIL() << screen_.whyNot();
         zvtest::ProgramStart start;
         start.argv = {LUMATAG_BIN};
         start.environment = {{"WAYLAND_DISPLAY", std::nullopt},

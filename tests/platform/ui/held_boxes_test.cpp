@@ -102,4 +102,42 @@ TEST_F(HeldBoxes, ATerminalSaysWhatWasDoneAtOnce) {
               (std::vector<std::string>{"Tell which field holds the zip codes.", "Sorted."}));
 }
 
+// While a list is read and held, a box with OK alone waits for the list to
+// be let go, but the warning the person may act on at the next window comes
+// where it is given, and is said there; so on a window alone and on a
+// keyword run's window whose reading scope is the run's.
+TEST_F(HeldBoxes, AWarningBeforeTheWorkComesAtOnceTheRestWhenTheListIsLetGo) {
+    for (const bool keywordRun : {false, true}) {
+        SCOPED_TRACE(keywordRun ? "keyword run" : "window");
+        std::ostringstream terminal;
+        ScriptedUi window;
+        window.keepInformingBack(true);
+        window.sayBoxesOn(terminal, "zalvort");
+        platform::ui::ConsoleUi console(terminal);
+        platform::ui::SwitchedUi switched(window, console);
+        platform::ui::Ui& ui = keywordRun ? static_cast<platform::ui::Ui&>(switched) : window;
+
+        platform::ui::HeldList held = hold(ui);
+        {
+            const std::shared_ptr<void> reading = ui.treatBoxesAsDone();
+            ui.information("3 records were left out.");
+            ui.warnBeforeWork("list.txt was created by a version of Excel before Excel 97.");
+            EXPECT_EQ(textsOf(window),
+                      std::vector<std::string>{"list.txt was created by a version of Excel before "
+                                               "Excel 97."});
+            EXPECT_EQ(window.shown().front().kind, MessageKind::Warning);
+            EXPECT_EQ(window.shown().front().beep, Beep::Exclamation);
+            EXPECT_EQ(terminal.str(),
+                      "zalvort warning: list.txt was created by a version of Excel before Excel "
+                      "97.\n");
+        }
+        held.lock.reset();
+        ui.showHeldBack();
+        EXPECT_EQ(
+            textsOf(window),
+            (std::vector<std::string>{"list.txt was created by a version of Excel before Excel 97.",
+                                      "3 records were left out."}));
+    }
+}
+
 }  // namespace

@@ -329,7 +329,7 @@ TEST(XlsWriter, RefusesWhatItCannotWriteAndAKilledHelperChangesNothing) {
 // the virtual machine writes around it.
 TEST(XlsWriter, AFailingHelperIsSaidWithItsReasonInThePlainWords) {
     const pt::XlsWriter::Helper helper = pt::XlsWriter::defaultHelper();
-    if (!fs::exists(helper.java)) GTEST_SKIP() << "no Java to run the .xls helper";
+    if (!fs::exists(helper.java)) GTEST_FAIL() << "no Java to run the .xls helper";
     zvtest::TempDir dir;
     // A number re-typed as a shared text, which the library refuses with an
     // exception of its own when it reads the record.

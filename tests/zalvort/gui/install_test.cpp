@@ -92,6 +92,9 @@ TEST(Install, KeepsEachProgramWithItsModuleDataAndWriter) {
     const fs::path bin = prefix / "bin";
     const fs::path& dir = installed.dir.path();
     const std::string original = readFileBytes(fs::path(ZV_SOURCE_DIR) / "data/sample.txt");
+    // Set-up installs strace; only a system that forbids it to watch is
+    // passed over.
+    ASSERT_TRUE(fs::exists("/usr/bin/strace")) << "needs strace (package strace)";
     const bool trace = canTrace();
     if (!trace) std::cerr << "strace cannot watch here: the file check is left out\n";
     struct Road {

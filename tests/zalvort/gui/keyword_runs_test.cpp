@@ -515,7 +515,7 @@ TEST(KeywordRuns, QuotedFieldsComeBackWithOnlyTheThreeValuesAdded) {
 // counts, the first line or row stays first in the sorted list, and the
 // records under it are sorted.
 TEST(KeywordRuns, TheFirstLineIsCountedAlikeEverywhereAndStaysFirst) {
-    if (!havePdftotext()) GTEST_SKIP() << "needs pdftotext (poppler-utils)";
+    if (!havePdftotext()) GTEST_FAIL() << "needs pdftotext (poppler-utils)";
     struct Case {
         const char* what;
         const char* file;
@@ -558,7 +558,7 @@ TEST(KeywordRuns, TheFirstLineIsCountedAlikeEverywhereAndStaysFirst) {
         std::vector<std::string> lines;
         if (sheet) {
             if (!zvtest::writeAddressWorkbook(list, 300, zvtest::SheetFlaw::None))
-                GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed to make "
+                GTEST_FAIL() << "python3 with openpyxl (python3-openpyxl) is needed to make "
                                 "the workbook";
             platform::tables::XlsxWorkbook book(list);
             book.xlsxSheet(0).setCellText(0, 4, c.zipName);
@@ -809,7 +809,7 @@ TEST(KeywordRuns, APrefsFileThatLostItsEmptyLastLineKeepsEverySetting) {
 // on standard error and fails; the paper names the pieces where their postage
 // would be, and no total on it reads as complete.
 TEST(KeywordRuns, UnpricedPiecesAreNamedOnThePaperAndFailTheRun) {
-    if (!havePdftotext()) GTEST_SKIP() << "needs pdftotext (poppler-utils)";
+    if (!havePdftotext()) GTEST_FAIL() << "needs pdftotext (poppler-utils)";
     struct Case {
         const char* what;
         std::vector<std::pair<std::size_t, std::string>> mailtype;
@@ -900,7 +900,7 @@ TEST(KeywordRuns, FullServiceTagsWithoutTheMailerIdStopBeforeAnyWork) {
 // would be, and no total on them reads as complete. With every destination
 // zoned the same run prints its totals and succeeds.
 TEST(KeywordRuns, PeriodicalsPiecesWithoutAZoneAreNamedOnThePaperAndFailTheRun) {
-    if (!havePdftotext()) GTEST_SKIP() << "needs pdftotext (poppler-utils)";
+    if (!havePdftotext()) GTEST_FAIL() << "needs pdftotext (poppler-utils)";
     using Setting = std::tuple<std::string, std::size_t, std::string>;
     struct Case {
         const char* what;
@@ -1051,7 +1051,7 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
         zvtest::TempDir dir;
         const fs::path list = dir / c.file;
         if (!zvtest::writeAddressWorkbook(list, 250, c.flaw))
-            GTEST_SKIP() << "python3 with openpyxl and xlwt (python3-openpyxl, python3-xlwt) "
+            GTEST_FAIL() << "python3 with openpyxl and xlwt (python3-openpyxl, python3-xlwt) "
                             "is needed to make the workbooks";
         if (list.extension() == ".xls" && !haveJava) {
             skipped += std::string(skipped.empty() ? "" : ", ") + c.file;
@@ -1104,7 +1104,7 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
         EXPECT_EQ(platform::text::splitLines(readFileBytes(separate)).size(), 251u);
     }
     if (!skipped.empty())
-        GTEST_SKIP() << "needs Java (default-jre-headless) to write .xls workbooks: " << skipped
+        GTEST_FAIL() << "needs Java (default-jre-headless) to write .xls workbooks: " << skipped
                      << " not run";
 }
 
@@ -1158,7 +1158,7 @@ TEST(KeywordRuns, AListWithoutFieldsForTheTrayAndGroupNumbersSaysWhichToAdd) {
                                     (i % 2 ? "12208-" : "12203-") + std::to_string(1000 + i)}});
             writeFileAtomically(list, zvtest::dbaseBytes(fields, records));
         } else if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None, c.fields)) {
-            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
+            GTEST_FAIL() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
         }
         const ProgramRun run = runZalvort(dir / "home", {list.string(), "NOWARN"});
         EXPECT_EQ(run.status, 0) << run.messages;

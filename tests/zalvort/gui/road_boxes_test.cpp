@@ -65,6 +65,7 @@ class Person : public platform::ui::ScriptedUi {
     FormResult run(Form& form) override {
         const int showing = ++shownInARow_[form.title()];
         forms.push_back(form.title());
+        seenInOrder.push_back("window: " + form.title());
         if (atWindow)
             if (std::optional<FormResult> pressed = atWindow(form, showing)) return *pressed;
         // A form that keeps refusing what the person entered would come
@@ -76,12 +77,21 @@ class Person : public platform::ui::ScriptedUi {
         return list_.string();
     }
     bool waitWhileBusy(const std::string&) override { return !giveUpWaiting; }
+    void showProgress(const platform::ui::ProgressState& state) override {
+        if (state.readingSheet && (seenInOrder.empty() || seenInOrder.back() != working))
+            seenInOrder.push_back(working);
+        ScriptedUi::showProgress(state);
+    }
 
     // The informing boxes seen while the list was held, and the list's bytes
     // at each informing box.
     std::vector<std::string> shownWhileHeld;
     std::vector<std::pair<std::string, std::string>> listAtBox;
     std::vector<std::string> forms;
+    // "window: " and its title, "box: " and its text, in the order they came,
+    // with `working` where the picture of the work on the list came up.
+    std::vector<std::string> seenInOrder;
+    static constexpr const char* working = "the picture of the work";
     struct Asked {
         std::string text;
         bool listHeld;
@@ -94,6 +104,7 @@ class Person : public platform::ui::ScriptedUi {
   protected:
     Answer showMessage(MessageKind kind, platform::Beep beep, std::string_view text,
                        Buttons buttons, Answer safe) override {
+        seenInOrder.push_back("box: " + std::string(text));
         if (buttons == Buttons::Ok) return ScriptedUi::showMessage(kind, beep, text, buttons, safe);
         questions.push_back(
             {std::string(text), listHeld(), fs::exists(list_) ? readFileBytes(list_) : ""});
@@ -604,6 +615,50 @@ TEST(RoadBoxes, TheBoxesOfTheWindowComeUpWhileItIsOpen) {
         EXPECT_EQ(occurrences(after, c.kept), occurrences(c.list, c.kept));
         if (c.status != 0) {
             EXPECT_EQ(after, c.list);
+        }
+    }
+}
+
+// A workbook older than Excel 97 is warned of as its list is opened, while
+// the person can still cancel to convert it: after the steps that come
+// before the list, and before anything of the list (Field Identification,
+// a box of the reading, the work), on every road of both programs.
+TEST(RoadBoxes, TheWarningAboutAnOldWorkbookComesAsTheListIsOpened) {
+    const std::string workbook =
+        readFileBytes(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/old_biff5.xls");
+    for (const Road& road : everyRoad()) {
+        SCOPED_TRACE(nameOf(road));
+        std::unique_ptr<Zalvort> zalvort;
+        std::unique_ptr<Lumatag> lumatag;
+        Person* ui = nullptr;
+        fs::path list;
+        if (std::string_view(road.program) == "zalvort") {
+            zalvort = std::make_unique<Zalvort>(workbook, road.after, road.onList, "list.xls");
+            zalvort->run(road.handler);
+            ui = &zalvort->ui;
+            list = zalvort->list;
+        } else {
+            lumatag = std::make_unique<Lumatag>(workbook, road.after, road.onList, "list.xls");
+            lumatag->run();
+            ui = &lumatag->ui;
+            list = lumatag->list;
+        }
+        const std::vector<std::string>& seen = ui->seenInOrder;
+        std::string order;
+        for (const std::string& s : seen) order += "[" + s.substr(0, 60) + "] ";
+        auto isWarning = [](const std::string& s) {
+            return s.starts_with("box: ") &&
+                   s.find("was created by a version of Excel before Excel 97") != std::string::npos;
+        };
+        const auto at = std::find_if(seen.begin(), seen.end(), isWarning);
+        ASSERT_NE(at, seen.end()) << order;
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), isWarning), 1) << order;
+        EXPECT_NE(at + 1, seen.end()) << "nothing came after the warning: " << order;
+        for (auto before = seen.begin(); before != at; ++before) {
+            const bool ofTheList = *before == "window: Field Identification" ||
+                                   *before == "window: " + list.string() ||
+                                   !before->starts_with("window: ");
+            EXPECT_FALSE(ofTheList) << "before the warning: " << *before << "\n" << order;
         }
     }
 }

@@ -91,7 +91,7 @@ Look lookAtDialog(const std::function<void()>& open) {
 
 TEST(ScreenDialogs, EachPrintAndTagDialogOpensDrawnAndNoSmallerThanItsContents) {
     std::string whyNot;
-    if (!screenApp(whyNot)) GTEST_SKIP() << whyNot;
+    if (!screenApp(whyNot)) GTEST_FAIL() << whyNot;
     lumatag::app::test::RoadFixture f(
         {{6, "101"}, {7, "ACME"}, {8, "AUSTIN TX"}, {9, "123456789"}});
     platform::print::RecordingPrinter recorder;

@@ -63,8 +63,8 @@ zvtest::ProgramRun runOnScreen(const std::string& display, const char* binary,
 // one box at the end of a NOSTOP run, in none in a NOWARN run.
 TEST(ScreenKeywordRuns, NostopAsksThePersonAndNowarnAsksNobody) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!zvtest::ScreenPerson::available()) GTEST_SKIP() << "needs xdotool";
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!zvtest::ScreenPerson::available()) GTEST_FAIL() << "needs xdotool (package xdotool)";
     struct Case {
         const char* keyword;
         int records;
@@ -116,7 +116,7 @@ TEST(ScreenKeywordRuns, NostopAsksThePersonAndNowarnAsksNobody) {
 // screen as without one, and leaves the list alone.
 TEST(ScreenKeywordRuns, ARefusalIsSaidOnStandardError) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
     zvtest::TempDir dir;
     fs::create_directories(dir / "home");
     const std::string list = mergeList(250);

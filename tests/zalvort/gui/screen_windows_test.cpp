@@ -1,6 +1,7 @@
 // What the two programs show on a screen, and what they do when the screen
 // they are given cannot be reached.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,12 +63,7 @@ class ScreenClerk {
     // What the clerk needs to look at the screen and press keys with, and
     // is not there; "" when it has all.
     static std::string missing() {
-        for (const auto& [tool, package] :
-             {std::pair{"xdotool", "xdotool"}, std::pair{"xprop", "x11-utils"}}) {
-            if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
-                return std::string("needs ") + tool + " (package " + package + ")";
-        }
-        return "";
+        return zvtest::missingTools({{"xdotool", "xdotool"}, {"xprop", "x11-utils"}});
     }
 
     std::set<std::string> seen() const {
@@ -208,8 +205,8 @@ std::string goneScreen() {
 // names no sheet; a workbook of one sheet is read whatever the name given.
 TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     struct Case {
         const char* what;
         const char* list;  // "list.txt", "two.xlsx" or "one.xlsx"
@@ -279,7 +276,7 @@ TEST(ScreenWindows, LumatagKeywordRunsShowWhatTheirKeywordsAsk) {
             fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/list.xlsx",
                           list);
         else if (!zvtest::writeAddressWorkbook(list, 5, zvtest::SheetFlaw::None, {"barcode"}))
-            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
+            GTEST_FAIL() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
         const std::string before = readFileBytes(list);
         std::vector<std::string> args = {list.string()};
         args.insert(args.end(), c.after.begin(), c.after.end());
@@ -321,7 +318,7 @@ void expectTheOneSheetRead(const std::string& display) {
         const fs::path list = dir / "one.xlsx";
         if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None,
                                           {"barcode", "serial"}))
-            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed";
+            GTEST_FAIL() << "python3 with openpyxl (python3-openpyxl) is needed";
         const std::string before = readFileBytes(list);
         // On the screen the steps lumatag shows are answered with their
         // default buttons.
@@ -351,8 +348,8 @@ void expectTheOneSheetRead(const std::string& display) {
 // as it was.
 TEST(ScreenWindows, TheSelectorTakesTheHighlightedSheetOnReturn) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     struct Case {
         const Program* program;
         const char* key;  // pressed in the selector
@@ -375,7 +372,7 @@ TEST(ScreenWindows, TheSelectorTakesTheHighlightedSheetOnReturn) {
         const fs::path list = dir / "two.xlsx";
         if (!zvtest::writeAddressWorkbook(list, 250, zvtest::SheetFlaw::None, {"barcode"},
                                           {"Notes"}))
-            GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
+            GTEST_FAIL() << "python3 with openpyxl (python3-openpyxl) is needed for the workbook";
         const std::string before = readFileBytes(list);
         const fs::path home = c.program == &lumatag ? postnetHome(dir) : dir / "home";
         std::set<std::string> seen;
@@ -401,8 +398,8 @@ TEST(ScreenWindows, TheSelectorTakesTheHighlightedSheetOnReturn) {
 // lumatag's start on a list alike.
 TEST(ScreenWindows, AnErrorBoxOfARunStartedOnAListIsAlsoSaidOnStandardError) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     struct Case {
         const Program* program;
         const char* keyword;
@@ -440,8 +437,8 @@ TEST(ScreenWindows, AnErrorBoxOfARunStartedOnAListIsAlsoSaidOnStandardError) {
 // answered, ends with 1 and the list as it was; neither program stays open.
 TEST(ScreenWindows, ADamagedSettingsFileEndsARunStartedOnAListAfterItsBox) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     struct Case {
         const Program* program;
         const char* settings;  // in the home folder
@@ -480,14 +477,157 @@ TEST(ScreenWindows, ADamagedSettingsFileEndsARunStartedOnAListAfterItsBox) {
     }
 }
 
+namespace {
+
+// Runs `p` on the screen `display` with `args` until its standard error holds
+// `said` or a minute has gone, then ends it: a start without a keyword stays
+// open at its main window once its road is done. The clerk answers every
+// dialog with Return meanwhile.
+zvtest::ProgramRun runUntilSaid(const std::string& display, const Program& p, const fs::path& home,
+                                const std::vector<std::string>& args, const std::string& said) {
+    ScreenClerk clerk(display, {});
+    const zvtest::ProgramStart start = startOn(display, p, home, args);
+    const pid_t child = zvtest::spawnProgram(start);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (
+        std::chrono::steady_clock::now() < until &&
+        (!fs::exists(start.errors) || readFileBytes(start.errors).find(said) == std::string::npos))
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(child, SIGTERM);
+    return zvtest::finishProgram(child, start);
+}
+
+}  // namespace
+
+// A start on a list without a keyword asks, with a screen, whether to go on
+// with the installed values of a damaged settings line; standard error names
+// the file, its line and the question, and then the person's answer.
+TEST(ScreenWindows, AQuestionAboutADamagedSettingsLineIsSaidWithItsAnswer) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
+    struct Case {
+        const Program* program;
+        const char* settings;  // in the home folder; its line 2 is damaged
+    };
+    for (const Case& c : {Case{&zalvort, "tables/mailtype.dat"}, Case{&lumatag, "prefs.dat"}}) {
+        SCOPED_TRACE(c.program->name);
+        zvtest::TempDir dir;
+        const fs::path home = dir / "home";
+        runOn("", *c.program, home, {(dir / "none.txt").string(), "NOWARN"});
+        TextList settings = TextList::load(home / c.settings);
+        settings.set(1, "X");
+        settings.save(home / c.settings);
+        const fs::path list = dir / "list.txt";
+        writeFileAtomically(list, mergeList());
+        // The box's default button is Yes, which the clerk's Return presses.
+        const zvtest::ProgramRun run =
+            runUntilSaid(screen.display(), *c.program, home, {list.string()}, "  (answered ");
+        const std::string question = std::string(c.program->name) + " warning: The settings file " +
+                                     (home / c.settings).string() + ", line 2, holds \"X\"";
+        const auto asked = run.messages.find(question);
+        ASSERT_NE(asked, std::string::npos) << run.messages;
+        const auto answered = run.messages.find(
+            "Go on with the installed values of these lines "
+            "for this run? Answer No to stop and correct the "
+            "file.\n  (answered Yes)\n",
+            asked);
+        EXPECT_NE(answered, std::string::npos) << run.messages;
+    }
+}
+
+// zalvort started without a list, at its main window on a screen without a
+// window manager: a box over the main window alone (a print command before
+// any sort) and one over three of its windows (a letter among the ZIP codes
+// of a postal list's label) are drawn when they come up, and each is said on
+// standard error, though no list was given.
+TEST(ScreenWindows, ZalvortsBoxesAtItsMainWindowAreDrawnAndSaid) {
+    const std::string missing = zvtest::missingTools({{"xdotool", "xdotool"}, {"xwd", "x11-apps"}});
+    if (!missing.empty()) GTEST_FAIL() << missing;
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    const std::string& display = screen.display();
+    auto run = [&display](const std::string& command) {
+        return zvtest::commandOutput("DISPLAY=" + display + " " + command + " 2>/dev/null");
+    };
+    auto windows = [&run](const std::string& title) {
+        std::vector<std::string> ids;
+        std::istringstream lines(run("xdotool search --onlyvisible --name '" + title + "'"));
+        for (std::string id; std::getline(lines, id);)
+            if (!id.empty()) ids.push_back(id);
+        return ids;
+    };
+    // The first window titled `title` that is none of `known`, within 20 seconds.
+    auto waitFor = [&windows](const std::string& title, const std::set<std::string>& known) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            for (const std::string& id : windows(title))
+                if (!known.contains(id)) return id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return std::string();
+    };
+    auto drawn = [&display](const std::string& id) {
+        std::size_t pixels = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while ((pixels = zvtest::distinctPixels(display, id)) <= 2 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return pixels > 2;
+    };
+
+    zvtest::TempDir dir;
+    const zvtest::ProgramStart start = startOn(display, zalvort, dir / "home", {});
+    const pid_t child = zvtest::spawnProgram(start);
+    std::string main = waitFor("^Zalvort$", {});
+    // The splash over it closes by itself.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (windows("^Zalvort$").size() > 1 && std::chrono::steady_clock::now() < settled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (windows("^Zalvort$").size() == 1) main = windows("^Zalvort$").front();
+    EXPECT_FALSE(main.empty()) << "no main window";
+
+    // File > Print Postage Statement.
+    run("xdotool windowfocus --sync " + main + " key alt+f sleep 0.7 key Return");
+    const std::string refusal = waitFor("^Zalvort$", {main});
+    EXPECT_FALSE(refusal.empty()) << "no box for the print command";
+    if (!refusal.empty()) {
+        EXPECT_TRUE(drawn(refusal)) << "the box over the main window is black";
+        run("xdotool windowfocus --sync " + refusal + " key Return");
+    }
+
+    // Postal Lists > Edit Postal Lists > the first list; Zip List on its
+    // first label; a letter among the ZIP codes, and Finish.
+    run("xdotool windowfocus --sync " + main +
+        " key alt+l sleep 0.7 key Return sleep 0.7 key Return");
+    const std::string labels = waitFor("Unique Cities", {});
+    EXPECT_FALSE(labels.empty()) << "no postal list editor";
+    run("xdotool windowfocus --sync " + labels + " key Return");
+    const std::string zips = waitFor("^Edit Zip Codes$", {});
+    EXPECT_FALSE(zips.empty()) << "no ZIP code editor";
+    run("xdotool windowfocus --sync " + zips + " type x");
+    run("xdotool windowfocus --sync " + zips + " key Return");
+    const std::string fault = waitFor("^Zalvort$", {main, refusal});
+    EXPECT_FALSE(fault.empty()) << "no box for the letter";
+    if (!fault.empty()) {
+        EXPECT_TRUE(drawn(fault)) << "the box over three of the program's windows is black";
+    }
+
+    ::kill(child, SIGTERM);
+    const zvtest::ProgramRun ended = zvtest::finishProgram(child, start);
+    for (const char* said : {"zalvort error: You must sort a file before you print",
+                             "zalvort error: 'x' is not a valid integer value"})
+        EXPECT_NE(ended.messages.find(said), std::string::npos) << said << "\n" << ended.messages;
+}
+
 // A run started on a list that the person stops at a window of its road
 // says why on standard error, in the words both programs share, and fails
 // with the list as it was; so does one whose list holds nothing, whose box
 // said why.
 TEST(ScreenWindows, AStopOfARunStartedOnAListIsSaidOnStandardError) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     struct Case {
         const Program* program;
         const char* keyword;  // "" for a start on the list alone
@@ -536,8 +676,8 @@ TEST(ScreenWindows, AWorkbookOfOneSheetIsReadWhateverTheNameGiven) {
 
 TEST(ScreenWindows, AWorkbookOfOneSheetIsReadWhateverTheNameGivenOnAScreen) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     expectTheOneSheetRead(screen.display());
 }
 
@@ -624,8 +764,8 @@ TEST(ScreenWindows, QtSaysNothingOnStandardError) {
 // On a screen, without XDG_RUNTIME_DIR, as on a desktop reached through su.
 TEST(ScreenWindows, QtSaysNothingOnStandardErrorOnAScreen) {
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     for (const Program* p : {&zalvort, &lumatag}) {
         SCOPED_TRACE(p->name);
         zvtest::TempDir dir;
@@ -649,11 +789,11 @@ TEST(ScreenWindows, QtSaysNothingOnStandardErrorOnAScreen) {
 // A screen that goes away under a window (its server ended, the session
 // closed) ends the program with status 1 and the program's own sentence.
 TEST(ScreenWindows, AScreenThatGoesAwayIsSaid) {
-    if (!ScreenClerk::missing().empty()) GTEST_SKIP() << ScreenClerk::missing();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
     for (const Program* p : {&zalvort, &lumatag}) {
         SCOPED_TRACE(p->name);
         std::optional<zvtest::VirtualScreen> screen(std::in_place);
-        if (screen->display().empty()) GTEST_SKIP() << screen->whyNot();
+        if (screen->display().empty()) GTEST_FAIL() << screen->whyNot();
         const std::string display = screen->display();
         zvtest::TempDir dir;
         const zvtest::ProgramStart start = startOn(display, *p, dir / "home", {});

@@ -288,7 +288,7 @@ TEST(SharedFiles, AListRewrittenByAnotherMemberOfItsGroupKeepsGroupAndMode) {
         for (const auto& entry : fs::directory_iterator(shared))
             EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) GTEST_FAIL() << skipped;
 }
 
 // Mailing lists and what is made from them are personal data: under umask 077
@@ -320,7 +320,7 @@ TEST(SharedFiles, UnderAStrictUmaskNoFileTheProgramsMakeIsReadableByOthers) {
         EXPECT_EQ(open, std::vector<std::string>{}) << "others may read these";
         EXPECT_GT(made, 2u);
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) GTEST_FAIL() << skipped;
 }
 
 // On FAT, exFAT and many SMB mounts a file can be neither nameless nor linked:
@@ -361,7 +361,7 @@ TEST(SharedFiles, WithoutLinksOrNamelessFilesTheReportsAndTheListAreWritten) {
             reports = now;
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) GTEST_FAIL() << skipped;
 }
 
 // Another program appends to the list (or result) at the last moment, after
@@ -415,7 +415,7 @@ TEST(SharedFiles, AnEditAtTheLastMomentIsKeptAndToldOf) {
                 EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) GTEST_FAIL() << skipped;
 }
 
 // Another program writes over the start of the list (or result) in place at

@@ -446,7 +446,7 @@ TEST(TwoPrograms, PrintOnlyThroughTheModuleOfTheirOwnBuild) {
 TEST(TwoPrograms, ShowWindowsOnlyThroughTheModuleOfTheirOwnBuild) {
     // A screen that answers: a program opens its module only for one.
     const zvtest::VirtualScreen screen;
-    if (screen.display().empty()) GTEST_SKIP() << screen.whyNot();
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
     expectEveryOtherModuleRefused({&zalvort, &lumatag}, screen.display());
 }
 

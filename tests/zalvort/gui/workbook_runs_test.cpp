@@ -170,7 +170,7 @@ TEST(WorkbookRuns, ATextListWithNothingToReadEndsTheRunSayingWhy) {
 // that is not there, or is no folder, keeps neither program from writing the
 // list.
 TEST(WorkbookRuns, AnXlsListIsWrittenWithoutATemporaryFolder) {
-    if (!haveJava()) GTEST_SKIP() << "no Java to write .xls workbooks";
+    if (!haveJava()) GTEST_FAIL() << "no Java to write .xls workbooks";
     zvtest::TempDir dir;
     const fs::path notAFolder = dir / "plain-file";
     platform::text::writeFileAtomically(notAFolder, "x");
@@ -182,7 +182,7 @@ TEST(WorkbookRuns, AnXlsListIsWrittenWithoutATemporaryFolder) {
 
         const fs::path sorted = dir / ("sorted" + std::to_string(++runs) + ".xls");
         if (!zvtest::writeAddressWorkbook(sorted, 250, zvtest::SheetFlaw::None))
-            GTEST_SKIP() << "python3 with xlwt (python3-xlwt) is needed to make the workbook";
+            GTEST_FAIL() << "python3 with xlwt (python3-xlwt) is needed to make the workbook";
         const fs::path home = dir / ("home" + std::to_string(runs));
         const zvtest::ProgramRun sort =
             run(zalvort, home, {sorted.string(), "NOWARN"}, environment);
@@ -249,10 +249,13 @@ TEST(WorkbookRuns, ZipCodesKeptAsNumbersReadAsTheSameSheetOfTextCells) {
         return columns;
     };
     for (const auto& [extension, kinds] : workbooks) {
-        if (std::string(extension) == ".xls" && !haveJava()) continue;
+        if (std::string(extension) == ".xls" && !haveJava()) {
+            ADD_FAILURE() << "no Java to write .xls workbooks";
+            continue;
+        }
         SCOPED_TRACE(extension);
         const std::string text = results(std::string("text") + extension, ZipCells::Text);
-        if (text.empty()) GTEST_SKIP() << "python3 with openpyxl and xlwt is needed";
+        if (text.empty()) GTEST_FAIL() << "python3 with openpyxl and xlwt is needed";
         EXPECT_EQ(text.find('|'), 65u) << text;  // a barcode in the first record
         for (const auto& [kind, cells] : kinds) {
             SCOPED_TRACE(kind);
@@ -266,7 +269,7 @@ TEST(WorkbookRuns, ZipCodesKeptAsNumbersReadAsTheSameSheetOfTextCells) {
 // lumatag its barcodes, and the fields that were empty are read back empty
 // where neither program wrote.
 TEST(WorkbookRuns, AnExportedXlsListWithEmptyTextsIsSortedAndBarcoded) {
-    if (!haveJava()) GTEST_SKIP() << "no Java to write .xls workbooks";
+    if (!haveJava()) GTEST_FAIL() << "no Java to write .xls workbooks";
     zvtest::TempDir dir;
     for (const Program* program : {&zalvort, &lumatag}) {
         const fs::path list = dir / (std::string(program->name) + ".xls");

@@ -335,7 +335,7 @@ TEST(WorkbookRoad, ASheetOpensByTheNameItIsListedBy) {
         zvtest::TempDir dir;
         const fs::path path = dir / name;
         if (!zvtest::writeAddressWorkbook(path, 5, zvtest::SheetFlaw::None, {}, {"Bl\xC3\xA4tter"}))
-            GTEST_SKIP() << "python3 with openpyxl and xlwt is needed for the workbooks";
+            GTEST_FAIL() << "python3 with openpyxl and xlwt is needed for the workbooks";
         std::ostringstream said;
         platform::ui::ConsoleUi console(said);
         TTableDlog picker;

@@ -116,7 +116,7 @@ struct Style {
 };
 
 TEST(TagScan, TheScannerReadsTheCodesOfTheSortResult) {
-    if (!toolsPresent()) GTEST_SKIP() << "zbarimg or pdftoppm not installed";
+    if (!toolsPresent()) GTEST_FAIL() << "zbarimg or pdftoppm not installed";
     const Style styles[] = {
         {"two-inch", "0", "1", "123456"},
         {"one-inch sacks", "2", "0", "123456"},
