@@ -473,6 +473,10 @@ std::string XlsxSheet::valueText(const Cell& cell) const {
     if (t == "b") return booleanValue(v).value_or(false) ? "TRUE" : "FALSE";
     if (t == "str" || t == "d" || t == "e") return utf8ToWindows1252(v);
     if (cell.kind == CellKind::Date) return dateOf(c).value_or("");
+    // A formula shows its result as a cell of that value would: a date under
+    // a date format.
+    if (cell.kind == CellKind::Formula)
+        if (std::optional<std::string> date = dateOf(c)) return *date;
     if (*v == '\0') return "";
     auto number = parseNumber(v);
     return number ? excelGeneralText(*number) : utf8ToWindows1252(v);
@@ -496,6 +500,9 @@ std::optional<double> XlsxSheet::cellNumber(std::size_t row, std::size_t column)
         return std::nullopt;
     std::string_view t = cell->node.attribute("t").value();
     if (!t.empty() && t != "n") return std::nullopt;
+    // A formula whose result shows as a date is no number, as a date cell
+    // is none.
+    if (cell->kind == CellKind::Formula && dateOf(cell->node)) return std::nullopt;
     pugi::xml_node v = child(cell->node, "v");
     if (!v) return std::nullopt;
     return parseNumber(v.child_value());

@@ -139,6 +139,33 @@ TEST(XlsxWorkbook, ReadsADateCellAsTheSameDateAsTheBinaryWorkbook) {
     }
 }
 
+// A formula keeps its kind, but what it shows is read as a cell of its
+// result would be: a date under a date format, a number otherwise.
+TEST(XlsxWorkbook, ReadsAFormulaOfADateAsTheSameDateAsTheBinaryWorkbook) {
+    struct Case {
+        const char* formula;
+        const char* shown;
+        bool number;
+    };
+    const std::vector<Case> cases = {
+        {"DATE(2020,1,31), format 14", "2020-01-31", false},
+        {"DATE(2020,1,31)+1, m/d/yyyy", "2020-02-01", false},
+        {"2000+134, General", "2134", true},
+    };
+    const auto xlsx = pt::openWorkbook(fixture("formula_dates.xlsx"));
+    const auto xls = pt::openWorkbook(fixture("formula_dates.xls"));
+    for (std::size_t column = 0; column < cases.size(); ++column) {
+        const Case& c = cases[column];
+        SCOPED_TRACE(c.formula);
+        for (pt::Workbook* book : {xlsx.get(), xls.get()}) {
+            pt::SheetSource& sheet = book->sheet(0);
+            EXPECT_EQ(sheet.field(0, column), c.shown);
+            EXPECT_EQ(sheet.cellKind(0, column), CellKind::Formula);
+            EXPECT_EQ(sheet.cellNumber(0, column).has_value(), c.number);
+        }
+    }
+}
+
 TEST(XlsxWorkbook, ReadsSheetsWhoseElementsCarryANamespacePrefix) {
     pt::XlsxWorkbook book(fixture("kinds.xlsx"));
     ASSERT_EQ(book.sheetNames(), (std::vector<std::string>{"Kinds", "Prefixed"}));
