@@ -35,8 +35,15 @@ constexpr std::int32_t kNoWorkbookStatus = 3;
 // allowed: the file asked for more than a workbook of its size needs.
 constexpr int kOutOfMemoryExit = 4;
 // A damaged file can also keep the reader going round in circles: one that
-// takes far longer than any real workbook needs is given up.
-constexpr int kMaxReadingMilliseconds = 20000;
+// takes far longer than any real workbook needs is given up. The walk takes
+// time in proportion to the file, so the bound grows with it: 20 seconds,
+// and a second more for each megabyte, which a sound file of the format's
+// largest size (about 100 MB) needs not a tenth of even on a slow, busy
+// machine.
+int readingSeconds(std::uint64_t fileBytes) {
+    constexpr std::uint64_t kMost = 3600;
+    return static_cast<int>(std::min<std::uint64_t>(kMost, 20 + fileBytes / 1000000));
+}
 
 // What the reading process may take beyond what it inherited, for a file of
 // `fileBytes`, and the most its reply may hold. A sound workbook needs,
@@ -171,10 +178,10 @@ class Reply {
         std::string why;
     };
 
-    Reply(int fd, std::uint64_t most)
+    Reply(int fd, std::uint64_t most, int seconds)
         : fd_(fd),
-          deadline_(std::chrono::steady_clock::now() +
-                    std::chrono::milliseconds(kMaxReadingMilliseconds)),
+          seconds_(seconds),
+          deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)),
           left_(most) {}
 
     template <typename T>
@@ -218,7 +225,9 @@ class Reply {
             pollfd ready{fd_, POLLIN, 0};
             const int polled = wait > 0 ? ::poll(&ready, 1, static_cast<int>(wait)) : 0;
             if (polled < 0 && errno == EINTR) continue;
-            if (polled <= 0) throw Stopped{"it was still reading after " + seconds() + " seconds"};
+            if (polled <= 0)
+                throw Stopped{"it was still reading after " + std::to_string(seconds_) +
+                              " seconds"};
             const ssize_t got = ::read(fd_, bytes, size);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) throw Stopped{};
@@ -226,9 +235,9 @@ class Reply {
             size -= static_cast<std::size_t>(got);
         }
     }
-    static std::string seconds() { return std::to_string(kMaxReadingMilliseconds / 1000); }
 
     int fd_;
+    int seconds_;
     std::chrono::steady_clock::time_point deadline_;
     std::uint64_t left_;
 };
@@ -272,6 +281,7 @@ class ReadingProcess {
         std::error_code unknown;
         const std::uintmax_t size = std::filesystem::file_size(path, unknown);
         budget_ = readingBudget(unknown ? 0 : size);
+        seconds_ = readingSeconds(unknown ? 0 : size);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) cannotRead(errno);
         std::fflush(nullptr);  // nothing buffered may be written twice by the child
@@ -311,6 +321,7 @@ class ReadingProcess {
 
     int fd() const { return fd_; }
     std::uint64_t budget() const { return budget_; }
+    int seconds() const { return seconds_; }
 
     // Waits for the process to end; why it failed, or "" where it did its
     // work. A process given up (`stopped` says why) is killed first.
@@ -335,6 +346,7 @@ class ReadingProcess {
     pid_t pid_ = -1;
     int fd_ = -1;
     std::uint64_t budget_ = 0;
+    int seconds_ = 0;
 };
 
 [[noreturn]] void readerStopped(const std::string& why) {
@@ -396,7 +408,7 @@ std::optional<double> XlsSheet::cellNumber(std::size_t row, std::size_t column) 
 XlsWorkbook::XlsWorkbook(const std::filesystem::path& path) : path_(path) {
     checkFirstBytes(path);
     ReadingProcess reading(path);
-    Reply in(reading.fd(), reading.budget());
+    Reply in(reading.fd(), reading.budget(), reading.seconds());
     std::int32_t reported = 0;
     std::string fault;
     try {
