@@ -456,6 +456,67 @@ TEST(ScreenWindows, AQuestionAboutADamagedSettingsLineIsSaidWithItsAnswer) {
     }
 }
 
+// A settings file the home lost is put back at the start, and that is said
+// once on standard error: as the box a person at the screen is shown, or as
+// a line of a run without a screen; with a list or without one.
+TEST(ScreenWindows, WhatTheStartPutBackIsSaidOnce) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
+    struct Case {
+        const Program* program;
+        const char* lost;  // in the home folder
+        const char* keyword;
+    };
+    for (const Case& c : {Case{&zalvort, "tables/statement.dat", "NOWARN"},
+                          Case{&lumatag, "fonts.dat", "NOSTOP"}}) {
+        for (const bool onScreen : {false, true}) {
+            for (const bool withList : {false, true}) {
+                const Program& p = *c.program;
+                SCOPED_TRACE(std::string(p.name) + (onScreen ? " on a screen" : " without one") +
+                             (withList ? ", with a list" : ", without a list"));
+                zvtest::TempDir dir;
+                fs::path home = dir / "home";
+                if (&p == &lumatag)
+                    home = postnetHome(dir);
+                else
+                    runOn("", p, home, {(dir / "none.txt").string(), "NOWARN"});
+                fs::remove(home / c.lost);
+                const fs::path list = dir / "list.txt";
+                writeFileAtomically(list, mergeList());
+                const std::vector<std::string> args =
+                    withList ? std::vector<std::string>{list.string(), c.keyword}
+                             : std::vector<std::string>{};
+                const std::string said = fs::path(c.lost).filename().string() +
+                                         " was missing from " +
+                                         (home / c.lost).parent_path().string() + ": ";
+                const std::string line =
+                    p.name + std::string(onScreen ? " warning: " : ": ") + said;
+                zvtest::ProgramRun run;
+                if (!onScreen) {
+                    run = runOn("", p, home, args);
+                } else if (withList) {
+                    ScreenClerk clerk(screen.display(), {});
+                    run = runOn(screen.display(), p, home, args);
+                } else {
+                    // The main window stays open once the box is answered.
+                    run = runUntilSaid(screen.display(), p, home, args, line);
+                }
+                ASSERT_NE(run.status, killedAtDeadline) << run.messages;
+                if (withList || !onScreen) {
+                    EXPECT_EQ(run.status, withList ? 0 : 1) << run.messages;
+                }
+                std::size_t times = 0;
+                for (auto at = run.messages.find(said); at != std::string::npos;
+                     at = run.messages.find(said, at + 1))
+                    ++times;
+                EXPECT_EQ(times, 1u) << run.messages;
+                EXPECT_NE(run.messages.find(line), std::string::npos) << run.messages;
+            }
+        }
+    }
+}
+
 // zalvort started without a list, at its main window on a screen without a
 // window manager: a box over the main window alone (a print command before
 // any sort) and one over three of its windows (a letter among the ZIP codes
