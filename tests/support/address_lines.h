@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,19 @@ inline std::string oneZipTabList(int count) {
     for (int i = 0; i < count; ++i)
         text += "Name " + std::to_string(i) + "\t" + std::to_string(i) +
                 " Main St\tALBANY\tNY\t12203-" + std::to_string(1000 + i % 9000) + "\r\n";
+    return text;
+}
+
+// `count` comma-delimited addresses in Albany without a line of names, the
+// first without a ZIP+4, so that of the first three records only the second
+// and third agree on the field of the ZIP+4. Each line numbered in `misfits`
+// (from 1) holds a field more: a second name after the name.
+inline std::string commaListWithMisfits(int count, const std::set<int>& misfits = {}) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "Name " + std::to_string(i) + (misfits.count(i + 1) ? ",Jr," : ",") +
+                std::to_string(i + 1) + " Main St,ALBANY,NY,12203" +
+                (i == 0 ? "" : "-" + std::to_string(1000 + i)) + "\r\n";
     return text;
 }
 
