@@ -68,14 +68,6 @@ Exit status:
      SHEET: nothing was done
 )";
 
-void tellSeeding(const app::SeedReport& seeded, const fs::path& dataDir) {
-    if (seeded.firstRun) {
-        std::cerr << "lumatag: first run: copied " << seeded.copied.size() << " default files into "
-                  << dataDir.string() << '\n';
-    }
-    for (const std::string& said : seeded.putBack) std::cerr << "lumatag: " << said << '\n';
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,9 +93,13 @@ int main(int argc, char** argv) {
         const fs::path dataDir = app::findDataDir();
         const fs::path programDir = app::findProgramDir(fs::path("/proc/self/exe"));
         const app::SeedReport seeded = app::initDataDir(programDir, dataDir);
-        tellSeeding(seeded, dataDir);
-
+        if (seeded.firstRun) {
+            std::cerr << "lumatag: first run: copied " << seeded.copied.size()
+                      << " default files into " << dataDir.string() << '\n';
+        }
+        // The windows show what was put back, in a box that is said here.
         if (parts) return parts->screenMain(argc, argv, commandLine, dataDir, programDir, seeded);
+        platform::ui::tellStartNews(seeded.putBack, false, console, std::cerr, "lumatag");
 
         // Nobody can agree to an installed value here: a damaged line stops the run.
         app::Settings settings = app::loadSettingsAndTables(

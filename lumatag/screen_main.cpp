@@ -160,12 +160,8 @@ int screenMain(int argc, char** argv, const app::CommandLine& commandLine, const
     };
     welcome.Tag = 0;
     window.show();
-    // A person at the window never sees the error stream, where it was said.
-    if (!seeded.putBack.empty()) {
-        std::string text;
-        for (const std::string& said : seeded.putBack) text += (text.empty() ? "" : "\n\n") + said;
-        ui.warning(text);
-    }
+    // A person at the window never sees the error stream.
+    platform::ui::tellStartNews(seeded.putBack, true, ui, std::cerr, "lumatag");
     welcome.show();
     return application.exec();
 }

@@ -237,15 +237,11 @@ std::optional<ProgramStart> startProgram(const std::vector<std::string>& args,
         return std::nullopt;
     }
     const SeedReport seeded = seedDataFolder(folders);
-    const std::vector<std::string> seedNews = seedMessages(seeded, folders);
-    for (const std::string& said : seedNews) std::cerr << "zalvort: " << said << '\n';
     // A person at the window never sees the error stream: what was replaced or
     // put back, and where the replaced files are kept, is shown to them.
-    if ((seeded.refreshed || !seeded.putBack.empty()) && ui.interactive()) {
-        std::string text;
-        for (const std::string& said : seedNews) text += (text.empty() ? "" : "\n\n") + said;
-        ui.warning(text);
-    }
+    platform::ui::tellStartNews(seedMessages(seeded, folders),
+                                seeded.refreshed || !seeded.putBack.empty(), ui, std::cerr,
+                                "zalvort");
     // A keyword run has nobody to agree to an installed value in place of a
     // damaged settings line: it stops before it writes anything.
     std::vector<platform::ui::LayoutUpdate> updates;

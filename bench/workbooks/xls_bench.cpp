@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/workbooks/every_field.h"
 #include "platform/tables/xls_workbook.h"
 #include "platform/text/atomic_file.h"
 #include "tests/platform/workbooks/xls_builder.h"
@@ -67,14 +68,7 @@ void BM_ReadXlsListAtItsRowLimit(benchmark::State& state) {
     for (auto _ : state) {
         pt::XlsWorkbook book(path);
         pt::SheetSource& sheet = book.sheet(0);
-        std::size_t bytes = 0;
-        for (std::size_t r = 0; r < sheet.recordCount(); ++r) {
-            for (std::size_t c = 0; c < sheet.fieldCount(); ++c) {
-                auto number = sheet.cellNumber(r, c);
-                bytes += number ? pt::zipCellText(*number, pt::ZipCellRole::CompleteZip).size()
-                                : sheet.field(r, c).size();
-            }
-        }
+        std::size_t bytes = readEveryField(sheet);
         benchmark::DoNotOptimize(bytes);
         if (sheet.recordCount() != kRows) state.SkipWithError("wrong record count");
     }

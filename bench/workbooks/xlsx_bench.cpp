@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/workbooks/every_field.h"
 #include "bench/workbooks/xlsx_list.h"
 #include "platform/tables/xlsx_workbook.h"
 
@@ -20,14 +21,7 @@ void BM_ReadXlsxList(benchmark::State& state) {
     for (auto _ : state) {
         pt::XlsxWorkbook book(path);
         pt::SheetSource& sheet = book.sheet(0);
-        std::size_t bytes = 0;
-        for (std::size_t r = 0; r < sheet.recordCount(); ++r) {
-            for (std::size_t c = 0; c < sheet.fieldCount(); ++c) {
-                auto number = sheet.cellNumber(r, c);
-                bytes += number ? pt::zipCellText(*number, pt::ZipCellRole::CompleteZip).size()
-                                : sheet.field(r, c).size();
-            }
-        }
+        std::size_t bytes = readEveryField(sheet);
         benchmark::DoNotOptimize(bytes);
         if (sheet.recordCount() != kRecords + 1) state.SkipWithError("wrong record count");
     }

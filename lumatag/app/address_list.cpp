@@ -427,9 +427,9 @@ std::vector<int> addressLineFields(const AddressList& list, const FieldRoles& ro
         return addressLinesByNames(
             list.fieldNames.empty() ? list.source->fieldNames() : list.fieldNames, roles);
     std::vector<std::vector<std::string>> samples;
-    for (std::size_t i = 0; i < streetSamples && list.source->hasRecord(i); ++i) {
+    for (const std::size_t r : platform::tables::sampleRecords(*list.source, streetSamples)) {
         samples.emplace_back();
-        list.source->readFields(i, static_cast<std::size_t>(std::max(list.fields, 0)),
+        list.source->readFields(r, static_cast<std::size_t>(std::max(list.fields, 0)),
                                 samples.back());
     }
     return addressLinesByValues(samples, roles);
@@ -814,15 +814,16 @@ Guess guessRoles(const AddressList& list, const TextList& prefs) {
         // A number in a field the names give a ZIP role is seen as the reading
         // takes it: 17 under ZIP4 is the last four 0017, never a delivery point.
         const platform::tables::ZipFields named = zipFieldsOf(roles);
-        for (std::size_t i = 0; i < streetSamples; ++i) {
-            if (!list.source->hasRecord(i)) break;
+        const std::vector<std::size_t> records =
+            platform::tables::sampleRecords(*list.source, streetSamples);
+        for (std::size_t i = 0; i < records.size(); ++i) {
             if (i >= samples.size()) samples.emplace_back();
-            list.source->readFields(i, static_cast<std::size_t>(list.fields), samples[i]);
-            platform::tables::readZipCells(*list.source, i, named, samples[i]);
+            list.source->readFields(records[i], static_cast<std::size_t>(list.fields), samples[i]);
+            platform::tables::readZipCells(*list.source, records[i], named, samples[i]);
         }
         // A list of one address has no second sample to agree with the first:
         // its only record decides.
-        if (!list.source->hasRecord(1)) samples[1] = samples[2] = samples[0];
+        if (records.size() < 2) samples[1] = samples[2] = samples[0];
         const bool addressNamed = roles[Role::address] >= 0;
         guessFromValues(samples, prefs, list.listFileType == listType::bar, roles);
         // The records whose street is on a lower line (below a C/O, ATTN or

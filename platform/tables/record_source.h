@@ -58,6 +58,11 @@ class RecordSource {
     virtual bool holdsWholeNumbers(std::size_t /*field*/) const { return false; }
 };
 
+// The first `count` records that hold the list's fields, in file order: the
+// samples a guess of the fields' roles looks at. A record whose line holds a
+// field more or fewer has its values under other fields than the list's.
+std::vector<std::size_t> sampleRecords(const RecordSource& source, std::size_t count);
+
 // A source whose fields can be changed and saved: the write-back changes a copy
 // and replaces the original only after a successful save.
 class WritableRecordSource : public RecordSource {

@@ -240,17 +240,24 @@ std::string LayoutUpdate::message() const {
 
 void tellLayoutUpdates(const std::vector<LayoutUpdate>& updates, Ui& ui, std::ostream& err,
                        std::string_view program) {
+    std::vector<std::string> news;
+    for (const LayoutUpdate& update : updates)
+        if (update) news.push_back(update.message());
+    tellStartNews(news, true, ui, err, program);
+}
+
+void tellStartNews(const std::vector<std::string>& news, bool boxed, Ui& ui, std::ostream& err,
+                   std::string_view program) {
+    if (news.empty()) return;
+    const bool shown = boxed && ui.interactive();
     // A box that is said on the run's terminal as it comes up needs no line
     // of its own there.
-    const bool boxed = ui.interactive();
-    const bool boxSaysIt = boxed && ui.repeatsOnTerminal();
+    if (!shown || !ui.repeatsOnTerminal())
+        for (const std::string& said : news) err << program << ": " << said << '\n';
+    if (!shown) return;
     std::string text;
-    for (const LayoutUpdate& update : updates) {
-        if (!update) continue;
-        if (!boxSaysIt) err << program << ": " << update.message() << '\n';
-        text += (text.empty() ? "" : "\n\n") + update.message();
-    }
-    if (!text.empty() && boxed) ui.warning(text);
+    for (const std::string& said : news) text += (text.empty() ? "" : "\n\n") + said;
+    ui.warning(text);
 }
 
 std::vector<LineFault> checkLines(const text::TextList& list, const std::string& file,

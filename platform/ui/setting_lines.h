@@ -132,6 +132,12 @@ std::string addedEmptyText(const text::TextList& list, std::size_t linesRead);
 // is said there once, as the box's warning.
 void tellLayoutUpdates(const std::vector<LayoutUpdate>& updates, Ui& ui, std::ostream& err,
                        std::string_view program);
+// Says each of `news` (what the start did to the settings files) on `err`,
+// after the program's name, and, where `boxed` and a person sees the
+// windows, also in one warning box; a box the Ui repeats on the run's
+// terminal is said there once, as the box's warning.
+void tellStartNews(const std::vector<std::string>& news, bool boxed, Ui& ui, std::ostream& err,
+                   std::string_view program);
 
 // Who answers for a damaged settings line.
 enum class DamagedLines {

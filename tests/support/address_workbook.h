@@ -12,22 +12,20 @@ namespace zvtest {
 enum class SheetFlaw { None, Formula, Merge };
 
 // Writes a workbook (.xlsx through openpyxl, .xls through xlwt: Debian's
-// python3-openpyxl and python3-xlwt) of one sheet, "Mail", headed Name,
-// Address, City, State, Zip and then `extraColumns` (left empty), with
-// `records` records under it, in ZIP 12203 and 12208 by turns. A formula replaces the name of the
-// fourth record; a merge joins the name and address of the fifth. Empty
-// sheets named `moreSheets` follow "Mail". False when Python or its module is
-// not there: the test skips, saying so.
-inline bool writeAddressWorkbook(const std::filesystem::path& path, int records, SheetFlaw flaw,
-                                 const std::vector<std::string>& extraColumns = {},
-                                 const std::vector<std::string>& moreSheets = {}) {
+// python3-openpyxl and python3-xlwt) of one sheet, "Mail", of text cells:
+// `header` in its first row, then `rows` (no tab or line end in a cell). A
+// formula replaces the first cell of the fifth row; a merge joins the first
+// two cells of the sixth. Empty sheets named `moreSheets` follow "Mail".
+// False when Python or its module is not there.
+inline bool writeMailWorkbook(const std::filesystem::path& path,
+                              const std::vector<std::string>& header,
+                              const std::vector<std::vector<std::string>>& rows,
+                              SheetFlaw flaw = SheetFlaw::None,
+                              const std::vector<std::string>& moreSheets = {}) {
     static const char* const script = R"(import sys
-path, records, flaw, extra = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
-sheets = extra[extra.index("--sheets") + 1:] if "--sheets" in extra else []
-extra = extra[:extra.index("--sheets")] if "--sheets" in extra else extra
-header = ["Name", "Address", "City", "State", "Zip"] + extra
-rows = [["Name %d" % i, "%d Main St" % i, "ALBANY", "NY",
-         "%s-%d" % ("12208" if i % 2 else "12203", 1000 + i)] for i in range(records)]
+path, cells, flaw, sheets = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+lines = [l.split("\t") for l in open(cells).read().split("\n")[:-1]]
+header, rows = lines[0], lines[1:]
 if path.endswith(".xlsx"):
     import openpyxl
     book = openpyxl.Workbook()
@@ -60,20 +58,44 @@ else:
         book.add_sheet(name)
 book.save(path)
 )";
+    std::string cells;
+    auto add = [&cells](const std::vector<std::string>& row) {
+        for (std::size_t c = 0; c < row.size(); ++c) cells += (c ? "\t" : "") + row[c];
+        cells += "\n";
+    };
+    add(header);
+    for (const std::vector<std::string>& row : rows) add(row);
     const std::filesystem::path scriptPath = path.string() + ".py";
+    const std::filesystem::path cellsPath = path.string() + ".cells";
     platform::text::writeFileAtomically(scriptPath, script);
+    platform::text::writeFileAtomically(cellsPath, cells);
     std::string command = "/usr/bin/python3 '" + scriptPath.string() + "' '" + path.string() +
-                          "' " + std::to_string(records) + " " +
+                          "' '" + cellsPath.string() + "' " +
                           (flaw == SheetFlaw::Formula ? "formula"
                            : flaw == SheetFlaw::Merge ? "merge"
                                                       : "none");
-    for (const std::string& column : extraColumns) command += " '" + column + "'";
-    if (!moreSheets.empty()) command += " --sheets";
     for (const std::string& sheet : moreSheets) command += " '" + sheet + "'";
     command += " 2>/dev/null";
     const bool made = std::system(command.c_str()) == 0;
     std::filesystem::remove(scriptPath);
+    std::filesystem::remove(cellsPath);
     return made;
+}
+
+// Writes a workbook as writeMailWorkbook does, headed Name, Address, City,
+// State, Zip and then `extraColumns` (left empty), with `records` records
+// under it, in ZIP 12203 and 12208 by turns. A formula replaces the name of
+// the fourth record; a merge joins the name and address of the fifth.
+inline bool writeAddressWorkbook(const std::filesystem::path& path, int records, SheetFlaw flaw,
+                                 const std::vector<std::string>& extraColumns = {},
+                                 const std::vector<std::string>& moreSheets = {}) {
+    std::vector<std::string> header = {"Name", "Address", "City", "State", "Zip"};
+    header.insert(header.end(), extraColumns.begin(), extraColumns.end());
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < records; ++i)
+        rows.push_back({"Name " + std::to_string(i), std::to_string(i) + " Main St", "ALBANY", "NY",
+                        (i % 2 ? "12208-" : "12203-") + std::to_string(1000 + i)});
+    return writeMailWorkbook(path, header, rows, flaw, moreSheets);
 }
 
 // How a workbook keeps its ZIP codes: as text, or as the numbers a sheet

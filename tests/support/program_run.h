@@ -1,5 +1,6 @@
 #pragma once
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,6 +134,16 @@ inline ProgramRun finishProgram(pid_t child, const ProgramStart& start,
     return run;
 }
 
+// A program started for a test, ended with the test whatever happens in it.
+struct RunningProgram {
+    pid_t pid;
+    ~RunningProgram() {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+};
+
 // Runs a built program to its end.
 inline ProgramRun runProgram(const ProgramStart& start) {
     return finishProgram(spawnProgram(start), start);
@@ -155,6 +166,23 @@ inline ProgramRun runWithoutScreen(const char* program, const char* homeVariable
     start.errors = home.parent_path() / (home.filename().string() + ".err");
     start.user = user;
     return runProgram(start);
+}
+
+// One of the two built programs: the name its lines on standard error begin
+// with, where it was built, and the variable that names its home folder.
+struct Program {
+    const char* name;
+    const char* binary;
+    const char* homeVariable;
+};
+#if defined(ZALVORT_BIN) && defined(LUMATAG_BIN)
+inline const Program zalvort{"zalvort", ZALVORT_BIN, "ZALVORT_HOME"};
+inline const Program lumatag{"lumatag", LUMATAG_BIN, "LUMATAG_HOME"};
+#endif
+
+inline ProgramRun runWithoutScreen(const Program& p, const std::filesystem::path& home,
+                                   const std::vector<std::string>& args) {
+    return runWithoutScreen(p.binary, p.homeVariable, home, args);
 }
 
 }  // namespace zvtest

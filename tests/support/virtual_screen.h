@@ -10,11 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace zvtest {
 
@@ -132,59 +130,6 @@ class VirtualScreen {
     pid_t server_ = -1;
     std::string display_;
     std::string whyNot_;
-};
-
-// A person at a virtual screen who answers every box of a program by the
-// title its boxes carry, pressing `key` ("Return", "Escape") in each, and
-// counts the boxes answered. Call look() while the program runs.
-class ScreenPerson {
-  public:
-    ScreenPerson(std::string display, std::string title, std::string key)
-        : display_(std::move(display)), title_(std::move(title)), key_(std::move(key)) {}
-
-    // xdotool is there to look at the screen and press keys with.
-    static bool available() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
-
-    void look() {
-        const auto now = std::chrono::steady_clock::now();
-        for (const std::string& window : visibleWindows()) {
-            auto seen = pressed_.find(window);
-            // A key that came before the box took input is pressed again.
-            if (seen != pressed_.end() && now - seen->second < std::chrono::seconds(2)) continue;
-            if (seen == pressed_.end()) ++answered_;
-            pressed_[window] = now;
-            xdotool("windowfocus " + window + " sleep 0.3 key --clearmodifiers " + key_);
-        }
-    }
-    int answered() const { return answered_; }
-
-  private:
-    std::vector<std::string> visibleWindows() const {
-        std::vector<std::string> ids;
-        const std::string command = "DISPLAY=" + display_ +
-                                    " xdotool search --onlyvisible --name '^" + title_ +
-                                    "$' 2>/dev/null";
-        FILE* out = ::popen(command.c_str(), "r");
-        if (!out) return ids;
-        char line[64];
-        while (std::fgets(line, sizeof line, out)) {
-            std::string id(line);
-            while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
-            if (!id.empty()) ids.push_back(id);
-        }
-        ::pclose(out);
-        return ids;
-    }
-    void xdotool(const std::string& args) const {
-        const std::string command = "DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null";
-        [[maybe_unused]] const int status = std::system(command.c_str());
-    }
-
-    std::string display_;
-    std::string title_;
-    std::string key_;
-    std::map<std::string, std::chrono::steady_clock::time_point> pressed_;
-    int answered_ = 0;
 };
 
 }  // namespace zvtest

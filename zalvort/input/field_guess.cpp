@@ -207,17 +207,20 @@ std::vector<std::string> guessFieldRoles(std::string_view listType,
         const std::size_t fields = source.fieldCount();
         std::array<std::vector<std::string>, 3> passes;
         // dBase and Access look at their first record three times; the others at
-        // their first three records, any missing ones seen as empty.
-        bool firstOnly = listType == listType::dbase || listType == listType::access;
+        // their first three records that hold the list's fields, any missing
+        // ones seen as empty.
+        const bool firstOnly = listType == listType::dbase || listType == listType::access;
+        const std::vector<std::size_t> samples =
+            firstOnly ? std::vector<std::size_t>(source.recordCount() > 0 ? 3 : 0, 0)
+                      : platform::tables::sampleRecords(source, 3);
         // A number in a field the names give a ZIP role is seen as the reading
         // takes it: 2134 under ZIP is the first five 02134.
         const platform::tables::ZipFields named{columns.zipColumn, columns.zip5Column,
                                                 columns.zip4Column};
         for (std::size_t p = 0; p < 3; ++p) {
-            std::size_t record = firstOnly ? 0 : p;
-            if (record < source.recordCount()) {
-                source.readFields(record, fields, passes[p]);
-                platform::tables::readZipCells(source, record, named, passes[p]);
+            if (p < samples.size()) {
+                source.readFields(samples[p], fields, passes[p]);
+                platform::tables::readZipCells(source, samples[p], named, passes[p]);
             } else {
                 passes[p].assign(fields, std::string());
             }

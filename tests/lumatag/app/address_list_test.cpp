@@ -4,6 +4,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <set>
 
 #include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/verify_dlog.h"
@@ -11,6 +13,7 @@
 #include "platform/text/list_lock.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/address_lines.h"
 #include "tests/support/address_workbook.h"
 #include "tests/support/refused_flock.h"
 #include "zalvort/input/ascii_format.h"
@@ -510,6 +513,27 @@ TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyTheColumnARunAdded) {
         openAddressList(road);
         ASSERT_TRUE(f.written);
         EXPECT_EQ(*f.written, rolesOf(c.expected));
+    }
+}
+
+// A record whose line holds a field more than the list's is read with its
+// values under other fields: the guess takes its samples from the first
+// records that hold the list's fields instead.
+TEST(AddressListGuess, ALineOfAnotherFieldCountIsNoSample) {
+    auto guessed = [](const std::set<int>& misfits) -> std::optional<FieldRoles> {
+        RoadFixture f({{1, "1"}});
+        const fs::path list = f.write("l.txt", zvtest::commaListWithMisfits(10, misfits));
+        f.arguments({list.string(), "NOSTOP"});
+        RoadContext road = f.context();
+        openAddressList(road);
+        return f.written;
+    };
+    const std::optional<FieldRoles> sound = guessed({});
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(*sound, rolesOf({.zip9 = 4, .address = 1}));
+    for (const std::set<int>& misfits : {std::set<int>{3}, std::set<int>{3, 4}, {3, 5, 10}}) {
+        SCOPED_TRACE("lines of a field more: " + std::to_string(misfits.size()));
+        EXPECT_EQ(guessed(misfits), sound);
     }
 }
 

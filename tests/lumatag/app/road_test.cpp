@@ -9,6 +9,7 @@
 #include "platform/tables/split_record.h"
 #include "platform/ui/console_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
+#include "tests/support/address_lines.h"
 #include "tools/listgen/list_generator.h"
 #include "zalvort/input/list_types.h"
 
@@ -246,6 +247,24 @@ std::string joined(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+// A text list of `records` separated by `separator`, after the line of names
+// `names` ("" for none).
+std::string listOf(const std::vector<std::vector<std::string>>& records, char separator,
+                   const std::string& names = "") {
+    std::string bytes = names.empty() ? "" : names + "\r\n";
+    for (const auto& record : records) bytes += zvtest::textLine(separator, record) + "\r\n";
+    return bytes;
+}
+
+// `count` generated addresses from `seed`, each with its whole ZIP+4.
+std::vector<listgen::Record> wholeZipRecords(std::size_t count, std::uint64_t seed) {
+    listgen::Mix everyZipWhole;
+    everyZipWhole.noPlus4PerThousand = 0;
+    everyZipWhole.badZipPerThousand = 0;
+    return listgen::makeRecords(listgen::loadZipWeights(listgen::defaultZipWeightsPath()), count,
+                                seed, everyZipWhole);
+}
+
 // Without names the street is read from the field with the house number, so a
 // list gets the barcodes the same list gets with its line of names. (A tab
 // list reads its first line as a record, whatever it holds.)
@@ -288,11 +307,7 @@ TEST(AddBarcodesRoad, AListWithoutNamesGetsTheBarcodesItGetsWithItsNames) {
 // without its line of names it gets with it: in the order made and sorted as
 // a presort puts it, boxes and routes first.
 TEST(AddBarcodesRoad, AListWithoutNamesBarcodesItsStreetNotItsSecondLine) {
-    listgen::Mix everyZipWhole;
-    everyZipWhole.noPlus4PerThousand = 0;
-    everyZipWhole.badZipPerThousand = 0;
-    const std::vector<listgen::Record> made = listgen::makeRecords(
-        listgen::loadZipWeights(listgen::defaultZipWeightsPath()), 300, 23, everyZipWhole);
+    const std::vector<listgen::Record> made = wholeZipRecords(300, 23);
     const char* const seconds[] = {"APT ", "STE ", "PO BOX ", "# ", "UNIT "};
     struct Layout {
         const char* name;
@@ -305,7 +320,7 @@ TEST(AddBarcodesRoad, AListWithoutNamesBarcodesItsStreetNotItsSecondLine) {
     };
     // The fields of each record of a layout, in the order made or sorted.
     auto recordsOf = [&](const Layout& layout, bool sorted) {
-        std::vector<std::array<std::string, 6>> records;
+        std::vector<std::vector<std::string>> records;
         for (std::size_t r = 0; r < made.size(); ++r) {
             const listgen::Record& m = made[r];
             std::string street = m.address;
@@ -325,19 +340,6 @@ TEST(AddBarcodesRoad, AListWithoutNamesBarcodesItsStreetNotItsSecondLine) {
             });
         return records;
     };
-    auto bytesOf = [](const std::vector<std::array<std::string, 6>>& records, char separator,
-                      bool names) {
-        std::string bytes = names ? "NAME,ADDRESS,ADDRESS2,CITY,STATE,ZIP+4\r\n" : "";
-        for (const auto& record : records) {
-            for (std::size_t f = 0; f < record.size(); ++f) {
-                if (f > 0) bytes += separator;
-                const bool quoted = separator == ',' && record[f].find(',') != std::string::npos;
-                bytes += quoted ? "\"" + record[f] + "\"" : record[f];
-            }
-            bytes += "\r\n";
-        }
-        return bytes;
-    };
     // The barcode each record got: the field after its six.
     auto barcodesOf = [](const std::string& bytes, std::string_view type, std::size_t skipped) {
         return barcodesAfter(bytes, type, skipped, 6);
@@ -346,13 +348,12 @@ TEST(AddBarcodesRoad, AListWithoutNamesBarcodesItsStreetNotItsSecondLine) {
         for (bool sorted : {false, true}) {
             SCOPED_TRACE(std::string(layout.name) + (sorted ? ", sorted" : ""));
             const auto records = recordsOf(layout, sorted);
-            const std::vector<std::string> named =
-                barcodesOf(bytesOf(records, ',', true), listType::merge, 1);
+            const std::vector<std::string> named = barcodesOf(
+                listOf(records, ',', "NAME,ADDRESS,ADDRESS2,CITY,STATE,ZIP+4"), listType::merge, 1);
             ASSERT_EQ(named.size(), records.size());
             for (const std::string& barcode : named) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
-            EXPECT_EQ(barcodesOf(bytesOf(records, ',', false), listType::comma, 0), named)
-                << "comma";
-            EXPECT_EQ(barcodesOf(bytesOf(records, '\t', false), listType::tab, 0), named) << "tab";
+            EXPECT_EQ(barcodesOf(listOf(records, ','), listType::comma, 0), named) << "comma";
+            EXPECT_EQ(barcodesOf(listOf(records, '\t'), listType::tab, 0), named) << "tab";
         }
 }
 
@@ -363,11 +364,7 @@ TEST(AddBarcodesRoad, AListWithoutNamesBarcodesItsStreetNotItsSecondLine) {
 // the city with a house number, box or route. A city of a number is no
 // address line.
 TEST(AddBarcodesRoad, EachRecordIsBarcodedFromItsDeliveryLine) {
-    listgen::Mix everyZipWhole;
-    everyZipWhole.noPlus4PerThousand = 0;
-    everyZipWhole.badZipPerThousand = 0;
-    const std::vector<listgen::Record> made = listgen::makeRecords(
-        listgen::loadZipWeights(listgen::defaultZipWeightsPath()), 300, 41, everyZipWhole);
+    const std::vector<listgen::Record> made = wholeZipRecords(300, 41);
     // The two address lines of record r with street `street`, and its
     // delivery line.
     struct Lines {
@@ -396,19 +393,6 @@ TEST(AddBarcodesRoad, EachRecordIsBarcodedFromItsDeliveryLine) {
              return Lines{street, box, box};
          }},
     };
-    auto bytesOf = [](const std::vector<std::vector<std::string>>& records, char separator,
-                      const std::string& names) {
-        std::string bytes = names.empty() ? "" : names + "\r\n";
-        for (const auto& record : records) {
-            for (std::size_t f = 0; f < record.size(); ++f) {
-                if (f > 0) bytes += separator;
-                const bool quoted = separator == ',' && record[f].find(',') != std::string::npos;
-                bytes += quoted ? "\"" + record[f] + "\"" : record[f];
-            }
-            bytes += "\r\n";
-        }
-        return bytes;
-    };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
         std::vector<std::vector<std::string>> oneLine, twoLines;
@@ -422,18 +406,16 @@ TEST(AddBarcodesRoad, EachRecordIsBarcodedFromItsDeliveryLine) {
             twoLines.push_back({m.name, lines.first, lines.second, city, m.state, m.zip});
         }
         const std::vector<std::string> expected = barcodesAfter(
-            bytesOf(oneLine, ',', "NAME,ADDRESS,CITY,STATE,ZIP+4"), listType::merge, 1, 5);
+            listOf(oneLine, ',', "NAME,ADDRESS,CITY,STATE,ZIP+4"), listType::merge, 1, 5);
         ASSERT_EQ(expected.size(), made.size());
         for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
         // No house number: no delivery point, whatever the city.
         EXPECT_EQ(expected[11].substr(10, 2), "99") << expected[11];
         const std::string names = "NAME,ADDRESS1,ADDRESS2,CITY,STATE,ZIP+4";
-        EXPECT_EQ(barcodesAfter(bytesOf(twoLines, ',', names), listType::merge, 1, 6), expected)
+        EXPECT_EQ(barcodesAfter(listOf(twoLines, ',', names), listType::merge, 1, 6), expected)
             << "with names";
-        EXPECT_EQ(barcodesAfter(bytesOf(twoLines, ',', ""), listType::comma, 0, 6), expected)
-            << "comma";
-        EXPECT_EQ(barcodesAfter(bytesOf(twoLines, '\t', ""), listType::tab, 0, 6), expected)
-            << "tab";
+        EXPECT_EQ(barcodesAfter(listOf(twoLines, ','), listType::comma, 0, 6), expected) << "comma";
+        EXPECT_EQ(barcodesAfter(listOf(twoLines, '\t'), listType::tab, 0, 6), expected) << "tab";
     }
 }
 
@@ -541,11 +523,7 @@ TEST(AddBarcodesRoad, AListWithoutNamesKeepsThePersonsNumbersAndRefillsItsOwnSer
 // number, refills the barcodes and puts its serials in a column of their
 // own; the list as a run left it is refilled with no column added.
 TEST(AddBarcodesRoad, AListWithoutNamesKeepsRecordNumbersAfterItsBarcodes) {
-    listgen::Mix everyZipWhole;
-    everyZipWhole.noPlus4PerThousand = 0;
-    everyZipWhole.badZipPerThousand = 0;
-    const std::vector<listgen::Record> made = listgen::makeRecords(
-        listgen::loadZipWeights(listgen::defaultZipWeightsPath()), 30, 17, everyZipWhole);
+    const std::vector<listgen::Record> made = wholeZipRecords(30, 17);
     struct Case {
         const char* name;
         char separator;
@@ -563,16 +541,10 @@ TEST(AddBarcodesRoad, AListWithoutNamesKeepsRecordNumbersAfterItsBarcodes) {
         SCOPED_TRACE(c.name);
         const std::string_view type = c.separator == ',' ? listType::comma : listType::tab;
         const std::size_t digits = std::string_view(c.mailerId).size() == 9 ? 6 : 9;
-        std::string bytes;
-        for (const listgen::Record& m : made) {
-            std::string line;
-            for (const std::string* field : {&m.name, &m.address, &m.city, &m.state, &m.zip}) {
-                if (!line.empty()) line += c.separator;
-                const bool quoted = c.separator == ',' && field->find(',') != std::string::npos;
-                line += quoted ? "\"" + *field + "\"" : *field;
-            }
-            bytes += line + "\r\n";
-        }
+        std::vector<std::vector<std::string>> records;
+        for (const listgen::Record& m : made)
+            records.push_back({m.name, m.address, m.city, m.state, m.zip});
+        const std::string bytes = listOf(records, c.separator);
         auto numbering = [&] {
             return std::make_unique<RoadFixture>(
                 std::map<std::size_t, std::string>{{1, "0"}, {9, c.mailerId}, {19, "0"}});
@@ -600,22 +572,14 @@ TEST(AddBarcodesRoad, AListWithoutNamesKeepsRecordNumbersAfterItsBarcodes) {
         // The person's record numbers, in place of the serials or after the
         // barcodes.
         std::vector<std::string> numbers;
-        std::string numbered;
         const long long first = digits == 6 ? 100001 : 100000001;
         for (std::size_t r = 0; r < fields.size(); ++r) {
             numbers.push_back(std::to_string(first + static_cast<long long>(r)));
             fields[r].resize(6);
             fields[r].push_back(numbers.back());
-            std::string line;
-            for (const std::string& field : fields[r]) {
-                if (!line.empty()) line += c.separator;
-                const bool quoted = c.separator == ',' && field.find(',') != std::string::npos;
-                line += quoted ? "\"" + field + "\"" : field;
-            }
-            numbered += line + "\r\n";
         }
         f = numbering();
-        list = f->write("list.txt", numbered);
+        list = f->write("list.txt", listOf(fields, c.separator));
         const std::string said = barcodeWithoutAScreen(*f, list);
         const auto after = fieldsOfLines(list, type);
         ASSERT_EQ(after.size(), fields.size());
@@ -670,12 +634,8 @@ TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool bar = c.type == listType::bar;
-        const std::string separator = c.type == listType::tab ? "\t" : bar ? "|" : ",";
         auto line = [&](const std::vector<std::string>& fields) {
-            std::string text;
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                text += (i > 0 ? separator : "") + fields[i];
-            return bar ? text + "|" : text;
+            return zvtest::textLine(c.type, fields);
         };
         std::vector<std::string> lines;
         const bool named = zalvort::input::hasHeaderLine(c.type);

@@ -37,6 +37,13 @@ using platform::text::writeFileAtomically;
 
 const ListHolder sorting{"zalvort", "sorting", "Sort it again."};
 
+// The list a run reads: "LIST.txt" of one line, in `dir`.
+fs::path listIn(const zvtest::TempDir& dir) {
+    const fs::path list = dir / "LIST.txt";
+    writeFileAtomically(list, "a\r\n");
+    return list;
+}
+
 // Every way the list on disk stops being the one read: nothing is written and
 // the message says so.
 TEST(ListLock, AListChangedWhileHeldIsNotReplaced) {
@@ -93,8 +100,7 @@ TEST(ListLock, AListChangedWhileHeldIsNotReplaced) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zvtest::TempDir dir;
-        const fs::path list = dir / "LIST.txt";
-        writeFileAtomically(list, "a\r\n");
+        const fs::path list = listIn(dir);
         ListLock lock = ListLock::hold(list, sorting);
         EXPECT_NO_THROW(lock.checkUnchanged());
         c.change(list);
@@ -237,8 +243,7 @@ TEST(ListLock, WaitsAreToldInWords) {
 // so, and a list changed after it was read is still never replaced.
 TEST(ListLock, ARefusedLockStillRefusesAChangedList) {
     zvtest::TempDir dir;
-    const fs::path list = dir / "LIST.txt";
-    writeFileAtomically(list, "a\r\n");
+    const fs::path list = listIn(dir);
     zvtest::RefusedFlock refused;
     ListLock other = ListLock::hold(list, sorting);
     int pauses = 0;
@@ -367,8 +372,7 @@ TEST(ListLock, AnEditThatKeepsSizeAndTimeAtTheLastMomentIsKept) {
     for (const ListWriter& writer : listWriters()) {
         SCOPED_TRACE(writer.what);
         zvtest::TempDir dir;
-        const fs::path list = dir / "LIST.txt";
-        writeFileAtomically(list, "a\r\n");
+        const fs::path list = listIn(dir);
         const ListLock lock = ListLock::hold(list, sorting);
         {
             const zvtest::EditInPlaceBeforeExchange edit(1, "b");
@@ -414,8 +418,7 @@ TEST(ListLock, WithoutAnExchangeTheListIsLookedAtJustBeforeItIsReplaced) {
     for (const ListWriter& writer : listWriters()) {
         SCOPED_TRACE(writer.what);
         zvtest::TempDir dir;
-        const fs::path list = dir / "LIST.txt";
-        writeFileAtomically(list, "a\r\n");
+        const fs::path list = listIn(dir);
         const ListLock lock = ListLock::hold(list, sorting);
         writer.write(list, lock.beforeReplace());
         EXPECT_EQ(readFileBytes(list), "mine\r\n");

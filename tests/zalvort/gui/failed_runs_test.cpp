@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/address_lines.h"
+#include "tests/support/address_workbook.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,19 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using platform::text::readFileBytes;
 using platform::text::writeFileAtomically;
-
-struct Program {
-    const char* name;
-    const char* binary;
-    const char* homeVariable;
-};
-const Program zalvort{"zalvort", ZALVORT_BIN, "ZALVORT_HOME"};
-const Program lumatag{"lumatag", LUMATAG_BIN, "LUMATAG_HOME"};
-
-zvtest::ProgramRun run(const Program& p, const fs::path& home,
-                       const std::vector<std::string>& args) {
-    return zvtest::runWithoutScreen(p.binary, p.homeVariable, home, args);
-}
+using zvtest::lumatag;
+using zvtest::Program;
+using zvtest::runWithoutScreen;
+using zvtest::zalvort;
 
 // The ZIP codes of a list: "00000" in every record, which neither program
 // can use, or Albany's 12203 with a ZIP+4 of each record's own.
@@ -48,12 +40,8 @@ std::vector<std::string> record(int i, Zips zips) {
 // Serial columns for a merge or bar list, without either for a tab or comma
 // list.
 std::string textList(char separator, bool header, Zips zips) {
-    const bool bar = separator == '|';
-    auto line = [&](const std::vector<std::string>& fields) {
-        std::string text;
-        for (std::size_t f = 0; f < fields.size(); ++f)
-            text += (f == 0 || bar ? "" : std::string(1, separator)) + fields[f] + (bar ? "|" : "");
-        return text + "\r\n";
+    auto line = [separator](const std::vector<std::string>& fields) {
+        return zvtest::textLine(separator, fields) + "\r\n";
     };
     std::string text;
     if (header) text += line({"Name", "Address", "City", "State", "Zip", "Barcode", "Serial"});
@@ -82,61 +70,13 @@ std::string dbaseList(Zips zips) {
 }
 
 // A workbook of one sheet, "Mail", headed as the merge list, its ZIP codes
-// kept as text; written by Debian's python3-openpyxl (.xlsx) or python3-xlwt
-// (.xls).
+// kept as text.
 void writeWorkbook(const fs::path& path, Zips zips) {
-    std::string rows;
-    for (int i = 0; i < records; ++i) {
-        const std::vector<std::string> fields = record(i, zips);
-        for (const std::string& f : fields) rows += f + "\t";
-        rows += "\n";
-    }
-    writeFileAtomically(path.string() + ".rows", rows);
-    static const char* const script = R"(import sys
-path, rows = sys.argv[1], [l.split("\t")[:5] for l in open(sys.argv[2]).read().splitlines()]
-header = ["Name", "Address", "City", "State", "Zip", "Barcode", "Serial"]
-if path.endswith(".xlsx"):
-    import openpyxl
-    book = openpyxl.Workbook()
-    sheet = book.active
-    sheet.title = "Mail"
-    sheet.append(header)
-    for row in rows:
-        sheet.append(row)
-else:
-    import xlwt
-    book = xlwt.Workbook()
-    sheet = book.add_sheet("Mail")
-    for r, row in enumerate([header] + rows):
-        for c, v in enumerate(row):
-            sheet.write(r, c, v)
-book.save(path)
-)";
-    const fs::path scriptPath = path.string() + ".py";
-    writeFileAtomically(scriptPath, script);
-    const std::string command = "/usr/bin/python3 '" + scriptPath.string() + "' '" + path.string() +
-                                "' '" + path.string() + ".rows'";
-    ASSERT_EQ(std::system(command.c_str()), 0)
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < records; ++i) rows.push_back(record(i, zips));
+    ASSERT_TRUE(zvtest::writeMailWorkbook(
+        path, {"Name", "Address", "City", "State", "Zip", "Barcode", "Serial"}, rows))
         << "making " << path << " needs python3-openpyxl and python3-xlwt";
-    fs::remove(scriptPath);
-    fs::remove(path.string() + ".rows");
-}
-
-// A PAVE test file: a header line, then fixed-column records. Without a
-// ZIP+4 (positions 103-106 blank) no record makes a piece of a barcoded
-// mailing.
-std::string paveList(Zips zips) {
-    std::string list = "PAVE TEST HEADER\r\n";
-    for (int i = 0; i < records; ++i) {
-        std::string line(165, ' ');
-        line.replace(0, 12, "RESIDENT " + std::to_string(100 + i));
-        line.replace(67, 6, "ALBANY");
-        line.replace(95, 2, "NY");
-        line.replace(97, 5, "12203");
-        if (zips == Zips::Albany) line.replace(102, 4, std::to_string(1000 + i));
-        list += line + "\r\n";
-    }
-    return list;
 }
 
 enum class Format { Tab, Comma, Bar, Merge, Dbase, Xlsx, Xls, Access, Pave };
@@ -181,7 +121,7 @@ MadeList makeList(Format format, const fs::path& dir, Zips zips) {
             return {dir / "nwind.mdb", "Customers"};
         }
         case Format::Pave:
-            writeFileAtomically(dir / "JOB1.SET", paveList(zips));
+            writeFileAtomically(dir / "JOB1.SET", zvtest::paveList(records, zips == Zips::Albany));
             return {dir / "JOB1.SET", ""};
     }
     return {};
@@ -254,7 +194,8 @@ TEST(FailedRuns, EveryRunThatFailsLeavesTheListOrSaysWhatItWroteAndWhere) {
         // The home is made by a run on no list, so its settings can be set
         // and its files compared.
         const fs::path home = dir / "home";
-        ASSERT_EQ(run(*c.program, home, {(dir / "none.txt").string(), "NOWARN"}).status, 1);
+        ASSERT_EQ(
+            runWithoutScreen(*c.program, home, {(dir / "none.txt").string(), "NOWARN"}).status, 1);
         if (c.zonesMissing) withoutZones(home);
         const fs::path settings =
             c.program == &lumatag ? home / "prefs.dat" : home / "tables" / "prefs.dat";
@@ -270,7 +211,7 @@ TEST(FailedRuns, EveryRunThatFailsLeavesTheListOrSaysWhatItWroteAndWhere) {
 
         std::vector<std::string> args = {list.path.string(), "NOWARN"};
         if (!list.sheet.empty()) args.push_back(list.sheet);
-        const zvtest::ProgramRun done = run(*c.program, home, args);
+        const zvtest::ProgramRun done = runWithoutScreen(*c.program, home, args);
         EXPECT_EQ(done.status, 1) << done.messages;
         EXPECT_EQ(readFileBytes(settings), settingsBefore);
         const std::string written = c.written;

@@ -11,6 +11,7 @@
 #include "platform/text/folder_lock.h"
 #include "platform/text/text_list.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_person.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_screen.h"
 
@@ -37,11 +38,9 @@ std::string mergeList(int count) {
 // Runs `binary` with `args` on the screen `display`, its home in `homeVariable`, with no
 // printer to be found: the reports go to PDF files and each is told. The run
 // is killed at the deadline.
-// `person`, when given, looks at the screen while the program runs.
 zvtest::ProgramRun runOnScreen(const std::string& display, const char* binary,
                                const char* homeVariable, const fs::path& home,
-                               const std::vector<std::string>& args,
-                               zvtest::ScreenPerson* person = nullptr) {
+                               const std::vector<std::string>& args) {
     zvtest::ProgramStart start;
     start.argv = {"/usr/bin/timeout", "-s", "KILL", deadlineSeconds, binary};
     start.argv.insert(start.argv.end(), args.begin(), args.end());
@@ -51,8 +50,7 @@ zvtest::ProgramRun runOnScreen(const std::string& display, const char* binary,
                          {"CUPS_SERVER", "/nonexistent/cups.sock"},
                          {homeVariable, home.string()}};
     start.errors = home.parent_path() / (home.filename().string() + ".err");
-    if (!person) return zvtest::runProgram(start);
-    return zvtest::finishProgram(zvtest::spawnProgram(start), start, [person] { person->look(); });
+    return zvtest::runProgram(start);
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ zvtest::ProgramRun runOnScreen(const std::string& display, const char* binary,
 TEST(ScreenKeywordRuns, NostopAsksThePersonAndNowarnAsksNobody) {
     const zvtest::VirtualScreen screen;
     if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
-    if (!zvtest::ScreenPerson::available()) GTEST_FAIL() << "needs xdotool (package xdotool)";
+    if (!zvtest::ScreenClerk::missing().empty()) GTEST_FAIL() << zvtest::ScreenClerk::missing();
     struct Case {
         const char* keyword;
         int records;
@@ -93,13 +91,18 @@ TEST(ScreenKeywordRuns, NostopAsksThePersonAndNowarnAsksNobody) {
         zvtest::TempDir dir;
         const std::string list = mergeList(c.records);
         writeFileAtomically(dir / "list.txt", list);
-        zvtest::ScreenPerson person(screen.display(), "Zalvort", c.key);
-        const zvtest::ProgramRun run =
-            runOnScreen(screen.display(), ZALVORT_BIN, "ZALVORT_HOME", dir / "home",
-                        {(dir / "list.txt").string(), c.keyword}, &person);
+        int answered = 0;
+        zvtest::ProgramRun run;
+        {
+            // The person answers the program's boxes alone.
+            zvtest::ScreenClerk clerk(screen.display(), {{"Zalvort", c.key}}, false);
+            run = runOnScreen(screen.display(), ZALVORT_BIN, "ZALVORT_HOME", dir / "home",
+                              {(dir / "list.txt").string(), c.keyword});
+            answered = clerk.answered();
+        }
         ASSERT_NE(run.status, killedAtDeadline) << "the run waited for ever\n" << run.messages;
         EXPECT_EQ(run.status, c.status) << run.messages;
-        EXPECT_EQ(person.answered(), c.boxes) << run.messages;
+        EXPECT_EQ(answered, c.boxes) << run.messages;
         EXPECT_EQ(readFileBytes(dir / "list.txt") != list, c.sorted) << run.messages;
         EXPECT_NE(run.messages.find(c.saying), std::string::npos) << run.messages;
         // Where the results went is said on standard error: a run started on

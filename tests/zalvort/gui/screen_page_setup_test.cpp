@@ -3,15 +3,11 @@
 // the printouts made afterwards are: the page chosen there, checked in the PDF
 // files the programs write.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +16,7 @@
 
 #include "platform/text/text_list.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_person.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_screen.h"
 
@@ -28,123 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Place {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The person at the screen of one running program: finds its windows by
-// title, clicks at places in them and presses keys in them.
-class PageSetupPerson {
-  public:
-    PageSetupPerson(std::string display, pid_t program)
-        : display_(std::move(display)), program_(program) {}
-
-    std::string run(const std::string& command) const {
-        return zvtest::commandOutput("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
-    }
-
-    std::vector<std::string> windows(const std::string& title) const {
-        std::istringstream ids(run("xdotool search --all --onlyvisible --pid " +
-                                   std::to_string(program_) + " --name '" + title + "'"));
-        std::vector<std::string> found;
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty()) found.push_back(id);
-        return found;
-    }
-
-    Place place(const std::string& id) const {
-        Place p;
-        std::istringstream lines(run("xdotool getwindowgeometry --shell " + id));
-        for (std::string line; std::getline(lines, line);) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string name = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            if (name == "X") p.x = value;
-            if (name == "Y") p.y = value;
-            if (name == "WIDTH") p.width = value;
-            if (name == "HEIGHT") p.height = value;
-        }
-        return p;
-    }
-
-    // The first window titled `title` that is none of `known`, within
-    // `seconds`; "" when none came.
-    std::string waitFor(const std::string& title, const std::set<std::string>& known = {},
-                        int seconds = 20) const {
-        const auto until = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < until) {
-            for (const std::string& id : windows(title))
-                if (!known.count(id)) return id;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return "";
-    }
-
-    // Whether within ten seconds no window titled `title` is left, or only
-    // `keep` is.
-    bool gone(const std::string& title, const std::string& keep = "") const {
-        const auto until = Clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            const std::vector<std::string> left = windows(title);
-            if (left.empty() || (left.size() == 1 && left.front() == keep)) return true;
-            if (Clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-    }
-
-    // The menu that popped up under the program's title `owner`, wider than
-    // `narrowest` pixels: a window no window manager would list, found among
-    // the screen's top windows.
-    std::string popupMenu(const std::string& owner, int narrowest) const {
-        const std::regex line("(0x[0-9a-f]+) \"" + owner + "\":.* (\\d+)x(\\d+)\\+");
-        const auto until = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < until) {
-            const std::string tree = run("xwininfo -root -children");
-            for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
-                const int width = std::stoi((*it)[2]), height = std::stoi((*it)[3]);
-                if (width > narrowest && width < 400 && height < 160 &&
-                    run("xwininfo -id " + (*it)[1].str()).find("IsViewable") != std::string::npos)
-                    return (*it)[1];
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return "";
-    }
-
-    void click(const std::string& id, int across, int down) const {
-        const Place p = place(id);
-        run("xdotool mousemove " + std::to_string(p.x + across) + " " + std::to_string(p.y + down) +
-            " click 1");
-    }
-    void press(const std::string& id, const std::string& key) const {
-        run("xdotool windowfocus --sync " + id + " sleep 0.3 key " + key);
-    }
-    void type(const std::string& text) const { run("xdotool type --delay 50 " + text); }
-
-  private:
-    std::string display_;
-    pid_t program_;
-};
-
-// The program's run, ended with the test whatever happens in it.
-struct Running {
-    pid_t pid;
-    ~Running() {
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-};
-
-// What the X tools of these tests need; "" when all are there.
-std::string missingTool() {
-    for (const char* tool : {"xdotool", "xwininfo", "pdfinfo"})
-        if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
-            return std::string("needs ") + tool + " (packages xdotool, x11-utils, poppler-utils)";
-    return "";
-}
 
 // The paper of a PDF's first page, "W x H" in points.
 std::string paperOf(const fs::path& pdf) {
@@ -182,14 +62,15 @@ fs::path newPrintout(const fs::path& folder, const std::string& report,
 class ScreenPageSetup : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::string missing = missingTool();
+        const std::string missing = zvtest::missingTools(
+            {{"xdotool", "xdotool"}, {"xwininfo", "x11-utils"}, {"pdfinfo", "poppler-utils"}});
         ASSERT_TRUE(missing.empty()) << missing;
         ASSERT_FALSE(screen_.display().empty()) << screen_.whyNot();
     }
 
     // Starts `binary` with `homeVariable` naming its home, with no printer to be
     // found; returns the person at its screen.
-    PageSetupPerson start(const char* binary, const char* homeVariable) {
+    zvtest::ScreenPerson start(const char* binary, const char* homeVariable) {
         zvtest::ProgramStart start;
         start.argv = {binary};
         start.environment = {{"WAYLAND_DISPLAY", std::nullopt},
@@ -199,26 +80,13 @@ class ScreenPageSetup : public ::testing::Test {
                              {"DISPLAY", screen_.display()}};
         start.errors = dir_ / "program.err";
         program_.emplace(zvtest::spawnProgram(start));
-        return PageSetupPerson(screen_.display(), program_->pid);
-    }
-
-    // The program's main window titled `title`: the one of its size.
-    std::string mainWindow(const PageSetupPerson& person, const std::string& title) {
-        const auto until = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < until) {
-            for (const std::string& id : person.windows(title)) {
-                const Place p = person.place(id);
-                if (p.width >= 400 && p.width < 500) return id;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return "";
+        return zvtest::ScreenPerson(screen_.display(), program_->pid);
     }
 
     // Page Setup (Printer Setup) is open as `title`: Properties is clicked,
     // Landscape chosen there when `landscape`, its window closed with Return,
     // and Return is pressed in Page Setup, which closes it with OK.
-    void chooseInProperties(const PageSetupPerson& person, const std::string& title,
+    void chooseInProperties(const zvtest::ScreenPerson& person, const std::string& title,
                             bool landscape) {
         const std::string setup = person.waitFor(title);
         ASSERT_FALSE(setup.empty()) << title << " did not open";
@@ -241,15 +109,15 @@ class ScreenPageSetup : public ::testing::Test {
 
     zvtest::VirtualScreen screen_;
     zvtest::TempDir dir_;
-    std::optional<Running> program_;
+    std::optional<zvtest::RunningProgram> program_;
 };
 
 // lumatag: Printer Setup's Properties opens on US Letter portrait, which a
 // single reply barcode printed after it is on; Landscape chosen there makes
 // the next one landscape. Return after Properties closes Printer Setup.
 TEST_F(ScreenPageSetup, LumatagsPrinterSetupGivesTheSingleReplyBarcodeItsPage) {
-    const PageSetupPerson person = start(LUMATAG_BIN, "LUMATAG_HOME");
-    const std::string main = mainWindow(person, "^Lumatag$");
+    const zvtest::ScreenPerson person = start(LUMATAG_BIN, "LUMATAG_HOME");
+    const std::string main = person.mainWindow("^Lumatag$");
     ASSERT_FALSE(main.empty()) << "no main window: "
                                << platform::text::readFileBytes(dir_ / "program.err");
     // The splash over it closes by itself.
@@ -318,8 +186,8 @@ TEST_F(ScreenPageSetup, ZalvortsPageSetupGivesTheReportsTheirPage) {
     ASSERT_EQ(zvtest::runProgram(sort).status, 0) << platform::text::readFileBytes(sort.errors);
     const fs::path folder = home() / "printouts";
 
-    const PageSetupPerson person = start(ZALVORT_BIN, "ZALVORT_HOME");
-    const std::string main = mainWindow(person, "^Zalvort$");
+    const zvtest::ScreenPerson person = start(ZALVORT_BIN, "ZALVORT_HOME");
+    const std::string main = person.mainWindow("^Zalvort$");
     ASSERT_FALSE(main.empty()) << "no main window";
     // The splash over it waits for a click.
     const std::string splash = person.waitFor("^Welcome$");

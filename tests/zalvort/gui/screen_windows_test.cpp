@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +18,7 @@
 #include "platform/text/text_list.h"
 #include "tests/support/address_workbook.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_person.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_screen.h"
 
@@ -37,87 +34,10 @@ namespace {
 constexpr const char* deadlineSeconds = "120";
 constexpr int killedAtDeadline = 128 + 9;
 
-struct Program {
-    const char* name;
-    const char* binary;
-    const char* homeVariable;
-};
-const Program zalvort{"zalvort", ZALVORT_BIN, "ZALVORT_HOME"};
-const Program lumatag{"lumatag", LUMATAG_BIN, "LUMATAG_HOME"};
-
-// The person at the screen while a run goes on: it looks at the dialogs on
-// the screen every few tenths of a second, keeps every title it saw, and
-// answers each dialog with the keys `answers` gives for its title (Return
-// when it names none).
-class ScreenClerk {
-  public:
-    ScreenClerk(std::string display, std::map<std::string, std::string> answers)
-        : display_(std::move(display)), answers_(std::move(answers)), worker_([this] { work(); }) {}
-    ~ScreenClerk() {
-        stop_ = true;
-        worker_.join();
-    }
-    ScreenClerk(const ScreenClerk&) = delete;
-    ScreenClerk& operator=(const ScreenClerk&) = delete;
-
-    // What the clerk needs to look at the screen and press keys with, and
-    // is not there; "" when it has all.
-    static std::string missing() {
-        return zvtest::missingTools({{"xdotool", "xdotool"}, {"xprop", "x11-utils"}});
-    }
-
-    std::set<std::string> seen() const {
-        std::lock_guard<std::mutex> hold(mutex_);
-        return seen_;
-    }
-
-  private:
-    std::string run(const std::string& command) const {
-        return zvtest::commandOutput("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
-    }
-
-    void work() {
-        std::map<std::string, std::chrono::steady_clock::time_point> answered;
-        while (!stop_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            const std::string ids = run("xdotool search --onlyvisible --name '.'");
-            std::size_t from = 0;
-            while (from < ids.size()) {
-                std::size_t end = ids.find('\n', from);
-                if (end == std::string::npos) end = ids.size();
-                const std::string id = ids.substr(from, end - from);
-                from = end + 1;
-                if (id.empty()) continue;
-                // Dialogs only: the main window and the splash wait for nobody.
-                if (run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("DIALOG") ==
-                    std::string::npos)
-                    continue;
-                std::string title = run("xdotool getwindowname " + id);
-                while (!title.empty() && title.back() == '\n') title.pop_back();
-                {
-                    std::lock_guard<std::mutex> hold(mutex_);
-                    seen_.insert(title);
-                }
-                // A window answered a moment ago is still closing.
-                const auto now = std::chrono::steady_clock::now();
-                auto last = answered.find(id);
-                if (last != answered.end() && now - last->second < std::chrono::seconds(2))
-                    continue;
-                answered[id] = now;
-                auto answer = answers_.find(title);
-                const std::string keys = answer == answers_.end() ? "Return" : answer->second;
-                run("xdotool windowfocus --sync " + id + " key --delay 100 " + keys);
-            }
-        }
-    }
-
-    std::string display_;
-    std::map<std::string, std::string> answers_;
-    mutable std::mutex mutex_;
-    std::set<std::string> seen_;
-    std::atomic<bool> stop_ = false;
-    std::thread worker_;
-};
+using zvtest::lumatag;
+using zvtest::Program;
+using zvtest::ScreenClerk;
+using zvtest::zalvort;
 
 using Variables = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
@@ -536,6 +456,67 @@ TEST(ScreenWindows, AQuestionAboutADamagedSettingsLineIsSaidWithItsAnswer) {
     }
 }
 
+// A settings file the home lost is put back at the start, and that is said
+// once on standard error: as the box a person at the screen is shown, or as
+// a line of a run without a screen; with a list or without one.
+TEST(ScreenWindows, WhatTheStartPutBackIsSaidOnce) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!ScreenClerk::missing().empty()) GTEST_FAIL() << ScreenClerk::missing();
+    struct Case {
+        const Program* program;
+        const char* lost;  // in the home folder
+        const char* keyword;
+    };
+    for (const Case& c : {Case{&zalvort, "tables/statement.dat", "NOWARN"},
+                          Case{&lumatag, "fonts.dat", "NOSTOP"}}) {
+        for (const bool onScreen : {false, true}) {
+            for (const bool withList : {false, true}) {
+                const Program& p = *c.program;
+                SCOPED_TRACE(std::string(p.name) + (onScreen ? " on a screen" : " without one") +
+                             (withList ? ", with a list" : ", without a list"));
+                zvtest::TempDir dir;
+                fs::path home = dir / "home";
+                if (&p == &lumatag)
+                    home = postnetHome(dir);
+                else
+                    runOn("", p, home, {(dir / "none.txt").string(), "NOWARN"});
+                fs::remove(home / c.lost);
+                const fs::path list = dir / "list.txt";
+                writeFileAtomically(list, mergeList());
+                const std::vector<std::string> args =
+                    withList ? std::vector<std::string>{list.string(), c.keyword}
+                             : std::vector<std::string>{};
+                const std::string said = fs::path(c.lost).filename().string() +
+                                         " was missing from " +
+                                         (home / c.lost).parent_path().string() + ": ";
+                const std::string line =
+                    p.name + std::string(onScreen ? " warning: " : ": ") + said;
+                zvtest::ProgramRun run;
+                if (!onScreen) {
+                    run = runOn("", p, home, args);
+                } else if (withList) {
+                    ScreenClerk clerk(screen.display(), {});
+                    run = runOn(screen.display(), p, home, args);
+                } else {
+                    // The main window stays open once the box is answered.
+                    run = runUntilSaid(screen.display(), p, home, args, line);
+                }
+                ASSERT_NE(run.status, killedAtDeadline) << run.messages;
+                if (withList || !onScreen) {
+                    EXPECT_EQ(run.status, withList ? 0 : 1) << run.messages;
+                }
+                std::size_t times = 0;
+                for (auto at = run.messages.find(said); at != std::string::npos;
+                     at = run.messages.find(said, at + 1))
+                    ++times;
+                EXPECT_EQ(times, 1u) << run.messages;
+                EXPECT_NE(run.messages.find(line), std::string::npos) << run.messages;
+            }
+        }
+    }
+}
+
 // zalvort started without a list, at its main window on a screen without a
 // window manager: a box over the main window alone (a print command before
 // any sort) and one over three of its windows (a letter among the ZIP codes
@@ -546,71 +527,42 @@ TEST(ScreenWindows, ZalvortsBoxesAtItsMainWindowAreDrawnAndSaid) {
     if (!missing.empty()) GTEST_FAIL() << missing;
     const zvtest::VirtualScreen screen;
     if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
-    const std::string& display = screen.display();
-    auto run = [&display](const std::string& command) {
-        return zvtest::commandOutput("DISPLAY=" + display + " " + command + " 2>/dev/null");
-    };
-    auto windows = [&run](const std::string& title) {
-        std::vector<std::string> ids;
-        std::istringstream lines(run("xdotool search --onlyvisible --name '" + title + "'"));
-        for (std::string id; std::getline(lines, id);)
-            if (!id.empty()) ids.push_back(id);
-        return ids;
-    };
-    // The first window titled `title` that is none of `known`, within 20 seconds.
-    auto waitFor = [&windows](const std::string& title, const std::set<std::string>& known) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            for (const std::string& id : windows(title))
-                if (!known.contains(id)) return id;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return std::string();
-    };
-    auto drawn = [&display](const std::string& id) {
-        std::size_t pixels = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while ((pixels = zvtest::distinctPixels(display, id)) <= 2 &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        return pixels > 2;
-    };
+    const zvtest::ScreenPerson person(screen.display());
 
     zvtest::TempDir dir;
-    const zvtest::ProgramStart start = startOn(display, zalvort, dir / "home", {});
+    const zvtest::ProgramStart start = startOn(screen.display(), zalvort, dir / "home", {});
     const pid_t child = zvtest::spawnProgram(start);
-    std::string main = waitFor("^Zalvort$", {});
+    std::string main = person.waitFor("^Zalvort$");
     // The splash over it closes by itself.
     const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (windows("^Zalvort$").size() > 1 && std::chrono::steady_clock::now() < settled)
+    while (person.windows("^Zalvort$").size() > 1 && std::chrono::steady_clock::now() < settled)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (windows("^Zalvort$").size() == 1) main = windows("^Zalvort$").front();
+    if (person.windows("^Zalvort$").size() == 1) main = person.windows("^Zalvort$").front();
     EXPECT_FALSE(main.empty()) << "no main window";
 
     // File > Print Postage Statement.
-    run("xdotool windowfocus --sync " + main + " key alt+f sleep 0.7 key Return");
-    const std::string refusal = waitFor("^Zalvort$", {main});
+    person.press(main, "alt+f sleep 0.7 key Return");
+    const std::string refusal = person.waitFor("^Zalvort$", {main});
     EXPECT_FALSE(refusal.empty()) << "no box for the print command";
     if (!refusal.empty()) {
-        EXPECT_TRUE(drawn(refusal)) << "the box over the main window is black";
-        run("xdotool windowfocus --sync " + refusal + " key Return");
+        EXPECT_TRUE(person.drawn(refusal)) << "the box over the main window is black";
+        person.press(refusal, "Return");
     }
 
     // Postal Lists > Edit Postal Lists > the first list; Zip List on its
     // first label; a letter among the ZIP codes, and Finish.
-    run("xdotool windowfocus --sync " + main +
-        " key alt+l sleep 0.7 key Return sleep 0.7 key Return");
-    const std::string labels = waitFor("Unique Cities", {});
+    person.press(main, "alt+l sleep 0.7 key Return sleep 0.7 key Return");
+    const std::string labels = person.waitFor("Unique Cities");
     EXPECT_FALSE(labels.empty()) << "no postal list editor";
-    run("xdotool windowfocus --sync " + labels + " key Return");
-    const std::string zips = waitFor("^Edit Zip Codes$", {});
+    person.press(labels, "Return");
+    const std::string zips = person.waitFor("^Edit Zip Codes$");
     EXPECT_FALSE(zips.empty()) << "no ZIP code editor";
-    run("xdotool windowfocus --sync " + zips + " type x");
-    run("xdotool windowfocus --sync " + zips + " key Return");
-    const std::string fault = waitFor("^Zalvort$", {main, refusal});
+    person.run("xdotool windowfocus --sync " + zips + " type x");
+    person.press(zips, "Return");
+    const std::string fault = person.waitFor("^Zalvort$", {main, refusal});
     EXPECT_FALSE(fault.empty()) << "no box for the letter";
     if (!fault.empty()) {
-        EXPECT_TRUE(drawn(fault)) << "the box over three of the program's windows is black";
+        EXPECT_TRUE(person.drawn(fault)) << "the box over three of the program's windows is black";
     }
 
     ::kill(child, SIGTERM);

@@ -36,20 +36,6 @@ std::string dbaseList(int count) {
     return zvtest::dbaseBytes({{"NAME", 20}, {"ZIP", 10}, {"SORT", 6}}, records);
 }
 
-// A PAVE test file: a header line, then fixed-width records.
-std::string paveList(int count) {
-    std::string list = "PAVE TEST HEADER\r\n";
-    for (int i = 0; i < count; ++i) {
-        std::string line(165, ' ');
-        line.replace(0, 12, "RESIDENT " + std::to_string(100 + i));
-        line.replace(67, 6, "ALBANY");
-        line.replace(95, 2, "NY");
-        line.replace(97, 9, "12203" + std::to_string(1000 + i));
-        list += line + "\r\n";
-    }
-    return list;
-}
-
 // A one-sheet workbook ("Mail") of `count` addresses and a header row, cells as
 // inline strings; `empty` names more columns, left empty.
 void writeWorkbook(const fs::path& path, int count, const std::vector<std::string>& empty = {}) {
@@ -182,7 +168,7 @@ const std::vector<ListKind>& listKinds() {
         {"zalvort, the result of a PAVE list",
          ZALVORT_BIN,
          [](const fs::path& d) {
-             writeFileAtomically(d / "JOB1.SET", paveList(250));
+             writeFileAtomically(d / "JOB1.SET", zvtest::paveList(250));
              writeFileAtomically(d / "JOB1.tst", "an older result\r\n");
              return d / "JOB1.SET";
          },
@@ -244,6 +230,38 @@ bool hidden(const fs::path& file) {
     return file.filename().string().starts_with(".");
 }
 
+// The run found the file it writes changed by another program just before
+// it would have replaced it, said so and failed.
+void expectChangedBeforeTheReplace(const zvtest::ProgramRun& done, const fs::path& written) {
+    EXPECT_EQ(done.status, 1) << done.messages;
+    EXPECT_NE(
+        done.messages.find(written.filename().string() + " was changed by another program while"),
+        std::string::npos)
+        << done.messages;
+}
+
+// No working copy of a run was left in `folder`.
+void expectNothingHiddenIn(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left in " << folder;
+}
+
+// A list of one kind made in a folder of its own, the home beside that
+// folder, and what the file the run rewrites held before.
+struct MadeList {
+    explicit MadeList(const ListKind& kind) {
+        fs::create_directories(lists);
+        list = kind.make(lists);
+        written = kind.written(list);
+        before = readFileBytes(written);
+    }
+
+    zvtest::TempDir dir;
+    const fs::path lists = dir / "lists", home = dir / "home";
+    fs::path list, written;
+    std::string before;
+};
+
 // A list in a shared folder, owned by one member of the group and rewritten by
 // another whose own group is a different one: the list (or result) stays the
 // group's with its mode, so its owner can still open it; the one who saved it
@@ -285,8 +303,7 @@ TEST(SharedFiles, AListRewrittenByAnotherMemberOfItsGroupKeepsGroupAndMode) {
         EXPECT_EQ(after.st_gid, sharedGroup);
         EXPECT_EQ(after.st_mode & 07777, 0660u);
         EXPECT_EQ(after.st_uid, saver);
-        for (const auto& entry : fs::directory_iterator(shared))
-            EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
+        expectNothingHiddenIn(shared);
     }
     if (!skipped.empty()) GTEST_FAIL() << skipped;
 }
@@ -297,28 +314,25 @@ TEST(SharedFiles, AListRewrittenByAnotherMemberOfItsGroupKeepsGroupAndMode) {
 TEST(SharedFiles, UnderAStrictUmaskNoFileTheProgramsMakeIsReadableByOthers) {
     std::string skipped;
     for (const ListKind* each : kindsHere(skipped)) {
-        const ListKind& kind = *each;
-        SCOPED_TRACE(kind.what);
-        zvtest::TempDir dir;
-        const fs::path lists = dir / "lists", home = dir / "home";
-        fs::create_directories(lists);
-        ::chmod(lists.c_str(), 0700);
-        const fs::path list = kind.make(lists);
-        for (const auto& entry : fs::directory_iterator(lists)) ::chmod(entry.path().c_str(), 0600);
+        SCOPED_TRACE(each->what);
+        const MadeList made(*each);
+        ::chmod(made.lists.c_str(), 0700);
+        for (const auto& entry : fs::directory_iterator(made.lists))
+            ::chmod(entry.path().c_str(), 0600);
         zvtest::ProgramStart start;
         start.umask = 077;
-        const zvtest::ProgramRun run = runOn(kind, list, home, start);
+        const zvtest::ProgramRun run = runOn(*each, made.list, made.home, start);
         ASSERT_EQ(run.status, 0) << run.messages;
-        std::size_t made = 0;
+        std::size_t files = 0;
         std::vector<std::string> open;
-        for (const fs::path& folder : {lists, home}) {
+        for (const fs::path& folder : {made.lists, made.home}) {
             for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-                ++made;
+                ++files;
                 if (statusOf(entry.path()).st_mode & 077) open.push_back(entry.path().string());
             }
         }
         EXPECT_EQ(open, std::vector<std::string>{}) << "others may read these";
-        EXPECT_GT(made, 2u);
+        EXPECT_GT(files, 2u);
     }
     if (!skipped.empty()) GTEST_FAIL() << skipped;
 }
@@ -329,31 +343,24 @@ TEST(SharedFiles, UnderAStrictUmaskNoFileTheProgramsMakeIsReadableByOthers) {
 TEST(SharedFiles, WithoutLinksOrNamelessFilesTheReportsAndTheListAreWritten) {
     std::string skipped;
     for (const ListKind* each : kindsHere(skipped)) {
-        const ListKind& kind = *each;
-        SCOPED_TRACE(kind.what);
-        zvtest::TempDir dir;
-        const fs::path lists = dir / "lists", home = dir / "home";
-        fs::create_directories(lists);
-        const fs::path list = kind.make(lists);
-        const fs::path written = kind.written(list);
+        SCOPED_TRACE(each->what);
+        const MadeList made(*each);
         zvtest::ProgramStart start;
         start.environment = {{"ZV_REFUSE_LINKS", "1"}, {"LD_PRELOAD", REFUSED_LINKS_MODULE}};
         std::set<fs::path> reports;
         for (int run = 1; run <= 2; ++run) {
-            const std::string before = readFileBytes(written);
-            const zvtest::ProgramRun done = runOn(kind, list, home, start);
+            const std::string before = readFileBytes(made.written);
+            const zvtest::ProgramRun done = runOn(*each, made.list, made.home, start);
             ASSERT_EQ(done.status, 0) << "run " << run << "\n" << done.messages;
             if (run == 1) {
-                EXPECT_NE(readFileBytes(written), before);
+                EXPECT_NE(readFileBytes(made.written), before);
             }
-            for (const auto& entry : fs::directory_iterator(lists))
-                EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
-            if (std::string(kind.program) != ZALVORT_BIN) continue;
+            expectNothingHiddenIn(made.lists);
+            if (std::string(each->program) != ZALVORT_BIN) continue;
+            const fs::path printouts = made.home / "printouts";
+            expectNothingHiddenIn(printouts);
             std::set<fs::path> now;
-            for (const auto& entry : fs::directory_iterator(home / "printouts")) {
-                EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left in the printouts";
-                now.insert(entry.path());
-            }
+            for (const auto& entry : fs::directory_iterator(printouts)) now.insert(entry.path());
             // The statement, the instructions, the qualification report and the
             // tags, each a file of its own beside those of the first run.
             EXPECT_EQ(now.size(), 4u * run);
@@ -376,43 +383,33 @@ TEST(SharedFiles, AnEditAtTheLastMomentIsKeptAndToldOf) {
     const std::string edit = "an edit of another program\r\n";
     std::string skipped;
     for (const ListKind* each : kindsHere(skipped)) {
-        const ListKind& kind = *each;
-        SCOPED_TRACE(kind.what);
+        SCOPED_TRACE(each->what);
         for (const bool exchange : {true, false}) {
             SCOPED_TRACE(exchange ? "with an exchange" : "without one");
-            zvtest::TempDir dir;
-            const fs::path lists = dir / "lists", home = dir / "home";
-            fs::create_directories(lists);
-            const fs::path list = kind.make(lists);
-            const fs::path written = kind.written(list);
-            const std::string before = readFileBytes(written);
+            const MadeList made(*each);
+            const fs::path& written = made.written;
             zvtest::ProgramStart start;
             start.environment = {
                 {exchange ? "ZV_EDIT_BEFORE_REPLACE" : "ZV_REFUSE_EXCHANGE", exchange ? edit : "1"},
                 {"LD_PRELOAD", LAST_MOMENT_EDIT_MODULE}};
-            const zvtest::ProgramRun done = runOn(kind, list, home, start);
+            const zvtest::ProgramRun done = runOn(*each, made.list, made.home, start);
             if (exchange) {
-                EXPECT_EQ(done.status, 1) << done.messages;
-                EXPECT_NE(done.messages.find(written.filename().string() +
-                                             " was changed by another program while"),
-                          std::string::npos)
-                    << done.messages;
-                EXPECT_EQ(readFileBytes(written), before + edit);
-                const fs::path kept =
-                    lists / (written.stem().string() + " (kept)" + written.extension().string());
+                expectChangedBeforeTheReplace(done, written);
+                EXPECT_EQ(readFileBytes(written), made.before + edit);
+                const fs::path kept = made.lists / (written.stem().string() + " (kept)" +
+                                                    written.extension().string());
                 EXPECT_NE(done.messages.find("is kept as " + kept.string() + "."),
                           std::string::npos)
                     << done.messages;
                 const std::string keptBytes = fs::exists(kept) ? readFileBytes(kept) : "";
                 EXPECT_TRUE(keptBytes.ends_with(edit) && keptBytes.size() > edit.size() &&
-                            keptBytes != before + edit)
+                            keptBytes != made.before + edit)
                     << "the new file with the second edit was not kept as " << kept;
             } else {
                 EXPECT_EQ(done.status, 0) << done.messages;
-                EXPECT_NE(readFileBytes(written), before);
+                EXPECT_NE(readFileBytes(written), made.before);
             }
-            for (const auto& entry : fs::directory_iterator(lists))
-                EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
+            expectNothingHiddenIn(made.lists);
         }
     }
     if (!skipped.empty()) GTEST_FAIL() << skipped;
@@ -426,28 +423,17 @@ TEST(SharedFiles, AnEditThatKeepsSizeAndTimeIsKeptAndToldOf) {
     const std::string edit = "EDITED";
     std::string skipped;
     for (const ListKind* each : kindsHere(skipped)) {
-        const ListKind& kind = *each;
-        SCOPED_TRACE(kind.what);
-        zvtest::TempDir dir;
-        const fs::path lists = dir / "lists", home = dir / "home";
-        fs::create_directories(lists);
-        const fs::path list = kind.make(lists);
-        const fs::path written = kind.written(list);
-        const std::string before = readFileBytes(written);
+        SCOPED_TRACE(each->what);
+        const MadeList made(*each);
         zvtest::ProgramStart start;
         start.environment = {{"ZV_EDIT_BEFORE_EXCHANGE", "1:" + edit},
                              {"LD_PRELOAD", LAST_MOMENT_EDIT_MODULE}};
-        const zvtest::ProgramRun done = runOn(kind, list, home, start);
-        EXPECT_EQ(done.status, 1) << done.messages;
-        EXPECT_NE(done.messages.find(written.filename().string() +
-                                     " was changed by another program while"),
-                  std::string::npos)
-            << done.messages;
-        EXPECT_EQ(readFileBytes(written), edit + before.substr(edit.size()));
-        for (const auto& entry : fs::directory_iterator(lists))
-            EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
+        const zvtest::ProgramRun done = runOn(*each, made.list, made.home, start);
+        expectChangedBeforeTheReplace(done, made.written);
+        EXPECT_EQ(readFileBytes(made.written), edit + made.before.substr(edit.size()));
+        expectNothingHiddenIn(made.lists);
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) GTEST_FAIL() << skipped;
 }
 
 // A disk with room for the list (and an older result) and no more: the run
@@ -482,8 +468,7 @@ TEST(SharedFiles, AFullDiskIsSaidAsSuchAndTheListLeft) {
                   std::string::npos)
             << done.messages;
         EXPECT_EQ(readFileBytes(written), before);
-        for (const auto& entry : fs::directory_iterator(lists))
-            EXPECT_FALSE(hidden(entry.path())) << entry.path() << " was left beside the list";
+        expectNothingHiddenIn(lists);
     }
     if (!skipped.empty()) GTEST_SKIP() << skipped;
 }

@@ -1,6 +1,6 @@
 // The start of a run as main() makes it: what seeding put back or replaced is
-// shown to a person at the window, who never sees the error stream; a run
-// without one has it said there once.
+// shown to a person at the window, who never sees the error stream; either
+// way it is said there once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +38,25 @@ class HomeVariable {
     std::string before_;
 };
 
+// Standard error, kept for the life of the object.
+class ErrorStream {
+  public:
+    ErrorStream() : before_(std::cerr.rdbuf(kept_.rdbuf())) {}
+    ~ErrorStream() { std::cerr.rdbuf(before_); }
+    std::string text() const { return kept_.str(); }
+
+  private:
+    std::ostringstream kept_;
+    std::streambuf* before_;
+};
+
+// How often `part` stands in `text`.
+std::size_t timesIn(const std::string& text, const std::string& part) {
+    std::size_t times = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++times;
+    return times;
+}
+
 }  // namespace
 
 TEST(StartProgram, WhatSeedingPutBackIsShownToAPersonAndToldOnceWithoutOne) {
@@ -67,37 +86,27 @@ TEST(StartProgram, WhatSeedingPutBackIsShownToAPersonAndToldOnceWithoutOne) {
         fs::remove(home / "tables" / "statement.dat");
         const std::string named =
             "statement.dat was missing from " + (home / "tables").string() + ": ";
+        const ErrorStream errors;
         if (!c.person) {
             // Said once, on the error stream, not again as a message.
             std::ostringstream messages;
             platform::ui::ConsoleUi console(messages);
             ASSERT_TRUE(zalvort::startProgram(c.args, console));
             EXPECT_EQ(messages.str(), "");
+            EXPECT_EQ(timesIn(errors.text(), "zalvort: " + named), 1u) << errors.text();
             continue;
         }
+        // The window says its boxes on the error stream, as on a screen.
         platform::ui::ScriptedUi ui;
+        ui.sayBoxesOn(std::cerr, "zalvort");
         ASSERT_TRUE(zalvort::startProgram(c.args, ui));
         ASSERT_EQ(ui.shown().size(), 1u);
         EXPECT_EQ(ui.shown()[0].kind, platform::ui::MessageKind::Warning);
         EXPECT_TRUE(ui.shown()[0].text.starts_with(named)) << ui.shown()[0].text;
+        EXPECT_EQ(timesIn(errors.text(), named), 1u) << errors.text();
+        EXPECT_EQ(timesIn(errors.text(), "zalvort warning: " + named), 1u) << errors.text();
     }
 }
-
-namespace {
-
-// Standard error, kept for the life of the object.
-class ErrorStream {
-  public:
-    ErrorStream() : before_(std::cerr.rdbuf(kept_.rdbuf())) {}
-    ~ErrorStream() { std::cerr.rdbuf(before_); }
-    std::string text() const { return kept_.str(); }
-
-  private:
-    std::ostringstream kept_;
-    std::streambuf* before_;
-};
-
-}  // namespace
 
 // A settings file brought up to date at start-up is always said on standard
 // error, and shown in a box to a person at the window.

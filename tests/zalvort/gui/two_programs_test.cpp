@@ -28,13 +28,9 @@ using platform::text::readFileBytes;
 using platform::text::TextList;
 using platform::text::writeFileAtomically;
 
-struct Program {
-    const char* name;
-    const char* binary;
-    const char* homeVariable;
-};
-const Program zalvort{"zalvort", ZALVORT_BIN, "ZALVORT_HOME"};
-const Program lumatag{"lumatag", LUMATAG_BIN, "LUMATAG_HOME"};
+using zvtest::lumatag;
+using zvtest::Program;
+using zvtest::zalvort;
 
 // A keyword run started without a screen, not waited for; its messages go to
 // `errors`. `screen`: with that screen (":N"), which the program never gets

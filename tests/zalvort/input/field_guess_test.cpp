@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/text_record_source.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/platform/tables/memory_source.h"
+#include "tests/support/address_lines.h"
 
 using namespace zalvort::input;
 using platform::tables::SplitWay;
@@ -152,6 +155,25 @@ TEST(GuessFieldRoles, TypesWithoutHeaderGuessFromValuesAndOthersFromNames) {
     RoleColumns dbase;
     guessFieldRoles("dBase", db, dbase);
     EXPECT_EQ(asList(dbase), (std::vector<int>{2, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1}));
+}
+
+// A record whose line holds a field more than the list's is read with its
+// values under other fields: the guess takes its three samples from the
+// first records that hold the list's fields instead.
+TEST(GuessFieldRoles, ALineOfAnotherFieldCountIsNoSample) {
+    auto guessed = [](const std::set<int>& misfits) {
+        TextRecordSource list(TextLines(zvtest::commaListWithMisfits(10, misfits)),
+                              "Ascii Comma-Delimited", 5, false);
+        RoleColumns columns;
+        guessFieldRoles("Ascii Comma-Delimited", list, columns);
+        return asList(columns);
+    };
+    const std::vector<int> sound = guessed({});
+    EXPECT_EQ(sound, (std::vector<int>{4, -1, -1, 2, 3, -1, -1, -1, -1, -1, -1}));
+    for (const std::set<int>& misfits : {std::set<int>{3}, std::set<int>{3, 4}, {3, 5, 10}}) {
+        SCOPED_TRACE("lines of a field more: " + std::to_string(misfits.size()));
+        EXPECT_EQ(guessed(misfits), sound);
+    }
 }
 
 // A sheet program keeps 02134 typed into a ZIP cell as the number 2134 and

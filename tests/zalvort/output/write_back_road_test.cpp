@@ -17,6 +17,7 @@
 #include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/address_lines.h"
 #include "tests/zalvort/setup/setup_fixture.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/field_identification.h"
@@ -718,13 +719,8 @@ namespace {
 // (NAME, ADDRESS, CITY, STATE, ZIP) and one without a ZIP code, after a line
 // of names in a merge or bar list; a bar list ends every field with "|".
 std::vector<std::string> textListLines(std::string_view type) {
-    const bool bar = type == "Ascii Bar-Delimited";
-    const std::string separator = type == "Ascii Tab-Delimited" ? "\t" : bar ? "|" : ",";
-    auto line = [&](const std::vector<std::string>& fields) {
-        std::string text;
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            text += (i > 0 ? separator : "") + fields[i];
-        return bar ? text + "|" : text;
+    auto line = [type](const std::vector<std::string>& fields) {
+        return zvtest::textLine(type, fields);
     };
     std::vector<std::string> lines;
     if (input::hasHeaderLine(type))

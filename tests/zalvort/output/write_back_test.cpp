@@ -38,6 +38,51 @@ std::vector<int> walkRecords(const std::vector<Placement>& order) {
     return out;
 }
 
+// A tab list in a folder of its own whose records (`lines`, each a name and
+// a ZIP code) a sort put into one zip group of 12203 in one bundle, with the
+// settings of a mailing that is barcoded or not, and what its write-back
+// reads.
+struct SortedTabList {
+    explicit SortedTabList(const std::vector<Record>& lines, bool barcoded = true)
+        : tables(settings(dir / "tables", "0", "0", "0", "f", barcoded ? "1" : "0")),
+          records(recordsOf(lines)) {
+        std::string bytes;
+        int pieces = 0;
+        for (const Record& line : lines) {
+            bytes += line.line + "\r\n";
+            if (line.zip == 12203) ++pieces;
+        }
+        platform::text::writeFileAtomically(listPath, bytes);
+        b.zipGroup(12203, pieces, 0, b.bundle(b.container()));
+    }
+
+    // Its write-back for the mail category `code`, in a run started with
+    // arguments or from the window.
+    WriteBackJob job(std::string code, bool withArguments,
+                     WriteBackJob::BarcodingStart offerBarcoding = {}) {
+        return WriteBackJob{b.sr,
+                            records,
+                            columns,
+                            list,
+                            counters,
+                            code,
+                            tables,
+                            2,
+                            withArguments,
+                            dir.path(),
+                            std::move(offerBarcoding)};
+    }
+
+    zvtest::TempDir dir;
+    TableLists tables;
+    fs::path listPath = dir / "list.txt";
+    ResultBuilder b;
+    input::RecordLists records;
+    input::RoleColumns columns;
+    input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
+    input::ReadCounters counters;
+};
+
 }  // namespace
 
 TEST(RewriteLine, OnlyTheValuesChangeAndEveryOtherByteStays) {
@@ -459,20 +504,10 @@ TEST(RewrittenList, ARejectedFirstLineStaysFirst) {
 }
 
 TEST(WriteBack, RewritesTheListAndARefusedListIsLeftAsItWas) {
-    zvtest::TempDir dir;
-    TableLists tables = settings(dir / "tables", "0");
-    fs::path listPath = dir / "list.txt";
+    SortedTabList sorted({{12203, "A\t12203"}, {12203, "B\t12203"}});
+    const fs::path& listPath = sorted.listPath;
     const std::string original = "A\t12203\r\nB\t12203\r\n";
-    platform::text::writeFileAtomically(listPath, original);
-    ResultBuilder b;
-    int bd = b.bundle(b.container());
-    b.zipGroup(12203, 2, 0, bd);
-    auto records = recordsOf({{12203, "A\t12203"}, {12203, "B\t12203"}});
-    input::RoleColumns columns;
-    input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
-    input::ReadCounters counters;
-    WriteBackJob job{b.sr,   records, columns, list,       counters, "SNML",
-                     tables, 2,       true,    dir.path(), {}};
+    WriteBackJob job = sorted.job("SNML", true);
     platform::ui::ScriptedUi ui;
     ui.setStrict(true);
 
@@ -499,33 +534,14 @@ TEST(WriteBack, RewritesTheListAndARefusedListIsLeftAsItWas) {
 }
 
 TEST(WriteBack, WithoutArgumentsTheClosingMessageOffersBarcodes) {
-    zvtest::TempDir dir;
-    TableLists tables = settings(dir / "tables", "0", "0", "0", "f", "0");
-    fs::path listPath = dir / "list.txt";
-    platform::text::writeFileAtomically(listPath, "A\t12203\r\n");
-    ResultBuilder b;
-    b.zipGroup(12203, 1, 0, b.bundle(b.container()));
-    auto records = recordsOf({{12203, "A\t12203"}});
-    input::RoleColumns columns;
-    input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
-    input::ReadCounters counters;
+    SortedTabList sorted({{12203, "A\t12203"}}, false);
     std::string started;
-    WriteBackJob job{b.sr,
-                     records,
-                     columns,
-                     list,
-                     counters,
-                     "SAL",
-                     tables,
-                     2,
-                     false,
-                     dir.path(),
-                     [&](const std::string& p) { started = p; }};
+    WriteBackJob job = sorted.job("SAL", false, [&](const std::string& p) { started = p; });
     platform::ui::ScriptedUi ui;
     ui.expectMessage("would you like to add barcodes", platform::ui::Answer::Yes);
     writeBackSortResults(job, ui);
     EXPECT_TRUE(ui.allAnswered());
-    EXPECT_EQ(started, listPath.string());
+    EXPECT_EQ(started, sorted.listPath.string());
     EXPECT_NE(ui.shown().at(0).text.find("Zalvort has sorted the file named \"list.txt\""),
               std::string::npos);
     EXPECT_EQ(ui.shown().at(0).beep, platform::Beep::Asterisk);
@@ -534,22 +550,13 @@ TEST(WriteBack, WithoutArgumentsTheClosingMessageOffersBarcodes) {
 // The closing message of a sort from the window names a line left out for its
 // fields, which the rewritten list keeps as it was after the sorted records.
 TEST(WriteBack, TheClosingMessageNamesTheLinesOfOtherFields) {
-    zvtest::TempDir dir;
-    TableLists tables = settings(dir / "tables", "0");
-    fs::path listPath = dir / "list.txt";
-    platform::text::writeFileAtomically(listPath, "A\t12203\r\nB\t\t12203\r\nC\t12203\r\n");
-    ResultBuilder b;
-    b.zipGroup(12203, 2, 0, b.bundle(b.container()));
-    auto records = recordsOf(
+    SortedTabList sorted(
         {{12203, "A\t12203"}, {input::fieldCountDiffersZip, "B\t\t12203"}, {12203, "C\t12203"}});
-    input::RoleColumns columns;
-    input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
-    list.fieldCount = 2;
-    input::ReadCounters counters;
-    WriteBackJob job{b.sr, records, columns, list, counters, "SNML", tables, 2, false, dir.path()};
+    sorted.list.fieldCount = 2;
+    WriteBackJob job = sorted.job("SNML", false);
     platform::ui::ScriptedUi ui;
     EXPECT_TRUE(writeBackSortResults(job, ui).asked);
-    EXPECT_EQ(platform::text::readFileBytes(listPath),
+    EXPECT_EQ(platform::text::readFileBytes(sorted.listPath),
               "A\t12203\t00001\t00001\t\r\nC\t12203\t00001\t00001\t\r\nB\t\t12203\r\n");
     ASSERT_EQ(ui.shown().size(), 1u);
     EXPECT_NE(ui.shown()[0].text.find(
@@ -564,43 +571,24 @@ TEST(WriteBack, TheClosingMessageNamesTheLinesOfOtherFields) {
 // may start the barcoding program from the closing message, and it must not
 // wait for this run.
 TEST(WriteBack, TheListIsFreeOnceWrittenBeforeTheClosingMessage) {
-    zvtest::TempDir dir;
-    TableLists tables = settings(dir / "tables", "0", "0", "0", "f", "0");
-    fs::path listPath = dir / "list.txt";
-    platform::text::writeFileAtomically(listPath, "A\t12203\r\n");
-    ResultBuilder b;
-    b.zipGroup(12203, 1, 0, b.bundle(b.container()));
-    auto records = recordsOf({{12203, "A\t12203"}});
-    input::RoleColumns columns;
-    input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
-    list.lock = std::make_shared<platform::text::ListLock>(
-        platform::text::ListLock::hold(listPath, input::sortingHolder()));
-    input::ReadCounters counters;
+    SortedTabList sorted({{12203, "A\t12203"}}, false);
+    sorted.list.lock = std::make_shared<platform::text::ListLock>(
+        platform::text::ListLock::hold(sorted.listPath, input::sortingHolder()));
     bool freeWhenAsked = false;
-    WriteBackJob job{b.sr,
-                     records,
-                     columns,
-                     list,
-                     counters,
-                     "SAL",
-                     tables,
-                     2,
-                     false,
-                     dir.path(),
-                     [&](const std::string& path) {
-                         try {
-                             platform::text::ListLock::hold(path, {"lumatag", "barcoding", ""},
-                                                            false, std::chrono::milliseconds(0));
-                             freeWhenAsked = true;
-                         } catch (const platform::text::ListBusy&) {
-                         }
-                     }};
+    WriteBackJob job = sorted.job("SAL", false, [&](const std::string& path) {
+        try {
+            platform::text::ListLock::hold(path, {"lumatag", "barcoding", ""}, false,
+                                           std::chrono::milliseconds(0));
+            freeWhenAsked = true;
+        } catch (const platform::text::ListBusy&) {
+        }
+    });
     platform::ui::ScriptedUi ui;
     ui.expectMessage("would you like to add barcodes", platform::ui::Answer::Yes);
     writeBackSortResults(job, ui);
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_TRUE(freeWhenAsked);
-    EXPECT_EQ(platform::text::readFileBytes(listPath), "A\t12203\t00001\t00001\t\r\n");
+    EXPECT_EQ(platform::text::readFileBytes(sorted.listPath), "A\t12203\t00001\t00001\t\r\n");
 }
 
 // A list another program changed while it was sorted is not written; the
@@ -608,20 +596,11 @@ TEST(WriteBack, TheListIsFreeOnceWrittenBeforeTheClosingMessage) {
 TEST(WriteBack, AListChangedMeanwhileSaysWhetherTheReportsWereMade) {
     for (const bool printed : {true, false}) {
         SCOPED_TRACE(printed ? "reports printed" : "printing skipped");
-        zvtest::TempDir dir;
-        TableLists tables = settings(dir / "tables", "0");
-        fs::path listPath = dir / "list.txt";
-        platform::text::writeFileAtomically(listPath, "A\t12203\r\n");
-        ResultBuilder b;
-        b.zipGroup(12203, 1, 0, b.bundle(b.container()));
-        auto records = recordsOf({{12203, "A\t12203"}});
-        input::RoleColumns columns;
-        input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
-        list.lock = std::make_shared<platform::text::ListLock>(
+        SortedTabList sorted({{12203, "A\t12203"}});
+        const fs::path& listPath = sorted.listPath;
+        sorted.list.lock = std::make_shared<platform::text::ListLock>(
             platform::text::ListLock::hold(listPath, input::sortingHolder()));
-        input::ReadCounters counters;
-        WriteBackJob job{b.sr,   records, columns, list,       counters, "SAL",
-                         tables, 2,       true,    dir.path(), {}};
+        WriteBackJob job = sorted.job("SAL", true);
         job.reportsPrinted = printed;
         const std::string changed = "A\t12203\r\nB\t12203\r\n";
         platform::text::writeFileAtomically(listPath, changed);
@@ -646,18 +625,8 @@ TEST(WriteBack, AListChangedMeanwhileSaysWhetherTheReportsWereMade) {
 TEST(WriteBack, TheClosingMessageSpeaksOfPrintedReportsOnlyWhenThereWereSome) {
     for (const bool printed : {true, false}) {
         SCOPED_TRACE(printed ? "reports printed" : "printing skipped");
-        zvtest::TempDir dir;
-        TableLists tables = settings(dir / "tables", "0", "0", "0", "f", "0");
-        fs::path listPath = dir / "list.txt";
-        platform::text::writeFileAtomically(listPath, "A\t12203\r\n");
-        ResultBuilder b;
-        b.zipGroup(12203, 1, 0, b.bundle(b.container()));
-        auto records = recordsOf({{12203, "A\t12203"}});
-        input::RoleColumns columns;
-        input::ListInfo list{"Ascii Tab-Delimited", listPath.string(), "", 0, "", {}, ""};
-        input::ReadCounters counters;
-        WriteBackJob job{b.sr,  records, columns, list,  counters,
-                         "SAL", tables,  2,       false, dir.path()};
+        SortedTabList sorted({{12203, "A\t12203"}}, false);
+        WriteBackJob job = sorted.job("SAL", false);
         job.reportsPrinted = printed;
         platform::ui::ScriptedUi ui;
         ui.expectMessage("would you like to add barcodes", platform::ui::Answer::No);
