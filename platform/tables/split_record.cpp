@@ -1,5 +1,7 @@
 #include "platform/tables/split_record.h"
 
+#include <algorithm>
+
 namespace platform::tables {
 
 SplitWay splitWayOf(std::string_view listType) {
@@ -30,8 +32,22 @@ std::size_t closingQuote(std::string_view line, std::size_t open) {
     return std::string_view::npos;
 }
 
-void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
-                std::vector<FieldSpan>& spans) {
+namespace {
+
+// Every field of the line, however many: the count no list limits.
+std::size_t allFields(std::string_view line) {
+    return line.size() + 1;
+}
+
+bool holdsCurlyQuote(std::string_view line) {
+    return line.find_first_of("\xD2\xD3") != std::string_view::npos;
+}
+
+// The fields of a line, up to `fieldCount`; `curlyQuotes`: whether 0xD2 and
+// 0xD3 open a quoted field, or are read as the letters they are in
+// Windows-1252.
+void cutFields(SplitWay way, std::size_t fieldCount, std::string_view line,
+               std::vector<FieldSpan>& spans, bool curlyQuotes) {
     spans.clear();
     const std::size_t len = line.size();
     std::size_t pos = 0;  // the next character to look at
@@ -58,8 +74,8 @@ void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
                 spans.push_back({pos, pos, pos, pos});
                 ++pos;
             } else {
-                const std::size_t close =
-                    isQuoteChar(line[pos]) ? closingQuote(line, pos) : std::string_view::npos;
+                const bool opens = line[pos] == '"' || (curlyQuotes && isQuoteChar(line[pos]));
+                const std::size_t close = opens ? closingQuote(line, pos) : std::string_view::npos;
                 if (close == std::string_view::npos) {  // an unquoted field
                     std::size_t end = line.find(',', pos);
                     if (end == std::string_view::npos) end = len;
@@ -84,6 +100,38 @@ void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
             break;
         }
     }
+}
+
+std::size_t fieldsOfLine(std::string_view listType, std::string_view line, bool curlyQuotes) {
+    const SplitWay way = splitWayOf(listType);
+    if (way == SplitWay::None) return 0;
+    thread_local std::vector<FieldSpan> spans;
+    cutFields(way, allFields(line), line, spans, curlyQuotes);
+    std::size_t count = spans.size();
+    if (listType == "Ascii Bar-Delimited" && count > 0) --count;
+    return count;
+}
+
+// Whether a comma line of a list of `fieldCount` fields is read with its
+// curly quotes as letters: 0xD2 and 0xD3 are the letters Ò and Ó of
+// Windows-1252 ("Óscar Núñez"), and where reading them as quotes would give
+// the line another number of fields than the list's while reading them as
+// letters gives it the list's own, the line is a Windows-1252 one.
+bool curlyQuotesAreLetters(std::size_t fieldCount, std::string_view line) {
+    if (!holdsCurlyQuote(line)) return false;
+    thread_local std::vector<FieldSpan> spans;
+    cutFields(SplitWay::Comma, allFields(line), line, spans, true);
+    if (spans.size() == fieldCount) return false;
+    cutFields(SplitWay::Comma, allFields(line), line, spans, false);
+    return spans.size() == fieldCount;
+}
+
+}  // namespace
+
+void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
+                std::vector<FieldSpan>& spans) {
+    const bool letters = way == SplitWay::Comma && curlyQuotesAreLetters(fieldCount, line);
+    cutFields(way, fieldCount, line, spans, !letters);
 }
 
 void splitRecord(SplitWay way, std::size_t fieldCount, std::string_view line,
@@ -115,7 +163,7 @@ std::string fieldValue(std::string_view line, const FieldSpan& span) {
 
 std::optional<OpenQuote> openQuoteOf(std::string_view line) {
     thread_local std::vector<FieldSpan> spans;
-    fieldSpans(SplitWay::Comma, line.size() + 1, line, spans);
+    cutFields(SplitWay::Comma, allFields(line), line, spans, true);
     // Only the last field can run to the line's end.
     if (spans.empty()) return std::nullopt;
     const FieldSpan& last = spans.back();
@@ -125,22 +173,26 @@ std::optional<OpenQuote> openQuoteOf(std::string_view line) {
 
 std::size_t commaFieldCount(std::string_view line) {
     thread_local std::vector<FieldSpan> spans;
-    fieldSpans(SplitWay::Comma, line.size() + 1, line, spans);
+    cutFields(SplitWay::Comma, allFields(line), line, spans, true);
     return spans.size();
 }
 
 std::size_t fieldsOfLine(std::string_view listType, std::string_view line) {
-    const SplitWay way = splitWayOf(listType);
-    if (way == SplitWay::None) return 0;
-    thread_local std::vector<FieldSpan> spans;
-    fieldSpans(way, line.size() + 1, line, spans);
-    std::size_t count = spans.size();
-    if (listType == "Ascii Bar-Delimited" && count > 0) --count;
-    return count;
+    return fieldsOfLine(listType, line, true);
+}
+
+std::vector<std::size_t> fieldCountsOfLine(std::string_view listType, std::string_view line) {
+    const std::size_t asQuotes = fieldsOfLine(listType, line, true);
+    if (splitWayOf(listType) != SplitWay::Comma || !holdsCurlyQuote(line)) return {asQuotes};
+    const std::size_t asLetters = fieldsOfLine(listType, line, false);
+    if (asLetters == asQuotes) return {asQuotes};
+    return {asQuotes, asLetters};
 }
 
 bool fieldCountDiffers(std::string_view listType, std::size_t fieldCount, std::string_view line) {
-    return !line.empty() && fieldsOfLine(listType, line) != fieldCount;
+    if (line.empty()) return false;
+    const std::vector<std::size_t> counts = fieldCountsOfLine(listType, line);
+    return std::find(counts.begin(), counts.end(), fieldCount) == counts.end();
 }
 
 }  // namespace platform::tables

@@ -44,8 +44,10 @@ struct FieldSpan {
 
 // The fields the line really has, up to `fieldCount`, cut as splitRecord cuts
 // them: a field after the first is there only when a separator (or the
-// character skipped after a closing quote) comes before it. `spans` is
-// overwritten.
+// character skipped after a closing quote) comes before it. A comma line
+// whose 0xD2 or 0xD3 would give it another number of fields than
+// `fieldCount` as quotes, and `fieldCount` as letters, is cut with them as
+// letters. `spans` is overwritten.
 void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
                 std::vector<FieldSpan>& spans);
 
@@ -77,6 +79,12 @@ std::size_t commaFieldCount(std::string_view line);
 // fieldSpans cuts it; every field of a bar list ends with its "|", so the bar
 // after the last one starts no field.
 std::size_t fieldsOfLine(std::string_view listType, std::string_view line);
+
+// The numbers of fields a line can be read to hold: as fieldsOfLine counts
+// it, and for a comma line holding 0xD2 or 0xD3 also with those read as the
+// letters Ò and Ó, where that gives another number. A list whose own count
+// is the second reads the line that way (fieldSpans).
+std::vector<std::size_t> fieldCountsOfLine(std::string_view listType, std::string_view line);
 
 // Whether a record line of a text list of `fieldCount` fields holds another
 // number of fields: read, its values would be taken for the fields beside

@@ -152,6 +152,15 @@ int countFields(std::string_view listType, std::string_view line1, std::string_v
                 platform::ui::Ui& ui, std::string_view program, const std::filesystem::path& path) {
     int first = fieldsInLine(listType, line1);
     int second = fieldsInLine(listType, line2);
+    // A line holding the letters Ò or Ó reads as the other line's count
+    // where it can, as every record is read against the list's count.
+    for (std::size_t count : platform::tables::fieldCountsOfLine(listType, line1)) {
+        if (count == 0 || line2.empty() ||
+            platform::tables::fieldCountDiffers(listType, count, line2))
+            continue;
+        first = second = static_cast<int>(count);
+        break;
+    }
     if (first != second || second == 0) {
         ui.message(
             MessageKind::Error, Beep::Hand,

@@ -163,9 +163,10 @@ TEST(LineSplice, AddedValuesReadBackAsWrittenWhateverCurlyQuotesTheLineHolds) {
     }
 }
 
-TEST(LineSplice, AValueThatNeedsQuotesOnALineWithACurlyQuoteReadAsALetterIsNamed) {
-    // Any quote before a comma or the line's end would close the curly one:
-    // no writing of such a value reads back, and the read-back says so.
+TEST(LineSplice, AValueThatNeedsQuotesOnALineWithACurlyQuoteReadAsALetterReadsBack) {
+    // As quotes, the curly one and a quote of the value would make one field
+    // of the line; the line with the value is read with its curly quote as
+    // the letter it is, which gives it the list's fields, and so the value.
     const auto way = spliceWayOf("Ascii Comma-Delimited", 2);
     for (const std::string value : {"A,1", "\"A",
                                     "\xD2"
@@ -174,7 +175,14 @@ TEST(LineSplice, AValueThatNeedsQuotesOnALineWithACurlyQuoteReadAsALetterIsNamed
         SCOPED_TRACE(value);
         const std::string line = "\xD3SCAR,12203";
         const std::vector<ColumnValue> values = {{-1, value}};
-        EXPECT_NE(spliceFault(way, line, spliceLine(way, line, values), values), std::nullopt);
+        const std::string out = spliceLine(way, line, values);
+        EXPECT_EQ(spliceFault(way, line, out, values), std::nullopt);
+        std::vector<std::string> read;
+        platform::tables::splitRecord(way.way, 3, out, read);
+        ASSERT_EQ(read.size(), 3u);
+        EXPECT_EQ(read[0], "\xD3SCAR");
+        EXPECT_EQ(read[1], "12203");
+        EXPECT_EQ(read[2], value);
     }
     // A tab list reads no curly quote: its values go as they are.
     const auto tab = spliceWayOf("Ascii Tab-Delimited", 2);

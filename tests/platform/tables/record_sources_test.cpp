@@ -281,14 +281,21 @@ TEST(DbaseRecordSource, TheTailAfterTheRecordsHoldsOnlyEndMarksAndNuls) {
         {"one byte and no end mark", bare + "Z",
          "counts 150 records of 61 bytes, but 1 byte is left after them"},
     };
+    // Built piece by piece: GCC 12 warns of a bound it misreads in a chain of
+    // + on temporary strings here.
+    auto text = [](std::initializer_list<std::string_view> pieces) {
+        std::string joined;
+        for (std::string_view piece : pieces) joined += piece;
+        return joined;
+    };
     for (std::size_t count = 1; count <= 7; ++count) {
-        cases.push_back({std::to_string(count) + " bytes appended", bare + std::string(count, 'Z'),
-                         "but " + std::to_string(count) + (count == 1 ? " byte is" : " bytes are") +
-                             " left after them"});
-        cases.push_back({std::to_string(count) + " bytes inserted inside record 50",
-                         inserted(count),
-                         "counts 150 records of 61 bytes, but " + std::to_string(count + 1) +
-                             " bytes are left after them"});
+        const std::string n = std::to_string(count);
+        cases.push_back(
+            {text({n, " bytes appended"}), bare + std::string(count, 'Z'),
+             text({"but ", n, count == 1 ? " byte is" : " bytes are", " left after them"})});
+        cases.push_back({text({n, " bytes inserted inside record 50"}), inserted(count),
+                         text({"counts 150 records of 61 bytes, but ", std::to_string(count + 1),
+                               " bytes are left after them"})});
     }
     for (const auto& c : cases) {
         DbaseRecordSource db(c.bytes, "people.dbf");

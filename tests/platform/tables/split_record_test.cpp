@@ -52,6 +52,22 @@ TEST(SplitRecord, CutsEachTypeExactlyAsTheWriteBackRebuildsIt) {
          2,
          "\"ASUNCI\xD3N, PY\",12345",
          {"ASUNCI\xD3N, PY", "12345"}},
+        {"comma: \xD3 and \xD2 are letters where as quotes they would not give the list's count",
+         comma,
+         5,
+         "\xD3scar N\xFA\xF1"
+         "ez,\"4 Oak Ave, Apt 2\",ALBANY,NY,12203",
+         {"\xD3scar N\xFA\xF1"
+          "ez",
+          "4 Oak Ave, Apt 2", "ALBANY", "NY", "12203"}},
+        {"comma: ... and quotes where they give it",
+         comma,
+         4,
+         "\xD3scar N\xFA\xF1"
+         "ez,\"4 Oak Ave, Apt 2\",ALBANY,NY,12203",
+         {"scar N\xFA\xF1"
+          "ez,\"4 Oak Ave, Apt 2",
+          "ALBANY", "NY", "12203"}},
         {"comma: a curly quote without a close before a comma is data",
          comma,
          2,
@@ -143,6 +159,8 @@ TEST(SplitRecord, ARecordOfAnotherFieldCountIsToldByTheSplittersCount) {
         {"comma, a quoted field holds a comma", comma, "\"Smith, Al\",1 Main St,12203", false},
         {"comma, a curly-quoted field holds a comma", comma, "\xD2Smith, Al\xD3,1 Main St,12203",
          false},
+        {"comma, a name of Windows-1252 letters before a quoted comma", comma,
+         "\xD2lga,\"1 Main St, Apt 2\",12203", false},
         {"comma, a comma after the name", comma, "Smith, Al,1 Main St,12203", true},
         {"comma, cut to two fields", comma, "Al,1 Main St", true},
         {"merge, a field too many", merge, "Al,,1 Main St,12203", true},
@@ -158,4 +176,10 @@ TEST(SplitRecord, ARecordOfAnotherFieldCountIsToldByTheSplittersCount) {
     EXPECT_EQ(platform::tables::fieldsOfLine("Ascii Bar-Delimited", "a|b|c|"), 3u);
     EXPECT_EQ(platform::tables::fieldsOfLine("Ascii Tab-Delimited", "a|b|c|"), 4u);
     EXPECT_EQ(platform::tables::fieldsOfLine("Excel", "a,b"), 0u);
+    EXPECT_EQ(platform::tables::fieldCountsOfLine(comma, "\xD2lga,\"1 Main St, Apt 2\",12203"),
+              (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(platform::tables::fieldCountsOfLine(comma, "\xD2Smith, Al\xD3,1 Main St,12203"),
+              (std::vector<std::size_t>{3, 4}));
+    EXPECT_EQ(platform::tables::fieldCountsOfLine(comma, "Al,1 Main St,12203"),
+              (std::vector<std::size_t>{3}));
 }

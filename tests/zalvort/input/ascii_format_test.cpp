@@ -71,6 +71,10 @@ TEST(CountFields, TheFirstTwoLinesMustAgree) {
          "b,c\xD3,d",
          "e,f,g", 3},
         {comma, "a,b", "a,b,c", 0},
+        // The letters \xD3 and \xD2 of Windows-1252 on either line, before a
+        // quoted comma: read as letters, the lines agree.
+        {comma, "\xD3scar,\"1 Main St, Apt 2\",12203", "Al,2 Main St,12203", 3},
+        {comma, "Al,2 Main St,12203", "\xD2lga,\"1 Main St, Apt 2\",12203", 3},
         {merge, "Name,Zip", "Al,12345", 2},
     };
     for (const auto& c : cases) {

@@ -774,6 +774,11 @@ TEST_F(SortedAgain, ALineOfAnotherFieldCountIsLeftOutNamedAndKeptAsItWas) {
          comma,
          {{30, "\"Smith, Al\",1 Main St,ALBANY,NY,12203"}},
          ""},
+        {"a name of the Windows-1252 letters \xD3 or \xD2 before a quoted comma",
+         comma,
+         {{30, "\xD3scar Ruiz,\"1 Main St, Apt 2\",ALBANY,NY,12203"},
+          {31, "\xD2lga Ruiz,\"2 Main St, Apt 2\",ALBANY,NY,12203"}},
+         ""},
         {"a blank last line", merge, {}, "", true},
         {"line 2 of a comma list", comma, {{2, "Al,,1 Main St,ALBANY,NY,12203"}}, ""},
         {"line 2 of a merge list", merge, {{2, "Al,1 Main St"}}, ""},
@@ -819,8 +824,13 @@ TEST_F(SortedAgain, ALineOfAnotherFieldCountIsLeftOutNamedAndKeptAsItWas) {
         }
         const std::size_t sorted = lines.size() - header - leftOut.size();
         ASSERT_EQ(written.size(), lines.size());
-        for (std::size_t n = header; n < header + sorted; ++n)
-            EXPECT_EQ(platform::tables::fieldsOfLine(c.type, written[n]), 8u) << written[n];
+        std::vector<std::string> fields;
+        for (std::size_t n = header; n < header + sorted; ++n) {
+            EXPECT_FALSE(platform::tables::fieldCountDiffers(c.type, 8, written[n])) << written[n];
+            // Sorted: in a tray, not among the records left out.
+            platform::tables::splitRecord(c.type, 8, written[n], fields);
+            EXPECT_NE(fields[5], "00000") << written[n];
+        }
         for (std::size_t i = 0; i < leftOut.size(); ++i) {
             const std::string& line = written[header + sorted + i];
             // The record without a ZIP code gets the values of one left out.
