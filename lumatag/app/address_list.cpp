@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <new>
+#include <set>
 
 #include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/postnet.h"
@@ -248,6 +249,23 @@ bool isCareOfLine(std::string_view value) {
     return line == "CARE OF" || line == "ATTENTION";
 }
 
+namespace {
+
+// Whether an (upper-case) address line is a box or route line, a box written
+// without its blanks too ("P.O.BOX 81", "POBOX 83").
+bool isBoxLine(std::string_view line) {
+    if (isBoxOrRouteLine(line)) return true;
+    std::string letters;
+    for (char c : line.substr(0, line.find_first_of(decimalDigits)))
+        if (isUpperLetter(c))
+            letters += c;
+        else if (c != '.' && c != ' ')
+            return false;
+    return letters == "POBOX" || letters == "POSTOFFICEBOX";
+}
+
+}  // namespace
+
 bool isStreetLine(std::string_view value) {
     const std::string line = addressLineOf(value);
     // A number alone (a customer number, a telephone number) is no street:
@@ -257,7 +275,7 @@ bool isStreetLine(std::string_view value) {
         isUnitLine(line))
         return false;
     if (beginsWithHouseNumber(line)) return true;
-    return isBoxOrRouteLine(line) && line.find_first_of(decimalDigits) != std::string::npos;
+    return isBoxLine(line) && line.find_first_of(decimalDigits) != std::string::npos;
 }
 
 namespace {
@@ -284,14 +302,20 @@ int streetAddressField(const std::vector<std::vector<std::string>>& records,
     std::size_t end = 0;
     for (const auto& record : records) end = std::max(end, record.size());
     end = zipStart(end, roles);
-    std::vector<std::size_t> streets(end), longer(end);
+    // Streets are counted once each: a town's name that begins with a number
+    // ("29 PALMS") looks like a street, but the city field of a list of one
+    // town holds it on every record.
+    std::vector<std::set<std::string>> streetLines(end);
+    std::vector<std::size_t> longer(end);
     for (const auto& record : records)
         for (std::size_t f = 0; f < end && f < record.size(); ++f) {
             if (isStreetLine(record[f]))
-                ++streets[f];
+                streetLines[f].insert(addressLineOf(record[f]));
             else if (platform::text::trimmed(record[f]).size() > 2 && !isUnitLine(record[f]))
                 ++longer[f];
         }
+    std::vector<std::size_t> streets(end);
+    for (std::size_t f = 0; f < end; ++f) streets[f] = streetLines[f].size();
     // The field with the most streets; of two with as many, the first, as a
     // second line holding a box comes after the street line.
     int best = -1;
@@ -391,6 +415,32 @@ std::vector<int> addressLinesByValues(const std::vector<std::vector<std::string>
         city = f;
         break;
     }
+    // A county or a country may stand between the city and the ZIP code: the
+    // city is then the first field after the address that every record fills
+    // with what no address line holds ("SPRINGFIELD"), or with one street-like
+    // value on every record ("29 PALMS" in a list of one town). A further
+    // address line is empty on some records, or holds street, box, route,
+    // unit and C/O lines.
+    auto isCity = [&](std::size_t f) {
+        bool plainText = false;
+        std::string first;
+        bool oneValue = true;
+        std::size_t filled = 0;
+        for (const auto& record : records) {
+            const std::string v = f < record.size() ? addressLineOf(record[f]) : std::string();
+            if (v.empty()) return false;
+            if (filled++ == 0) first = v;
+            oneValue = oneValue && v == first;
+            plainText = plainText || !(isStreetLine(v) || isBoxOrRouteLine(v) || isUnitLine(v) ||
+                                       isCareOfLine(v));
+        }
+        return plainText || (oneValue && filled > 1 && isStreetLine(first));
+    };
+    for (std::size_t f = static_cast<std::size_t>(address) + 1; f < city; ++f)
+        if (!playsARole(roles, f) && isCity(f)) {
+            city = f;
+            break;
+        }
     std::vector<int> lines{address};
     for (std::size_t f = static_cast<std::size_t>(address) + 1; f < city; ++f)
         if (!playsARole(roles, f)) lines.push_back(static_cast<int>(f));
@@ -464,7 +514,7 @@ std::string deliveryLine(const std::vector<std::string>& fields, std::span<const
     // A unit on a line of its own, beside a street line without one, is the
     // street's: "APT 4" under "12 MAIN ST" is delivered as "12 MAIN ST APT 4".
     const std::string upperLine = addressLineOf(line);
-    if (isBoxOrRouteLine(upperLine) || !firstUnitNumber(upperLine).empty()) return line;
+    if (isBoxLine(upperLine) || !firstUnitNumber(upperLine).empty()) return line;
     for (std::size_t beside : {at + 1, at - 1})
         if (beside < held.size() && isUnitLine(held[beside]))
             return line + " " + std::string(platform::text::trimmed(held[beside]));

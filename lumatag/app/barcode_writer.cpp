@@ -263,23 +263,24 @@ std::string_view addedName(Role role) {
 // added to it. Numbers alone tell nothing there, whatever this home's
 // counter, nor does their place: a person's record numbers after barcodes
 // another program wrote look like our serials. A run adds its columns at the
-// end of a text list's lines, the barcodes and then the serials, and each
-// serial is the one its barcode carries: the serials are ours only in the
-// last field, right after a field of our barcodes, where every record with a
-// barcode holds its serial and at least one has one (a record skipped for
-// its ZIP code gets a serial without a barcode). A sheet never gets a column
-// from us.
+// end of a text list's lines, and each serial is the one its barcode
+// carries: the serials are ours only in a field after the field of our
+// barcodes (right after it, or after the person's own column that stood last
+// when the serials were added; zalvort's columns may follow them), where
+// every record with a barcode holds its serial and at least one has one (a
+// record skipped for its ZIP code gets a serial without a barcode). A sheet
+// never gets a column from us.
 bool addedSerialColumn(const AddressList& list, int field, int barcodeField) {
     const std::string_view type = list.listFileType;
     if (!zalvort::input::isAsciiType(type) || zalvort::input::hasHeaderLine(type) || field < 1 ||
-        field != list.fields - 1 || barcodeField != field - 1)
+        field >= list.fields || barcodeField < 0 || barcodeField >= field)
         return false;
     const auto count = static_cast<std::size_t>(field + 1);
     std::vector<std::string> fields;
     bool carried = false;
     for (std::size_t r = 0; list.source->hasRecord(r); ++r) {
         list.source->readFields(r, count, fields);
-        const std::string_view barcode = trimmed(fields[count - 2]);
+        const std::string_view barcode = trimmed(fields[static_cast<std::size_t>(barcodeField)]);
         const std::string_view serial = trimmed(fields[count - 1]);
         if (barcode.empty()) {
             if (!serial.empty() &&

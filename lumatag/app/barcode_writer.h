@@ -134,7 +134,7 @@ FieldRoles withOwnColumns(const FieldRoles& roles, const platform::tables::Recor
 // else none. Serial numbers are digits anybody's numbers could be: in a list
 // with names only a field named for them holds a run's, any other must be
 // empty; in a list without names only the column a run added to a text list
-// holds a run's (the last field, right after the field of the barcodes), and
+// holds a run's (a field after the field of the barcodes), and
 // there each record's value is the serial its barcode carries, whatever this
 // home's counter. A field refused for the barcode is no serial
 // field. A sheet's first row is no

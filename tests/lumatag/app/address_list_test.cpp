@@ -151,6 +151,8 @@ TEST(AddressListGuess, AStreetLineIsAHouseNumberBoxOrRouteAndNoUnit) {
         {"1/2 MAIN ST", true, false, false},
         {"PO BOX 12", true, false, false},
         {"P.O. Box 7", true, false, false},
+        {"P.O.BOX 81", true, false, false},
+        {"POBOX 83", true, false, false},
         {"RR 2 BOX 45", true, false, false},
         {"HC 1 BOX 9", true, false, false},
         {"UNIT 2050 BOX 4190", true, false, false},
@@ -174,6 +176,7 @@ TEST(AddressListGuess, AStreetLineIsAHouseNumberBoxOrRouteAndNoUnit) {
         {"104500", false, false, false},
         {"(610) 555-1234", false, false, false},
         {"PO BOX", false, false, false},
+        {"POBOX", false, false, false},
         {"RURAL ROUTE", false, false, false},
         {"ALLENTOWN", false, false, false},
         {"LOT", false, false, false},
@@ -203,6 +206,8 @@ TEST(AddressListGuess, TheDeliveryLineIsTheLastLineWithAHouseNumberBoxOrRoute) {
         {{"7-ELEVEN STORE 1034", "123 MAIN ST"}, "123 MAIN ST"},
         {{"1ST NATIONAL BANK", "123 MAIN ST"}, "123 MAIN ST"},
         {{"123 MAIN ST", "PO BOX 77"}, "PO BOX 77"},
+        {{"345 OAK AVE", "P.O.BOX 81"}, "P.O.BOX 81"},
+        {{"POBOX 83", "APT 4"}, "POBOX 83"},
         {{"123 MAIN ST", "", "RR 2 BOX 45"}, "RR 2 BOX 45"},
         {{"123 MAIN ST  ", "ATTN ACCOUNTS PAYABLE"}, "123 MAIN ST"},
         {{"123 MAIN ST", "APT 4"}, "123 MAIN ST APT 4"},
@@ -231,7 +236,8 @@ TEST(AddressListGuess, TheDeliveryLineIsTheLastLineWithAHouseNumberBoxOrRoute) {
 // The further lines of the address: in a list with names those named as
 // lines after the address field, in a list without names the fields between
 // it and the city, which is the last field before the ZIP code that holds
-// more than a state, whatever it holds.
+// more than a state, whatever it holds, unless a field before it is filled
+// on every record with what no address line holds, or with one town's name.
 TEST(AddressListGuess, TheAddressLinesAreTheAddressFieldAndTheLinesAfterIt) {
     struct ByNames {
         std::vector<std::string> names;
@@ -280,6 +286,28 @@ TEST(AddressListGuess, TheAddressLinesAreTheAddressFieldAndTheLinesAfterIt) {
         {"a city of a number",
          {{"JOHN SMITH", "12 MAIN ST", "", "29 PALMS", "CA", "92277-1234"},
           {"BO DIAZ", "4 ELM RD", "", "29 PALMS", "CA", "92277-4321"}},
+         {.zip9 = 5, .address = 1},
+         {1, 2}},
+        {"a county after the city",
+         {{"JOHN SMITH", "C/O ANN LEE", "12 MAIN ST", "29 PALMS", "SAN BERNARDINO", "CA",
+           "92277-1234"},
+          {"BO DIAZ", "4 ELM RD", "", "EASTON", "NORTHAMPTON", "PA", "18042-4321"}},
+         {.zip9 = 6, .address = 1},
+         {1, 2}},
+        {"a country after the state",
+         {{"JOHN SMITH", "C/O ANN LEE", "12 MAIN ST", "29 PALMS", "CA", "USA", "92277-1234"},
+          {"BO DIAZ", "4 ELM RD", "", "EASTON", "PA", "USA", "18042-4321"}},
+         {.zip9 = 6, .address = 1},
+         {1, 2}},
+        {"one town, a county after it",
+         {{"JOHN SMITH", "12 MAIN ST", "", "29 PALMS", "SAN BERNARDINO", "CA", "92277-1234"},
+          {"BO DIAZ", "ACME INC", "PO BOX 52", "29 PALMS", "SAN BERNARDINO", "CA", "92277-4321"}},
+         {.zip9 = 6, .address = 1},
+         {1, 2}},
+        {"a second line of firms and units, empty on some records",
+         {{"JOHN SMITH", "12 MAIN ST", "ACME INC", "EASTON", "USA", "18042-1234"},
+          {"BO DIAZ", "4 ELM RD", "APT 4", "EASTON", "USA", "18042-4321"},
+          {"CY WU", "9 OAK AVE", "", "EASTON", "USA", "18042-4322"}},
          {.zip9 = 5, .address = 1},
          {1, 2}},
         {"no state, an empty field before the ZIP code",
@@ -363,6 +391,13 @@ TEST(AddressListGuess, AListWithoutNamesTakesTheStreetNotItsSecondLine) {
           "ANN LEE\t14 MAIN ST # 3\tALLENTOWN\tPA\t18104-1235",
           "BO DIAZ\t16 MAIN ST\tALLENTOWN\tPA\t18104-1236"},
          1},
+        {"a list of one town whose name begins with a number",
+         {"ANN LEE\tPO BOX 51\t\t29 PALMS\tCA\t92277-0051",
+          "BO DIAZ\tACME INC\tPO BOX 52\t29 PALMS\tCA\t92277-0052",
+          "CY WU\t1234 MAIN ST\t\t29 PALMS\tCA\t92277-1234",
+          "DI ROSS\tC/O JANE DOE\t1235 MAIN ST\t29 PALMS\tCA\t92277-1235",
+          "ED FOX\t1256 MAIN ST\tAPT 7\t29 PALMS\tCA\t92277-1256"},
+         1},
         {"customer numbers and a firm before the street",
          {"JOHN SMITH\t104500\tACME SUPPLY\t12 MAIN ST\tALLENTOWN\tPA\t18104-1234",
           "ANN LEE\t104501\tBAKER AND SONS\tPO BOX 77\tALLENTOWN\tPA\t18104-1235",
@@ -399,9 +434,9 @@ TEST(AddressListGuess, AListWithoutNamesTakesTheStreetNotItsSecondLine) {
 }
 
 // In a list without names a column of six-digit numbers is taken for the
-// serials only where a run put its serials: the last field, right after the
-// barcodes it wrote, each the serial its barcode carries, whatever this
-// home's counter. Anything else is the person's, such as a column of
+// serials only where a run put its serials: after the barcodes it wrote,
+// each the serial its barcode carries, whatever this home's counter and
+// whatever columns came after them since. Anything else is the person's, such as a column of
 // customer numbers, though this home has handed out more serials than the
 // numbers reach, or record numbers after barcodes of another program's.
 TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyTheColumnARunAdded) {
@@ -487,7 +522,12 @@ TEST(AddressListGuess, AListWithoutNamesGivesTheSerialsOnlyTheColumnARunAdded) {
          {},
          {barcodes, serials, custno},
          "500000",
-         {.zip9 = 4, .address = 1, .barcode = 5}},
+         {.zip9 = 4, .address = 1, .barcode = 5, .serial = 6}},
+        {"the person's column between the barcodes and the serials",
+         {},
+         {barcodes, custno, serials},
+         "500000",
+         {.zip9 = 4, .address = 1, .barcode = 5, .serial = 7}},
         {"serials without barcodes before them",
          {},
          {serials},
