@@ -216,6 +216,10 @@ constexpr std::uint32_t kRow = 0x0208;
 constexpr std::uint32_t kRk = 0x027E;
 constexpr std::uint32_t kContinue = 0x003C;
 constexpr std::uint32_t kFormulaText = 0x0207;
+// Records that may stand between a formula and the text it gives.
+constexpr std::uint32_t kSharedFormula = 0x04BC;
+constexpr std::uint32_t kArrayFormula = 0x0221;
+constexpr std::uint32_t kDataTable = 0x0236;
 constexpr std::uint32_t kRichLabel = 0x00D6;
 constexpr std::uint32_t kRowIndex = 0x020B;
 constexpr std::uint32_t kCellStyle = 0x00E0;
@@ -559,6 +563,7 @@ class RecordWalk {
     // gives them all, each ROW record the columns of its row.
     struct UsedRange {
         bool stated = false;
+        bool recorded = false;  // the sheet has its record of them
         std::uint32_t firstRow = 0, endRow = 0, firstColumn = 0, endColumn = 0;
         struct Row {
             std::uint32_t row, firstColumn, endColumn;
@@ -580,12 +585,14 @@ class RecordWalk {
             // A cell record given the type of an end would end its sheet
             // early, the rest of its cells read as no part of it.
             if (!data.empty()) misfit(recordNamed(), "the end of a sheet", data.size(), 0);
+            if (depth_ == 1) checkFormulaText(type, data);
             if (depth_ == 1) endSheet();
             --depth_;
         } else if (depth_ == 1 && begins_.size() == 1) {
             readGlobalRecord(type, data);
         } else if (depth_ == 1 && cells_ && !encrypted_) {
             checkCellRecord(type, data);
+            checkFormulaText(type, data);
             if (type == kSharedTextCell) {
                 // The cell's text is a number into the table of shared texts.
                 const std::uint32_t index = u32(data, 6);
@@ -641,6 +648,11 @@ class RecordWalk {
         if (data.size() < needed)
             misfit(entry, "an entry with a name of " + std::to_string(characters) + " characters",
                    data.size(), needed, true);
+        // Two entries of one place would read one sheet's cells under either
+        // name, the other sheet's nowhere.
+        if (sheetsByBegin_.count(u32(data, 0)) != 0)
+            throw Broken{entry + " gives its sheet the place where the sheet \"" +
+                         sheets_[sheetsByBegin_.at(u32(data, 0))].name + "\" begins"};
         sheetsByBegin_.emplace(u32(data, 0), sheets_.size());
         sheets_.push_back({u32(data, 0), listedName(data, biff8_), data[5] == 0});
     }
@@ -817,6 +829,26 @@ class RecordWalk {
         }
     }
 
+    // A formula whose result is a text is followed by the record of that
+    // text, after any record of the formula's own (its shared, array or
+    // table form); that record follows nothing else. Without it the cell
+    // reads as empty, and the workbook cannot be written back.
+    void checkFormulaText(std::uint32_t type, std::string_view data) {
+        if (!textAwaitedBy_.empty()) {
+            if (type == kSharedFormula || type == kArrayFormula || type == kDataTable) return;
+            if (type != kFormulaText)
+                throw Broken{cellNamed(textAwaitedBy_) +
+                             " holds a formula whose text no record after it holds"};
+            textAwaitedBy_ = {};
+            return;
+        }
+        if (type == kFormulaText)
+            throw Broken{recordNamed() +
+                         " holds the text of a formula, but no formula stands "
+                         "before it"};
+        if (type == kFormula && u16(data, 12) == 0xFFFF && data[6] == 0) textAwaitedBy_ = data;
+    }
+
     // A formula's cached result: a number (the date it shows, where its
     // style shows one), or a mark that says a text (in the record that
     // follows), a TRUE or FALSE, an error or an empty text.
@@ -868,6 +900,7 @@ class RecordWalk {
             (version == kBiff8 || version == kBiff5) && (kind == kWorksheet || kind == kMacroSheet);
         cellsOf_ = nullptr;
         formulaTextCell_ = kNoCell;
+        textAwaitedBy_ = {};
         const auto listed = sheetsByBegin_.find(at);
         if (listed == sheetsByBegin_.end() || !sheets_[listed->second].worksheet) return;
         // A worksheet of the list whose first record does not say it holds
@@ -891,6 +924,13 @@ class RecordWalk {
     void endSheet() {
         endedSheet_ = nullptr;
         if (begins_.size() == 1) return;
+        // Every worksheet of Excel 97 and later says which rows and columns
+        // it uses; without that record its cells cannot be told from moved
+        // ones, and no cell can be added to it when the list is written.
+        // (Workbooks of earlier versions are read, never written.)
+        if (cellsOf_ && cellsVersion8_ && !used_.recorded)
+            throw Broken{"the sheet \"" + sheetAt(begins_.back()) +
+                         "\" lacks the record of the rows and columns it uses"};
         if (cellsOf_) checkUsedRange();
         const auto listed = sheetsByBegin_.find(begins_.back());
         if (listed != sheetsByBegin_.end()) endedSheet_ = &sheets_[listed->second].name;
@@ -900,7 +940,9 @@ class RecordWalk {
     void noteUsedRange(std::uint32_t type, std::string_view data) {
         if (type == kRow) {
             used_.rows.push_back({u16(data, 0), u16(data, 2), u16(data, 4)});
-        } else if (type == kDimensions && (data.size() == 14 || data.size() == 10)) {
+        } else if (type == kDimensions) {
+            used_.recorded = true;
+            if (data.size() != 14 && data.size() != 10) return;
             // Excel 97 and later count rows in four bytes, earlier ones in two.
             const bool wide = data.size() == 14;
             used_.firstRow = wide ? u32(data, 0) : u16(data, 0);
@@ -1068,6 +1110,8 @@ class RecordWalk {
     XlsTexts texts_;
     std::uint32_t sharedTextsFrom_ = 0;  // the number of the first shared text in `texts_`
     std::unordered_map<std::string, std::uint32_t> fixedTexts_;
+    // The formula record whose text is to come next, in any worksheet.
+    std::string_view textAwaitedBy_;
     std::uint32_t continuedType_ = 0;
     std::vector<std::string_view> continued_;  // a record and its CONTINUE records so far
     std::vector<XlsCell>* cellsOf_ = nullptr;  // of the worksheet being walked

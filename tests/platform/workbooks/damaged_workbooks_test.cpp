@@ -67,6 +67,7 @@ constexpr std::uint32_t kNumber = 0x0203;
 constexpr std::uint32_t kLabel = 0x0204;
 constexpr std::uint32_t kBoolErr = 0x0205;
 constexpr std::uint32_t kRk = 0x027E;
+constexpr std::uint32_t kFormulaText = 0x0207;
 constexpr std::uint32_t kBof = 0x0809;
 
 // Where list.xls holds the text of A2 ("Ann Smith"), the number of E2 (2134)
@@ -79,6 +80,12 @@ std::size_t e2(const XlsRecords& xls) {
 }
 std::size_t f2(const XlsRecords& xls) {
     return xls.cell(1, 5);
+}
+
+// What follows the cell of a formula record whose result is a text: the mark
+// of a text result, no flags, and a formula of no bytes.
+std::string textResult() {
+    return std::string(6, '\0') + "\xFF\xFF" + le16(0) + le32(0) + le16(0);
 }
 
 // The used range of "Addresses" (A1 to G8) said as rows 1 to 4 of it.
@@ -116,7 +123,10 @@ void expectDamaged(const std::string& bytes, const std::string& name, const std:
 // A cell or row record whose length does not fit its type would be read as
 // another kind of cell, its value made of its neighbours' bytes: it is named
 // with its sheet and cell, or with its place where it is too short to hold
-// a cell, before anything is read from the sheet.
+// a cell, before anything is read from the sheet. So are records that do not
+// hold together, which the workbook's writer could not write back: a
+// formula's text without its formula or the reverse, two sheets listed at
+// one place, a worksheet without the record of its range.
 TEST(DamagedWorkbooks, AnXlsRecordWhoseLengthDoesNotFitItsTypeIsNamed) {
     const std::vector<XlsEdit> edits = {
         {"number as shared text",
@@ -191,6 +201,26 @@ TEST(DamagedWorkbooks, AnXlsRecordWhoseLengthDoesNotFitItsTypeIsNamed) {
          },
          "the cell A2 of the sheet \"Addresses\" takes 24 bytes in its record, where a formula "
          "of 3 bytes takes at least 25"},
+        {"formula whose text has no record",
+         [](XlsRecords& x) { x.replace(a2(x), kFormula, cellBody(1, 0, textResult())); },
+         "the cell A2 of the sheet \"Addresses\" holds a formula whose text no record after it "
+         "holds"},
+        {"text of a formula after no formula",
+         [](XlsRecords& x) { x.insert(a2(x), kFormulaText, le16(3) + '\0' + "Ann"); },
+         "record 40 of the sheet \"Addresses\" holds the text of a formula, but no formula "
+         "stands before it"},
+        {"two sheets listed at one place",
+         [](XlsRecords& x) {
+             const std::size_t notes = x.find(XlsRecords::kBoundSheet, 1);
+             x.replace(
+                 notes, XlsRecords::kBoundSheet,
+                 x.body(x.find(XlsRecords::kBoundSheet)).substr(0, 4) + x.body(notes).substr(4));
+         },
+         "the entry of sheet 2 in its workbook's list of sheets gives its sheet the place where "
+         "the sheet \"Addresses\" begins"},
+        {"worksheet without the record of its range",
+         [](XlsRecords& x) { x.remove(x.find(XlsRecords::kDimensions)); },
+         "the sheet \"Addresses\" lacks the record of the rows and columns it uses"},
         {"worksheet that begins as a chart",
          [](XlsRecords& x) {
              const std::size_t bof = x.find(kBof, 1);
@@ -317,6 +347,12 @@ TEST(DamagedWorkbooks, AnXlsSectorTableIsReadNoFurtherThanTheFileHolds) {
 // cells they are, so the check refuses no sound workbook of another writer.
 TEST(DamagedWorkbooks, XlsRecordsOfEveryCellKindThatFitTheirTypeAreRead) {
     XlsRecords xls;
+    // A formula giving a text, its shared form and then its text.
+    const std::size_t b2 = xls.cell(1, 1);
+    xls.replace(b2, kFormula, cellBody(1, 1, textResult()));
+    const std::size_t after = b2 + 4 + 6 + textResult().size();
+    xls.insert(after, kFormulaText, le16(4) + '\0' + "Main");
+    xls.insert(after, 0x04BC, std::string(10, '\0'));
     xls.replace(e2(xls), kNumber, cellBody(1, 4, le64(2134)));
     xls.replace(a2(xls), kLabel, cellBody(1, 0, le16(3) + '\0' + "Ann"));
     xls.replace(f2(xls), kBlanks, le16(1) + le16(5) + le16(15) + le16(15) + le16(6));
@@ -327,6 +363,7 @@ TEST(DamagedWorkbooks, XlsRecordsOfEveryCellKindThatFitTheirTypeAreRead) {
     pt::SheetSource& sheet = book->sheet(0);
     EXPECT_EQ(sheet.cellNumber(1, 4), 2134.0);
     EXPECT_EQ(sheet.field(1, 0), "Ann");
+    EXPECT_EQ(sheet.field(1, 1), "Main");
     EXPECT_EQ(sheet.field(1, 5), "");
     EXPECT_EQ(sheet.field(2, 0), "Bob Jones");
 }
