@@ -195,11 +195,10 @@ std::string couldNotSave(const std::string& fileName, const std::string& why) {
 
 std::optional<fs::path> fallBack(WriteBackJob& job, platform::ui::Ui& ui, const std::string& why) {
     // The list stays as it was, and is free from here.
-    job.list.lock.reset();
-    ui.message(MessageKind::Warning, platform::Beep::Exclamation,
-               why + " The sorting information goes into a separate file instead.");
     job.fellBack = true;
-    return writeSeparateFile(job, ui);
+    return writeSeparateFileInstead(
+        job, ui, MessageKind::Warning,
+        why + " The sorting information goes into a separate file instead.");
 }
 
 std::string tooWideText(const TooWide& w) {

@@ -242,6 +242,26 @@ std::string paveResultText(const WriteBackJob& job, const std::tm& today) {
     return text;
 }
 
+namespace {
+
+// The result goes beside the list, which it describes: as it takes its
+// place, the list must still be the one sorted, as well as the result the
+// one looked at.
+platform::text::ReplaceGuard withListUnchanged(platform::text::ReplaceGuard result,
+                                               const input::ListInfo& list) {
+    const platform::text::ListLock* lock = list.lock.get();
+    if (!lock) return result;
+    return {[result, lock](const fs::path& file) {
+                if (result) result(file);
+                lock->checkUnchanged();
+            },
+            [result](const fs::path& file) {
+                if (result) result.left(file);
+            }};
+}
+
+}  // namespace
+
 std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui) {
     const fs::path result = paveResultPath(job.list.listFileName);
     // A folder where the result cannot be made is found before any work.
@@ -283,7 +303,7 @@ std::optional<fs::path> writePaveResult(WriteBackJob& job, platform::ui::Ui& ui)
                                               platform::text::whyNotWritten(error, copy) + ").");
                 }
             },
-            [](const fs::path&) {}, hold.beforeReplace());
+            [](const fs::path&) {}, withListUnchanged(hold.beforeReplace(), job.list));
     }
     progress.advance(1.0);
     job.list.listFileName = result.string();

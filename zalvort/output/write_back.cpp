@@ -457,6 +457,28 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
     return path;
 }
 
+std::optional<std::filesystem::path> writeSeparateFileInstead(WriteBackJob& job,
+                                                              platform::ui::Ui& ui,
+                                                              MessageKind kind,
+                                                              const std::string& why) {
+    job.list.lock.reset();
+    if (job.tables.value(table::prefs, 3) == "1") {
+        ui.message(kind, platform::Beep::Exclamation, why);
+        return writeSeparateFile(job, ui);
+    }
+    std::optional<std::filesystem::path> file;
+    {
+        // The boxes of finished work, this one among them, wait for the
+        // file: a person who reads them finds it written.
+        const auto held = ui.holdBackInforming();
+        const auto asDone = ui.treatBoxesAsDone();
+        ui.message(kind, platform::Beep::Exclamation, why);
+        file = writeSeparateFile(job, ui);
+    }
+    ui.showHeldBack();
+    return file;
+}
+
 void closingMessage(WriteBackJob& job, platform::ui::Ui& ui) {
     if (job.startedWithArguments) return;
     const std::string name = std::filesystem::path(job.list.listFileName).filename().string();
@@ -519,12 +541,12 @@ WriteBackOutcome writeResults(WriteBackJob& job, platform::ui::Ui& ui) {
         // Something in the list reads differently once rewritten: rather than
         // change a field nobody meant to, the list stays (and is free from
         // here) and the results go to the separate file.
-        job.list.lock.reset();
-        ui.message(MessageKind::Error, platform::Beep::Exclamation,
-                   "Zalvort did not rewrite " + name + ", because in the rewritten list " + fault +
-                       ". The list was left as it was; the sorting information goes to a "
-                       "separate file instead.");
-        return {writeSeparateFile(job, ui), false};
+        return {writeSeparateFileInstead(
+                    job, ui, MessageKind::Error,
+                    "Zalvort did not rewrite " + name + ", because in the rewritten list " + fault +
+                        ". The list was left as it was; the sorting information goes to a "
+                        "separate file instead."),
+                false};
     }
     // The new list replaces the old one only when it is complete.
     platform::text::writeFileAtomically(job.list.listFileName, text, listUnchanged(job.list));

@@ -41,6 +41,14 @@ class ProgressSteps {
 // The separate sort-information file; its path, or nothing when it could not
 // be written (the user was told).
 std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platform::ui::Ui& ui);
+// The separate file in place of the list, which stays as it was and is let
+// go: `why` is told (a box of `kind`) with what the run has done, once the
+// file is written, after the boxes kept back until then; where the person
+// names the file, before the chooser.
+std::optional<std::filesystem::path> writeSeparateFileInstead(WriteBackJob& job,
+                                                              platform::ui::Ui& ui,
+                                                              platform::ui::MessageKind kind,
+                                                              const std::string& why);
 
 // The check that the list is still the one read, as the last step before a
 // writer replaces it (nothing for a list read without a hold).

@@ -354,6 +354,44 @@ TEST(RoadBoxes, NoInformingBoxShowsWhileTheListIsHeld) {
     }
 }
 
+// A list that cannot take the results (here a workbook of Excel 95, which
+// is read but not written) is left as it was and the results go to the
+// separate file: every box of finished work, the one that says why among
+// them, comes once that file is written, on every road of zalvort.
+TEST(RoadBoxes, TheBoxesOfARunThatFellBackComeOnceTheSeparateFileIsWritten) {
+    const std::string before =
+        readFileBytes(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures/old_biff5.xls");
+    for (const Road& road : everyRoad()) {
+        if (std::string_view(road.program) != "zalvort" ||
+            std::string_view(road.handler) == "VerifyWOSortingClick")
+            continue;
+        SCOPED_TRACE(nameOf(road));
+        Zalvort zalvort(before, road.after, road.onList, "list.xls");
+        // Its ZIP codes have no ZIP+4: a mailing without barcodes.
+        zalvort.tables->setValue(zalvort::table::mailtype, 11, "1");
+        zalvort.tables->save(zalvort::table::mailtype);
+        const fs::path separate = zalvort.dir / "home" / "ZvSort1.txt";
+        std::vector<std::string> boxes, beforeTheFile;
+        zalvort.ui.whileShowing([&](std::string_view text) {
+            boxes.emplace_back(text);
+            // The warning about the old workbook comes as it is opened.
+            const bool beforeTheWork = text.find("before Excel 97") != std::string_view::npos;
+            if (!beforeTheWork && !fs::exists(separate)) beforeTheFile.emplace_back(text);
+        });
+        zalvort.run(road.handler);
+        EXPECT_EQ(readFileBytes(zalvort.list), before);
+        ASSERT_TRUE(fs::exists(separate)) << zalvort.terminal.str();
+        const bool toldWhy = std::any_of(boxes.begin(), boxes.end(), [](const std::string& b) {
+            return b.find("goes into a separate file instead") != std::string::npos;
+        });
+        // A keyword run says it on its terminal rather than in a box.
+        EXPECT_TRUE(toldWhy ||
+                    zalvort.terminal.str().find("separate file instead") != std::string::npos);
+        EXPECT_TRUE(beforeTheFile.empty())
+            << "shown before the separate file was written: " << beforeTheFile.front();
+    }
+}
+
 // A run started on a list that stops at a window, a question or a wait says
 // why on its terminal, in the one form both programs share; its exit status
 // is 1 and the list is as it was. Where a box tells why, the box is said

@@ -224,6 +224,35 @@ TEST(PaveResult, ThreeRecordListWrittenBesideTheList) {
     EXPECT_EQ(rejected.substr(kBlock + 220), "0000003");
 }
 
+// The result describes the list beside it: a list another program changed
+// or took away while the result was made gets none, and the older result
+// stays as it was.
+TEST(PaveResult, AListChangedWhileItsResultIsMadeGetsNone) {
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "the list taken away" : "the list changed");
+        PaveJob p;
+        p.b.zipGroup(12203, 1, 0, p.b.bundle(p.b.container(), ""));
+        p.list = {{12203, rawRecord(12203)}};
+        p.make("SAF");
+        const fs::path set = p.dir / "JOB1.SET", result = p.dir / "JOB1.tst";
+        platform::text::writeFileAtomically(set, "the PAVE list\r\n");
+        platform::text::writeFileAtomically(result, "an older result\r\n");
+        p.info.lock = std::make_shared<platform::text::ListLock>(
+            platform::text::ListLock::hold(set, {"Zalvort", "sorting", "Sort it again."}));
+        auto code = p.job->pave.cinCode;
+        p.job->pave.cinCode = [&, code](const std::string& level) {
+            if (removed)
+                fs::remove(set);
+            else if (fs::file_size(set) < 40)
+                platform::text::writeFileAtomically(set, "the PAVE list\r\nand a line more\r\n");
+            return code(level);
+        };
+        platform::ui::ScriptedUi ui;
+        EXPECT_THROW(writePaveResult(*p.job, ui), platform::text::ListChanged);
+        EXPECT_EQ(platform::text::readFileBytes(result), "an older result\r\n");
+    }
+}
+
 namespace {
 
 // The descriptors of this process, each with the file it is open on.
