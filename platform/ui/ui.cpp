@@ -48,6 +48,18 @@ Answer Ui::showNow(MessageKind kind, Beep beep, std::string_view text, Buttons b
     return answer;
 }
 
+void Ui::sayBoxShownElsewhere(MessageKind kind, std::string_view text) {
+    if (!boxesSaidOn_ || !interactive()) return;
+    tellLine(*boxesSaidOn_, boxesSaidBy_, kind, text);
+    boxesSaidOn_->flush();
+}
+
+void Ui::sayAnswerShownElsewhere(std::string_view answer) {
+    if (!boxesSaidOn_ || !interactive()) return;
+    *boxesSaidOn_ << "  (answered " << answer << ")\n";
+    boxesSaidOn_->flush();
+}
+
 std::string Ui::answerNote(Answer answer) const {
     return "answered " + std::string(toText(answer));
 }

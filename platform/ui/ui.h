@@ -180,6 +180,11 @@ class Ui {
     virtual Answer showMessage(MessageKind kind, Beep beep, std::string_view text, Buttons buttons,
                                Answer safe) = 0;
     const RunTerminal& terminal() const { return terminal_; }
+    // Says a box this Ui did not make (one a dialog of the toolkit shows of
+    // its own) as its own boxes are said, and the answer it got, where
+    // `answer` is not empty ("Yes").
+    void sayBoxShownElsewhere(MessageKind kind, std::string_view text);
+    void sayAnswerShownElsewhere(std::string_view answer);
     // How a question's answer is said after its box: "answered Yes".
     virtual std::string answerNote(Answer answer) const;
 

@@ -34,9 +34,16 @@ bool runPrinterSetup(platform::print::QtPrinter& printer, QWidget* parent, const
     }
     QPrintDialog dialog(&qprinter, parent);
     dialog.setWindowTitle(title);
+    // A setup chooses the printer or file and, under Properties, the page.
+    // Copies, page range, collation, sides and color belong to each print
+    // job, whose own dialog asks for them: offered here they would do nothing.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(QStringLiteral("OK"));
+        // The button that opens the job's options.
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole) button->hide();
     }
     if (dialog.exec() != QDialog::Accepted) return false;
     const QString named = qprinter.outputFileName();

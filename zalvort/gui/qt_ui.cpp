@@ -1,5 +1,6 @@
 #include "zalvort/gui/qt_ui.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -40,6 +41,67 @@ int titleBarWidth(const QWidget& window, const QString& title) {
     return QFontMetrics(bold).horizontalAdvance(title) + 5 * bar;
 }
 
+namespace {
+
+// The property that marks the boxes this Ui shows itself.
+constexpr const char* kOwnBox = "zvOwnBox";
+
+// Watches every box that comes up; one this Ui did not make is handed to
+// `shown`, once.
+class OthersBoxes : public QObject {
+  public:
+    explicit OthersBoxes(std::function<void(QMessageBox&)> shown) : shown_(std::move(shown)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* box = qobject_cast<QMessageBox*>(watched);
+            if (box && !box->property(kOwnBox).toBool()) {
+                box->setProperty(kOwnBox, true);
+                shown_(*box);
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::function<void(QMessageBox&)> shown_;
+};
+
+MessageKind kindOf(const QMessageBox& box) {
+    switch (box.icon()) {
+        case QMessageBox::Critical:
+            return MessageKind::Error;
+        case QMessageBox::Warning:
+            return MessageKind::Warning;
+        case QMessageBox::Question:
+            return MessageKind::Confirmation;
+        default:
+            return MessageKind::Information;
+    }
+}
+
+}  // namespace
+
+QtUi::QtUi() {
+    if (!QCoreApplication::instance()) return;
+    othersBoxes_ = std::make_unique<OthersBoxes>([this](QMessageBox& box) {
+        QString text = box.text();
+        if (!box.informativeText().isEmpty()) text += "\n" + box.informativeText();
+        sayBoxShownElsewhere(kindOf(box), text.toStdString());
+        if (box.buttons().size() < 2) return;
+        QObject::connect(&box, &QMessageBox::buttonClicked, &box, [this](QAbstractButton* b) {
+            sayAnswerShownElsewhere(b->text().remove('&').toStdString());
+        });
+    });
+    QCoreApplication::instance()->installEventFilter(othersBoxes_.get());
+}
+
+QtUi::~QtUi() {
+    if (othersBoxes_ && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(othersBoxes_.get());
+}
+
 void QtUi::abandon() {
     abandoned_ = true;
     if (overridden_) {
@@ -60,6 +122,7 @@ Answer QtUi::showMessage(MessageKind kind, platform::Beep beep, std::string_view
     }
     if (beep != platform::Beep::None) QApplication::beep();
     QMessageBox box(parent_);
+    box.setProperty(kOwnBox, true);
     box.setWindowTitle(title_);
     box.setText(displayText(text));
     switch (kind) {

@@ -8,6 +8,7 @@
 
 #include "platform/ui/ui.h"
 
+class QObject;
 class QWidget;
 
 namespace zalvort::gui {
@@ -25,6 +26,13 @@ int titleBarWidth(const QWidget& window, const QString& title);
 // file choosers, the wait cursor and the progress picture.
 class QtUi : public platform::ui::Ui {
   public:
+    // Boxes that Qt's own dialogs show (a file that is there already, in
+    // Page Setup) are said on the terminal as this Ui's are.
+    QtUi();
+    ~QtUi() override;
+    QtUi(const QtUi&) = delete;
+    QtUi& operator=(const QtUi&) = delete;
+
     // A view shows its form modally over `parent` and hands back what the user
     // pressed; it changes the model only through its members and rules.
     using View = std::function<platform::ui::FormResult(platform::ui::Form&, QWidget* parent)>;
@@ -80,6 +88,7 @@ class QtUi : public platform::ui::Ui {
     std::map<std::string, std::string, std::less<>> savedIn_;
     bool overridden_ = false;
     bool abandoned_ = false;
+    std::unique_ptr<QObject> othersBoxes_;
 };
 
 }  // namespace zalvort::gui

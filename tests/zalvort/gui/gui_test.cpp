@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,7 @@
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/print_views.h"
 #include "zalvort/gui/printer_setup.h"
+#include "zalvort/gui/qt_ui.h"
 #include "zalvort/input/record_lists.h"
 #include "zalvort/output/printout.h"
 
@@ -149,13 +152,16 @@ TEST(PrinterSetup, ConfirmsWithOkAndSendsPdfFilesToThePrintoutsFolderByReport) {
     zvtest::TempDir dir;
     platform::print::QtPrinter printer(dir / "printouts", true);
     QString okText, fileName;
+    QStringList shownButtons;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         if (const char* folder = std::getenv("ZV_SCREENSHOTS"))
             dialog->grab().save(QString::fromLocal8Bit(folder) + "/page_setup.png");
-        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
             if (b->isDefault()) okText = b->text();
+            if (b->isVisible()) shownButtons << b->text().remove('&');
+        }
         if (auto* file = dialog->findChild<QLineEdit*>("filename")) fileName = file->text();
         dialog->accept();
         // A refused file name would leave the dialog up behind a warning.
@@ -164,6 +170,10 @@ TEST(PrinterSetup, ConfirmsWithOkAndSendsPdfFilesToThePrintoutsFolderByReport) {
     });
     EXPECT_TRUE(zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup"));
     EXPECT_EQ(okText, "OK");
+    // The job's options (copies, range, sides, color) are no setup's: no
+    // button opens them.
+    EXPECT_FALSE(shownButtons.filter("Options").size()) << shownButtons.join(", ").toStdString();
+    EXPECT_TRUE(shownButtons.filter("Properties").size()) << shownButtons.join(", ").toStdString();
     if (printer.printsToFolder()) {
         // No printer here: PDF it is, in the printouts folder, by report.
         EXPECT_TRUE(fileName.startsWith(QString::fromStdString((dir / "printouts").string())))
@@ -306,6 +316,59 @@ TEST(PrinterSetup, PropertiesShowsThePageOfThePrintoutsAndSetsIt) {
     EXPECT_TRUE(shown.size.startsWith(QStringLiteral("Letter"))) << shown.size.toStdString();
     EXPECT_FALSE(shown.portrait);
     EXPECT_EQ(pageOfAJob(), std::pair(756.0, 576.0));
+}
+
+// A box Qt's own dialogs show is said on the terminal as the program's own
+// are, with the button that answered it: here Page Setup's question about a
+// file that is there already, answered No and then Yes. The program's own
+// boxes are said once.
+TEST(QtUi, AQuestionOfQtsOwnDialogsIsSaidWithItsAnswer) {
+    zvtest::qtApp();
+    zvtest::TempDir dir;
+    platform::text::writeFileAtomically(dir / "there.pdf", "%PDF-1.4\n");
+    platform::print::QtPrinter printer(dir / "printouts", false);
+    zalvort::gui::QtUi ui;
+    std::ostringstream terminal;
+    ui.sayBoxesOn(terminal, "zalvort");
+    std::vector<std::string> answers = {"No", "Yes"};
+    std::function<void()> answerNext = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return QTimer::singleShot(20, answerNext);
+        const std::string answer = answers.front();
+        answers.erase(answers.begin());
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().remove('&') == QString::fromStdString(answer)) return b->click();
+        box->reject();
+    };
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (auto* printers = dialog->findChild<QComboBox*>("printers"))
+            printers->setCurrentIndex(printers->count() - 1);
+        dialog->findChild<QLineEdit*>("filename")
+            ->setText(QString::fromStdString((dir / "there.pdf").string()));
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "OK") ok = b;
+        ASSERT_NE(ok, nullptr);
+        for (int press = 0; press < 2; ++press) {
+            QTimer::singleShot(0, answerNext);
+            ok->click();
+        }
+        if (dialog->isVisible()) dialog->reject();
+    });
+    EXPECT_TRUE(zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup"));
+    EXPECT_TRUE(answers.empty());
+    const std::string said = terminal.str();
+    const std::string question = "zalvort question: " + (dir / "there.pdf").string() +
+                                 " already exists.\nDo you want to overwrite it?\n";
+    EXPECT_EQ(said, question + "  (answered No)\n" + question + "  (answered Yes)\n");
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    ui.information("Done.");
+    EXPECT_EQ(terminal.str(), said + "zalvort information: Done.\n");
 }
 
 TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
