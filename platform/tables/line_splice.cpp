@@ -22,10 +22,14 @@ void appendQuoteDoubled(std::string& out, std::string_view value) {
 std::string headerWithNames(std::string_view header, std::string_view listType,
                             const std::vector<std::string_view>& names) {
     std::string out(header);
+    // Names go after a bar list's names as they stand: each with its "|"
+    // after it, or, where the last has none, with one before it.
+    const bool barsAfter = header.empty() || header.ends_with('|');
     for (std::string_view name : names) {
         if (listType == "Ascii Bar-Delimited") {
+            if (!barsAfter) out += '|';
             out += name;
-            out += '|';
+            if (barsAfter) out += '|';
         } else {
             out += ',';
             out += name;
@@ -76,6 +80,7 @@ void appendAddedValue(std::string& out, SplitWay way, bool curlyDataLine, std::s
 
 void appendSplicedLine(std::string& out, const SpliceWay& w, std::string_view line,
                        const std::vector<ColumnValue>& values, std::vector<FieldSpan>& spans) {
+    const std::size_t start = out.size();
     fieldSpans(w.way, w.fieldCount, line, spans);
     auto valueAt = [&](std::size_t field) -> const std::string* {
         for (const ColumnValue& v : values)
@@ -116,6 +121,10 @@ void appendSplicedLine(std::string& out, const SpliceWay& w, std::string_view li
         appendNew(v.value);
     }
     out.append(line.substr(cursor));
+    // A bar line that had no bar after its last field, whose last field is
+    // now empty, gets that bar: "a|b|" alone reads as the two fields a and b.
+    if (w.separator == '|' && !line.ends_with('|') && out.size() > start && out.back() == '|')
+        out += '|';
 }
 
 std::string spliceLine(const SpliceWay& way, std::string_view line,

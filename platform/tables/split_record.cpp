@@ -108,7 +108,10 @@ std::size_t fieldsOfLine(std::string_view listType, std::string_view line, bool 
     thread_local std::vector<FieldSpan> spans;
     cutFields(way, allFields(line), line, spans, curlyQuotes);
     std::size_t count = spans.size();
-    if (listType == "Ascii Bar-Delimited" && count > 0) --count;
+    // A bar list's fields each end with their "|": the bar after the last
+    // one starts no field. A line whose last field has no bar after it (as
+    // many programs write them) has that field all the same.
+    if (listType == "Ascii Bar-Delimited" && count > 0 && line.ends_with('|')) --count;
     return count;
 }
 

@@ -77,7 +77,8 @@ std::size_t commaFieldCount(std::string_view line);
 
 // The fields a line of a text list of the type `listType` holds, cut as
 // fieldSpans cuts it; every field of a bar list ends with its "|", so the bar
-// after the last one starts no field.
+// after the last one starts no field (a line without it has its last field
+// all the same).
 std::size_t fieldsOfLine(std::string_view listType, std::string_view line);
 
 // The numbers of fields a line can be read to hold: as fieldsOfLine counts

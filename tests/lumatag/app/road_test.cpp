@@ -592,6 +592,24 @@ TEST(AddBarcodesRoad, AListWithoutNamesKeepsRecordNumbersAfterItsBarcodes) {
             EXPECT_EQ(after[r][7], std::string(digits - std::to_string(r + 1).size(), '0') +
                                        std::to_string(r + 1));
         }
+        // The serials now stand after the person's numbers, not right after
+        // the barcodes, and then zalvort's sort adds its columns after them:
+        // the next runs refill the serials there and add nothing.
+        for (int run = 0; run < 2; ++run) {
+            auto left = fieldsOfLines(list, type);
+            if (run == 1)
+                for (auto& record : left) record.insert(record.end(), {"00001", "00002"});
+            f = numbering();
+            list = f->write("list.txt", listOf(left, c.separator));
+            const std::string again = barcodeWithoutAScreen(*f, list);
+            const auto refilled = fieldsOfLines(list, type);
+            ASSERT_EQ(refilled.size(), fields.size());
+            for (std::size_t r = 0; r < refilled.size(); ++r) {
+                ASSERT_EQ(refilled[r].size(), run == 1 ? 10u : 8u) << again;
+                EXPECT_EQ(refilled[r][6], numbers[r]);
+                EXPECT_TRUE(isSerialOfBarcode(refilled[r][7], refilled[r][5]));
+            }
+        }
     }
 }
 
@@ -618,10 +636,14 @@ TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
          {{7, "Al\t\t1 Main St\tALBANY\tNY\t12203-1234"}, {33, "Bo\t2 Main St"}},
          "2 records whose lines do not hold the list's 5 fields were skipped, their lines left as "
          "they were: lines 7 and 33."},
-        {"bar, without its final bar and with one too many",
+        {"bar, with one too few and one too many",
          listType::bar,
-         {{3, "Al|1 Main St|ALBANY|NY|12203-1234"}, {41, "Bo|2 Main St|TROY|NY|12180-1234||"}},
+         {{3, "Al|1 Main St|ALBANY|NY|"}, {41, "Bo|2 Main St|TROY|NY|12180-1234||"}},
          "lines 3 and 41."},
+        {"bar, without its final bar",
+         listType::bar,
+         {{3, "Al|1 Main St|ALBANY|NY|12203-1234"}},
+         ""},
         {"merge, the last line cut short", listType::merge, {{41, "Cy,3 Main St"}}, "line 41."},
         {"a quoted field holds a comma",
          listType::comma,
@@ -693,8 +715,10 @@ TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
             }
             // The person's line stays as it was, the barcode after it.
             ASSERT_TRUE(written[n].starts_with(lines[n])) << written[n];
-            std::string barcode = written[n].substr(lines[n].size() + (bar ? 0 : 1));
-            if (bar) barcode.pop_back();
+            // A bar line ends with its bar, or without one as it did.
+            const bool barAfter = bar && lines[n].ends_with('|');
+            std::string barcode = written[n].substr(lines[n].size() + (barAfter ? 0 : 1));
+            if (barAfter) barcode.pop_back();
             if (barcode.starts_with('"')) barcode = barcode.substr(1, barcode.size() - 2);
             EXPECT_TRUE(isBarcodeText(barcode)) << written[n];
         }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tables/split_record.h"
+
 using platform::tables::ColumnValue;
 using platform::tables::spliceFault;
 using platform::tables::spliceLine;
@@ -49,6 +51,18 @@ TEST(LineSplice, WritesOnlyTheFieldsItMeansToAndAddsTheRestAtTheEnd) {
          "a|b|",
          {{-1, "T"}, {-1, "G"}},
          "a|b|T|G|"},
+        {"bar: a line without its last bar gets the fields after its last",
+         bar,
+         2,
+         "a|b",
+         {{-1, "T"}, {-1, "G"}},
+         "a|b|T|G"},
+        {"bar: and its last bar where the last field added is empty",
+         bar,
+         2,
+         "a|b",
+         {{-1, "T"}, {-1, ""}},
+         "a|b|T||"},
         {"comma: what lies past the counted fields follows unchanged",
          comma,
          2,
@@ -61,7 +75,18 @@ TEST(LineSplice, WritesOnlyTheFieldsItMeansToAndAddsTheRestAtTheEnd) {
         const std::string out = spliceLine(way, c.line, c.values);
         EXPECT_EQ(out, c.expected) << c.what;
         EXPECT_EQ(spliceFault(way, c.line, out, c.values), std::nullopt) << c.what;
+        // The written line holds the fields of the list and the added ones.
+        if (c.type != comma) {
+            std::size_t added = 0;
+            for (const ColumnValue& v : c.values) added += v.column < 0 ? 1 : 0;
+            EXPECT_EQ(platform::tables::fieldsOfLine(c.type, out), c.fieldCount + added) << c.what;
+        }
     }
+    // A bar list's names take the added ones as they stand.
+    EXPECT_EQ(platform::tables::headerWithNames("Name|Zip|", bar, {"tray", "group"}),
+              "Name|Zip|tray|group|");
+    EXPECT_EQ(platform::tables::headerWithNames("Name|Zip", bar, {"tray", "group"}),
+              "Name|Zip|tray|group");
 }
 
 TEST(LineSplice, TheReadBackNamesTheFieldThatWouldChange) {

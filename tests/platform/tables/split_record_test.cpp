@@ -153,8 +153,10 @@ TEST(SplitRecord, ARecordOfAnotherFieldCountIsToldByTheSplittersCount) {
         {"tab, a final separator", tab, "Al\t1 Main St\t12203\t", true},
         {"tab, a bar counts too", tab, "Al|Jr\t1 Main St\t12203", true},
         {"bar", bar, "Al|1 Main St|12203|", false},
-        {"bar without its final bar", bar, "Al|1 Main St|12203", true},
+        {"bar without its final bar", bar, "Al|1 Main St|12203", false},
         {"bar, a field too many", bar, "Al||1 Main St|12203|", true},
+        {"bar, a field too many without the final bar", bar, "Al||1 Main St|12203", true},
+        {"bar, cut to two fields", bar, "Al|1 Main St|", true},
         {"comma", comma, "Al,1 Main St,12203", false},
         {"comma, a quoted field holds a comma", comma, "\"Smith, Al\",1 Main St,12203", false},
         {"comma, a curly-quoted field holds a comma", comma, "\xD2Smith, Al\xD3,1 Main St,12203",
@@ -174,6 +176,7 @@ TEST(SplitRecord, ARecordOfAnotherFieldCountIsToldByTheSplittersCount) {
         EXPECT_EQ(platform::tables::fieldCountDiffers(c.type, 3, c.line), c.differs);
     }
     EXPECT_EQ(platform::tables::fieldsOfLine("Ascii Bar-Delimited", "a|b|c|"), 3u);
+    EXPECT_EQ(platform::tables::fieldsOfLine("Ascii Bar-Delimited", "a|b|c"), 3u);
     EXPECT_EQ(platform::tables::fieldsOfLine("Ascii Tab-Delimited", "a|b|c|"), 4u);
     EXPECT_EQ(platform::tables::fieldsOfLine("Excel", "a,b"), 0u);
     EXPECT_EQ(platform::tables::fieldCountsOfLine(comma, "\xD2lga,\"1 Main St, Apt 2\",12203"),
