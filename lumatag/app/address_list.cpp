@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <map>
 #include <new>
 #include <set>
 
@@ -415,26 +416,33 @@ std::vector<int> addressLinesByValues(const std::vector<std::vector<std::string>
         city = f;
         break;
     }
-    // A county or a country may stand between the city and the ZIP code: the
-    // city is then the first field after the address that every record fills
-    // with what no address line holds ("SPRINGFIELD"), or with one street-like
-    // value on every record ("29 PALMS" in a list of one town). A further
-    // address line is empty on some records, or holds street, box, route,
-    // unit and C/O lines.
+    // A county, a country or a telephone number may stand between the city
+    // and the ZIP code: the city is then the first field after the address
+    // that most records fill, mostly with a town's name: what no address
+    // line holds ("SPRINGFIELD"), or a street-like name that other records
+    // hold too ("29 PALMS"), as a town's name repeats down a list and a
+    // street line hardly ever does (half will do where every record fills
+    // it). A further address line is empty on most records, or holds mostly
+    // street, box, route, unit and C/O lines ("STE 100", with a "2ND FLOOR"
+    // among them).
     auto isCity = [&](std::size_t f) {
-        bool plainText = false;
-        std::string first;
-        bool oneValue = true;
-        std::size_t filled = 0;
+        std::size_t filled = 0, plain = 0;
+        std::map<std::string, std::size_t> streetLike;
         for (const auto& record : records) {
             const std::string v = f < record.size() ? addressLineOf(record[f]) : std::string();
-            if (v.empty()) return false;
-            if (filled++ == 0) first = v;
-            oneValue = oneValue && v == first;
-            plainText = plainText || !(isStreetLine(v) || isBoxOrRouteLine(v) || isUnitLine(v) ||
-                                       isCareOfLine(v));
+            if (v.empty()) continue;
+            ++filled;
+            if (isBoxLine(v) || isUnitLine(v) || isCareOfLine(v)) continue;
+            if (isStreetLine(v))
+                ++streetLike[v];
+            else
+                ++plain;
         }
-        return plainText || (oneValue && filled > 1 && isStreetLine(first));
+        std::size_t towns = plain;
+        for (const auto& [name, count] : streetLike)
+            if (count > 1) towns += count;
+        if (filled * 2 < records.size()) return false;
+        return towns * 2 > filled || (towns * 2 == filled && filled == records.size());
     };
     for (std::size_t f = static_cast<std::size_t>(address) + 1; f < city; ++f)
         if (!playsARole(roles, f) && isCity(f)) {

@@ -237,7 +237,8 @@ TEST(AddressListGuess, TheDeliveryLineIsTheLastLineWithAHouseNumberBoxOrRoute) {
 // lines after the address field, in a list without names the fields between
 // it and the city, which is the last field before the ZIP code that holds
 // more than a state, whatever it holds, unless a field before it is filled
-// on every record with what no address line holds, or with one town's name.
+// on most records, mostly with towns' names: what no address line holds, or
+// street-like names that repeat.
 TEST(AddressListGuess, TheAddressLinesAreTheAddressFieldAndTheLinesAfterIt) {
     struct ByNames {
         std::vector<std::string> names;
@@ -310,6 +311,27 @@ TEST(AddressListGuess, TheAddressLinesAreTheAddressFieldAndTheLinesAfterIt) {
           {"CY WU", "9 OAK AVE", "", "EASTON", "USA", "18042-4322"}},
          {.zip9 = 5, .address = 1},
          {1, 2}},
+        {"suites on every record, one of them no unit line",
+         {{"JOHN SMITH", "12 MAIN ST", "STE 100", "EASTON", "PA", "18042-1234"},
+          {"BO DIAZ", "4 ELM RD", "STE 200", "EASTON", "PA", "18042-4321"},
+          {"CY WU", "9 OAK AVE", "2ND FLOOR", "EASTON", "PA", "18042-4322"},
+          {"DI ROSS", "7 PINE CT", "STE 300", "EASTON", "PA", "18042-4323"}},
+         {.zip9 = 5, .address = 1},
+         {1, 2}},
+        {"a city empty on one record, a county after it",
+         {{"JOHN SMITH", "12 MAIN ST", "29 PALMS", "SAN BERNARDINO", "CA", "92277-1234"},
+          {"BO DIAZ", "4 ELM RD", "", "SAN BERNARDINO", "CA", "92277-4321"},
+          {"CY WU", "9 OAK AVE", "29 PALMS", "SAN BERNARDINO", "CA", "92277-4322"},
+          {"DI ROSS", "7 PINE CT", "EASTON", "NORTHAMPTON", "PA", "18042-4323"}},
+         {.zip9 = 5, .address = 1},
+         {1}},
+        {"towns whose names all begin with a number, a county after them",
+         {{"JOHN SMITH", "12 MAIN ST", "29 PALMS", "SAN BERNARDINO", "CA", "92277-1234"},
+          {"BO DIAZ", "4 ELM RD", "1000 OAKS", "VENTURA", "CA", "91360-4321"},
+          {"CY WU", "9 OAK AVE", "29 PALMS", "SAN BERNARDINO", "CA", "92277-4322"},
+          {"DI ROSS", "7 PINE CT", "1000 OAKS", "VENTURA", "CA", "91360-4323"}},
+         {.zip9 = 5, .address = 1},
+         {1}},
         {"no state, an empty field before the ZIP code",
          {{"JOHN SMITH", "12 MAIN ST", "PO BOX 7", "ALLENTOWN PA", "", "18104-1234"}},
          {.zip9 = 5, .address = 1},
