@@ -181,9 +181,9 @@ class Ui {
                                Answer safe) = 0;
     const RunTerminal& terminal() const { return terminal_; }
     // Says a box this Ui did not make (one a dialog of the toolkit shows of
-    // its own) as its own boxes are said, and the answer it got, where
-    // `answer` is not empty ("Yes").
+    // its own) as its own boxes are said, where they are said at all.
     void sayBoxShownElsewhere(MessageKind kind, std::string_view text);
+    // The same for the button that answered such a box ("Yes").
     void sayAnswerShownElsewhere(std::string_view answer);
     // How a question's answer is said after its box: "answered Yes".
     virtual std::string answerNote(Answer answer) const;
