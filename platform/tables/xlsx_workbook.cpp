@@ -854,6 +854,12 @@ std::map<std::string, std::string> XlsxSheet::movedParts(
         } catch (const UserError& e) {
             refuse("its part " + name + " cannot be read: " + e.what());
         }
+        if (name.ends_with(".vml")) {
+            // Excel writes a line break in a legacy drawing's text as HTML
+            // does, an element it never closes.
+            for (std::size_t at = 0; (at = part->buffer.find("<br>", at)) != std::string::npos;)
+                part->buffer.replace(at, 4, "<br/>");
+        }
         if (std::string fault = parse(part->doc, part->buffer, options); !fault.empty())
             refuse("its part " + name + " " + fault);
         return part;

@@ -554,8 +554,12 @@ TEST(XlsxWorkbook, NotesMoveWithTheirRows) {
     const std::string boxes = "xl/drawings/commentsDrawing1.vml";
     {
         // Boxes placed as Excel places them: from the column after the cell,
-        // a row above it, to four columns on and three rows below.
-        std::string vml = pt::XlsxArchive(path).read(boxes);
+        // a row above it, to four columns on and three rows below; a line
+        // break in their text as Excel writes it, never closed.
+        std::string vml = std::regex_replace(pt::XlsxArchive(path).read(boxes),
+                                             std::regex("<div style=\"text-align:left\"/>"),
+                                             "<div style=\"text-align:left\"><br></div>");
+        ASSERT_NE(vml.find("<br>"), std::string::npos);
         const std::regex row("<ns2:Row>([0-9]+)</ns2:Row>");
         std::string placed;
         std::smatch m;
