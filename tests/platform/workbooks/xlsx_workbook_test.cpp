@@ -552,6 +552,7 @@ TEST(XlsxWorkbook, NotesMoveWithTheirRows) {
     std::filesystem::copy_file(fixture("notes.xlsx"), path);
     const std::string comments = "xl/comments/comment1.xml";
     const std::string boxes = "xl/drawings/commentsDrawing1.vml";
+    const std::string threads = "xl/threadedComments/threadedComment1.xml";
     {
         // Boxes placed as Excel places them: from the column after the cell,
         // a row above it, to four columns on and three rows below; a line
@@ -570,7 +571,24 @@ TEST(XlsxWorkbook, NotesMoveWithTheirRows) {
                       ", 2, 3, 15, " + std::to_string(r + 3) + ", 16</ns2:Anchor>" + m[0].str();
             rest = m.suffix();
         }
-        pt::XlsxArchive::saveReplacing(path, {{boxes, placed + rest}});
+        // Each note also in a thread of the newer kind, as Excel keeps it.
+        const std::string relsPart = "xl/worksheets/_rels/sheet1.xml.rels";
+        std::string rels = pt::XlsxArchive(path).read(relsPart);
+        rels.insert(rels.rfind("</Relationships>"),
+                    "<Relationship Id=\"thread\" Type=\"http://schemas.microsoft.com/office/"
+                    "2017/10/relationships/threadedComment\" Target=\"/" +
+                        threads + "\"/>");
+        const std::string notes = pt::XlsxArchive(path).read(comments);
+        std::string threaded =
+            "<ThreadedComments xmlns=\"http://schemas.microsoft.com/office/"
+            "spreadsheetml/2018/threadedcomments\">";
+        const std::regex note("<comment ref=\"(A[0-9]+)\"[^>]*><text><t>([^<]*)<");
+        for (std::sregex_iterator it(notes.begin(), notes.end(), note), end; it != end; ++it)
+            threaded += "<threadedComment ref=\"" + (*it)[1].str() + "\" id=\"{" + (*it)[1].str() +
+                        "}\"><text>" + (*it)[2].str() + "</text></threadedComment>";
+        threaded += "</ThreadedComments>";
+        pt::XlsxArchive::saveReplacing(
+            path, {{boxes, placed + rest}, {relsPart, rels}, {threads, threaded}});
     }
     // The records of one ZIP code first, then the other's, as a presort puts them.
     std::vector<std::size_t> order;
@@ -595,16 +613,23 @@ TEST(XlsxWorkbook, NotesMoveWithTheirRows) {
         EXPECT_EQ(sheet.field(1, 0), "Name 0");
         EXPECT_EQ(sheet.field(2, 0), twice ? "Name 1" : "Name 2");
         pt::XlsxArchive archive(moved);
-        const std::regex comment(
-            "<comment ref=\"A([0-9]+)\"[^>]*><text><t>note for (Name [0-9]+)<");
-        const std::string xml = archive.read(comments);
+        // Each note and each thread on the cell of the person it names.
         std::set<int> rows;
-        for (std::sregex_iterator it(xml.begin(), xml.end(), comment), end; it != end; ++it) {
-            const int row = std::stoi((*it)[1]) - 1;
-            EXPECT_EQ(sheet.field(static_cast<std::size_t>(row), 0), (*it)[2].str());
-            rows.insert(row);
+        for (const auto& [part, pattern] : std::vector<std::pair<std::string, std::string>>{
+                 {comments, "<comment ref=\"A([0-9]+)\"[^>]*><text><t>note for (Name [0-9]+)<"},
+                 {threads,
+                  "<threadedComment ref=\"A([0-9]+)\"[^>]*><text>note for (Name [0-9]+)<"}}) {
+            const std::regex note(pattern);
+            const std::string xml = archive.read(part);
+            std::set<int> found;
+            for (std::sregex_iterator it(xml.begin(), xml.end(), note), end; it != end; ++it) {
+                const int row = std::stoi((*it)[1]) - 1;
+                EXPECT_EQ(sheet.field(static_cast<std::size_t>(row), 0), (*it)[2].str()) << part;
+                found.insert(row);
+            }
+            EXPECT_EQ(found.size(), 36u) << part;
+            if (rows.empty()) rows = found;
         }
-        EXPECT_EQ(rows.size(), 36u);
         // Each box is the box of a note's cell, placed beside it.
         const std::string vml = archive.read(boxes);
         const std::regex box(
