@@ -966,9 +966,11 @@ std::map<std::string, std::string> XlsxSheet::movedParts(
                 // A control (a check box, a button) drawn over a moved row.
                 if (!anchorText) return;
                 if (!anchored) refuse("a control whose place cannot be read");
-                for (const std::int64_t r : {anchor[2], anchor[6]})
-                    if (r < kMaxRows && moves(static_cast<std::uint32_t>(r)))
-                        refuse("a control anchored in row " + std::to_string(r + 1));
+                const auto r1 = static_cast<std::uint64_t>(std::min(anchor[2], anchor[6]));
+                const auto r2 = static_cast<std::uint64_t>(std::max(anchor[2], anchor[6]));
+                if (r2 >= first && r1 <= last)
+                    refuse("a control anchored in row " +
+                           std::to_string(std::max<std::uint64_t>(r1, first) + 1));
                 return;
             }
             const auto row = parseNumber(rowText.child_value());

@@ -493,6 +493,40 @@ TEST(XlsxWorkbook, ThingsAnchoredToTheMovedRowsMoveWithThemOrKeepThemInPlace) {
     }
 }
 
+// A control (a check box, a button) drawn in the notes' legacy drawing stays
+// where it is drawn: rows under it keep their place.
+TEST(XlsxWorkbook, RowsUnderAControlKeepTheirPlace) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0, 15, 0, 2, 2, 15, 0, 18", ""},
+        {"0, 15, 3, 2, 2, 15, 4, 18", "a control anchored in row 4"},
+        {"0, 15, 0, 2, 2, 15, 70, 18", "a control anchored in row 2"},
+        {"0, 15, 3, 2", "a control whose place cannot be read"},
+    };
+    const std::string boxes = "xl/drawings/commentsDrawing1.vml";
+    for (const auto& [anchor, why] : cases) {
+        SCOPED_TRACE(anchor);
+        zvtest::TempDir dir;
+        const auto path = dir / "control.xlsx";
+        std::filesystem::copy_file(fixture("header_note.xlsx"), path);
+        std::string vml = pt::XlsxArchive(path).read(boxes);
+        vml.insert(vml.rfind("</xml>"),
+                   "<v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\"><x:ClientData "
+                   "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" ObjectType=\"Checkbox\">"
+                   "<x:Anchor>" +
+                       anchor + "</x:Anchor></x:ClientData></v:shape>");
+        pt::XlsxArchive::saveReplacing(path, {{boxes, vml}});
+        pt::XlsxWorkbook book(path);
+        std::vector<std::size_t> order(60);
+        std::iota(order.rbegin(), order.rend(), 1);
+        try {
+            book.xlsxSheet(0).reorderRows(1, order);
+            EXPECT_EQ(why, "") << "moved";
+        } catch (const platform::UserError& e) {
+            EXPECT_EQ(std::string(e.what()), "the rows cannot move whole (" + why + ")");
+        }
+    }
+}
+
 // The ranges a sheet keeps in its own part, as Excel and other writers write
 // them: whole columns and rows, absolute references, lists of ranges, the
 // ranges of extension lists. Rows 2 to 6 move.
