@@ -347,53 +347,52 @@ bool isSheetPart(pugi::xml_node root) {
     return false;
 }
 
-// The rows, 0-based, that one reference of a range list covers: a cell
-// ("B2"), a range of cells ("B2:D9"), of whole columns ("B:D") or of whole
-// rows ("3:7"), with or without "$"; false when it is none of these.
-bool rangeRows(std::string_view ref, std::uint32_t& first, std::uint32_t& last) {
-    // One end of the range: whether it names a column and a row, and its row.
-    auto end = [](std::string_view text, bool& column, bool& row, std::uint32_t& at) {
+// The cells, 0-based, that one reference of a range list covers.
+struct Area {
+    std::uint32_t column1 = 0, column2 = 0, row1 = 0, row2 = 0;
+};
+
+// The area of a cell ("B2"), a range of cells ("B2:D9"), of whole columns
+// ("B:D") or of whole rows ("3:7"), with or without "$"; false when the
+// reference is none of these.
+bool rangeArea(std::string_view ref, Area& area) {
+    // One end of the range: whether it names a column and a row, and which.
+    auto end = [](std::string_view text, bool& hasColumn, bool& hasRow, std::uint32_t& column,
+                  std::uint32_t& row) {
         std::string plain;
         for (char c : text)
             if (c != '$') plain += c;
         std::size_t letters = 0;
         while (letters < plain.size() && plain[letters] >= 'A' && plain[letters] <= 'Z') ++letters;
-        column = letters > 0;
-        row = letters < plain.size();
-        std::uint32_t unused = 0;
-        if (!row) return column && letters <= 3;
-        return parseCellReference((column ? plain : "A" + plain).c_str(), unused, at);
+        hasColumn = letters > 0;
+        hasRow = letters < plain.size();
+        if (!hasRow) return hasColumn && parseCellReference((plain + "1").c_str(), column, row);
+        return parseCellReference((hasColumn ? plain : "A" + plain).c_str(), column, row);
     };
     const std::size_t colon = ref.find(':');
     bool column1 = false, row1 = false, column2 = false, row2 = false;
-    std::uint32_t a = 0, b = 0;
+    std::uint32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     if (colon == std::string_view::npos) {
-        if (!end(ref, column1, row1, a) || !column1 || !row1) return false;
-        first = last = a;
+        if (!end(ref, column1, row1, c1, r1) || !column1 || !row1) return false;
+        area = {c1, c1, r1, r1};
         return true;
     }
-    if (!end(ref.substr(0, colon), column1, row1, a) ||
-        !end(ref.substr(colon + 1), column2, row2, b) || column1 != column2 || row1 != row2)
+    if (!end(ref.substr(0, colon), column1, row1, c1, r1) ||
+        !end(ref.substr(colon + 1), column2, row2, c2, r2) || column1 != column2 || row1 != row2)
         return false;
-    if (!row1) {
-        first = 0;
-        last = XlsxSheet::kMaxRows - 1;
-    } else {
-        first = std::min(a, b);
-        last = std::max(a, b);
-    }
+    area = {std::min(c1, c2), std::max(c1, c2), std::min(r1, r2), std::max(r1, r2)};
+    if (!row1) area.row1 = 0, area.row2 = XlsxSheet::kMaxRows - 1;
+    if (!column1) area.column1 = 0, area.column2 = XlsxSheet::kMaxColumns - 1;
     return true;
 }
 
-// Whether the rows r1 to r2 hold some of the rows first to last and not all:
-// what holds none of them, or all, covers the same records after they move.
-bool splits(std::uint32_t r1, std::uint32_t r2, std::size_t first, std::size_t last) {
-    return r2 >= first && r1 <= last && !(r1 <= first && r2 >= last);
-}
-
-// The first reference of a list of ranges (separated by blanks) that splits
-// the rows first to last, or that is no reference; "" when there is none.
+// Of a list of ranges (separated by blanks) that together give one thing
+// its cells, the first one with which it holds some of the rows first to
+// last in a column and not all, or that is no reference; "" when there is
+// none. What holds none of the rows in a column, or all of them (in one range
+// or in several), holds the same records there after the rows move.
 std::string splittingRange(std::string_view list, std::size_t first, std::size_t last) {
+    std::vector<std::pair<std::string_view, Area>> held;
     std::size_t at = 0;
     while (at < list.size()) {
         if (std::isspace(static_cast<unsigned char>(list[at]))) {
@@ -403,9 +402,36 @@ std::string splittingRange(std::string_view list, std::size_t first, std::size_t
         std::size_t end = at;
         while (end < list.size() && !std::isspace(static_cast<unsigned char>(list[end]))) ++end;
         const std::string_view ref = list.substr(at, end - at);
-        std::uint32_t r1 = 0, r2 = 0;
-        if (!rangeRows(ref, r1, r2) || splits(r1, r2, first, last)) return std::string(ref);
+        Area area;
+        if (!rangeArea(ref, area)) return std::string(ref);
+        if (area.row2 >= first && area.row1 <= last) held.push_back({ref, area});
         at = end;
+    }
+    // Column by column, between the columns where a range begins or ends.
+    std::vector<std::uint32_t> edges;
+    for (const auto& [ref, area] : held) {
+        edges.push_back(area.column1);
+        edges.push_back(area.column2 + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (const std::uint32_t column : edges) {
+        std::vector<std::pair<std::size_t, std::size_t>> rows;
+        std::string_view named;
+        for (const auto& [ref, area] : held) {
+            if (area.column1 > column || area.column2 < column) continue;
+            rows.push_back(
+                {std::max<std::size_t>(area.row1, first), std::min<std::size_t>(area.row2, last)});
+            if (named.empty()) named = ref;
+        }
+        if (rows.empty()) continue;
+        std::sort(rows.begin(), rows.end());
+        std::size_t reached = first;  // every row before it is held
+        for (const auto& [from, to] : rows) {
+            if (from > reached) break;
+            reached = std::max(reached, to + 1);
+        }
+        if (reached <= last) return std::string(named);
     }
     return "";
 }

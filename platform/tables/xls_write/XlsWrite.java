@@ -9,6 +9,7 @@ import java.lang.reflect.Field;
 import java.nio.charset.Charset;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.TreeSet;
 
 import org.apache.poi.EncryptedDocumentException;
 import org.apache.poi.hssf.OldExcelFormatException;
@@ -261,6 +262,42 @@ public final class XlsWrite {
     }
 
     /**
+     * Of the ranges that together give one thing its cells, the first one
+     * with which it holds some of the rows first to last in a column and not
+     * all; null when there is none. What holds none of the rows in a column,
+     * or all of them (in one range or in several), holds the same records
+     * there after the rows move.
+     */
+    static CellRangeAddress splitting(CellRangeAddress[] ranges, int first, int last) {
+        List<CellRangeAddress> held = new ArrayList<>();
+        TreeSet<Integer> edges = new TreeSet<>();
+        for (CellRangeAddress r : ranges) {
+            if (r.getLastRow() < first || r.getFirstRow() > last) continue;
+            held.add(r);
+            edges.add(r.getFirstColumn());
+            edges.add(r.getLastColumn() + 1);
+        }
+        for (int column : edges) {
+            List<int[]> rows = new ArrayList<>();
+            CellRangeAddress named = null;
+            for (CellRangeAddress r : held) {
+                if (r.getFirstColumn() > column || r.getLastColumn() < column) continue;
+                rows.add(new int[] {Math.max(r.getFirstRow(), first), Math.min(r.getLastRow(), last)});
+                if (named == null) named = r;
+            }
+            if (rows.isEmpty()) continue;
+            rows.sort((a, b) -> Integer.compare(a[0], b[0]));
+            int reached = first;
+            for (int[] r : rows) {
+                if (r[0] > reached) break;
+                reached = Math.max(reached, r[1] + 1);
+            }
+            if (reached <= last) return named;
+        }
+        return null;
+    }
+
+    /**
      * What is anchored to the cells of the rows besides their values: notes
      * (which this format keeps as drawings the writer cannot move with their
      * cells), pictures and other drawings, and the ranges of data validations,
@@ -295,15 +332,14 @@ public final class XlsWrite {
             }
         }
         for (HSSFDataValidation v : sheet.getDataValidations()) {
-            for (CellRangeAddress r : v.getRegions().getCellRangeAddresses())
-                if (splits(r.getFirstRow(), r.getLastRow(), first, last))
-                    throw new Refusal("a data validation on " + r.formatAsString());
+            CellRangeAddress r = splitting(v.getRegions().getCellRangeAddresses(), first, last);
+            if (r != null) throw new Refusal("a data validation on " + r.formatAsString());
         }
         SheetConditionalFormatting formats = sheet.getSheetConditionalFormatting();
         for (int i = 0; i < formats.getNumConditionalFormattings(); ++i) {
-            for (CellRangeAddress r : formats.getConditionalFormattingAt(i).getFormattingRanges())
-                if (splits(r.getFirstRow(), r.getLastRow(), first, last))
-                    throw new Refusal("a conditional format on " + r.formatAsString());
+            CellRangeAddress r = splitting(
+                formats.getConditionalFormattingAt(i).getFormattingRanges(), first, last);
+            if (r != null) throw new Refusal("a conditional format on " + r.formatAsString());
         }
         for (int i = 0; i < book.getNumberOfNames(); ++i) {
             HSSFName name = book.getNameAt(i);

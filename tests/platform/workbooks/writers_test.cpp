@@ -281,6 +281,7 @@ TEST(XlsWriter, RowsWithNotesOrDrawingsKeepTheirPlaceAndRangesOverAllOfThemMove)
         {"validation_all.xls", ""},
         {"format_part.xls", "a conditional format on A4:A6"},
         {"format_all.xls", ""},
+        {"format_pieces.xls", ""},
         {"filter_part.xls", "a filter on $A$1:$E$20"},
         {"filter_all.xls", ""},
     };

@@ -528,7 +528,8 @@ TEST(XlsxWorkbook, RowsUnderAControlKeepTheirPlace) {
 }
 
 // The ranges a sheet keeps in its own part, as Excel and other writers write
-// them: whole columns and rows, absolute references, lists of ranges, the
+// them: whole columns and rows, absolute references, lists of ranges (one
+// thing's cells, which may hold all the moved rows of a column together), the
 // ranges of extension lists. Rows 2 to 6 move.
 TEST(XlsxWorkbook, RangesOfTheSheetThatHoldSomeOfTheMovedRowsKeepThemInPlace) {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -538,6 +539,14 @@ TEST(XlsxWorkbook, RangesOfTheSheetThatHoldSomeOfTheMovedRowsKeepThemInPlace) {
          "a data validation on D3"},
         {"<dataValidations><dataValidation sqref=\"B2:\"/></dataValidations>",
          "a data validation on B2:"},
+        // Pieces that together hold every moved row of their columns, as Excel
+        // leaves a range it split.
+        {"<conditionalFormatting sqref=\"A5:B6 A2:B4 C1:C9\"><cfRule/></conditionalFormatting>",
+         ""},
+        {"<conditionalFormatting sqref=\"A5:B6 A2:A4\"><cfRule/></conditionalFormatting>",
+         "a conditional format on A5:B6"},
+        {"<conditionalFormatting sqref=\"A2:A3 A5:A6\"><cfRule/></conditionalFormatting>",
+         "a conditional format on A2:A3"},
         {"<conditionalFormatting sqref=\"$A$1:$A$6\"><cfRule/></conditionalFormatting>", ""},
         {"<conditionalFormatting sqref=\"3:4\"><cfRule/></conditionalFormatting>",
          "a conditional format on 3:4"},
