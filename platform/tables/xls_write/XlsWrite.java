@@ -401,6 +401,9 @@ public final class XlsWrite {
 
     static void reorder(Sheet sheet, int first, int[] order) throws Refusal {
         int last = first + order.length - 1;
+        // What is anchored to the cells besides them was checked by --check,
+        // which the programs ask before every move: reading it here would
+        // write the drawing back as the library builds it.
         checkMovable(sheet, first, last);
         SavedRow[] saved = new SavedRow[order.length];
         for (int k = 0; k < order.length; ++k) {
