@@ -308,7 +308,12 @@ public final class XlsWrite {
     static void checkAnchored(HSSFWorkbook book, int index, int first, int last)
             throws Refusal {
         HSSFSheet sheet = book.getSheetAt(index);
-        HSSFPatriarch drawing = sheet.getDrawingPatriarch();
+        HSSFPatriarch drawing;
+        try {
+            drawing = sheet.getDrawingPatriarch();
+        } catch (RuntimeException e) {
+            throw new Refusal("drawings the writer cannot read");
+        }
         if (drawing != null) {
             for (HSSFShape shape : drawing.getChildren()) {
                 if (shape instanceof HSSFComment) {
