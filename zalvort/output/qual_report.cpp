@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/print/font_metrics.h"
+#include "platform/print/page_fit.h"
 #include "platform/print/print_job.h"
 #include "platform/text/numbers.h"
 #include "zalvort/output/printout.h"
@@ -1012,6 +1013,7 @@ void printQualReport(Session& session, ReportRates& rates) {
     bool originMark = false;
     printCopies(frame, std::string(qualJobTitle), "qualification report",
                 [&](platform::print::PrintJob& job) {
+                    job.canvas().fitWidth(platform::print::reportLayoutWidth);
                     QualReport report(session, rates, job);
                     report.copy(originMark);
                 });
