@@ -895,7 +895,8 @@ QtPrinter::QtPrinter(std::filesystem::path printoutsDir, bool usePrinters)
 QtPrinter::~QtPrinter() = default;
 
 std::string QtPrinter::name() const {
-    if (!toPrinter_ && !namedFile_.empty()) return "PDF file " + namedFile_.string();
+    if (!toPrinter_ && !namedFile_.empty())
+        return "PDF file " + namedFile_.string() + std::string(namedFileRule);
     if (!toPrinter_) return "PDF files in " + printoutsDir_.string();
     return printer_->printerName().toStdString();
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,6 +252,87 @@ TEST(PrinterSetup, PrintToFileSendsTheRunsPrintoutsToTheFileNamed) {
                                         (dir / "chosen/Mailing.pdf").string() + "."));
     // The printouts folder, made for the dialog, holds nothing.
     EXPECT_TRUE(std::filesystem::is_empty(dir / "printouts"));
+}
+
+// Page Setup with Print to File, `named` typed as its file and OK clicked, as
+// a person does: the text of any box Qt's dialog put up over it (each closed
+// as Escape closes it: No to a question), and whether Page Setup was
+// confirmed.
+struct SetupClosed {
+    QString box;
+    bool confirmed = false;
+};
+SetupClosed okWithFileNamed(platform::print::QtPrinter& printer, const std::string& named) {
+    SetupClosed closed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (auto* printers = dialog->findChild<QComboBox*>("printers"))
+            printers->setCurrentIndex(printers->count() - 1);
+        auto* file = dialog->findChild<QLineEdit*>("filename");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(file && buttons);
+        file->setText(QString::fromStdString(named));
+        QTimer boxes;
+        QObject::connect(&boxes, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                closed.box += box->text();
+                box->reject();
+            }
+        });
+        boxes.start(0);
+        buttons->button(QDialogButtonBox::Ok)->click();
+        boxes.stop();
+        if (dialog->isVisible()) dialog->reject();
+    });
+    closed.confirmed = zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup");
+    return closed;
+}
+
+// A PDF file named in Page Setup that is there already is never written over
+// (the printouts are numbered beside it), so no question offers to; the
+// printer's name says how the printouts are named. A folder is still refused.
+TEST(PrinterSetup, AFileThatIsThereIsTakenWithoutAnOverwriteQuestion) {
+    zvtest::qtApp();
+    zvtest::TempDir dir;
+    std::filesystem::create_directories(dir / "chosen");
+    platform::text::writeFileAtomically(dir / "chosen/existing.pdf", "kept");
+    struct Case {
+        const char* named;
+        bool confirmed;
+        const char* box;  // a part of the box's text, "" for none
+    };
+    const Case cases[] = {
+        {"chosen/existing.pdf", true, ""},
+        {"chosen/new.pdf", true, ""},
+        {"chosen", false, "is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        platform::print::QtPrinter printer(dir / "printouts", false);
+        const SetupClosed closed = okWithFileNamed(printer, (dir / c.named).string());
+        EXPECT_EQ(closed.confirmed, c.confirmed);
+        if (*c.box) {
+            EXPECT_TRUE(closed.box.contains(QString::fromLatin1(c.box)))
+                << closed.box.toStdString();
+        } else {
+            EXPECT_TRUE(closed.box.isEmpty()) << closed.box.toStdString();
+        }
+        if (!c.confirmed) continue;
+        EXPECT_EQ(printer.namedFile(), dir / c.named);
+        EXPECT_EQ(printer.name(), "PDF file " + (dir / c.named).string() +
+                                      std::string(platform::print::namedFileRule));
+    }
+    EXPECT_EQ(platform::text::readFileBytes(dir / "chosen/existing.pdf"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(dir / "chosen/new.pdf"));
+
+    // What is printed then goes beside the file, which stays as it was.
+    platform::print::QtPrinter printer(dir / "printouts", false);
+    ASSERT_TRUE(okWithFileNamed(printer, (dir / "chosen/existing.pdf").string()).confirmed);
+    auto job = printer.beginJob("Tags", "Tags");
+    job->canvas().textOut(36, 36, "Tags");
+    EXPECT_EQ(job->end(), (dir / "chosen/existing-2.pdf").string());
+    EXPECT_EQ(platform::text::readFileBytes(dir / "chosen/existing.pdf"), "kept");
 }
 
 // Page Setup with its Properties window opened: `choose` is given the page
