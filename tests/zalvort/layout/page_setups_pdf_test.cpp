@@ -85,6 +85,9 @@ struct Category {
 const std::vector<Category>& categories() {
     static const std::vector<Category> list = {
         {"SAL", {}},
+        {"FAL", {{1, "1"}}},
+        // Two parts of the postage computation, pound-rated.
+        {"SCOF", {{3, "2"}, {11, "2"}, {4, "1"}, {5, "4.0"}}},
         // The Periodicals computation fills the summary page and more.
         {"PAF", {{1, "2"}, {3, "2"}}},
     };
