@@ -401,18 +401,17 @@ TEST(PrinterSetup, PropertiesShowsThePageOfThePrintoutsAndSetsIt) {
 }
 
 // A box Qt's own dialogs show is said on the terminal as the program's own
-// are, with the button that answered it: here Page Setup's question about a
-// file that is there already, answered No and then Yes. The program's own
-// boxes are said once.
-TEST(QtUi, AQuestionOfQtsOwnDialogsIsSaidWithItsAnswer) {
+// are, with the button that answered it: here Page Setup's refusal of a folder
+// named as its file, twice. The program's own boxes are said once.
+TEST(QtUi, ABoxOfQtsOwnDialogsIsSaidWithItsAnswer) {
     zvtest::qtApp();
     zvtest::TempDir dir;
-    platform::text::writeFileAtomically(dir / "there.pdf", "%PDF-1.4\n");
+    std::filesystem::create_directories(dir / "there.pdf");
     platform::print::QtPrinter printer(dir / "printouts", false);
     zalvort::gui::QtUi ui;
     std::ostringstream terminal;
     ui.sayBoxesOn(terminal, "zalvort");
-    std::vector<std::string> answers = {"No", "Yes"};
+    std::vector<std::string> answers = {"OK", "OK"};
     std::function<void()> answerNext = [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return QTimer::singleShot(20, answerNext);
@@ -437,14 +436,17 @@ TEST(QtUi, AQuestionOfQtsOwnDialogsIsSaidWithItsAnswer) {
             QTimer::singleShot(0, answerNext);
             ok->click();
         }
+        dialog->findChild<QLineEdit*>("filename")
+            ->setText(QString::fromStdString((dir / "new.pdf").string()));
+        ok->click();
         if (dialog->isVisible()) dialog->reject();
     });
     EXPECT_TRUE(zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup"));
     EXPECT_TRUE(answers.empty());
     const std::string said = terminal.str();
-    const std::string question = "zalvort question: " + (dir / "there.pdf").string() +
-                                 " already exists.\nDo you want to overwrite it?\n";
-    EXPECT_EQ(said, question + "  (answered No)\n" + question + "  (answered Yes)\n");
+    const std::string refusal = "zalvort warning: " + (dir / "there.pdf").string() +
+                                " is a directory.\nPlease choose a different file name.\n";
+    EXPECT_EQ(said, refusal + refusal);
     QTimer::singleShot(0, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
             box->accept();
