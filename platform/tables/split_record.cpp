@@ -195,7 +195,18 @@ std::vector<std::size_t> fieldCountsOfLine(std::string_view listType, std::strin
 bool fieldCountDiffers(std::string_view listType, std::size_t fieldCount, std::string_view line) {
     if (line.empty()) return false;
     const std::vector<std::size_t> counts = fieldCountsOfLine(listType, line);
-    return std::find(counts.begin(), counts.end(), fieldCount) == counts.end();
+    if (std::find(counts.begin(), counts.end(), fieldCount) != counts.end()) return false;
+    // The bar that ends the line read as the one before an empty last field.
+    return !(listType == "Ascii Bar-Delimited" && line.ends_with('|') &&
+             counts.front() + 1 == fieldCount);
+}
+
+bool fieldCountMisfits(std::string_view listType, std::size_t fieldCount, std::string_view line) {
+    if (!fieldCountDiffers(listType, fieldCount, line)) return false;
+    if (listType == "Ascii Bar-Delimited") return true;
+    // Read as fieldSpans cuts it: a line no reading gives the list's count
+    // is cut with its curly quotes as quotes.
+    return fieldsOfLine(listType, line) > fieldCount;
 }
 
 }  // namespace platform::tables

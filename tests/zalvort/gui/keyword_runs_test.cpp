@@ -1,9 +1,11 @@
 // The built program run from the command line, without a screen, as a script
 // would run it: what it did shows in its exit status and in the list.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -635,23 +637,24 @@ TEST(KeywordRuns, TheFirstLineIsCountedAlikeEverywhereAndStaysFirst) {
 }
 
 // A quote in the last record that never closes would take the results
-// written after it: the list is refused when it is read, before any sort or
-// report, with the line named.
-TEST(KeywordRuns, AQuoteLeftOpenIsNamedBeforeAnyWorkAndTheListLeft) {
+// written after it: its line is left out of the sort, named, and kept byte
+// for byte as the list's last line, and the other records are sorted.
+TEST(KeywordRuns, AQuoteLeftOpenLeavesItsLineOutAndAsItWas) {
     zvtest::TempDir dir;
     std::string text = "Name,Zip,Tray,Note\r\n";
     for (int i = 0; i < 250; ++i)
         text += "Name " + std::to_string(i) + ",12203-" + std::to_string(1000 + i) + ",,x\r\n";
-    text += "Last,12203-2000,\"open,x\r\n";  // a quote in the tray field that never closes
+    const std::string open = "Last,12203-2000,\"open,x";  // a tray field's quote that never closes
+    text += open + "\r\n";
     writeFileAtomically(dir / "list.txt", text);
     ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
-    EXPECT_EQ(run.status, 1) << run.messages;
-    EXPECT_NE(run.messages.find("Line 252 opens a quote that nothing closes on that line"),
+    EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.messages.find("1 whose line does not hold the list's 4 fields (line 252)"),
               std::string::npos)
         << run.messages;
-    EXPECT_EQ(readFileBytes(dir / "list.txt"), text);
-    EXPECT_FALSE(fs::exists(dir / "home" / "ZvSort1.txt"));
-    EXPECT_FALSE(fs::exists(dir / "home" / "printouts"));
+    const std::string written = readFileBytes(dir / "list.txt");
+    EXPECT_TRUE(written.ends_with("\r\n" + open + "\r\n")) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 252);
 }
 
 TEST(KeywordRuns, AByteOrderMarkIsNoPartOfTheFirstRecordAndStaysInFront) {
