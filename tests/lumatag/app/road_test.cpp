@@ -481,6 +481,30 @@ TEST(AddBarcodesRoad, AColumnBesideTheNamedFieldsChangesNoBarcode) {
     }
 }
 
+// A comma list without names whose first record holds the letters ZIP
+// ("ZIPCAR INC", "ZIPPORAH") gets a barcode on that record too, and every
+// record the barcode it gets with other letters there.
+TEST(AddBarcodesRoad, AFirstRecordHoldingTheLettersZipIsBarcoded) {
+    const std::vector<listgen::Record> made = wholeZipRecords(50, 31);
+    auto listWith = [&](const std::string& firstName, const std::string& firstCompany) {
+        std::vector<std::vector<std::string>> records;
+        for (std::size_t r = 0; r < made.size(); ++r)
+            records.push_back({r == 0 ? firstName : made[r].name,
+                               r == 0 ? firstCompany : "ACME INC", made[r].address, made[r].city,
+                               made[r].state, made[r].zip});
+        return listOf(records, ',');
+    };
+    const std::vector<std::string> expected =
+        barcodesAfter(listWith(made[0].name, "ACME INC"), listType::comma, 0, 6);
+    ASSERT_EQ(expected.size(), made.size());
+    for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
+    for (const auto& [name, company] : std::vector<std::pair<std::string, std::string>>{
+             {made[0].name, "ZIPCAR INC"}, {"ZIPPORAH JONES", "ACME INC"}}) {
+        SCOPED_TRACE(name + ", " + company);
+        EXPECT_EQ(barcodesAfter(listWith(name, company), listType::comma, 0, 6), expected);
+    }
+}
+
 // A person's column of numbers in a list without names is no serial column,
 // however many pieces this home has numbered: the customer numbers stay byte
 // for byte, the serials go to a new column, and the run says why. The column
