@@ -267,6 +267,10 @@ TEST(AddressListGuess, TheAddressLinesAreTheAddressFieldAndTheLinesAfterIt) {
          {.zip9 = 3, .address = 1, .barcode = 2},
          {1}},
         {{"NAME", "ADDRESS1", "ADDRESS2", "ZIP"}, {.zip9 = 3}, {}},
+        // The address field's own name with a higher number, whatever it is.
+        {{"NAME", "LINE 1", "LINE 2", "CITY", "ZIP"}, {.zip9 = 4, .address = 1}, {1, 2}},
+        {{"NAME", "MAIL1", "MAIL2", "MAIL3", "ZIP"}, {.zip9 = 4, .address = 1}, {1, 2, 3}},
+        {{"NAME", "LINE 1", "NOTE 2", "CITY", "ZIP"}, {.zip9 = 4, .address = 1}, {1}},
     };
     for (const ByNames& c : byNames) {
         SCOPED_TRACE(testing::PrintToString(c.names));

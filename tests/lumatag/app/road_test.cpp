@@ -505,6 +505,29 @@ TEST(AddBarcodesRoad, AFirstRecordHoldingTheLettersZipIsBarcoded) {
     }
 }
 
+// In a list with names the address lines are those its names tell: a
+// COMPANY column between the ADDRESS and the CITY, holding on some records a
+// firm whose name begins with a number, is no address line, so each record
+// gets the barcode it gets without that column.
+TEST(AddBarcodesRoad, AListWithNamesTakesItsAddressLinesByTheirNames) {
+    const std::vector<listgen::Record> made = wholeZipRecords(60, 37);
+    const char* const firms[] = {"3 GUYS PIZZA", "21 CLUB", "84 LUMBER", "7 SEAS TRAVEL"};
+    std::vector<std::vector<std::string>> plain, withCompany;
+    for (std::size_t r = 0; r < made.size(); ++r) {
+        const listgen::Record& m = made[r];
+        plain.push_back({m.name, m.address, m.city, m.state, m.zip});
+        withCompany.push_back(
+            {m.name, m.address, r % 5 == 1 ? firms[r % 4] : "", m.city, m.state, m.zip});
+    }
+    const std::vector<std::string> expected =
+        barcodesAfter(listOf(plain, ',', "NAME,ADDRESS,CITY,STATE,ZIP"), listType::merge, 1, 5);
+    ASSERT_EQ(expected.size(), made.size());
+    for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
+    EXPECT_EQ(barcodesAfter(listOf(withCompany, ',', "NAME,ADDRESS,COMPANY,CITY,STATE,ZIP"),
+                            listType::merge, 1, 6),
+              expected);
+}
+
 // A person's column of numbers in a list without names is no serial column,
 // however many pieces this home has numbered: the customer numbers stay byte
 // for byte, the serials go to a new column, and the run says why. The column
