@@ -196,6 +196,9 @@ struct RoleFault {
     platform::ui::MessageKind kind;
 };
 // The faults of one pass over the chosen roles, in the order they are told.
+// A whole-ZIP field whose first records hold 5-digit ZIP codes and none a
+// ZIP+4 tells no ZIP code a barcode can be made of: the ZIP code fields are
+// asked for.
 std::vector<RoleFault> checkRoles(const FieldRoles& roles, const AddressList& list,
                                   const TextList& prefsList);
 
