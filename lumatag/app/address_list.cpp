@@ -125,12 +125,18 @@ void guessFromNames(const std::vector<std::string>& rawNames, FieldRoles& roles)
     apply({"SERIAL"}, Role::serial);
 }
 
+bool zipAnswered(const FieldRoles& r) {
+    return (r[Role::zip5] >= 0 && r[Role::zip4] >= 0) || r[Role::zip9] >= 0;
+}
+
+bool placeAnswered(const FieldRoles& r) {
+    return r[Role::address] >= 0 || r[Role::dp] >= 0;
+}
+
 bool namesSuffice(const FieldRoles& r, const TextList& prefs) {
-    const bool zip = (r[Role::zip5] >= 0 && r[Role::zip4] >= 0) || r[Role::zip9] >= 0;
-    const bool place = r[Role::address] >= 0 || r[Role::dp] >= 0;
     const bool barcode = r[Role::barcode] >= 0 || prefs.at(2) != "0";
     const bool serial = r[Role::serial] >= 0 || prefs.at(1) != "0" || prefs.at(19) == "2";
-    return zip && place && barcode && serial;
+    return zipAnswered(r) && placeAnswered(r) && barcode && serial;
 }
 
 FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefs) {
@@ -535,14 +541,22 @@ void guessFromValues(const std::vector<std::vector<std::string>>& samples, const
     for (std::size_t i = 0; i < 3; ++i)
         if (i < samples.size()) c[i] = sampleCandidates(samples[i], prefs);
     const bool imb = intelligentMail(prefs);
+    // What the names answer the values never change: a field named for the
+    // whole ZIP code, or for its first five and its +4, tells where the ZIP
+    // code is, and a named address or delivery point where the piece goes.
+    // An age, a class year or a store number beside them is no +4 and no
+    // delivery point.
+    const bool zipNamed = zipAnswered(roles);
+    const bool placeNamed = placeAnswered(roles);
     for (Role role : allRoles) {
         if (roles[role] >= 0 || role == Role::address) continue;
         if (!imb && (role == Role::OEL || role == Role::serial)) continue;
+        if (zipNamed && (role == Role::zip5 || role == Role::zip4 || role == Role::zip9)) continue;
+        if (placeNamed && role == Role::dp) continue;
         roles[role] = zalvort::input::majorityOfThree(c[0][role], c[1][role], c[2][role]);
     }
     // A bar list never takes its address from values.
-    if (roles[Role::address] < 0 && !barList)
-        roles[Role::address] = streetAddressField(samples, roles);
+    if (!placeNamed && !barList) roles[Role::address] = streetAddressField(samples, roles);
 }
 
 void adjustBeforeDialog(FieldRoles& roles) {
@@ -620,6 +634,28 @@ std::string addColumnsHint(const AddressList& list, int barcodeWidth, int serial
     return text + ", then start Lumatag on it again.";
 }
 
+// Whether the whole-ZIP field holds ZIP codes without their +4 on the list's
+// first records, read as the barcodes read them: five digits on some, a
+// ZIP+4 on none. No barcode is made of them; the person must name the field
+// of the +4.
+bool wholeZipWithoutPlus4(const AddressList& list, const FieldRoles& roles) {
+    const int zip = roles[Role::zip9];
+    if (zip < 0 || !list.source) return false;
+    const platform::tables::ZipFields zips = zipFieldsOf(roles);
+    std::vector<std::string> fields;
+    bool fiveDigits = false;
+    for (const std::size_t r : platform::tables::sampleRecords(*list.source, streetSamples)) {
+        list.source->readFields(r, static_cast<std::size_t>(std::max(list.fields, 0)), fields);
+        platform::tables::readZipCells(*list.source, r, zips, fields);
+        if (!recordZipText(fields, roles).empty()) return false;
+        if (static_cast<std::size_t>(zip) >= fields.size()) continue;
+        const std::string_view value =
+            platform::text::trimmed(fields[static_cast<std::size_t>(zip)]);
+        if (value.size() == 5 && digitsOnly(value)) fiveDigits = true;
+    }
+    return fiveDigits;
+}
+
 }  // namespace
 
 std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
@@ -636,7 +672,8 @@ std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
         return has > 0 && has < width;
     };
     const bool noPlace = r[Role::address] < 0 && r[Role::dp] < 0;
-    const bool noZip = r[Role::zip9] < 0 && (r[Role::zip5] < 0 || r[Role::zip4] < 0);
+    const bool noZip = (r[Role::zip9] < 0 && (r[Role::zip5] < 0 || r[Role::zip4] < 0)) ||
+                       wholeZipWithoutPlus4(list, r);
 
     if (!intelligentMail(prefs)) {
         if (noPlace) fail(std::string(addressListMessage::needDeliveryPoint), MessageKind::Warning);

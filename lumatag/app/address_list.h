@@ -117,6 +117,11 @@ std::string listTypeByExtension(const std::filesystem::path& path);
 // The roles the field names give (upper-cased, exact matches, a later match
 // winning).
 void guessFromNames(const std::vector<std::string>& names, FieldRoles& roles);
+// Where the ZIP code is, told by the roles: a whole ZIP field, or the fields
+// of its first five and its +4.
+bool zipAnswered(const FieldRoles& roles);
+// Where the piece goes, told by the roles: an address or delivery point field.
+bool placeAnswered(const FieldRoles& roles);
 // True when the names told enough for the road not to look at values.
 bool namesSuffice(const FieldRoles& roles, const TextList& prefsList);
 // The candidates one sample record gives, the address aside.
@@ -171,6 +176,9 @@ std::vector<int> addressLineFields(const AddressList& list, const FieldRoles& ro
 std::string deliveryLine(const std::vector<std::string>& fields, std::span<const int> lines);
 // Roles still unknown take the field two of the first three samples agree
 // on; the street address is the one streetAddressField finds in them all.
+// What `roles` already answer stays as it is: with the ZIP code's fields
+// known (zipAnswered) no ZIP field is taken from values, and with an address
+// or delivery point field known (placeAnswered) neither of them is.
 void guessFromValues(const std::vector<std::vector<std::string>>& samples,
                      const TextList& prefsList, bool barList, FieldRoles& roles);
 // A delivery point makes the address unneeded; split ZIP fields win over a
@@ -188,6 +196,9 @@ struct RoleFault {
     platform::ui::MessageKind kind;
 };
 // The faults of one pass over the chosen roles, in the order they are told.
+// A whole-ZIP field whose first records hold 5-digit ZIP codes and none a
+// ZIP+4 tells no ZIP code a barcode can be made of: the ZIP code fields are
+// asked for.
 std::vector<RoleFault> checkRoles(const FieldRoles& roles, const AddressList& list,
                                   const TextList& prefsList);
 

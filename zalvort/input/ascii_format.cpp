@@ -2,6 +2,7 @@
 
 #include "platform/tables/split_record.h"
 #include "platform/tables/text_record_source.h"
+#include "platform/text/numbers.h"
 #include "zalvort/input/list_types.h"
 
 namespace zalvort::input {
@@ -40,9 +41,34 @@ bool zipAt(std::string_view line, std::size_t i) {
            (line[i + 2] | 0x20) == 'p';
 }
 
+bool isZipCode(std::string_view value) {
+    auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (value.size() == 5 || value.size() == 9) return digits(value);
+    return value.size() == 10 && value[5] == '-' && digits(value.substr(0, 5)) &&
+           digits(value.substr(6));
+}
+
+// Whether a field of the line, cut as the records of its list are cut, holds
+// a ZIP code a record is read with: 5 or 9 digits, or 5 digits, a dash and 4.
+// No line of field names holds one, whatever its letters ("ZIPCAR INC").
+bool holdsZipCode(std::string_view line) {
+    const bool separated = line.find_first_of("\t|") != std::string_view::npos;
+    const platform::tables::SplitWay way =
+        separated ? platform::tables::SplitWay::Separator : platform::tables::SplitWay::Comma;
+    std::vector<platform::tables::FieldSpan> spans;
+    platform::tables::fieldSpans(way, line.size() + 1, line, spans);
+    for (const platform::tables::FieldSpan& span : spans)
+        if (isZipCode(platform::text::trimmed(platform::tables::fieldValue(line, span))))
+            return true;
+    return false;
+}
+
 // A line of field names has no digits, or names the ZIP code's field; an
 // address has a house number or a ZIP code.
 bool namesFields(std::string_view line) {
+    if (holdsZipCode(line)) return false;
     bool digit = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] >= '0' && line[i] <= '9') digit = true;
@@ -114,7 +140,8 @@ std::string listTypeOfFirstLine(std::string_view line) {
         if (!((c >= '0' && c <= '9') || c == '-' || c == ' ')) zipOnly = false;
         if (zipAt(line, i)) zip = true;
     }
-    if (commaLike) return std::string(zip ? listType::merge : listType::comma);
+    if (commaLike)
+        return std::string(zip && !holdsZipCode(line) ? listType::merge : listType::comma);
     if (zipOnly) return std::string(listType::tab);
     return "";
 }

@@ -42,8 +42,9 @@ std::string cannotReadKindMessage(std::string_view program = "Zalvort",
 std::string misfitLineSentence(const std::filesystem::path& path, int fields, int expected);
 
 // The type a first line tells: a tab gives a tab list, a bar a bar list, a
-// comma or a double quote a comma list (a merge list when it names "ZIP"), and
-// a line of digits, hyphens and blanks only a one-field tab list; "" for any
+// comma or a double quote a comma list (a merge list when it names "ZIP" and
+// none of its fields holds a ZIP code, which only a record does), and a line
+// of digits, hyphens and blanks only a one-field tab list; "" for any
 // other line, an empty one too.
 std::string listTypeOfFirstLine(std::string_view firstLine);
 // The type of a text list from its first line: one of the four ASCII type texts,

@@ -151,13 +151,23 @@ void guessFromValues(const std::vector<std::string>& pass1, const std::vector<st
     PassCandidates a = valuePass(pass1, columns);
     PassCandidates b = valuePass(pass2, columns);
     PassCandidates c = valuePass(pass3, columns);
-    columns.zipColumn = majorityOfThree(a.zip, b.zip, c.zip);
-    columns.zip5Column = majorityOfThree(a.zip5, b.zip5, c.zip5);
-    columns.zip4Column = majorityOfThree(a.zip4, b.zip4, c.zip4);
-    columns.stateColumn = majorityOfThree(a.state, b.state, c.state);
-    columns.cityStateColumn = majorityOfThree(a.cityState, b.cityState, c.cityState);
-    columns.endorsementColumn = majorityOfThree(a.endorsement, b.endorsement, c.endorsement);
-    columns.cityColumn = majorityOfThree(a.city, b.city, c.city);
+    // What the names answer the values never change: the fields of the first
+    // five and the last four tell where the ZIP code is, and a city or a
+    // state field that the city and state are not in one field. A role the
+    // names left open takes what the values say.
+    const RoleColumns named = columns;
+    const bool zipNamed = named.zipColumn >= 0 || (named.zip5Column >= 0 && named.zip4Column >= 0);
+    auto fill = [](int& column, bool answered, int a, int b, int c) {
+        if (column < 0 && !answered) column = majorityOfThree(a, b, c);
+    };
+    fill(columns.zipColumn, zipNamed, a.zip, b.zip, c.zip);
+    fill(columns.zip5Column, zipNamed, a.zip5, b.zip5, c.zip5);
+    fill(columns.zip4Column, zipNamed, a.zip4, b.zip4, c.zip4);
+    fill(columns.stateColumn, named.cityStateColumn >= 0, a.state, b.state, c.state);
+    fill(columns.cityStateColumn, named.cityColumn >= 0 || named.stateColumn >= 0, a.cityState,
+         b.cityState, c.cityState);
+    fill(columns.endorsementColumn, false, a.endorsement, b.endorsement, c.endorsement);
+    fill(columns.cityColumn, named.cityStateColumn >= 0, a.city, b.city, c.city);
 }
 
 void adjustZipColumns(RoleColumns& columns) {

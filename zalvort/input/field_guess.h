@@ -16,8 +16,11 @@ namespace zalvort::input {
 void guessFromHeader(const std::vector<std::string>& names, RoleColumns& columns);
 
 // The roles the values of three records suggest (each record's fields in field
-// order); the seven value roles take the majority of the three passes, the
-// fill-in roles and the county keep what the header gave.
+// order); of the seven value roles those the header left open take the
+// majority of the three passes, and the fill-in roles and the county keep
+// what the header gave. No ZIP role is taken from values once the header
+// named the complete ZIP or both its parts, no city-state field beside a
+// named city or state, and no city or state beside a named city-state.
 void guessFromValues(const std::vector<std::string>& pass1, const std::vector<std::string>& pass2,
                      const std::vector<std::string>& pass3, RoleColumns& columns);
 

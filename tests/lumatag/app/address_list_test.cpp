@@ -267,6 +267,10 @@ TEST(AddressListGuess, TheAddressLinesAreTheAddressFieldAndTheLinesAfterIt) {
          {.zip9 = 3, .address = 1, .barcode = 2},
          {1}},
         {{"NAME", "ADDRESS1", "ADDRESS2", "ZIP"}, {.zip9 = 3}, {}},
+        // The address field's own name with a higher number, whatever it is.
+        {{"NAME", "LINE 1", "LINE 2", "CITY", "ZIP"}, {.zip9 = 4, .address = 1}, {1, 2}},
+        {{"NAME", "MAIL1", "MAIL2", "MAIL3", "ZIP"}, {.zip9 = 4, .address = 1}, {1, 2, 3}},
+        {{"NAME", "LINE 1", "NOTE 2", "CITY", "ZIP"}, {.zip9 = 4, .address = 1}, {1}},
     };
     for (const ByNames& c : byNames) {
         SCOPED_TRACE(testing::PrintToString(c.names));
@@ -618,6 +622,83 @@ TEST(AddressListGuess, ASampleTakesAFieldOnlyWhenItPassesItsTest) {
     }
 }
 
+// In a list with names the values fill only the roles the names left open: a
+// column of ages, store numbers or class years beside a named ADDRESS and ZIP
+// is no delivery point and no +4, in every kind of list that has names. A ZIP
+// field of five digits without a +4 field stops the road with the ZIP code
+// message. A ZIP field the names do not tell is still found by its values.
+TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
+    const char* const streets[] = {"12 MAIN ST", "PO BOX 77", "4 ELM RD", "980 OAK AVE"};
+    const char* const zips[] = {"18104-1234", "18015-0077", "18042-4321", "18101-0980"};
+    struct Case {
+        const char* name;
+        const char* zipName;
+        const char* extraName;
+        std::string (*extra)(std::size_t record);
+        bool fiveDigitZips;  // no roles written: the ZIP code message
+    };
+    const std::vector<Case> cases = {
+        {"ages", "ZIP", "AGE", [](std::size_t r) { return std::to_string(18 + 23 * r % 78); },
+         false},
+        {"store numbers of two and three digits", "ZIP", "STORE",
+         [](std::size_t r) { return std::to_string(r % 2 ? 40 + r : 310 + r); }, false},
+        {"a ZIP field named otherwise, and ages", "MAIL ZIP", "AGE",
+         [](std::size_t r) { return std::to_string(18 + 23 * r % 78); }, false},
+        {"class years beside 5-digit ZIP codes", "ZIP", "CLASS YEAR",
+         [](std::size_t r) { return std::to_string(1960 + 7 * r); }, true},
+    };
+    enum class Kind { Merge, Bar, Sheet, Dbase };
+    const std::pair<Kind, const char*> kinds[] = {{Kind::Merge, "l.csv"},
+                                                  {Kind::Bar, "l.txt"},
+                                                  {Kind::Sheet, "l.xlsx"},
+                                                  {Kind::Dbase, "l.dbf"}};
+    for (const Case& c : cases)
+        for (const auto& [kind, file] : kinds) {
+            SCOPED_TRACE(std::string(c.name) + " in " + file);
+            const std::vector<std::string> names = {"NAME",  "ADDRESS", "CITY",
+                                                    "STATE", c.zipName, c.extraName};
+            std::vector<std::vector<std::string>> rows;
+            for (std::size_t r = 0; r < 8; ++r)
+                rows.push_back({"NAME " + std::to_string(r), streets[r % 4], "ALLENTOWN", "PA",
+                                std::string(zips[r % 4]).substr(0, c.fiveDigitZips ? 5 : 10),
+                                c.extra(r)});
+            // The barcodes go to a separate file: no field of a sheet or table
+            // is needed for them, and the serials the run numbers are not named.
+            RoadFixture f({{1, "0"}, {2, "1"}});
+            const fs::path list = f.dir / file;
+            if (kind == Kind::Sheet) {
+                if (!zvtest::writeMailWorkbook(list, names, rows))
+                    GTEST_FAIL() << "python3 with openpyxl is needed for the workbooks";
+            } else if (kind == Kind::Dbase) {
+                std::vector<zvtest::DbaseField> fields;
+                for (const std::string& name : names) fields.push_back({name, 12});
+                std::vector<zvtest::DbaseRecord> records;
+                for (const auto& row : rows) records.push_back({row});
+                f.write(file, zvtest::dbaseBytes(fields, records));
+            } else {
+                const char separator = kind == Kind::Bar ? '|' : ',';
+                std::string bytes = zvtest::textLine(separator, names) + "\r\n";
+                for (const auto& row : rows) bytes += zvtest::textLine(separator, row) + "\r\n";
+                f.write(file, bytes);
+            }
+            const std::string before = platform::text::readFileBytes(list);
+            f.arguments({list.string(), "NOSTOP"});
+            RoadContext road = f.context();
+            openAddressList(road);
+            if (c.fiveDigitZips) {
+                EXPECT_FALSE(f.written);
+                EXPECT_TRUE(f.ui.sawMessageContaining(addressListMessage::needZip));
+                EXPECT_EQ(platform::text::readFileBytes(list), before);
+                continue;
+            }
+            if (!f.written) {
+                for (const auto& shown : f.ui.shown()) ADD_FAILURE() << shown.text;
+                continue;
+            }
+            EXPECT_EQ(*f.written, rolesOf({.zip9 = 4, .address = 1}));
+        }
+}
+
 struct OpenCase {
     const char* name;
     const char* file;
@@ -837,11 +918,12 @@ TEST(AddressListChecks, MessagesOfAPassComeInTheirOrder) {
 
 TEST(AddressListChecks, TheDialogIsShownAgainUntilTheChecksPass) {
     RoadFixture f({{1, "1"}});
-    const fs::path list = f.write("l.txt", "John\t02134\r\nAnn\t02135\r\n");
+    const fs::path list = f.write("l.txt", "John\t02134\r\nAnn\t02135-0001\r\nBo\t02136\r\n");
     RoadContext road = f.context();
     f.ui.expectOpenFile(list.string());
-    // The guess finds no ZIP+4: the first Finish is refused, the second
-    // showing carries the transfer record on and the user names a whole ZIP.
+    // The guess finds no ZIP+4 on two of the three first records: the first
+    // Finish is refused, the second showing carries the transfer record on
+    // and the user names the field of the whole ZIP.
     f.ui.expectForm("TVerifyDlog", [](Form&) { return FormResult::Ok; });
     f.ui.expectForm("TVerifyDlog", [](Form& form) {
         auto& d = static_cast<FieldIdentification&>(form);

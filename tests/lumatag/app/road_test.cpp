@@ -172,8 +172,9 @@ TEST(AddBarcodesRoad, WithoutAScreenAFailedSetupEndsTheRoad) {
 namespace listType = zalvort::input::listType;
 
 // `lumatag LIST NOWARN` without a screen from the list on: the guess, the
-// field window taking OK, the barcodes written. What it said on the terminal.
-std::string barcodeWithoutAScreen(RoadFixture& f, const fs::path& list) {
+// field window taking OK, the barcodes written. Whether it did its job, and
+// what it said on the terminal.
+std::pair<bool, std::string> roadWithoutAScreen(RoadFixture& f, const fs::path& list) {
     f.arguments({list.string(), "NOWARN"});
     std::ostringstream out;
     platform::ui::ConsoleUi console(out, "lumatag");
@@ -188,8 +189,15 @@ std::string barcodeWithoutAScreen(RoadFixture& f, const fs::path& list) {
                              opened, roles,
                              BarcodeRun{console, f.settings, f.commandLine, progress, {}, &out});
                      }};
-    EXPECT_TRUE(openAddressList(road)) << out.str();
-    return out.str();
+    const bool done = openAddressList(road);
+    return {done, out.str()};
+}
+
+// The same, for a road that did its job: what it said.
+std::string barcodeWithoutAScreen(RoadFixture& f, const fs::path& list) {
+    const auto [done, said] = roadWithoutAScreen(f, list);
+    EXPECT_TRUE(done) << said;
+    return said;
 }
 
 // The fields of each line of a text file, as many as the line has, as the
@@ -199,7 +207,9 @@ std::vector<std::vector<std::string>> fieldsOfLines(const fs::path& file, std::s
     std::vector<std::vector<std::string>> all(lines.count());
     std::vector<platform::tables::FieldSpan> spans;
     for (std::size_t n = 0; n < lines.count(); ++n) {
-        platform::tables::fieldSpans(platform::tables::splitWayOf(type), 16, lines.at(n), spans);
+        platform::tables::fieldSpans(platform::tables::splitWayOf(type),
+                                     platform::tables::fieldsOfLine(type, lines.at(n)), lines.at(n),
+                                     spans);
         for (const platform::tables::FieldSpan& span : spans)
             all[n].push_back(platform::tables::fieldValue(lines.at(n), span));
     }
@@ -419,6 +429,105 @@ TEST(AddBarcodesRoad, EachRecordIsBarcodedFromItsDeliveryLine) {
         EXPECT_EQ(barcodesAfter(listOf(twoLines, ','), listType::comma, 0, 6), expected) << "comma";
         EXPECT_EQ(barcodesAfter(listOf(twoLines, '\t'), listType::tab, 0, 6), expected) << "tab";
     }
+}
+
+// A list with names is barcoded from its named ADDRESS and ZIP whatever the
+// person's column beside them holds: ages or store numbers are no delivery
+// points, so each record gets the barcode it gets without that column. Class
+// years beside 5-digit ZIP codes are no +4: the road stops with the ZIP code
+// message and leaves the list as it was.
+TEST(AddBarcodesRoad, AColumnBesideTheNamedFieldsChangesNoBarcode) {
+    const std::vector<listgen::Record> made = wholeZipRecords(300, 29);
+    struct Case {
+        const char* name;
+        std::string (*value)(std::size_t record);
+    };
+    const Case cases[] = {
+        {"AGE", [](std::size_t r) { return std::to_string(18 + 37 * r % 78); }},
+        {"STORE", [](std::size_t r) { return std::to_string(r % 3 ? 10 + r % 90 : 100 + r); }},
+    };
+    const std::pair<char, std::string_view> kinds[] = {{',', listType::merge},
+                                                       {'|', listType::bar}};
+    for (const auto& [separator, type] : kinds) {
+        std::vector<std::vector<std::string>> plain;
+        for (const listgen::Record& m : made)
+            plain.push_back({m.name, m.address, m.city, m.state, m.zip});
+        const std::string names =
+            zvtest::textLine(separator, {"NAME", "ADDRESS", "CITY", "STATE", "ZIP"});
+        const std::vector<std::string> expected =
+            barcodesAfter(listOf(plain, separator, names), type, 1, 5);
+        ASSERT_EQ(expected.size(), made.size());
+        for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in a " + std::string(type) + " list");
+            std::vector<std::vector<std::string>> records = plain;
+            for (std::size_t r = 0; r < records.size(); ++r) records[r].push_back(c.value(r));
+            const std::string withColumn =
+                zvtest::textLine(separator, {"NAME", "ADDRESS", "CITY", "STATE", "ZIP", c.name});
+            EXPECT_EQ(barcodesAfter(listOf(records, separator, withColumn), type, 1, 6), expected);
+        }
+        SCOPED_TRACE(std::string("CLASS YEAR in a ") + std::string(type) + " list");
+        std::vector<std::vector<std::string>> fiveDigits;
+        for (std::size_t r = 0; r < made.size(); ++r)
+            fiveDigits.push_back({made[r].name, made[r].address, made[r].city, made[r].state,
+                                  made[r].zip.substr(0, 5), std::to_string(1960 + r % 60)});
+        RoadFixture f({{1, "1"}});
+        const std::string bytes = listOf(
+            fiveDigits, separator,
+            zvtest::textLine(separator, {"NAME", "ADDRESS", "CITY", "STATE", "ZIP", "CLASS YEAR"}));
+        const fs::path list = f.write("list.txt", bytes);
+        const auto [done, said] = roadWithoutAScreen(f, list);
+        EXPECT_FALSE(done);
+        EXPECT_NE(said.find(addressListMessage::needZip), std::string::npos) << said;
+        EXPECT_EQ(platform::text::readFileBytes(list), bytes);
+    }
+}
+
+// A comma list without names whose first record holds the letters ZIP
+// ("ZIPCAR INC", "ZIPPORAH") gets a barcode on that record too, and every
+// record the barcode it gets with other letters there.
+TEST(AddBarcodesRoad, AFirstRecordHoldingTheLettersZipIsBarcoded) {
+    const std::vector<listgen::Record> made = wholeZipRecords(50, 31);
+    auto listWith = [&](const std::string& firstName, const std::string& firstCompany) {
+        std::vector<std::vector<std::string>> records;
+        for (std::size_t r = 0; r < made.size(); ++r)
+            records.push_back({r == 0 ? firstName : made[r].name,
+                               r == 0 ? firstCompany : "ACME INC", made[r].address, made[r].city,
+                               made[r].state, made[r].zip});
+        return listOf(records, ',');
+    };
+    const std::vector<std::string> expected =
+        barcodesAfter(listWith(made[0].name, "ACME INC"), listType::comma, 0, 6);
+    ASSERT_EQ(expected.size(), made.size());
+    for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
+    for (const auto& [name, company] : std::vector<std::pair<std::string, std::string>>{
+             {made[0].name, "ZIPCAR INC"}, {"ZIPPORAH JONES", "ACME INC"}}) {
+        SCOPED_TRACE(name + ", " + company);
+        EXPECT_EQ(barcodesAfter(listWith(name, company), listType::comma, 0, 6), expected);
+    }
+}
+
+// In a list with names the address lines are those its names tell: a
+// COMPANY column between the ADDRESS and the CITY, holding on some records a
+// firm whose name begins with a number, is no address line, so each record
+// gets the barcode it gets without that column.
+TEST(AddBarcodesRoad, AListWithNamesTakesItsAddressLinesByTheirNames) {
+    const std::vector<listgen::Record> made = wholeZipRecords(60, 37);
+    const char* const firms[] = {"3 GUYS PIZZA", "21 CLUB", "84 LUMBER", "7 SEAS TRAVEL"};
+    std::vector<std::vector<std::string>> plain, withCompany;
+    for (std::size_t r = 0; r < made.size(); ++r) {
+        const listgen::Record& m = made[r];
+        plain.push_back({m.name, m.address, m.city, m.state, m.zip});
+        withCompany.push_back(
+            {m.name, m.address, r % 5 == 1 ? firms[r % 4] : "", m.city, m.state, m.zip});
+    }
+    const std::vector<std::string> expected =
+        barcodesAfter(listOf(plain, ',', "NAME,ADDRESS,CITY,STATE,ZIP"), listType::merge, 1, 5);
+    ASSERT_EQ(expected.size(), made.size());
+    for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
+    EXPECT_EQ(barcodesAfter(listOf(withCompany, ',', "NAME,ADDRESS,COMPANY,CITY,STATE,ZIP"),
+                            listType::merge, 1, 6),
+              expected);
 }
 
 // A person's column of numbers in a list without names is no serial column,

@@ -26,14 +26,18 @@ using zvtest::runWithoutScreen;
 using zvtest::zalvort;
 
 // The ZIP codes of a list: "00000" in every record, which neither program
-// can use, or Albany's 12203 with a ZIP+4 of each record's own.
-enum class Zips { Unusable, Albany };
+// can use (lumatag asks for the field of the +4 of a ZIP field of 5 digits);
+// "00000-000", a +4 a digit short, which lumatag reads and makes no barcode
+// of; or Albany's 12203 with a ZIP+4 of each record's own.
+enum class Zips { Unusable, ShortPlus4, Albany };
 
 constexpr int records = 150;
 
 std::vector<std::string> record(int i, Zips zips) {
     return {"Name " + std::to_string(i), std::to_string(i + 1) + " Main St", "ALBANY", "NY",
-            zips == Zips::Albany ? "12203-" + std::to_string(1000 + i) : "00000"};
+            zips == Zips::Albany       ? "12203-" + std::to_string(1000 + i)
+            : zips == Zips::ShortPlus4 ? "00000-000"
+                                       : "00000"};
 }
 
 // A text list of the records: with a header line and empty Barcode and
@@ -153,16 +157,20 @@ TEST(FailedRuns, EveryRunThatFailsLeavesTheListOrSaysWhatItWroteAndWhere) {
         Format format;
         bool zonesMissing = false;
         const char* written = "";  // the file written all the same, "" for none
+        Zips zips = Zips::Unusable;
     };
     const std::vector<Case> cases = {
-        {&lumatag, Format::Tab},
-        {&lumatag, Format::Comma},
-        {&lumatag, Format::Bar},
+        {&lumatag, Format::Tab, false, "", Zips::ShortPlus4},
+        {&lumatag, Format::Comma, false, "", Zips::ShortPlus4},
+        {&lumatag, Format::Bar, false, "", Zips::ShortPlus4},
+        {&lumatag, Format::Merge, false, "", Zips::ShortPlus4},
+        {&lumatag, Format::Dbase, false, "", Zips::ShortPlus4},
+        {&lumatag, Format::Xlsx, false, "", Zips::ShortPlus4},
+        {&lumatag, Format::Xls, false, "", Zips::ShortPlus4},
+        {&lumatag, Format::Access},
         {&lumatag, Format::Merge},
         {&lumatag, Format::Dbase},
         {&lumatag, Format::Xlsx},
-        {&lumatag, Format::Xls},
-        {&lumatag, Format::Access},
         {&zalvort, Format::Tab},
         {&zalvort, Format::Comma},
         {&zalvort, Format::Bar},
@@ -179,13 +187,15 @@ TEST(FailedRuns, EveryRunThatFailsLeavesTheListOrSaysWhatItWroteAndWhere) {
     };
     std::string skipped;
     for (const Case& c : cases) {
-        const std::string what =
-            std::string(c.program->name) + ", " + formatNames[static_cast<int>(c.format)] +
-            (c.zonesMissing ? ", pieces without a zone" : ", every ZIP code 00000");
+        const std::string what = std::string(c.program->name) + ", " +
+                                 formatNames[static_cast<int>(c.format)] +
+                                 (c.zonesMissing               ? ", pieces without a zone"
+                                  : c.zips == Zips::ShortPlus4 ? ", every ZIP code 00000-000"
+                                                               : ", every ZIP code 00000");
         SCOPED_TRACE(what);
         zvtest::TempDir dir;
         const MadeList list =
-            makeList(c.format, dir.path(), c.zonesMissing ? Zips::Albany : Zips::Unusable);
+            makeList(c.format, dir.path(), c.zonesMissing ? Zips::Albany : c.zips);
         if (::testing::Test::HasFatalFailure()) return;
         if (list.path.empty()) {
             skipped = what + ": the Access fixtures are not there";
@@ -227,11 +237,15 @@ TEST(FailedRuns, EveryRunThatFailsLeavesTheListOrSaysWhatItWroteAndWhere) {
                 << done.messages;
         }
         // lumatag cannot tell the ZIP field of a list without names holding
-        // no usable ZIP code, nor the barcode field of the Access table: those
-        // runs end at the Field Identification. The others make the barcodes.
-        if (c.program == &lumatag && c.format != Format::Tab && c.format != Format::Comma &&
-            c.format != Format::Access) {
-            EXPECT_NE(done.messages.find("Nothing was written; the list was left as it was."),
+        // no usable ZIP code, nor the barcode field of the Access table, and
+        // asks for the +4 of a named ZIP field of 5 digits: those runs end at
+        // the Field Identification. The others make the barcodes.
+        const bool named =
+            c.format != Format::Tab && c.format != Format::Comma && c.format != Format::Access;
+        if (c.program == &lumatag && named) {
+            EXPECT_NE(done.messages.find(c.zips == Zips::ShortPlus4
+                                             ? "Nothing was written; the list was left as it was."
+                                             : "which field(s) contains the zip codes."),
                       std::string::npos)
                 << done.messages;
         }

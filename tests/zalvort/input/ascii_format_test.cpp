@@ -23,6 +23,14 @@ TEST(DetectAsciiFormat, TheFirstLineTellsTheType) {
         {"Name,Address,Zip", "Ascii Merge", ""},
         {"name,address,zipcode", "Ascii Merge", ""},
         {"Name,Address,12345", "Ascii Comma-Delimited", ""},
+        // A line holding a ZIP code in a field is a record, whatever letters
+        // its other fields hold; a line of names holds none.
+        {"ZIPCAR INC,12 MAIN ST,ALBANY,NY,12203-1234", "Ascii Comma-Delimited", ""},
+        {"ZIPPORAH JONES,12 MAIN ST,ALBANY,NY,122031234", "Ascii Comma-Delimited", ""},
+        {"\"ZIPCAR, INC\",\"12 MAIN ST\",\" 12203 \"", "Ascii Comma-Delimited", ""},
+        {"ZIPCAR INC,12 MAIN ST,ALBANY,NY,1220", "Ascii Merge", ""},
+        {"ZIPCAR INC,12 MAIN ST,ALBANY,NY,12203-12345", "Ascii Merge", ""},
+        {"NAME,ADDRESS1,ADDRESS2,ZIP5,ZIP4", "Ascii Merge", ""},
         {"\"Al Smith\"", "Ascii Comma-Delimited", ""},
         {"\xD2"
          "Al\xD3",
@@ -48,6 +56,28 @@ TEST(DetectAsciiFormat, TheFirstLineTellsTheType) {
             EXPECT_EQ(ui.shown()[0].beep, platform::Beep::Hand);
             EXPECT_EQ(ui.shown()[0].kind, platform::ui::MessageKind::Warning);
         }
+    }
+}
+
+// A list of one line is told to hold field names or one address: a ZIP code
+// in a field makes it an address, whatever letters it holds.
+TEST(CountFields, AListOfOneLineIsToldNamesOrAnAddress) {
+    struct Case {
+        std::string line;
+        bool address;
+    };
+    const std::vector<Case> cases = {
+        {"Name,Address,City,State,Zip", false},
+        {"NAME,ADDRESS1,ADDRESS2,ZIP5,ZIP4", false},
+        {"ZIPCAR INC,1 MAIN ST,BOSTON,MA,02134-1234", true},
+        {"ZIPPORAH JONES,BOSTON,MA,02134", true},
+        {"John Doe\t1 Main St\tBoston\tMA\t02134-1234", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string message = oneLineListMessage("/x/l.txt", c.line, "Zalvort");
+        EXPECT_EQ(message.find("holds only one line, an address.") != std::string::npos, c.address)
+            << message;
     }
 }
 

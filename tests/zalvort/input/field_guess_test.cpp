@@ -158,6 +158,48 @@ TEST(GuessFieldRoles, TypesWithoutHeaderGuessFromValuesAndOthersFromNames) {
     EXPECT_EQ(asList(dbase), (std::vector<int>{2, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1}));
 }
 
+// When the names give no complete ZIP the values are looked at, but only for
+// the roles the names left open: a named first five and last four, a named
+// city and state, or a named city-state field stay as they are, whatever a
+// 9-digit customer number or a 2-letter title beside them looks like.
+TEST(GuessFieldRoles, TheValuesFillOnlyWhatTheNamesLeftOpen) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> record;  // each of the three first records
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a 9-digit customer number beside the named first five and last four",
+         {"NAME", "CUSTNO", "CITY", "STATE", "ZIPCODE", "ZIP4"},
+         {"AL SMITH", "123456789", "ALBANY", "NY", "12203", "1234"},
+         {-1, 4, 5, 2, 3, -1, -1, -1, -1, -1, -1}},
+        {"a 2-letter title before the named city and state",
+         {"TITLE", "NAME", "CITY", "STATE", "ZIP5", "ZIP4"},
+         {"MR", "AL SMITH", "ALBANY", "NY", "12203", "1234"},
+         {-1, 4, 5, 2, 3, -1, -1, -1, -1, -1, -1}},
+        {"a 2-letter code before the named city-state",
+         {"NAME", "CODE", "CITY, STATE", "ZIP5", "ZIP4"},
+         {"AL SMITH", "AB", "ALBANY, NY", "12203", "1234"},
+         {-1, 3, 4, -1, -1, 2, -1, -1, -1, -1, -1}},
+        {"a ZIP field of another name is found by its values",
+         {"NAME", "CITY", "STATE", "POSTCODE"},
+         {"AL SMITH", "ALBANY", "NY", "12203-1234"},
+         {3, -1, -1, 1, 2, -1, -1, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = {zvtest::textLine(',', c.names)};
+        lines.resize(4, zvtest::textLine(',', c.record));
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + "\r\n";
+        const TextRecordSource list(TextLines(bytes), "Ascii Merge", c.names.size(), true);
+        RoleColumns columns;
+        guessFieldRoles("Ascii Merge", list, columns);
+        EXPECT_EQ(asList(columns), c.expected);
+    }
+}
+
 // A record whose line holds a field more than the list's is read with its
 // values under other fields: the guess takes its three samples from the
 // first records that hold the list's fields instead.

@@ -136,6 +136,40 @@ TEST(OpenMailingList, EveryTextTypeAndDbaseReadTheSameListAlike) {
     }
 }
 
+// A comma list without names whose first record holds the letters ZIP
+// ("ZIPCAR INC", "ZIPPORAH") is read as the same list with other letters
+// there: its first line is a record, counted and read with the others.
+TEST(OpenMailingList, AFirstRecordHoldingTheLettersZipIsARecord) {
+    auto listWith = [](const std::string& firstName, const std::string& firstCompany) {
+        std::vector<std::string> lines;
+        for (std::size_t r = 0; r < people.size(); ++r) {
+            const Person& p = people[r];
+            lines.push_back((r == 0 ? firstName : p.name) + "," +
+                            (r == 0 ? firstCompany : "ACME INC") + "," + p.address + "," + p.city +
+                            "," + p.state + "," + p.zip);
+        }
+        return zvtest::crlf(lines);
+    };
+    Road plain;
+    const fs::path plainPath = plain.file("l.csv", listWith("Al Smith", "ACME INC"));
+    ASSERT_EQ(plain.open(plainPath), plainPath.string());
+    ASSERT_EQ(plain.state.list.listFileType, "Ascii Comma-Delimited");
+    ASSERT_EQ(plain.state.counters.recordCount, 6);
+    for (const auto& [name, company] : std::vector<std::pair<std::string, std::string>>{
+             {"Al Smith", "ZIPCAR INC"}, {"ZIPPORAH SMITH", "ACME INC"}}) {
+        SCOPED_TRACE(name + ", " + company);
+        Road road;
+        const fs::path path = road.file("l.csv", listWith(name, company));
+        EXPECT_EQ(road.open(path), path.string());
+        EXPECT_EQ(road.state.list.listFileType, "Ascii Comma-Delimited");
+        EXPECT_EQ(road.state.counters.recordCount, plain.state.counters.recordCount);
+        EXPECT_EQ(road.state.counters.rejectedCount, plain.state.counters.rejectedCount);
+        EXPECT_EQ(road.state.records.zipList, plain.state.records.zipList);
+        EXPECT_EQ(road.state.records.cityStateList, plain.state.records.cityStateList);
+        EXPECT_EQ(road.state.columns, plain.state.columns);
+    }
+}
+
 TEST(OpenMailingList, AHundredThousandRecordsAreReadAndOneMoreIsRefused) {
     for (int records : {100000, 100001}) {
         Road road;
