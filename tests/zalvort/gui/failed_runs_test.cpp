@@ -14,6 +14,7 @@
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/address_lines.h"
 #include "tests/support/address_workbook.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -238,7 +239,7 @@ TEST(FailedRuns, EveryRunThatFailsLeavesTheListOrSaysWhatItWroteAndWhere) {
                 << done.messages;
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) ZV_SKIP_FOR_WANT_OF(skipped);
 }
 
 }  // namespace
