@@ -126,13 +126,14 @@ function(zv_library name)
   _zv_speed_up(${name} lib ${ZV_DEPS})
 endfunction()
 
-# zv_test(NAME SOURCES ... DEPS ...): one GoogleTest program, one CTest test.
+# zv_test(NAME SOURCES ... DEPS ...): one GoogleTest program, one CTest test,
+# with the main of tests/support/test_main.cpp.
 # Tests find their fixtures through ZV_SOURCE_DIR and write only below a
 # temporary folder.
 function(zv_test name)
   cmake_parse_arguments(ZV "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ZV_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ZV_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ZV_DEPS} GTest::gtest GTest::gmock zv_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ZV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              ZV_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -141,7 +142,10 @@ function(zv_test name)
   # Without a TIMEOUT ctest waits for a test without end: a test that hangs
   # would hold CI for good. The deadline is only for a hang: the slowest tests
   # (the programs run for real) take minutes on a loaded two-core machine.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1500)
+  # A program with cases that could not run here, and none that failed, is
+  # counted as skipped, not passed (tests/support/test_main.cpp names them).
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1500
+                                          SKIP_RETURN_CODE 77)
   _zv_speed_up(${name} test ${ZV_DEPS})
 endfunction()
 

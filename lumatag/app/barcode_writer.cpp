@@ -796,6 +796,8 @@ bool addBarcodes(AddressList& list, const FieldRoles& roles, BarcodeRun& run) {
         }
     } catch (const platform::text::ListChanged&) {
         throw;
+    } catch (const platform::text::ChangeNotPutBack&) {
+        throw;
     } catch (const platform::text::ListBusy& e) {
         list.lock.reset();
         ui.message(MessageKind::Error, Beep::Exclamation, e.what());
@@ -871,6 +873,12 @@ bool addBarcodesToList(AddressList& list, const FieldRoles& roles, BarcodeRun ru
     } catch (const platform::text::ListChanged& e) {
         // Whatever failed on the way, the list changed under the run: that
         // is the cause to tell, and nothing was written into it.
+        list.lock.reset();
+        run.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
+        return false;
+    } catch (const platform::text::ChangeNotPutBack& e) {
+        // The list holds the barcodes, and the other program's version is
+        // kept beside it: its own words say so.
         list.lock.reset();
         run.ui.message(MessageKind::Error, Beep::Exclamation, e.what());
         return false;

@@ -411,7 +411,8 @@ void syncFolderOf(const fs::path& file) {
 // a working name is hidden, and the next save takes it for what a killed
 // run left. The target's own name while no file has it (`targetFirst`),
 // else the first kept name free, taken by a link or a rename that refuses a
-// taken name. The name the file has now: `made` where none could be taken.
+// taken name. The name the file has now: `made` where none could be taken,
+// marked then so that no cleanup takes it for a dead run's copy.
 fs::path keepBeside(const fs::path& made, const fs::path& target, bool targetFirst) {
     if (targetFirst && !fileAt(target) && renamed(made, target, RENAME_NOREPLACE) == 0) {
         syncFolderOf(target);
@@ -422,7 +423,9 @@ fs::path keepBeside(const fs::path& made, const fs::path& target, bool targetFir
         int error = ::link(made.c_str(), name.c_str()) == 0 ? 0 : errno;
         if (error == 0) {
             ::unlink(made.c_str());
-        } else if (linksRefused(error)) {
+        } else if (error != EEXIST) {
+            // A link may fail where a rename does not (no links on this file
+            // system, too many links to the file).
             error = renamed(made, name, RENAME_NOREPLACE);
         }
         if (error == 0) {
@@ -431,15 +434,40 @@ fs::path keepBeside(const fs::path& made, const fs::path& target, bool targetFir
         }
         if (error != EEXIST) break;
     }
+    markKept(made);
     return made;
 }
 
-[[noreturn]] void notPutBack(const fs::path& made, const fs::path& target, int error) {
-    throw UserError(target.filename().string() +
-                    " was changed by another program at the moment it was to be replaced, "
-                    "and its changed version could not be put back (" +
-                    std::strerror(error) + "): it is kept as " +
-                    keepBeside(made, target, false).string() + ".");
+// Where a kept file is, in words: its name, and of a file left under a
+// working name, that it is hidden and whether a later run may take it for
+// a dead run's copy.
+std::string keptAt(const fs::path& kept) {
+    if (!isWorkingCopyName(kept)) return kept.string();
+    return kept.string() + (markedKept(kept)
+                                ? " (a hidden name that no later run removes)"
+                                : " (a hidden name: move it before the next run, which may take it "
+                                  "for a copy a stopped run left)");
+}
+
+// The file that left the target's name for the new one, another program's
+// changed version, could not go back to it. `newAtName`: the target holds
+// the run's new file; otherwise no file has its name.
+[[noreturn]] void notPutBack(const fs::path& made, const fs::path& target, int error,
+                             bool newAtName) {
+    const std::string list = target.filename().string();
+    const fs::path kept = keepBeside(made, target, false);
+    throw ChangeNotPutBack(
+        list +
+            " was changed by another program at the moment it was to be replaced, and its "
+            "changed version could not be put back (" +
+            std::strerror(error) + "): " +
+            (newAtName ? list +
+                             " holds the new version with this run's results, and the changed "
+                             "one is kept as " +
+                             keptAt(kept) + "."
+                       : "it is kept as " + keptAt(kept) + ", and no file has the name " + list +
+                             " now."),
+        kept);
 }
 
 // A file the exchange back kept: the program's own new file, which another
@@ -459,10 +487,10 @@ std::string keptInWords(const std::vector<Kept>& kept, const fs::path& target) {
         words += file.ours ? "Another program also wrote into the new " + list +
                                  " while it stood at that name for a moment; that file, with "
                                  "what it wrote, is kept as " +
-                                 file.name.string() + "."
+                                 keptAt(file.name) + "."
                            : "The version of " + list +
                                  " another program saved before its last one is kept as " +
-                                 file.name.string() + ".";
+                                 keptAt(file.name) + ".";
     }
     return words;
 }
@@ -504,12 +532,12 @@ std::vector<Kept> exchangeBack(const fs::path& made, const fs::path& target, con
             const int error = renamed(made, target, RENAME_NOREPLACE);
             if (error == 0) return {};
             if (error == EEXIST) return keepLeaving();
-            notPutBack(made, target, error);
+            notPutBack(made, target, error, false);
         }
         if (*atName != expected) return keepLeaving();
         if (const int error = renamed(made, target, RENAME_EXCHANGE)) {
             if (error == ENOENT) continue;
-            notPutBack(made, target, error);
+            notPutBack(made, target, error, true);
         }
         // A save by rename can come between the look and the exchange: what
         // the exchange took out must be what was looked at.

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/text/errors.h"
+
 namespace platform::text {
 
 // Whether the person running the program may change the file. The superuser
@@ -44,6 +46,21 @@ class ReplaceGuard {
     Look left_;
 };
 
+// A new file took the target's place, another program had changed the target
+// at the last moment, and its changed version could not be put back: the
+// target holds what this run wrote, and the changed version is kept beside it
+// (`kept`). Its message says both, in every caller's words alike: it is
+// neither "nothing was written" nor a failed write.
+class ChangeNotPutBack : public UserError {
+  public:
+    ChangeNotPutBack(const std::string& message, std::filesystem::path kept)
+        : UserError(message, Beep::Exclamation), kept_(std::move(kept)) {}
+    const std::filesystem::path& kept() const { return kept_; }
+
+  private:
+    std::filesystem::path kept_;
+};
+
 // Puts the whole, flushed file `made` (a working copy in `target`'s folder) in
 // `target`'s place, the one step every writer replaces a file by. Without a
 // guard it is renamed over the target. With one, the file in the target's
@@ -59,11 +76,14 @@ class ReplaceGuard {
 // it wrote into the new file in place, that file is kept beside the target
 // (at the target's name, where that is free). A kept file is named
 // "NAME (kept).ext", "NAME (kept 2).ext" ..., and what the guard threw then
-// says where (a ListChanged, kept()). A target that is missing is taken only
-// while no file has its name. Where the file system has no such exchange, the
-// guard looks at the target just before a plain rename. `made` is gone however
-// this ends, unless a kept file could take no other name. The errno of a step that failed (the
-// target left as it was), or 0.
+// says where (a ListChanged, kept()); where no such name can be taken, the
+// file stays under its working name, marked kept (markKept). Where the
+// exchange back itself fails, ChangeNotPutBack is thrown instead. A target
+// that is missing is taken only while no file has its name. Where the file
+// system has no such exchange, the guard looks at the target just before a
+// plain rename. `made` is gone however this ends, unless a kept file could
+// take no other name. The errno of a step that failed (the target left as it
+// was), or 0.
 int putInPlace(const std::filesystem::path& made, const std::filesystem::path& target,
                const ReplaceGuard& guard);
 

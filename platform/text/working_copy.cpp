@@ -1,6 +1,8 @@
 #include "platform/text/working_copy.h"
 
+#include <sys/xattr.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -42,11 +44,26 @@ long copyMakerOf(std::string_view name) {
     return 0;
 }
 
+// The mark is on the file itself, so it goes with it under any name.
+constexpr const char* keptMark = "user.zv.kept";
+
 bool processIsGone(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
+
+bool isWorkingCopyName(const fs::path& file) {
+    return copyMakerOf(file.filename().string()) != 0;
+}
+
+bool markKept(const fs::path& copy) {
+    return ::lsetxattr(copy.c_str(), keptMark, "1", 1, 0) == 0;
+}
+
+bool markedKept(const fs::path& copy) {
+    return ::lgetxattr(copy.c_str(), keptMark, nullptr, 0) >= 0;
+}
 
 fs::path folderOf(const fs::path& file) {
     fs::path folder = file.parent_path();
@@ -71,7 +88,7 @@ void removeDeadWorkingCopies(const fs::path& file) {
         char* after = nullptr;
         const long pid = std::strtol(name.c_str() + prefix.size(), &after, 10);
         if (after == name.c_str() + prefix.size() || *after != '-' || pid <= 0) continue;
-        if (!processIsGone(pid)) continue;
+        if (!processIsGone(pid) || markedKept(it->path())) continue;
         std::error_code ignored;
         fs::remove(it->path(), ignored);
     }
@@ -81,7 +98,7 @@ void removeDeadWorkingCopiesIn(const fs::path& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const long pid = copyMakerOf(it->path().filename().string());
-        if (pid == 0 || !processIsGone(pid)) continue;
+        if (pid == 0 || !processIsGone(pid) || markedKept(it->path())) continue;
         std::error_code ignored;
         fs::remove(it->path(), ignored);
     }

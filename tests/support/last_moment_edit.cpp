@@ -11,8 +11,11 @@
 // another program write those bytes over the start of the file under that
 // name in place instead (the file keeps its identity). ZV_MOVE_AFTER_EXCHANGE,
 // "N:", has another program move the file under that name away just after
-// the N-th exchange, to that name with ".moved" added. Everything else goes
-// to the kernel.
+// the N-th exchange, to that name with ".moved" added. ZV_FAIL_EXCHANGE, "N:",
+// makes the N-th exchange from then on fail with an input/output error, before
+// anything else happens at it. While ZV_FAIL_KEPT is set, a link or a rename
+// to a name holding " (kept" fails with an input/output error. Everything else
+// goes to the kernel.
 // Linked into a test program it stands in for the C library's renameat2
 // there; built as a module it is preloaded into a program the test starts.
 #include <fcntl.h>
@@ -75,10 +78,29 @@ bool editInPlaceBeforeExchange(int toFolder, const char* to) {
     return done;
 }
 
+// Whether a link or rename to `to` fails as ZV_FAIL_KEPT asks.
+bool keptNameRefused(const char* to) {
+    return std::getenv("ZV_FAIL_KEPT") && std::strstr(to, " (kept") != nullptr;
+}
+
 }  // namespace
+
+extern "C" int link(const char* from, const char* to) noexcept {
+    if (keptNameRefused(to)) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
 
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
                          unsigned int flags) noexcept {
+    std::string unused;
+    if (((flags & RENAME_EXCHANGE) != 0 && exchangeCountedDown("ZV_FAIL_EXCHANGE", unused)) ||
+        keptNameRefused(to)) {
+        errno = EIO;
+        return -1;
+    }
     if ((flags & (RENAME_EXCHANGE | RENAME_NOREPLACE)) != 0) {
         if (std::getenv("ZV_REFUSE_EXCHANGE")) {
             errno = EINVAL;
@@ -102,7 +124,6 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
         errno = EIO;
         return -1;
     }
-    std::string unused;
     const bool moveAfter =
         (flags & RENAME_EXCHANGE) != 0 && exchangeCountedDown("ZV_MOVE_AFTER_EXCHANGE", unused);
     const int done =

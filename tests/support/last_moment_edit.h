@@ -56,4 +56,21 @@ class MoveAwayAfterExchange : PreloadedSetting {
         : PreloadedSetting("ZV_MOVE_AFTER_EXCHANGE", std::to_string(exchange) + ":", preload) {}
 };
 
+// While it lives, the `exchange`-th exchange of two names from now fails with
+// an input/output error, in the same places.
+class FailedExchange : PreloadedSetting {
+  public:
+    explicit FailedExchange(int exchange, const char* preload = nullptr)
+        : PreloadedSetting("ZV_FAIL_EXCHANGE", std::to_string(exchange) + ":", preload) {}
+};
+
+// While it lives, no file can be linked or renamed to a kept name ("LIST
+// (kept).txt"): each try fails with an input/output error, in the same
+// places.
+class RefusedKeptNames : PreloadedSetting {
+  public:
+    explicit RefusedKeptNames(const char* preload = nullptr)
+        : PreloadedSetting("ZV_FAIL_KEPT", "1", preload) {}
+};
+
 }  // namespace zvtest

@@ -81,6 +81,26 @@ MessageKind kindOf(const QMessageBox& box) {
     }
 }
 
+// The button a box closed by its window (Escape, the window manager's close)
+// answers with, found as QMessageBox finds it; its close tells no button
+// clicked until after the box is done.
+const QAbstractButton* closingAnswer(const QMessageBox& box) {
+    if (box.escapeButton()) return box.escapeButton();
+    if (const QAbstractButton* cancel = box.button(QMessageBox::Cancel)) return cancel;
+    const QList<QAbstractButton*> buttons = box.buttons();
+    if (buttons.size() == 1) return buttons.front();
+    for (const QMessageBox::ButtonRole role : {QMessageBox::RejectRole, QMessageBox::NoRole}) {
+        const QAbstractButton* only = nullptr;
+        for (const QAbstractButton* b : buttons) {
+            if (box.buttonRole(const_cast<QAbstractButton*>(b)) != role) continue;
+            if (only) return nullptr;
+            only = b;
+        }
+        if (only) return only;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QtUi::QtUi() {
@@ -90,8 +110,14 @@ QtUi::QtUi() {
         if (!box.informativeText().isEmpty()) text += "\n" + box.informativeText();
         sayBoxShownElsewhere(kindOf(box), text.toStdString());
         if (box.buttons().size() < 2) return;
-        QObject::connect(&box, &QMessageBox::buttonClicked, &box, [this](QAbstractButton* b) {
-            sayAnswerShownElsewhere(b->text().remove('&').toStdString());
+        // A box closed by its window (Escape, the window manager's close)
+        // clicks no button, but gives the answer of its escape button: the
+        // answer is said once the box is done, however it was closed.
+        QObject::connect(&box, &QDialog::finished, &box, [this, &box](int) {
+            const QAbstractButton* b =
+                box.clickedButton() ? box.clickedButton() : closingAnswer(box);
+            sayAnswerShownElsewhere(b ? b->text().remove('&').toStdString()
+                                      : std::string("nothing: the box was closed"));
         });
     });
     QCoreApplication::instance()->installEventFilter(othersBoxes_.get());
@@ -301,6 +327,8 @@ bool QtUi::waitWhileBusy(const std::string& waiting) {
         busyWait_->setAutoClose(false);
         busyWait_->setAutoReset(false);
         busyWait_->show();
+        // Said as it comes up, as every box is: the wait may be long.
+        sayBoxShownElsewhere(MessageKind::Information, waiting);
         busyArrow_ = overridden_;
         if (busyArrow_) QApplication::setOverrideCursor(Qt::ArrowCursor);
     }
@@ -309,7 +337,9 @@ bool QtUi::waitWhileBusy(const std::string& waiting) {
     QObject::connect(busyWait_.get(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
     loop.exec();
     if (abandoned_) throw platform::ui::Abandoned{};
-    return !busyWait_->wasCanceled();
+    if (!busyWait_->wasCanceled()) return true;
+    sayAnswerShownElsewhere("Cancel");
+    return false;
 }
 
 void QtUi::endBusyWait() {

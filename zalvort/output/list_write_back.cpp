@@ -5,6 +5,7 @@
 #include "platform/tables/access_writer.h"
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/sheet_writer.h"
+#include "platform/text/atomic_file.h"
 #include "platform/text/errors.h"
 #include "platform/text/replace_file.h"
 #include "zalvort/input/column_values.h"
@@ -403,6 +404,10 @@ std::optional<fs::path> writeFieldList(WriteBackJob& job, platform::ui::Ui& ui,
         // Saved: the list is free before the closing message is read.
         job.list.lock.reset();
     } catch (const platform::text::ListChanged&) {
+        throw;
+    } catch (const platform::text::ChangeNotPutBack&) {
+        // The list holds the results and the other program's version is
+        // kept beside it: its own words say so.
         throw;
     } catch (const UserError& e) {
         platform::text::throwIfChanged(job.list.lock.get());

@@ -431,6 +431,10 @@ std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platfo
         job.list.lock.reset();
         ui.show(e);
         return std::nullopt;
+    } catch (const platform::text::ChangeNotPutBack& e) {
+        job.list.lock.reset();
+        ui.show(e);
+        return std::nullopt;
     } catch (const platform::text::ListBusy& e) {
         job.list.lock.reset();
         ui.show(e);
@@ -462,8 +466,15 @@ std::optional<std::filesystem::path> writeSeparateFileInstead(WriteBackJob& job,
                                                               MessageKind kind,
                                                               const std::string& why) {
     job.list.lock.reset();
-    if (job.tables.value(table::prefs, 3) == "1") {
-        ui.message(kind, platform::Beep::Exclamation, why);
+    // The person is told where the results go, as well as why; a file still
+    // to be chosen is named in the box that tells it was written.
+    const bool chosen = job.tables.value(table::prefs, 3) == "1";
+    const std::string where =
+        chosen && ui.interactive()
+            ? why + " You choose that file next."
+            : why + " That file is " + (job.homeDir / "ZvSort1.txt").string() + ".";
+    if (chosen) {
+        ui.message(kind, platform::Beep::Exclamation, where);
         return writeSeparateFile(job, ui);
     }
     std::optional<std::filesystem::path> file;
@@ -472,7 +483,7 @@ std::optional<std::filesystem::path> writeSeparateFileInstead(WriteBackJob& job,
         // file: a person who reads them finds it written.
         const auto held = ui.holdBackInforming();
         const auto asDone = ui.treatBoxesAsDone();
-        ui.message(kind, platform::Beep::Exclamation, why);
+        ui.message(kind, platform::Beep::Exclamation, where);
         file = writeSeparateFile(job, ui);
     }
     ui.showHeldBack();

@@ -42,9 +42,9 @@ class ProgressSteps {
 // be written (the user was told).
 std::optional<std::filesystem::path> writeSeparateFile(WriteBackJob& job, platform::ui::Ui& ui);
 // The separate file in place of the list, which stays as it was and is let
-// go: `why` is told (a box of `kind`) with what the run has done, once the
-// file is written, after the boxes kept back until then; where the person
-// names the file, before the chooser.
+// go: `why` is told (a box of `kind`) with what the run has done and the
+// file's path, once the file is written, after the boxes kept back until
+// then; where the person names the file, before the chooser.
 std::optional<std::filesystem::path> writeSeparateFileInstead(WriteBackJob& job,
                                                               platform::ui::Ui& ui,
                                                               platform::ui::MessageKind kind,

@@ -15,6 +15,7 @@
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/address_lines.h"
 #include "tests/support/address_workbook.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/refused_flock.h"
 #include "zalvort/input/ascii_format.h"
 
@@ -843,7 +844,7 @@ TEST(AddressListChecks, DbaseFieldsMustHoldWhatIsWrittenIntoThem) {
 // to the same widths.
 TEST(AddressListChecks, AccessTextColumnsMustHoldTheBarcode) {
     const fs::path nwind = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
-    if (!fs::exists(nwind)) GTEST_SKIP() << "Access fixtures not found at " << nwind.string();
+    if (!fs::exists(nwind)) ZV_SKIP_FOR_WANT_OF("Access fixtures not found at " << nwind.string());
     RoadFixture f({{1, "0"}, {9, "123456"}, {19, "2"}, {20, "1"}});
     fs::copy_file(nwind, f.dir / "nwind.mdb");
     f.arguments({(f.dir / "nwind.mdb").string(), "IDATA", "customers"});

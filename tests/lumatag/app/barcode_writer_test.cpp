@@ -33,6 +33,7 @@
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/platform/tables/memory_source.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/small_filesystem.h"
 #include "tests/support/waiting_run.h"
 #include "tests/support/zint_reads.h"
@@ -1258,7 +1259,7 @@ TEST(BarcodesIntoTextLists, AFullDiskLeavesTheListAndSkipsTheSerials) {
         // Room for the list, not for the list and its new form beside it.
         zvtest::SmallFilesystem small(f.dir / "small", "size=16k");
         if (!small.mounted)
-            GTEST_SKIP() << "cannot mount a filesystem here: " << std::strerror(errno);
+            ZV_SKIP_FOR_WANT_OF("cannot mount a filesystem here: " << std::strerror(errno));
         std::string bytes = c.header;
         for (int r = 0; r < 400; ++r)
             bytes += "Resident " + std::to_string(r) + c.separator + "02134-" +
@@ -1426,7 +1427,7 @@ TEST(BarcodesIntoExcel, AnXlsListWithoutJavaGetsTheSeparateFile) {
 TEST(BarcodesIntoAccess, AColumnRefusingEmptyTextsGetsABlank) {
     Writer f({{1, "1"}});
     auto list = f.accessList("Employees");
-    if (!list) GTEST_SKIP() << "the Access fixtures are not there";
+    if (!list) ZV_SKIP_FOR_WANT_OF("the Access fixtures are not there");
     const int title = Writer::column(*list, "Title");
     EXPECT_TRUE(f.run(*list, {.zip5 = Writer::column(*list, "PostalCode"),
                               .zip4 = Writer::column(*list, "Extension"),
@@ -1559,13 +1560,13 @@ TEST(BarcodeRoads, ARunThatMakesNoBarcodeWritesNothingAndFails) {
             }
         }
     }
-    if (!skippedCases.empty()) GTEST_SKIP() << skippedCases;
+    if (!skippedCases.empty()) ZV_SKIP_FOR_WANT_OF(skippedCases);
 }
 
 TEST(BarcodesIntoAccess, ATableTheLibraryCannotUpdateGetsTheSeparateFile) {
     Writer f({{1, "0"}, {9, "123456789"}, {10, "9"}, {19, "0"}});
     auto list = f.accessList("Employees");
-    if (!list) GTEST_SKIP() << "the Access fixtures are not there";
+    if (!list) ZV_SKIP_FOR_WANT_OF("the Access fixtures are not there");
     const std::string before = f.read(list->listFileName);
     // The last names belong to an index, which the library does not update.
     EXPECT_FALSE(f.run(*list, {.zip5 = Writer::column(*list, "PostalCode"),
@@ -1608,7 +1609,7 @@ TEST(BarcodesIntoAccess, AKillAtAnyMomentLeavesTheOldOrTheNewDatabase) {
     };
     Writer whole(prefs);
     auto list = whole.accessList("Employees");
-    if (!list) GTEST_SKIP() << "the Access fixtures are not there";
+    if (!list) ZV_SKIP_FOR_WANT_OF("the Access fixtures are not there");
     const std::string before = whole.read(list->listFileName);
     const auto began = processorTimeOf(::getpid());
     ASSERT_TRUE(runOn(whole, *list)) << whole.ui.shown().front().text;

@@ -12,6 +12,7 @@
 #include "platform/tables/text_record_source.h"
 #include "tests/lumatag/app/road_fixture.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/needed_here.h"
 #include "zalvort/input/workbook_source.h"
 
 namespace lumatag::app::test {
@@ -114,7 +115,7 @@ TEST(FieldIdentificationDialog, WorkbooksAndDatabasesStartWhereTheirTypeSays) {
     EXPECT_EQ(d.box(Role::zip9).items, headings);
 
     const fs::path nwind = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
-    if (!fs::exists(nwind)) GTEST_SKIP() << "Access fixtures not found at " << nwind.string();
+    if (!fs::exists(nwind)) ZV_SKIP_FOR_WANT_OF("Access fixtures not found at " << nwind.string());
     auto table = f.openWorkbook(nwind, false, "Customers");
     ASSERT_TRUE(table.source);
     const std::vector<std::string> names = table.source->fieldNames();

@@ -22,6 +22,7 @@
 #include "platform/text/replace_file.h"
 #include "platform/text/text_list.h"
 #include "tests/support/last_moment_edit.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -344,7 +345,7 @@ TEST(WriteFileAtomically, WithoutNamelessFilesAUniqueNameIsUsedAndRemovedOnFailu
     }
     ::waitpid(child, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "no mount namespace here (needs root)";
+        ZV_SKIP_FOR_WANT_OF("no mount namespace here (needs root)");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 

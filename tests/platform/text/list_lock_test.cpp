@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -359,6 +360,57 @@ TEST(ListLock, AnEditAtTheLastMomentIsKept) {
             EXPECT_EQ(othersIn(dir.path(), {"LIST.txt", "link.txt"}),
                       std::vector<std::string>{"LIST (kept).txt"});
             EXPECT_EQ(readFileBytes(dir / "LIST (kept).txt"), "mine\r\nedit\r\n");
+        }
+    }
+}
+
+// Another program appends to the list just before the new list takes its
+// place, and the exchange back then fails: the list holds the run's new
+// version, the changed one is kept beside it, and the message says both and
+// not that nothing was written. Where no kept name can be taken either, the
+// changed version stays under its hidden working name, and no later save
+// takes it for a copy a dead run left.
+TEST(ListLock, AChangeThatCannotBePutBackIsKeptAndSaid) {
+    const std::string failed =
+        "LIST.txt was changed by another program at the moment it was to be replaced, and its "
+        "changed version could not be put back (Input/output error): LIST.txt holds the new "
+        "version with this run's results, and the changed one is kept as ";
+    for (const ListWriter& writer : listWriters()) {
+        for (const bool keptNamesRefused : {false, true}) {
+            SCOPED_TRACE(std::string(writer.what) + (keptNamesRefused ? ", no kept name" : ""));
+            zvtest::TempDir dir;
+            const fs::path list = listIn(dir);
+            const ListLock lock = ListLock::hold(list, sorting);
+            fs::path kept;
+            try {
+                const zvtest::LastMomentEdit edit("edit\r\n");
+                const zvtest::FailedExchange back(2);
+                std::optional<zvtest::RefusedKeptNames> refused;
+                if (keptNamesRefused) refused.emplace();
+                writer.write(list, lock.beforeReplace());
+                ADD_FAILURE() << "the failed exchange back was not told";
+            } catch (const platform::text::ChangeNotPutBack& e) {
+                kept = e.kept();
+                const std::string where =
+                    keptNamesRefused ? kept.string() + " (a hidden name that no later run removes)."
+                                     : (dir / "LIST (kept).txt").string() + ".";
+                EXPECT_EQ(e.what(), failed + where);
+            }
+            EXPECT_EQ(readFileBytes(list), "mine\r\n");
+            ASSERT_FALSE(kept.empty());
+            EXPECT_EQ(readFileBytes(kept), "a\r\nedit\r\n");
+            EXPECT_EQ(othersIn(dir.path(), {"LIST.txt"}),
+                      std::vector<std::string>{kept.filename().string()});
+            if (!keptNamesRefused) continue;
+            // Under the name of a run that has ended, it still stays.
+            pid_t gone = ::fork();
+            if (gone == 0) ::_exit(0);
+            ::waitpid(gone, nullptr, 0);
+            const fs::path asDead =
+                dir / (".LIST.txt.zv" + std::to_string(gone) + "-abcdefghij.new");
+            fs::rename(kept, asDead);
+            writeFileAtomically(list, "later\r\n");
+            EXPECT_EQ(readFileBytes(asDead), "a\r\nedit\r\n");
         }
     }
 }

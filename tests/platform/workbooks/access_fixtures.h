@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/needed_here.h"
+
 namespace zvtest {
 
 inline std::filesystem::path accessFolder() {
@@ -15,6 +17,7 @@ inline std::filesystem::path accessFolder() {
 
 #define REQUIRE_ACCESS_FIXTURES()                                                       \
     if (!std::filesystem::is_directory(zvtest::accessFolder()))                         \
-    GTEST_SKIP() << "Access fixtures not found at " << zvtest::accessFolder().string()  \
-                 << " (no program on Linux can make an Access file; the shared folder " \
-                    "beside the project holds them)"
+    ZV_SKIP_FOR_WANT_OF("Access fixtures not found at "                                 \
+                        << zvtest::accessFolder().string()                              \
+                        << " (no program on Linux can make an Access file; the shared " \
+                           "folder beside the project holds them)")

@@ -23,6 +23,7 @@
 #include "tests/platform/workbooks/access_fixtures.h"
 #include "tests/platform/workbooks/damaged_workbooks.h"
 #include "tests/platform/workbooks/workbook_fixture.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
 
@@ -143,7 +144,8 @@ TEST(ReplaceFile, CopiesOfKilledRunsAreRemovedByTheNextSave) {
 TEST(ReplaceFile, AFullOrReadOnlyDiskLeavesTheOriginal) {
     zvtest::TempDir dir;
     zvtest::SmallFilesystem small(dir / "small", "size=16k");
-    if (!small.mounted) GTEST_SKIP() << "cannot mount a filesystem here: " << std::strerror(errno);
+    if (!small.mounted)
+        ZV_SKIP_FOR_WANT_OF("cannot mount a filesystem here: " << std::strerror(errno));
     // Room for the list, not for the list and its copy.
     std::vector<zvtest::DbaseRecord> records(400, zvtest::DbaseRecord{{"Resident", "", ""}});
     fs::path path = small.path / "big.dbf";
@@ -210,7 +212,7 @@ TEST(ReplaceFile, AFullDiskIsSaidAsSuchByEveryWriter) {
         zvtest::TempDir dir;
         const zvtest::SmallFilesystem small(dir / "small", (std::string("size=") + c.size).c_str());
         if (!small.mounted)
-            GTEST_SKIP() << "cannot mount a filesystem here: " << std::strerror(errno);
+            ZV_SKIP_FOR_WANT_OF("cannot mount a filesystem here: " << std::strerror(errno));
         const fs::path list = small.path / "LIST.xlsx";
         platform::text::writeFileAtomically(list, c.list);
         try {

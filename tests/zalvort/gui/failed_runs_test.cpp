@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/address_lines.h"
 #include "tests/support/address_workbook.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -250,7 +253,71 @@ TEST(FailedRuns, EveryRunThatFailsLeavesTheListOrSaysWhatItWroteAndWhere) {
                 << done.messages;
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) ZV_SKIP_FOR_WANT_OF(skipped);
 }
 
 }  // namespace
+
+namespace {
+
+// The run of `program` on `list` without a screen, with `environment` more.
+zvtest::ProgramRun runWith(const Program& program, const fs::path& home, const MadeList& list,
+                           std::vector<std::pair<std::string, std::optional<std::string>>> more) {
+    zvtest::ProgramStart start;
+    start.argv = {program.binary, list.path.string(), "NOWARN"};
+    if (!list.sheet.empty()) start.argv.push_back(list.sheet);
+    start.environment = {{"DISPLAY", std::nullopt},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {program.homeVariable, home.string()}};
+    start.environment.insert(start.environment.end(), more.begin(), more.end());
+    start.errors = home.parent_path() / (home.filename().string() + ".err");
+    return zvtest::runProgram(start);
+}
+
+}  // namespace
+
+// Another program appends to the list at the last moment, just before the new
+// one takes its place, and putting its version back then fails with an
+// input/output error: the run ends with 1, the list holds the run's results,
+// the other program's version is kept beside it, and the message names that
+// file and says the list holds the results, never that nothing was written.
+TEST(FailedRuns, AChangeThatCannotBePutBackIsNamedWhereItIsKept) {
+    const std::string edit = "an edit of another program\r\n";
+    struct Case {
+        const Program* program;
+        Format format;
+    };
+    const std::vector<Case> cases = {
+        {&zvtest::zalvort, Format::Comma}, {&zvtest::zalvort, Format::Merge},
+        {&zvtest::zalvort, Format::Dbase}, {&zvtest::zalvort, Format::Xlsx},
+        {&zvtest::lumatag, Format::Comma}, {&zvtest::lumatag, Format::Merge},
+        {&zvtest::lumatag, Format::Dbase}, {&zvtest::lumatag, Format::Xlsx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program->name) + ", " + formatNames[static_cast<int>(c.format)]);
+        zvtest::TempDir dir;
+        const MadeList list = makeList(c.format, dir.path(), Zips::Albany);
+        if (::testing::Test::HasFatalFailure()) return;
+        const std::string before = readFileBytes(list.path);
+        const zvtest::ProgramRun done = runWith(*c.program, dir / "home", list,
+                                                {{"LD_PRELOAD", LAST_MOMENT_EDIT_MODULE},
+                                                 {"ZV_EDIT_BEFORE_REPLACE", edit},
+                                                 {"ZV_FAIL_EXCHANGE", "2:"}});
+        EXPECT_EQ(done.status, 1) << done.messages;
+        const std::string name = list.path.filename().string();
+        const fs::path kept =
+            dir / (list.path.stem().string() + " (kept)" + list.path.extension().string());
+        EXPECT_NE(done.messages.find(name +
+                                     " holds the new version with this run's results, and "
+                                     "the changed one is kept as " +
+                                     kept.string() + "."),
+                  std::string::npos)
+            << done.messages;
+        EXPECT_EQ(done.messages.find("nothing was written"), std::string::npos) << done.messages;
+        EXPECT_EQ(done.messages.find("was not written"), std::string::npos) << done.messages;
+        const std::string after = readFileBytes(list.path);
+        EXPECT_NE(after, before);
+        EXPECT_FALSE(after.ends_with(edit));
+        EXPECT_EQ(fs::exists(kept) ? readFileBytes(kept) : "", before + edit);
+    }
+}

@@ -455,6 +455,41 @@ TEST(QtUi, ABoxOfQtsOwnDialogsIsSaidWithItsAnswer) {
     EXPECT_EQ(terminal.str(), said + "zalvort information: Done.\n");
 }
 
+// A question of Qt's own closed without a button (Escape, or its window
+// closed as the window manager closes it) is said with the answer that
+// closing gave, as one answered by a button is.
+TEST(QtUi, AQuestionOfQtsOwnClosedByItsWindowIsSaidWithTheAnswerClosingGave) {
+    zvtest::qtApp();
+    struct Case {
+        const char* how;
+        std::function<void(QMessageBox&)> close;
+        const char* answer;
+    };
+    const std::vector<Case> cases = {
+        {"Yes pressed", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }, "Yes"},
+        {"Escape",
+         [](QMessageBox& box) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&box, &escape);
+         },
+         "No"},
+        {"its window closed", [](QMessageBox& box) { box.close(); }, "No"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        zalvort::gui::QtUi ui;
+        std::ostringstream terminal;
+        ui.sayBoxesOn(terminal, "zalvort");
+        QMessageBox box(QMessageBox::Question, "Save", "there.pdf already exists.",
+                        QMessageBox::Yes | QMessageBox::No);
+        QTimer::singleShot(0, [&] { c.close(box); });
+        box.exec();
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(terminal.str(), "zalvort question: there.pdf already exists.\n  (answered " +
+                                      std::string(c.answer) + ")\n");
+    }
+}
+
 TEST(QtUi, AFormWithoutAViewSaysSoAndCountsAsCancelled) {
     zvtest::qtApp();
     struct Unbuilt : platform::ui::Form {
@@ -527,6 +562,8 @@ TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
         auto other = std::make_unique<platform::text::ListLock>(
             platform::text::ListLock::hold(list, {"lumatag", "barcoding", ""}));
         zalvort::gui::QtUi ui;
+        std::ostringstream terminal;
+        ui.sayBoxesOn(terminal, "zalvort");
         QWidget window;
         window.show();
         ui.setParent(&window);
@@ -537,12 +574,14 @@ TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
         // The box is answered once it is up and the windows have painted a
         // few times under it, however long that takes.
         QString shown;
+        std::string saidWhileShown;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
             if (!box || paints <= 5) return;
             answer.stop();
             shown = box->labelText();
+            saidWhileShown = terminal.str();
             zvtest::keepPicture(box, "busy_list_wait");
             if (cancel)
                 box->findChild<QPushButton*>()->click();
@@ -571,6 +610,11 @@ TEST(QtUi, AWaitForABusyListKeepsTheWindowsPaintingAndCancelGivesTheListUp) {
         EXPECT_EQ(shown.toStdString(),
                   "list.txt is in use by another program. Zalvort waits for it to finish, at "
                   "most two minutes.");
+        // The terminal hears the box while it is up, and a Cancel once given.
+        const std::string said = "zalvort information: " + shown.toStdString() + "\n";
+        EXPECT_EQ(saidWhileShown, said);
+        EXPECT_EQ(terminal.str().substr(0, said.size()), said);
+        EXPECT_EQ(terminal.str().find("  (answered Cancel)\n") != std::string::npos, cancel);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }

@@ -25,6 +25,7 @@
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/address_lines.h"
 #include "tests/support/address_workbook.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/program_run.h"
 #include "tests/support/refused_flock.h"
 #include "tests/support/temp_dir.h"
@@ -431,7 +432,7 @@ TEST(KeywordRuns, AReadOnlyListIsRefusedBeforeAnyWork) {
             EXPECT_FALSE(fs::exists(home / "ZvPrint"));
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) ZV_SKIP_FOR_WANT_OF(skipped);
 }
 
 TEST(KeywordRuns, AnOrdinaryUserIsRefusedItsReadOnlyListAndSomeoneElsesList) {

@@ -381,12 +381,15 @@ TEST(RoadBoxes, TheBoxesOfARunThatFellBackComeOnceTheSeparateFileIsWritten) {
         zalvort.run(road.handler);
         EXPECT_EQ(readFileBytes(zalvort.list), before);
         ASSERT_TRUE(fs::exists(separate)) << zalvort.terminal.str();
-        const bool toldWhy = std::any_of(boxes.begin(), boxes.end(), [](const std::string& b) {
-            return b.find("goes into a separate file instead") != std::string::npos;
+        // The box that says why names the file by its path.
+        const std::string why =
+            "goes into a separate file instead. That file is " + separate.string() + ".";
+        const bool toldWhy = std::any_of(boxes.begin(), boxes.end(), [&](const std::string& b) {
+            return b.find(why) != std::string::npos;
         });
         // A keyword run says it on its terminal rather than in a box.
-        EXPECT_TRUE(toldWhy ||
-                    zalvort.terminal.str().find("separate file instead") != std::string::npos);
+        EXPECT_TRUE(toldWhy || zalvort.terminal.str().find(why) != std::string::npos)
+            << zalvort.terminal.str();
         EXPECT_TRUE(beforeTheFile.empty())
             << "shown before the separate file was written: " << beforeTheFile.front();
     }

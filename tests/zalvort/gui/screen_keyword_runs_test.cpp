@@ -4,11 +4,14 @@
 // would have said.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/text/folder_lock.h"
+#include "platform/text/list_lock.h"
 #include "platform/text/text_list.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_person.h"
@@ -35,12 +38,12 @@ std::string mergeList(int count) {
     return text;
 }
 
-// Runs `binary` with `args` on the screen `display`, its home in `homeVariable`, with no
-// printer to be found: the reports go to PDF files and each is told. The run
-// is killed at the deadline.
-zvtest::ProgramRun runOnScreen(const std::string& display, const char* binary,
-                               const char* homeVariable, const fs::path& home,
-                               const std::vector<std::string>& args) {
+// How `binary` is started with `args` on the screen `display`, its home in
+// `homeVariable`, with no printer to be found: the reports go to PDF files and
+// each is told. The run is killed at the deadline.
+zvtest::ProgramStart onScreen(const std::string& display, const char* binary,
+                              const char* homeVariable, const fs::path& home,
+                              const std::vector<std::string>& args) {
     zvtest::ProgramStart start;
     start.argv = {"/usr/bin/timeout", "-s", "KILL", deadlineSeconds, binary};
     start.argv.insert(start.argv.end(), args.begin(), args.end());
@@ -50,7 +53,14 @@ zvtest::ProgramRun runOnScreen(const std::string& display, const char* binary,
                          {"CUPS_SERVER", "/nonexistent/cups.sock"},
                          {homeVariable, home.string()}};
     start.errors = home.parent_path() / (home.filename().string() + ".err");
-    return zvtest::runProgram(start);
+    return start;
+}
+
+// Runs it to its end.
+zvtest::ProgramRun runOnScreen(const std::string& display, const char* binary,
+                               const char* homeVariable, const fs::path& home,
+                               const std::vector<std::string>& args) {
+    return zvtest::runProgram(onScreen(display, binary, homeVariable, home, args));
 }
 
 }  // namespace
@@ -151,4 +161,68 @@ TEST(ScreenKeywordRuns, ASortWhoseScreenIsGoneGoesOnWithoutIt) {
     EXPECT_NE(run.messages.find("The postage statement went to the file "), std::string::npos)
         << run.messages;
     EXPECT_NE(readFileBytes(dir / "list.txt"), list);
+}
+
+// A list another program holds: the box that says what the run waits for is
+// said on standard error as it comes up, while the list is still held, with
+// a screen as without one; once the other program lets go, the run goes on.
+// lumatag shows its Preferences step first (made for Postnet barcodes here,
+// which need no other step), which the person answers.
+TEST(ScreenKeywordRuns, TheWaitForAHeldListIsSaidAsItsBoxComesUp) {
+    const zvtest::VirtualScreen screen;
+    if (screen.display().empty()) GTEST_FAIL() << screen.whyNot();
+    if (!zvtest::ScreenClerk::missing().empty()) GTEST_FAIL() << zvtest::ScreenClerk::missing();
+    struct Case {
+        const zvtest::Program* program;
+        const char* keyword;  // one that ends the run by itself
+        const char* saying;
+    };
+    const std::vector<Case> cases = {
+        {&zvtest::zalvort, "NOWARN",
+         "zalvort information: list.txt is in use by another program. Zalvort waits for it to "
+         "finish, at most two minutes.\n"},
+        {&zvtest::lumatag, "NOSTOP",
+         "lumatag information: list.txt is in use by another program. Lumatag waits for it to "
+         "finish, at most two minutes.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program->name);
+        zvtest::TempDir dir;
+        const std::string list = mergeList(250);
+        writeFileAtomically(dir / "list.txt", list);
+        const fs::path home = dir / "home";
+        if (c.program == &zvtest::lumatag) {
+            // A run on no list makes the home.
+            ASSERT_EQ(
+                zvtest::runWithoutScreen(*c.program, home, {(dir / "none.txt").string()}).status,
+                1);
+            auto prefs = platform::text::TextList::load(home / "prefs.dat");
+            prefs.set(1, "1");
+            prefs.save(home / "prefs.dat");
+        }
+        auto other = std::make_unique<platform::text::ListLock>(
+            platform::text::ListLock::hold(dir / "list.txt", {"another", "using", ""}));
+        const zvtest::ProgramStart start =
+            onScreen(screen.display(), c.program->binary, c.program->homeVariable, home,
+                     {(dir / "list.txt").string(), c.keyword});
+        // The other program lets go once the wait was said, or after a while
+        // far longer than a run takes to open its list.
+        bool saidWhileHeld = false;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        zvtest::ProgramRun run;
+        {
+            // The person answers the Preferences step and leaves the wait alone.
+            zvtest::ScreenClerk clerk(screen.display(), {{"Preferences", "Return"}}, false);
+            run = zvtest::finishProgram(zvtest::spawnProgram(start), start, [&] {
+                if (!other) return;
+                saidWhileHeld = fs::exists(start.errors) &&
+                                readFileBytes(start.errors).find(c.saying) != std::string::npos;
+                if (saidWhileHeld || std::chrono::steady_clock::now() > giveUp) other.reset();
+            });
+        }
+        ASSERT_NE(run.status, killedAtDeadline) << "the run waited for ever\n" << run.messages;
+        EXPECT_TRUE(saidWhileHeld) << run.messages;
+        EXPECT_EQ(run.status, 0) << run.messages;
+        EXPECT_NE(readFileBytes(dir / "list.txt"), list);
+    }
 }

@@ -19,6 +19,7 @@
 #include "platform/text/text_list.h"
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/address_lines.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/program_run.h"
 #include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
@@ -470,7 +471,7 @@ TEST(SharedFiles, AFullDiskIsSaidAsSuchAndTheListLeft) {
         EXPECT_EQ(readFileBytes(written), before);
         expectNothingHiddenIn(lists);
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) ZV_SKIP_FOR_WANT_OF(skipped);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/console_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/address_workbook.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/input/input_fixtures.h"
 #include "zalvort/input/field_identification.h"
@@ -214,7 +215,8 @@ TEST(WorkbookRoad, DamagedAndHostileWorkbooksAreRefusedWithWhatIsWrongWithThem) 
 }
 
 TEST(WorkbookRoad, TruncatedAccessDatabaseIsRefused) {
-    if (!fs::exists(accessFolder())) GTEST_SKIP() << "no Access fixtures in " << accessFolder();
+    if (!fs::exists(accessFolder()))
+        ZV_SKIP_FOR_WANT_OF("no Access fixtures in " << accessFolder());
     Road road;
     std::string bytes = platform::text::readFileBytes(accessFolder() / "nwind-jet3.mdb");
     zvtest::writeBytes(road.dir / "half.mdb", bytes.substr(0, bytes.size() / 3));
@@ -242,7 +244,8 @@ const std::vector<std::string> customerPostalCodes = {
 };
 
 TEST(WorkbookRoad, TheCustomersTableOfAJet3DatabaseReadsItsPostalCodes) {
-    if (!fs::exists(accessFolder())) GTEST_SKIP() << "no Access fixtures in " << accessFolder();
+    if (!fs::exists(accessFolder()))
+        ZV_SKIP_FOR_WANT_OF("no Access fixtures in " << accessFolder());
     Road road;
     // The table has no field for the sort order, so it goes into a file of its own.
     road.tables.setValue(table::prefs, 2, "2");
@@ -268,7 +271,8 @@ TEST(WorkbookRoad, TheCustomersTableOfAJet3DatabaseReadsItsPostalCodes) {
 }
 
 TEST(WorkbookRoad, AnAccessDatabaseOfSeveralTablesOffersThemInThePicker) {
-    if (!fs::exists(accessFolder())) GTEST_SKIP() << "no Access fixtures in " << accessFolder();
+    if (!fs::exists(accessFolder()))
+        ZV_SKIP_FOR_WANT_OF("no Access fixtures in " << accessFolder());
     Road road;
     road.tables.setValue(table::prefs, 2, "2");
     fs::path path = accessFolder() / "nwind-jet3.mdb";
@@ -304,7 +308,8 @@ TEST(WorkbookRoad, AnAccessDatabaseOfSeveralTablesOffersThemInThePicker) {
 // A table named with a letter beyond ASCII is listed in UTF-8, as a terminal
 // shows it, and the name as listed, typed in any letter case, opens it.
 TEST(WorkbookRoad, AnAccessTableOpensByTheNameItIsListedBy) {
-    if (!fs::exists(accessFolder())) GTEST_SKIP() << "no Access fixtures in " << accessFolder();
+    if (!fs::exists(accessFolder()))
+        ZV_SKIP_FOR_WANT_OF("no Access fixtures in " << accessFolder());
     const fs::path path = accessFolder() / "nwind-jet3.mdb";
     std::ostringstream said;
     platform::ui::ConsoleUi console(said);
@@ -397,7 +402,8 @@ TEST(WorkbookRoad, TheFieldIdentificationPagesThroughTheRowsOfASheet) {
 }
 
 TEST(WorkbookRoad, TheFieldIdentificationPagesThroughTheRecordsOfATable) {
-    if (!fs::exists(accessFolder())) GTEST_SKIP() << "no Access fixtures in " << accessFolder();
+    if (!fs::exists(accessFolder()))
+        ZV_SKIP_FOR_WANT_OF("no Access fixtures in " << accessFolder());
     Road road;
     road.tables.setValue(table::prefs, 2, "2");
     fs::path path = accessFolder() / "nwind-jet3.mdb";

@@ -15,6 +15,7 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/tables/dbase_writer.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/waiting_run.h"
 #include "tests/zalvort/output/write_back_fixtures.h"
@@ -718,7 +719,8 @@ TEST(ExcelWriteBack, LargeOldWorkbooksKeepTheirOrderAndRowsThatCannotMoveKeepThe
             EXPECT_TRUE(ui.sawMessageContaining(
                 "Zalvort could not put the rows of the worksheet \"Data\" in small.xlsx into "
                 "presort order: a formula in row 3. The list was left as it was. The sorting "
-                "information goes into a separate file instead."));
+                "information goes into a separate file instead. That file is " +
+                (dir / "ZvSort1.txt").string() + "."));
             EXPECT_FALSE(ui.sawMessageContaining("has sorted"));
             continue;
         }
@@ -822,8 +824,9 @@ int accessCopyWithTable(const fs::path& path, const std::string& name) {
 // addresses. Its 5-digit postal codes are sorted; the others are rejected.
 TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn) {
     if (!fs::exists(accessFixture()))
-        GTEST_SKIP() << "Access fixtures not found at " << accessFixture().string()
-                     << " (no program on Linux can make an Access file)";
+        ZV_SKIP_FOR_WANT_OF("Access fixtures not found at "
+                            << accessFixture().string()
+                            << " (no program on Linux can make an Access file)");
     zvtest::TempDir dir;
     fs::path path = dir / "nwind.mdb";
     const int customers = accessCopyWithTable(path, "Customers");
@@ -936,8 +939,9 @@ TEST(AccessWriteBack, WritesWhatTheTextWriteBackWritesAndRefusesAnIndexedColumn)
 // before anything is written; the results go to the separate file.
 TEST(AccessWriteBack, AColumnThatTakesNoTextIsRefusedByItsType) {
     if (!fs::exists(accessFixture()))
-        GTEST_SKIP() << "Access fixtures not found at " << accessFixture().string()
-                     << " (no program on Linux can make an Access file)";
+        ZV_SKIP_FOR_WANT_OF("Access fixtures not found at "
+                            << accessFixture().string()
+                            << " (no program on Linux can make an Access file)");
     zvtest::TempDir dir;
     fs::path path = dir / "nwind.mdb";
     const int employees = accessCopyWithTable(path, "Employees");

@@ -13,6 +13,7 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/output/write_back_fixtures.h"
@@ -398,5 +399,5 @@ TEST(PaveResult, AResultTheDiskCannotTakeSaysWhyAndLeavesTheOlderResult) {
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"JOB1.SET", "JOB1.tst"}));
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!skipped.empty()) ZV_SKIP_FOR_WANT_OF(skipped);
 }

@@ -17,6 +17,7 @@
 #include "platform/text/text_list.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/needed_here.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zalvort/output/write_back_fixtures.h"
 #include "zalvort/input/ascii_format.h"
@@ -880,8 +881,8 @@ TEST(WriteBack, AFullDiskLeavesTheListByteIdentical) {
     fs::path small = dir / "small";
     fs::create_directories(small);
     if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=128k") != 0) {
-        GTEST_SKIP() << "cannot mount a small filesystem here (needs root): "
-                     << std::strerror(errno);
+        ZV_SKIP_FOR_WANT_OF(
+            "cannot mount a small filesystem here (needs root): " << std::strerror(errno));
     }
     struct Unmount {
         fs::path path;
