@@ -850,7 +850,10 @@ TEST(AddressListChecks, AccessTextColumnsMustHoldTheBarcode) {
     f.arguments({(f.dir / "nwind.mdb").string(), "IDATA", "customers"});
     f.ui.expectForm("TVerifyIMBDlog", [](Form& form) {
         auto& d = static_cast<FieldIdentification&>(form);
-        d.roleChange(Role::zip9, 7);     // PostalCode
+        // The sample's postal codes have no +4: Region stands in for it, so
+        // the ZIP check passes and the barcode column's width is judged.
+        d.roleChange(Role::zip5, 7);     // PostalCode
+        d.roleChange(Role::zip4, 6);     // Region
         d.roleChange(Role::address, 4);  // Address
         d.roleChange(Role::barcode, 5);  // City, 15 characters
         return FormResult::Ok;
