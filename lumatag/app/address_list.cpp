@@ -188,19 +188,56 @@ FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextLi
 
 namespace {
 
-constexpr std::string_view decimalDigits = "0123456789";
-constexpr std::string_view uppercaseLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
 std::string_view firstWordOf(std::string_view line) {
     return line.substr(0, line.find(' '));
 }
 
-// The value as the street rules read it: upper case, without blanks around.
+// The value as the street rules read it: upper case, without blanks around,
+// tabs as blanks.
 std::string addressLineOf(std::string_view value) {
     std::string line = upper(std::string(platform::text::trimmed(value)));
     for (char& c : line)
         if (c == '\t') c = ' ';
     return line;
+}
+
+// The same, kept on the stack at the lengths addresses have: the rules read
+// every line of every record.
+class RuleLine {
+  public:
+    explicit RuleLine(std::string_view value) {
+        value = platform::text::trimmed(value);
+        char* out = small_.data();
+        if (value.size() > small_.size()) {
+            large_.resize(value.size());
+            out = large_.data();
+        }
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            char c = value[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            out[i] = c == '\t' ? ' ' : c;
+        }
+        line_ = std::string_view(out, value.size());
+    }
+    RuleLine(const RuleLine&) = delete;
+    RuleLine& operator=(const RuleLine&) = delete;
+    std::string_view view() const { return line_; }
+
+  private:
+    std::array<char, 112> small_;
+    std::string large_;
+    std::string_view line_;
+};
+
+bool isDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Where the first digit of a text stands (a plain loop: a search for any of
+// a set of characters looks the set up for every character).
+std::size_t firstDigit(std::string_view text) {
+    const auto at = std::find_if(text.begin(), text.end(), isDecimalDigit);
+    return at == text.end() ? std::string_view::npos : static_cast<std::size_t>(at - text.begin());
 }
 
 }  // namespace
@@ -276,7 +313,7 @@ bool isUpperUnitLine(std::string_view line) {
 }  // namespace
 
 bool isUnitLine(std::string_view value) {
-    return isUpperUnitLine(addressLineOf(value));
+    return isUpperUnitLine(RuleLine(value).view());
 }
 
 namespace {
@@ -288,7 +325,7 @@ namespace {
 bool beginsWithHouseNumber(std::string_view line) {
     std::string_view word = firstWordOf(line);
     while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.remove_suffix(1);
-    if (word.find_first_of(decimalDigits) == std::string_view::npos) return false;
+    if (firstDigit(word) == std::string_view::npos) return false;
     if (word.size() >= 3 && word[word.size() - 3] >= '0' && word[word.size() - 3] <= '9')
         for (std::string_view ordinal : {"ST", "ND", "RD", "TH"})
             if (word.ends_with(ordinal)) return false;
@@ -303,7 +340,8 @@ bool beginsWithHouseNumber(std::string_view line) {
 }  // namespace
 
 bool isCareOfLine(std::string_view value) {
-    const std::string line = addressLineOf(value);
+    const RuleLine rule(value);
+    const std::string_view line = rule.view();
     for (std::string_view start : {"C/O", "%", "CARE OF ", "ATTN", "ATTENTION "})
         if (line.starts_with(start)) return true;
     return line == "CARE OF" || line == "ATTENTION";
@@ -331,7 +369,7 @@ bool isNamed(std::string_view letters, std::span<const std::string_view> names) 
 // 5", "STAR ROUTE BOX 5").
 bool isBoxLine(std::string_view line) {
     if (isBoxOrRouteLine(line)) return true;
-    const std::size_t number = line.find_first_of(decimalDigits);
+    const std::size_t number = firstDigit(line);
     // The letters before the number, points, blanks and "#" aside.
     std::array<char, 16> buffer{};
     std::size_t count = 0;
@@ -358,16 +396,23 @@ bool isBoxLine(std::string_view line) {
 
 }  // namespace
 
-bool isStreetLine(std::string_view value) {
-    const std::string line = addressLineOf(value);
+namespace {
+
+// isStreetLine of an upper-case line without blanks around.
+bool isUpperStreetLine(std::string_view line) {
     // A number alone (a customer number, a telephone number) is no street:
     // the street has a name after its house number.
-    const std::size_t blank = line.find(' ');
-    if (blank == std::string::npos || line.find_first_of(uppercaseLetters) == std::string::npos ||
-        isUnitLine(line))
+    if (line.find(' ') == std::string_view::npos ||
+        std::none_of(line.begin(), line.end(), isUpperLetter) || isUpperUnitLine(line))
         return false;
     if (beginsWithHouseNumber(line)) return true;
-    return isBoxLine(line) && line.find_first_of(decimalDigits) != std::string::npos;
+    return isBoxLine(line) && firstDigit(line) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool isStreetLine(std::string_view value) {
+    return isUpperStreetLine(RuleLine(value).view());
 }
 
 namespace {
@@ -609,10 +654,13 @@ std::string deliveryLine(const std::vector<std::string>& fields, std::span<const
     // The record's lines that hold anything, top to bottom: a value of
     // several lines (a workbook cell, a memo) gives each of them.
     std::vector<std::string_view> held;
+    held.reserve(lines.size());
+    auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
     for (int field : lines) {
         std::string_view rest = valueOf(field);
         while (!rest.empty()) {
-            const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+            const auto end = static_cast<std::size_t>(
+                std::find_if(rest.begin(), rest.end(), isLineEnd) - rest.begin());
             if (!platform::text::trimmed(rest.substr(0, end)).empty())
                 held.push_back(rest.substr(0, end));
             rest.remove_prefix(end);
@@ -631,15 +679,14 @@ std::string deliveryLine(const std::vector<std::string>& fields, std::span<const
     if (at == 0) {
         at = held.size();
         while (at > 0 &&
-               (beginsWithDesignator(addressLineOf(held[at - 1])) || isCareOfLine(held[at - 1])))
+               (beginsWithDesignator(RuleLine(held[at - 1]).view()) || isCareOfLine(held[at - 1])))
             --at;
     }
     // None: the address field as it stands, as a list of one address line
     // gives it, its lines one after the other.
     if (at == 0) {
         std::string value(valueOf(lines[0]));
-        std::replace_if(
-            value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        std::replace_if(value.begin(), value.end(), isLineEnd, ' ');
         return value;
     }
     const std::string_view street = held[--at];
@@ -647,12 +694,13 @@ std::string deliveryLine(const std::vector<std::string>& fields, std::span<const
     // The units on lines of their own right above and below a street line
     // without one are the street's, in their order: "BLDG A" and "STE 300"
     // under "12 MAIN ST" are delivered as "12 MAIN ST BLDG A STE 300".
-    const std::string upperLine = addressLineOf(line);
-    if (isBoxLine(upperLine) || !firstUnitNumber(upperLine).empty()) return line;
     std::size_t top = at;
     while (top > 0 && isUnitLine(held[top - 1])) --top;
     std::size_t bottom = at + 1;
     while (bottom < held.size() && isUnitLine(held[bottom])) ++bottom;
+    if (bottom - top == 1) return line;
+    const RuleLine upperLine(line);
+    if (isBoxLine(upperLine.view()) || !firstUnitNumber(upperLine.view()).empty()) return line;
     for (std::size_t unit = top; unit < bottom; ++unit)
         if (unit != at) line += " " + std::string(platform::text::trimmed(held[unit]));
     return line;
