@@ -6,10 +6,13 @@
 
 #include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/postnet.h"
+#include "platform/tables/dbase_record_source.h"
 #include "platform/tables/sheet_writer.h"
 #include "platform/tables/split_record.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/console_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
+#include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/address_lines.h"
 #include "tests/support/address_workbook.h"
 #include "tools/listgen/list_generator.h"
@@ -496,10 +499,11 @@ TEST(AddBarcodesRoad, EachRecordIsBarcodedFromItsDeliveryLineInEverySpelling) {
     EXPECT_EQ(barcodesAfter(listOf(threeLines, '\t'), listType::tab, 0, 7), expected) << "tab";
 }
 
-// The lines of a workbook cell (Alt+Enter) are lines of the address: a street
-// over its unit, a C/O line over a box, each cell barcoded as one line holding
-// its delivery line with its unit, in an .xlsx and an .xls.
-TEST(AddBarcodesRoad, TheLinesOfAWorkbookCellAreAddressLines) {
+// The lines of a workbook cell (Alt+Enter) or of a dBase value holding line
+// ends are lines of the address: a street over its unit, a C/O line over a
+// box, each value barcoded as one line holding its delivery line with its
+// unit, in an .xlsx, an .xls and a dBase list.
+TEST(AddBarcodesRoad, TheLinesOfAWorkbookCellOrDbaseValueAreAddressLines) {
     struct Cell {
         std::string lines, delivery;
     };
@@ -510,28 +514,46 @@ TEST(AddBarcodesRoad, TheLinesOfAWorkbookCellAreAddressLines) {
         {"OFFICE OF ADMISSIONS\n6600 N MILITARY TRL", "6600 N MILITARY TRL"},
         {"846 N MAIN ST\nBLDG A\nSTE 300", "846 N MAIN ST BLDG A STE 300"},
     };
-    // A sheet gets no column from a run: its barcodes go to its own.
+    // A sheet or dBase list gets no column from a run: its barcodes go to its
+    // own.
     const std::vector<std::string> header = {"NAME",  "ADDRESS", "CITY",
                                              "STATE", "ZIP+4",   "BARCODE"};
-    // The barcodes a workbook of these addresses gets, one a row.
+    // The barcodes a list of these addresses gets, one a record.
     auto barcodesOf = [&](const std::string& file, bool oneLine) {
         std::vector<std::vector<std::string>> rows;
         for (std::size_t r = 0; r < cells.size(); ++r)
             rows.push_back({"P" + std::to_string(r), oneLine ? cells[r].delivery : cells[r].lines,
                             "ALLENTOWN", "PA", "18104-12" + std::to_string(10 + r), ""});
         RoadFixture f({{1, "1"}});
-        const fs::path book = f.dir / file;
-        if (!zvtest::writeMailWorkbook(book, header, rows)) {
-            ADD_FAILURE() << "python3 with openpyxl and xlwt is needed for the workbooks";
-            return std::vector<std::string>();
-        }
-        barcodeWithoutAScreen(f, book);
-        const auto sheet = platform::tables::openSheetWriter(book, 0);
+        const fs::path path = f.dir / file;
         std::vector<std::string> barcodes;
+        if (path.extension() == ".dbf") {
+            std::vector<zvtest::DbaseRecord> records;
+            for (const auto& row : rows) records.push_back({row});
+            f.write(file, zvtest::dbaseBytes({{"NAME", 10},
+                                              {"ADDRESS", 50},
+                                              {"CITY", 20},
+                                              {"STATE", 2},
+                                              {"ZIP", 10},
+                                              {"BARCODE", 20}},
+                                             records));
+            barcodeWithoutAScreen(f, path);
+            platform::tables::DbaseRecordSource written(path);
+            written.checkLayout();
+            for (std::size_t r = 0; r < cells.size(); ++r)
+                barcodes.emplace_back(platform::text::trimmed(written.field(r, 5)));
+            return barcodes;
+        }
+        if (!zvtest::writeMailWorkbook(path, header, rows)) {
+            ADD_FAILURE() << "python3 with openpyxl and xlwt is needed for the workbooks";
+            return barcodes;
+        }
+        barcodeWithoutAScreen(f, path);
+        const auto sheet = platform::tables::openSheetWriter(path, 0);
         for (std::size_t r = 1; r <= cells.size(); ++r) barcodes.push_back(sheet->field(r, 5));
         return barcodes;
     };
-    for (const char* file : {"list.xlsx", "list.xls"}) {
+    for (const char* file : {"list.xlsx", "list.xls", "list.dbf"}) {
         SCOPED_TRACE(file);
         const std::vector<std::string> expected = barcodesOf(file, true);
         ASSERT_EQ(expected.size(), cells.size());
