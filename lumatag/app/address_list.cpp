@@ -403,10 +403,12 @@ bool isUpperStreetLine(std::string_view line) {
     // A number alone (a customer number, a telephone number) is no street:
     // the street has a name after its house number.
     if (line.find(' ') == std::string_view::npos ||
-        std::none_of(line.begin(), line.end(), isUpperLetter) || isUpperUnitLine(line))
+        std::none_of(line.begin(), line.end(), isUpperLetter))
         return false;
+    // A unit line of more than one word begins with its designator, which
+    // holds no digit: no unit line begins with a house number.
     if (beginsWithHouseNumber(line)) return true;
-    return isBoxLine(line) && firstDigit(line) != std::string_view::npos;
+    return !isUpperUnitLine(line) && isBoxLine(line) && firstDigit(line) != std::string_view::npos;
 }
 
 }  // namespace
@@ -653,8 +655,9 @@ std::string deliveryLine(const std::vector<std::string>& fields, std::span<const
     if (lines.empty()) return "";
     // The record's lines that hold anything, top to bottom: a value of
     // several lines (a workbook cell, a memo) gives each of them.
-    std::vector<std::string_view> held;
-    held.reserve(lines.size());
+    // Kept from record to record: a road reads the lines of every record.
+    thread_local std::vector<std::string_view> held;
+    held.clear();
     auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
     for (int field : lines) {
         std::string_view rest = valueOf(field);
