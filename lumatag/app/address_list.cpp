@@ -240,10 +240,6 @@ std::size_t firstDigit(std::string_view text) {
     return at == text.end() ? std::string_view::npos : static_cast<std::size_t>(at - text.begin());
 }
 
-}  // namespace
-
-namespace {
-
 bool isUpperLetter(char c) {
     return c >= 'A' && c <= 'Z';
 }
@@ -654,8 +650,8 @@ std::string deliveryLine(const std::vector<std::string>& fields, std::span<const
     };
     if (lines.empty()) return "";
     // The record's lines that hold anything, top to bottom: a value of
-    // several lines (a workbook cell, a memo) gives each of them.
-    // Kept from record to record: a road reads the lines of every record.
+    // several lines (a workbook cell, a memo) gives each of them. The list
+    // is kept from record to record: a road reads the lines of every record.
     thread_local std::vector<std::string_view> held;
     held.clear();
     auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
