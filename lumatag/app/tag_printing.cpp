@@ -1,5 +1,6 @@
 #include "lumatag/app/tag_printing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/text/numbers.h"
@@ -147,16 +148,24 @@ void printtags(platform::print::PrintJob& job, const TtagsDlog& dialog, const Se
     const TagLayout& layout = layoutOf(kind);
     const std::string& mailerId = prefs.at(9);
 
+    using zalvort::output::tagColumnLeft;
+    constexpr double paperLeft = 54;
+    canvas.fitWidth(tagColumnLeft(canvas, paperLeft, 2) + zalvort::output::tagColumnWidth);
     const double sy = canvas.printScaleY();
-    const double offsetX = canvas.printingOffsetX(), offsetY = canvas.printingOffsetY();
+    const double offsetY = canvas.printingOffsetY();
+    // The rows are measured from the paper's top, below a deep unprintable
+    // margin from lower down, clear of the tag stock's header strip; never
+    // above the printable area.
     const double pageTop = std::round(offsetY * sy) <= std::round(36 * sy) ? 36 : 180;
+    const double firstRowTop = std::max(0.0, pageTop - offsetY);
     const double rowStep = std::round(rowHeight * sy) / sy;
-    // The paper's foot, the printable area taken to be centred on it.
-    const double paperFoot = canvas.pageHeight() + 2 * offsetY;
 
     zalvort::output::TagPlacement place;
     place.fontFace = fonts.count() > 1 ? fonts.at(1) : "Arial";
     place.sizeOfLine = [&fonts](int line) { return fontSize(fonts, line); };
+    // A row goes on the sheet when its tags end above the printable area's
+    // foot, so no tag is cut.
+    const double depth = zalvort::output::tagFaceDepth(canvas, layout, place);
 
     int sheetRow0 = 0;  // the first row of the current sheet
     for (int n = 1; n <= 10; ++n) {
@@ -164,7 +173,7 @@ void printtags(platform::print::PrintJob& job, const TtagsDlog& dialog, const Se
         const TagContent* content = dialog.chosenContent(row);
         if (row.dest.text.empty() || !content) continue;
         const int rowIndex = (n - 1) / 2;
-        if (pageTop + (rowIndex - sheetRow0 + 1) * rowStep > paperFoot + 1e-9 &&
+        if (firstRowTop + (rowIndex - sheetRow0) * rowStep + depth > canvas.pageHeight() + 1e-9 &&
             rowIndex > sheetRow0) {
             job.newPage();
             sheetRow0 = rowIndex;
@@ -207,8 +216,8 @@ void printtags(platform::print::PrintJob& job, const TtagsDlog& dialog, const Se
             face[TagField::PlaceLine] = prefs.at(8);
         }
         face[TagField::ContentLine] = contentLine;
-        place.left = (n % 2 == 1 ? 54 : 306) - offsetX;
-        place.top = pageTop + (rowIndex - sheetRow0) * rowStep - offsetY;
+        place.left = tagColumnLeft(canvas, paperLeft, n % 2 == 1 ? 1 : 2);
+        place.top = firstRowTop + (rowIndex - sheetRow0) * rowStep;
         zalvort::output::drawTagFace(canvas, layout, face, place);
     }
 }

@@ -56,13 +56,23 @@ class Canvas {
     virtual double penX() const = 0;
     virtual double penY() const = 0;
 
-    // The printable area in points, and how far its left and top edges lie
-    // inside the paper's (the printer's unprintable margins). A canvas that
-    // does not know its page answers for a US Letter sheet printed to the edge.
+    // The printable area in points of the layout, and how far its left and
+    // top edges lie inside the paper's (the margins, in points of the paper).
+    // A canvas that does not know its page answers for a US Letter sheet
+    // printed to the edge.
     virtual double pageWidth() const { return 612; }
     virtual double pageHeight() const { return 792; }
     virtual double printingOffsetX() const { return 0; }
     virtual double printingOffsetY() const { return 0; }
+
+    // The layout drawn from now on needs `width` points across. On a narrower
+    // printable area all of it is drawn smaller, by the area's width over
+    // `width`, so nothing passes the right margin; pageWidth() is then `width`
+    // and pageHeight() the area's height in the same smaller points, which is
+    // what a page break is measured against. A wide enough area draws at full
+    // size. Called before anything is drawn on the page; a later call takes
+    // the place of an earlier one.
+    virtual void fitWidth(double width) { (void)width; }
 };
 
 // The current font made to fit `text` into `width` points: smaller down to

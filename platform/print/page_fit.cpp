@@ -4,6 +4,13 @@
 
 namespace platform::print {
 
+double widthScale(double areaWidth, double layoutWidth) {
+    // Margins given in millimetres come back as points a hair off.
+    constexpr double slack = 1e-6;
+    if (layoutWidth <= 0 || areaWidth <= 0 || areaWidth + slack >= layoutWidth) return 1;
+    return areaWidth / layoutWidth;
+}
+
 FormPlacement placeForm(double formWidth, double formHeight, double width, double height) {
     // Margins given in millimetres come back as points a hair off.
     constexpr double slack = 1e-6;

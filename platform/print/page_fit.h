@@ -8,6 +8,14 @@ inline constexpr double letterFormWidth = 576;
 inline constexpr double letterFormHeight = 756;
 inline constexpr double letterFormMargin = 18;
 
+// The width the reports are laid out in: the printable width of that page.
+// A narrower page draws them smaller (see Canvas::fitWidth).
+inline constexpr double reportLayoutWidth = letterFormWidth;
+
+// The scale a layout `layoutWidth` points wide is drawn at on a printable
+// area `areaWidth` points wide: 1 where it fits, else as large as fits.
+double widthScale(double areaWidth, double layoutWidth);
+
 // Where a form goes on a printable area.
 struct FormPlacement {
     // Turned a quarter clockwise, its top along the area's right edge: on the

@@ -22,7 +22,9 @@ class PrintJob {
 // What a printout is laid out for.
 enum class PageFit {
     // The printable area of the page chosen in Page Setup, whatever its size
-    // and orientation: the printout lays itself out on it, as on any printer.
+    // and orientation: the printout lays itself out on it, as on any printer,
+    // drawn smaller where the area is narrower than its layout
+    // (Canvas::fitWidth), and turning its pages at the area's foot.
     ChosenPage,
     // A US Letter portrait sheet, as a form printed over a page image of one:
     // the job puts that sheet whole onto the page chosen (see placeForm).

@@ -321,16 +321,22 @@ class PageCanvas : public Canvas {
 
     double penX() const override { return pen_.x(); }
     double penY() const override { return pen_.y(); }
-    double pageWidth() const override { return pageWidth_; }
-    double pageHeight() const override { return pageHeight_; }
+    double pageWidth() const override { return pageWidth_ / scale_; }
+    double pageHeight() const override { return pageHeight_ / scale_; }
     double printingOffsetX() const override { return offsetX_; }
     double printingOffsetY() const override { return offsetY_; }
 
   protected:
+    // The layout's scale for a layout `width` points across (see fitWidth).
+    double fitScale(double width) {
+        scale_ = widthScale(pageWidth_, width);
+        return scale_;
+    }
     Pen pen_;
 
   private:
     double pageWidth_, pageHeight_, offsetX_, offsetY_;
+    double scale_ = 1;
 };
 
 // What a job's canvas draws on: the printable area it tells the printout
@@ -363,9 +369,18 @@ class QtCanvas : public PageCanvas {
     QtCanvas(QPaintDevice& device, const JobPage& page)
         : PageCanvas(page.width, page.height, page.offsetX, page.offsetY),
           device_(device),
+          pagePlacement_(page.placement),
           placement_(page.placement),
           faces_(device) {
         setFont(font_);
+    }
+    // The device's pixels of the layout are made smaller about the printable
+    // area's corner; text is measured at the layout's own size, so it keeps
+    // its place among the rest.
+    void fitWidth(double width) override {
+        const double scale = fitScale(width);
+        placement_ = QTransform::fromScale(scale, scale) * pagePlacement_;
+        if (painter_.isActive()) painter_.setWorldTransform(placement_);
     }
     ~QtCanvas() override { finish(); }
 
@@ -534,6 +549,7 @@ class QtCanvas : public PageCanvas {
     double py(double points) const { return static_cast<double>(toDevice(points, printScaleY())); }
 
     QPaintDevice& device_;
+    QTransform pagePlacement_;
     QTransform placement_;
     QPainter painter_;
     Font font_;
@@ -611,6 +627,10 @@ class PipedCanvas : public PageCanvas {
     }
     void setPenWidth(double points) override { add<PenWidth>(points); }
     void setPenDotted(bool dotted) override { add<PenDotted>(dotted); }
+    void fitWidth(double width) override {
+        fitScale(width);
+        add<FitWidth>(width);
+    }
     void rectangle(double left, double top, double right, double bottom) override {
         add<Rectangle>(left, top, right, bottom);
     }
@@ -675,6 +695,9 @@ class PipedCanvas : public PageCanvas {
     struct PenDotted {
         bool dotted = false;
     };
+    struct FitWidth {
+        double width = 0;
+    };
     struct Rectangle {
         double left = 0, top = 0, right = 0, bottom = 0;
     };
@@ -690,8 +713,8 @@ class PipedCanvas : public PageCanvas {
         std::shared_future<QImage> read;
     };
     struct NewPage {};
-    using Step = std::variant<SetFont, TextOut, GlyphsOut, LineTo, PenWidth, PenDotted, Rectangle,
-                              RoundRect, FillRect, DrawImage, NewPage>;
+    using Step = std::variant<SetFont, TextOut, GlyphsOut, LineTo, PenWidth, PenDotted, FitWidth,
+                              Rectangle, RoundRect, FillRect, DrawImage, NewPage>;
 
     // Steps are handed over in batches, and the drawing is kept at most a
     // few batches behind.
@@ -761,6 +784,7 @@ class PipedCanvas : public PageCanvas {
     }
     void take(QtCanvas& c, PenWidth& s) { c.setPenWidth(s.points); }
     void take(QtCanvas& c, PenDotted& s) { c.setPenDotted(s.dotted); }
+    void take(QtCanvas& c, FitWidth& s) { c.fitWidth(s.width); }
     void take(QtCanvas& c, Rectangle& s) { c.rectangle(s.left, s.top, s.right, s.bottom); }
     void take(QtCanvas& c, RoundRect& s) {
         c.roundRect(s.left, s.top, s.right, s.bottom, s.cornerWidth, s.cornerHeight);
@@ -871,7 +895,8 @@ QtPrinter::QtPrinter(std::filesystem::path printoutsDir, bool usePrinters)
 QtPrinter::~QtPrinter() = default;
 
 std::string QtPrinter::name() const {
-    if (!toPrinter_ && !namedFile_.empty()) return "PDF file " + namedFile_.string();
+    if (!toPrinter_ && !namedFile_.empty())
+        return "PDF file " + namedFile_.string() + std::string(namedFileRule);
     if (!toPrinter_) return "PDF files in " + printoutsDir_.string();
     return printer_->printerName().toStdString();
 }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/print/print_job.h"
 
@@ -9,6 +10,11 @@ class QPrinter;
 class QString;
 
 namespace platform::print {
+
+// How the printouts sent to a PDF file named in Page Setup are named, said
+// after that name wherever the printer is named.
+inline constexpr std::string_view namedFileRule =
+    ", or beside it with a number or the report's name added (no file is written over)";
 
 // Windows-1252 bytes (list data and the program's own texts) as a Qt string.
 QString fromWindows1252(std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "platform/print/recording.h"
 
 #include "platform/print/font_metrics.h"
+#include "platform/print/page_fit.h"
 #include "platform/text/errors.h"
 #include "platform/text/numbers.h"
 
@@ -21,7 +22,7 @@ void RecordingCanvas::textOut(double x, double y, std::string_view text) {
         call.boxTop = y;
         call.boxBottom = y + textHeight(text);
     }
-    calls_.push_back(std::move(call));
+    keep(std::move(call));
     penX_ = x + textWidth(text);
     penY_ = y;
 }
@@ -43,31 +44,45 @@ void RecordingCanvas::moveTo(double x, double y) {
 }
 
 void RecordingCanvas::lineTo(double x, double y) {
-    calls_.push_back({DrawCall::Op::Line, penX_, penY_, x, y, {}, font_, dotted_});
+    keep({DrawCall::Op::Line, penX_, penY_, x, y, {}, font_, dotted_});
     penX_ = x;
     penY_ = y;
 }
 
 void RecordingCanvas::rectangle(double left, double top, double right, double bottom) {
-    calls_.push_back({DrawCall::Op::Rectangle, left, top, right, bottom, {}, font_});
+    keep({DrawCall::Op::Rectangle, left, top, right, bottom, {}, font_});
 }
 
 void RecordingCanvas::fillRect(double left, double top, double right, double bottom) {
-    calls_.push_back({DrawCall::Op::Fill, left, top, right, bottom, {}, font_});
+    keep({DrawCall::Op::Fill, left, top, right, bottom, {}, font_});
 }
 
 void RecordingCanvas::roundRect(double left, double top, double right, double bottom,
                                 double cornerWidth, double cornerHeight) {
-    calls_.push_back({DrawCall::Op::RoundRect, left, top, right, bottom,
-                      platform::text::formatShortest(cornerWidth) + "x" +
-                          platform::text::formatShortest(cornerHeight) + " pen " +
-                          platform::text::formatShortest(penWidth_),
-                      font_});
+    keep({DrawCall::Op::RoundRect, left, top, right, bottom,
+          platform::text::formatShortest(cornerWidth) + "x" +
+              platform::text::formatShortest(cornerHeight) + " pen " +
+              platform::text::formatShortest(penWidth_),
+          font_});
 }
 
 void RecordingCanvas::drawImage(double left, double top, double right, double bottom,
                                 const std::string& imagePath) {
-    calls_.push_back({DrawCall::Op::Image, left, top, right, bottom, imagePath, font_});
+    keep({DrawCall::Op::Image, left, top, right, bottom, imagePath, font_});
+}
+
+void RecordingCanvas::fitWidth(double width) {
+    scale_ = widthScale(pageWidth_, width);
+}
+
+void RecordingCanvas::keep(DrawCall call) {
+    if (scale_ != 1) {
+        for (double* at :
+             {&call.x, &call.y, &call.x2, &call.y2, &call.boxRight, &call.boxTop, &call.boxBottom})
+            *at *= scale_;
+        call.font.size *= scale_;
+    }
+    calls_.push_back(std::move(call));
 }
 
 std::vector<std::string> RecordedJob::texts(std::size_t sheet) const {

@@ -29,7 +29,9 @@ enum class Metrics { Fixed, Face };
 // A canvas that keeps every call. With fixed metrics (the default), so tests
 // can assert on positions, a character is 0.5 x the point size wide (bold
 // 0.55) and a line of text is 1.15 x the point size high; with the face's
-// metrics, Liberation Sans's advance widths and heights.
+// metrics, Liberation Sans's advance widths and heights. A layout drawn
+// smaller to fit the width (fitWidth) is kept as it comes out on the page:
+// positions, boxes and font sizes times the scale.
 class RecordingCanvas : public Canvas {
   public:
     explicit RecordingCanvas(double scaleX = 600.0 / 72, double scaleY = 600.0 / 72,
@@ -57,23 +59,31 @@ class RecordingCanvas : public Canvas {
                    const std::string& imagePath) override;
     double penX() const override { return penX_; }
     double penY() const override { return penY_; }
-    double pageWidth() const override { return pageWidth_; }
-    double pageHeight() const override { return pageHeight_; }
+    double pageWidth() const override { return pageWidth_ / scale_; }
+    double pageHeight() const override { return pageHeight_ / scale_; }
     double printingOffsetX() const override { return offsetX_; }
     double printingOffsetY() const override { return offsetY_; }
+    void fitWidth(double width) override;
+    // What the layout is drawn at: 1, or smaller (see fitWidth).
+    double scale() const { return scale_; }
 
     void setPage(double width, double height, double offsetY, double offsetX = 18) {
         pageWidth_ = width;
         pageHeight_ = height;
         offsetY_ = offsetY;
         offsetX_ = offsetX;
+        scale_ = 1;
     }
     std::vector<DrawCall>& calls() { return calls_; }
     const std::vector<DrawCall>& calls() const { return calls_; }
 
   private:
+    // The call as it comes out on the page.
+    void keep(DrawCall call);
+
     double scaleX_, scaleY_;
     Metrics metrics_;
+    double scale_ = 1;
     Font font_;
     double penX_ = 0, penY_ = 0, penWidth_ = 1;
     bool dotted_ = false;

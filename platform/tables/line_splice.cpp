@@ -110,6 +110,12 @@ void appendSplicedLine(std::string& out, const SpliceWay& w, std::string_view li
         }
         cursor = s.rawEnd;
     }
+    // A bar line whose final bar was read as the one before an empty last
+    // field ("a|b|" of three fields) keeps ending with a bar once fields
+    // follow that one, as every field of such a list ends with its bar.
+    const bool barBeforeEmptyLast = w.separator == '|' && line.ends_with('|') && !spans.empty() &&
+                                    spans.back().rawBegin == line.size();
+    const std::size_t afterFields = out.size();
     // Fields the line lacks but the list has: empty, or the value meant for them.
     for (std::size_t i = spans.size(); i < w.fieldCount; ++i) {
         if (i > 0) out += w.separator;
@@ -121,6 +127,7 @@ void appendSplicedLine(std::string& out, const SpliceWay& w, std::string_view li
         appendNew(v.value);
     }
     out.append(line.substr(cursor));
+    if (barBeforeEmptyLast && out.size() > afterFields) out += '|';
     // A bar line that had no bar after its last field, whose last field is
     // now empty, gets that bar: "a|b|" alone reads as the two fields a and b.
     if (w.separator == '|' && !line.ends_with('|') && out.size() > start && out.back() == '|')

@@ -15,9 +15,11 @@ class SheetWriter : public WritableRecordSource {
   public:
     // Puts rows into a new order: afterwards row first + k holds what row
     // order[k] held (order is a permutation of the rows first to first +
-    // order.size() - 1). Rows move whole. A reorder that would break the sheet
-    // (a formula, merge or hyperlink on a moved row) is refused with UserError
-    // before anything changes.
+    // order.size() - 1). Rows move whole, with whatever is anchored to their
+    // cells. A reorder that would break the sheet or leave such a thing on
+    // other records (a formula, merge or hyperlink on a moved row, a drawing
+    // over one, a range that holds some of the rows and not all, a note the
+    // format cannot move) is refused with UserError before anything changes.
     virtual void reorderRows(std::size_t first, const std::vector<std::size_t>& order) = 0;
 };
 

@@ -211,10 +211,24 @@ std::vector<std::size_t> fieldCountsOfLine(std::string_view listType, std::strin
 }
 
 bool fieldCountDiffers(std::string_view listType, std::size_t fieldCount, std::string_view line) {
+    if (line.empty()) return false;
     // The counts of fieldCountsOfLine, the second only where the first differs.
-    if (line.empty() || fieldsOfLine(listType, line, true) == fieldCount) return false;
-    if (splitWayOf(listType) != SplitWay::Comma || !holdsCurlyQuote(line)) return true;
-    return fieldsOfLine(listType, line, false) != fieldCount;
+    const std::size_t asQuotes = fieldsOfLine(listType, line, true);
+    if (asQuotes == fieldCount) return false;
+    if (splitWayOf(listType) == SplitWay::Comma && holdsCurlyQuote(line) &&
+        fieldsOfLine(listType, line, false) == fieldCount)
+        return false;
+    // The bar that ends the line read as the one before an empty last field.
+    return !(listType == "Ascii Bar-Delimited" && line.ends_with('|') &&
+             asQuotes + 1 == fieldCount);
+}
+
+bool fieldCountMisfits(std::string_view listType, std::size_t fieldCount, std::string_view line) {
+    if (!fieldCountDiffers(listType, fieldCount, line)) return false;
+    if (listType == "Ascii Bar-Delimited") return true;
+    // Read as fieldSpans cuts it: a line no reading gives the list's count
+    // is cut with its curly quotes as quotes.
+    return fieldsOfLine(listType, line) > fieldCount;
 }
 
 }  // namespace platform::tables

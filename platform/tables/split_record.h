@@ -87,11 +87,20 @@ std::size_t fieldsOfLine(std::string_view listType, std::string_view line);
 // is the second reads the line that way (fieldSpans).
 std::vector<std::size_t> fieldCountsOfLine(std::string_view listType, std::string_view line);
 
-// Whether a record line of a text list of `fieldCount` fields holds another
-// number of fields: read, its values would be taken for the fields beside
-// them, and a value spliced into it would land among the person's. An empty
-// line holds no record, so it differs from no count.
+// Whether a line of a text list of `fieldCount` fields holds another number
+// of fields (the second line of a list is held to the first's this way). A
+// bar line that ends with "|" holds `fieldCount` fields whether that bar ends
+// its last field or comes before an empty last one: programs write bar lists
+// both ways. An empty line holds no record, so it differs from no count.
 bool fieldCountDiffers(std::string_view listType, std::size_t fieldCount, std::string_view line);
+
+// Whether a record line of a text list of `fieldCount` fields cannot be read
+// under the list's fields: it holds more (its values would be taken for the
+// fields beside them, and a value spliced into it would land among the
+// person's), or, in a bar list, fewer. A comma, tab or merge line with fewer
+// fields is the line of a record whose last fields are empty (spreadsheets
+// leave out the separators of empty last cells): it reads with them empty.
+bool fieldCountMisfits(std::string_view listType, std::size_t fieldCount, std::string_view line);
 inline void splitRecord(std::string_view listType, std::size_t fieldCount, std::string_view line,
                         std::vector<std::string>& fields) {
     splitRecord(splitWayOf(listType), fieldCount, line, fields);

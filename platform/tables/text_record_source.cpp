@@ -1,5 +1,6 @@
 #include "platform/tables/text_record_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -102,10 +103,9 @@ std::string fieldCountDiffersText(std::size_t records, std::size_t fieldCount) {
            listFieldsText(fieldCount);
 }
 
-// A quote left open swallows the rest of its line into one field, and a quoted
-// field that held a line break is cut into lines, each read as a record: the
-// fields of such a line are not the ones its writer meant, and anything written
-// after them would be read into the open quote.
+// The first two lines tell the fields of a list: a quote left open there
+// swallows the rest of the line into one field, so the fields counted are not
+// the ones its writer meant.
 std::string openQuoteFault(std::string_view line, std::size_t lineNumber) {
     const std::optional<OpenQuote> open = openQuoteOf(line);
     if (!open) return "";
@@ -113,17 +113,6 @@ std::string openQuoteFault(std::string_view line, std::size_t lineNumber) {
            " opens a quote that nothing closes on that line (the \" that begins its field " +
            std::to_string(open->field + 1) + ").";
 }
-
-namespace {
-
-void refuseOpenQuotes(const TextLines& lines, SplitWay way) {
-    if (way != SplitWay::Comma) return;
-    for (std::size_t n = 0; n < lines.count(); ++n)
-        if (std::string fault = openQuoteFault(lines.line(n), n + 1); !fault.empty())
-            throw UserError(fault);
-}
-
-}  // namespace
 
 TextRecordSource::TextRecordSource(TextLines lines, SplitWay way, std::size_t fieldCount,
                                    bool headerLine)
@@ -134,7 +123,8 @@ TextRecordSource::TextRecordSource(TextLines lines, SplitWay way, std::size_t fi
       way_(way),
       fieldCount_(fieldCount),
       first_(headerLine ? 1 : 0) {
-    refuseOpenQuotes(lines_, way_);
+    // A merge list counts its fields as a comma list does.
+    joinQuotedLineBreaks();
 }
 
 TextRecordSource::TextRecordSource(TextLines lines, std::string_view listType,
@@ -143,9 +133,45 @@ TextRecordSource::TextRecordSource(TextLines lines, std::string_view listType,
     if (way_ != SplitWay::None) countType_ = listType;
 }
 
+void TextRecordSource::joinQuotedLineBreaks() {
+    if (way_ != SplitWay::Comma) return;
+    const std::size_t count = lines_.count();
+    std::vector<std::size_t> starts;
+    bool oneLineEach = true;
+    for (std::size_t n = first_; n < count;) {
+        if (!openQuoteOf(lines_.line(n))) {
+            starts.push_back(n++);
+            continue;
+        }
+        oneLineEach = false;
+        // The lines up to the one that closes every quote they open.
+        std::size_t taken = 0;
+        for (std::size_t k = 2; k <= maxLinesOfRecord && n + k <= count && taken == 0; ++k)
+            if (!openQuoteOf(lines_.lines(n, k))) taken = k;
+        if (taken > 0 &&
+            !platform::tables::fieldCountDiffers(countType_, fieldCount_, lines_.lines(n, taken))) {
+            starts.push_back(n);
+            n += taken;
+            continue;
+        }
+        // Where the quote is closed, the lines it joins are not one record of
+        // the list's fields, and none of them can be read alone; one that no
+        // line closes leaves its own line unreadable, and the lines after it
+        // are read as they come.
+        for (std::size_t k = 0; k < std::max<std::size_t>(taken, 1); ++k) {
+            unreadable_.push_back(starts.size());
+            starts.push_back(n++);
+        }
+    }
+    if (oneLineEach) return;
+    starts.push_back(count);
+    starts_ = std::move(starts);
+}
+
 bool TextRecordSource::fieldCountDiffers(std::size_t record) const {
-    return !countType_.empty() &&
-           platform::tables::fieldCountDiffers(countType_, fieldCount_, recordLine(record));
+    if (countType_.empty()) return false;
+    if (std::binary_search(unreadable_.begin(), unreadable_.end(), record)) return true;
+    return platform::tables::fieldCountMisfits(countType_, fieldCount_, recordLine(record));
 }
 
 std::vector<std::string> TextRecordSource::fieldNames() const {
@@ -157,6 +183,7 @@ std::vector<std::string> TextRecordSource::fieldNames() const {
 }
 
 std::size_t TextRecordSource::recordCount() const {
+    if (!starts_.empty()) return starts_.size() - 1;
     return lines_.count() > first_ ? lines_.count() - first_ : 0;
 }
 
@@ -164,7 +191,8 @@ std::string_view TextRecordSource::recordLine(std::size_t record) const {
     if (record >= recordCount()) {
         throw UserError("The list has no record " + std::to_string(record + 1) + ".");
     }
-    return lines_.line(first_ + record);
+    const std::size_t line = firstLineOf(record);
+    return lines_.lines(line, firstLineOf(record + 1) - line);
 }
 
 std::string_view TextRecordSource::listLineEnd() const {

@@ -36,6 +36,13 @@ class TextLines {
         return std::string_view(bytes_).substr(
             at, bytes_[at] == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n' ? 2 : 1);
     }
+    // Lines n to n + count - 1 with the line ends between them, as the file
+    // holds them (count at least 1).
+    std::string_view lines(std::size_t n, std::size_t count) const {
+        const std::size_t last = n + count - 1;
+        return std::string_view(bytes_).substr(
+            lines_[n].first, lines_[last].first + lines_[last].second - lines_[n].first);
+    }
     // Line n, or "" when the file has fewer lines (the way a reader sees the
     // lines after the end of a file).
     std::string_view lineOrEmpty(std::size_t n) const {
@@ -73,13 +80,21 @@ std::string listFieldsText(std::size_t fieldCount);
 // sentence; "" when it closes every quote it opens.
 std::string openQuoteFault(std::string_view line, std::size_t lineNumber);
 
+// The most lines one record of a comma list takes: a quoted field that holds
+// line breaks (a spreadsheet cell of several lines) carries its record over
+// them, and a quote that no later line closes within them is left open.
+inline constexpr std::size_t maxLinesOfRecord = 10;
+
 // A delimited text list: tab, bar, comma or mail-merge. The field count is the
-// one the opener found in the first lines; every line is cut into that many.
+// one the opener found in the first lines; every record is cut into that many.
+// A record is one line, but in a comma list a quoted field that holds line
+// breaks makes one record of the lines up to its closing quote, when they
+// hold the list's fields. Where they do not, or no line within
+// maxLinesOfRecord closes the quote, each of those lines is a record of its
+// own that fieldCountDiffers tells, left out and kept as it is.
 class TextRecordSource : public RecordSource {
   public:
-    // `headerLine`: the first line names the fields and is no record. A comma
-    // list with a quote that nothing closes on its line is refused here, with
-    // a UserError naming the line, before anything reads or writes it.
+    // `headerLine`: the first line names the fields and is no record.
     // Its records are counted as a tab or a comma list counts them.
     TextRecordSource(TextLines lines, SplitWay way, std::size_t fieldCount, bool headerLine);
     // The list of the type text `listType`, whose fields the records are
@@ -96,13 +111,15 @@ class TextRecordSource : public RecordSource {
 
     bool fieldCountDiffers(std::size_t record) const override;
 
-    // The record's line as the file holds it.
+    // The record's line as the file holds it: its lines with the line ends
+    // between them, where a quoted field carries it over line breaks.
     std::string_view recordLine(std::size_t record) const;
-    // The number of the record's line in the file, from 1 as an editor counts.
-    std::size_t lineNumber(std::size_t record) const { return first_ + record + 1; }
-    // The bytes that end the record's line (see TextLines::lineEnd).
+    // The number of the record's first line in the file, from 1 as an
+    // editor counts.
+    std::size_t lineNumber(std::size_t record) const { return firstLineOf(record) + 1; }
+    // The bytes that end the record's last line (see TextLines::lineEnd).
     std::string_view recordLineEnd(std::size_t record) const {
-        return lines_.lineEnd(first_ + record);
+        return lines_.lineEnd(firstLineOf(record + 1) - 1);
     }
     // The header line, or "" when the list has none.
     std::string_view headerLine() const;
@@ -116,6 +133,14 @@ class TextRecordSource : public RecordSource {
     bool utf8Mark() const { return lines_.utf8Mark(); }
 
   private:
+    // Finds the records that quoted fields carry over line breaks.
+    void joinQuotedLineBreaks();
+    // The line a record begins on; the count of records gives the line after
+    // the last record.
+    std::size_t firstLineOf(std::size_t record) const {
+        return starts_.empty() ? first_ + record : starts_[record];
+    }
+
     TextLines lines_;
     // The type its records are counted by: the bar type's, or the one its way
     // of splitting gives (tab or comma).
@@ -123,6 +148,13 @@ class TextRecordSource : public RecordSource {
     SplitWay way_;
     std::size_t fieldCount_;
     std::size_t first_;  // line of record 0
+    // Where a record takes more than one line, or a quote left open makes a
+    // line unreadable: the first line of each record and, last, the line
+    // after the last record; empty while every record is one line.
+    std::vector<std::size_t> starts_;
+    // The records whose lines a quote left open or carried over line breaks
+    // into another number of fields than the list's, in order.
+    std::vector<std::size_t> unreadable_;
 };
 
 }  // namespace platform::tables

@@ -19,6 +19,34 @@
 
 namespace platform::tables {
 
+// A damaged file can also keep the reader going round in circles: one that
+// takes far longer than any real workbook needs is given up. The walk takes
+// time in proportion to the file, so the bound grows with it: 20 seconds,
+// and a second more for each megabyte, which a sound file of the format's
+// largest size (about 100 MB) needs not a tenth of even on a slow, busy
+// machine.
+int xlsReadingSeconds(std::uint64_t fileBytes) {
+    constexpr std::uint64_t kMost = 3600;
+    return static_cast<int>(std::min<std::uint64_t>(kMost, 20 + fileBytes / 1000000));
+}
+
+// A sound workbook needs, beside the program's own: while its stream is taken
+// out of the file, the file and the stream (2 × the file); then the stream
+// and its cells at 16 bytes each, where the densest record keeps a cell in 6
+// bytes (a run of numbers), 2.7 × the file, and as much again while cells
+// written out of order are put in order; where the file holds texts instead
+// of such runs, each character in no more than its byte of the file and four
+// bytes for where each text ends, a text taking at least three (2.4 ×). At
+// most 6.4 × the file: 8 × leaves room for the allocator's rounding, and a
+// file whose counts ask for more is damaged.
+std::uint64_t xlsReadingMemory(std::uint64_t fileBytes) {
+    constexpr std::uint64_t kProgram = std::uint64_t{256} << 20;
+    constexpr std::uint64_t kPerFileByte = 8;
+    constexpr std::uint64_t kMost = std::uint64_t{1} << 62;
+    return fileBytes >= (kMost - kProgram) / kPerFileByte ? kMost
+                                                          : kProgram + kPerFileByte * fileBytes;
+}
+
 namespace {
 
 // What the reading process sends back: a status, then the workbook.
@@ -34,36 +62,6 @@ constexpr std::int32_t kNoWorkbookStatus = 3;
 // The reading process's exit status when it ran out of the memory it is
 // allowed: the file asked for more than a workbook of its size needs.
 constexpr int kOutOfMemoryExit = 4;
-// A damaged file can also keep the reader going round in circles: one that
-// takes far longer than any real workbook needs is given up. The walk takes
-// time in proportion to the file, so the bound grows with it: 20 seconds,
-// and a second more for each megabyte, which a sound file of the format's
-// largest size (about 100 MB) needs not a tenth of even on a slow, busy
-// machine.
-int readingSeconds(std::uint64_t fileBytes) {
-    constexpr std::uint64_t kMost = 3600;
-    return static_cast<int>(std::min<std::uint64_t>(kMost, 20 + fileBytes / 1000000));
-}
-
-// What the reading process may take beyond what it inherited, for a file of
-// `fileBytes`, and the most its reply may hold. A sound workbook needs,
-// beside the program's own: while its stream is taken out of the file, the
-// file and the stream (2 × the file); then the stream and its cells at 16
-// bytes each, where the densest record keeps a cell in 6 bytes (a run of
-// numbers), 2.7 × the file, and as much again while cells written out of
-// order are put in order; where the file holds texts instead of such runs,
-// each character in no more than its byte of the file and four bytes for
-// where each text ends, a text taking at least three (2.4 ×). At most 6.4 ×
-// the file: 8 × leaves room for the allocator's rounding, and a file whose
-// counts ask for more is damaged.
-std::uint64_t readingBudget(std::uint64_t fileBytes) {
-    constexpr std::uint64_t kProgram = std::uint64_t{256} << 20;
-    constexpr std::uint64_t kPerFileByte = 8;
-    constexpr std::uint64_t kMost = std::uint64_t{1} << 62;
-    return fileBytes >= (kMost - kProgram) / kPerFileByte ? kMost
-                                                          : kProgram + kPerFileByte * fileBytes;
-}
-
 class Writer {
   public:
     explicit Writer(int fd) : fd_(fd) {}
@@ -280,8 +278,8 @@ class ReadingProcess {
     explicit ReadingProcess(const std::filesystem::path& path) {
         std::error_code unknown;
         const std::uintmax_t size = std::filesystem::file_size(path, unknown);
-        budget_ = readingBudget(unknown ? 0 : size);
-        seconds_ = readingSeconds(unknown ? 0 : size);
+        budget_ = xlsReadingMemory(unknown ? 0 : size);
+        seconds_ = xlsReadingSeconds(unknown ? 0 : size);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) cannotRead(errno);
         std::fflush(nullptr);  // nothing buffered may be written twice by the child

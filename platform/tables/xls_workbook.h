@@ -36,6 +36,14 @@ class XlsSheet : public SheetSource {
     std::int64_t lastColumn_ = -1;
 };
 
+// The bounds of the process that reads a binary workbook of `fileBytes`
+// bytes: the seconds it may take, and the memory it may take beyond what it
+// inherited (also the most its reply may hold). Both grow with the file, so
+// that every sound workbook is read and a damaged one cannot take the
+// machine's time or memory.
+int xlsReadingSeconds(std::uint64_t fileBytes);
+std::uint64_t xlsReadingMemory(std::uint64_t fileBytes);
+
 // A binary Excel workbook (Excel 5 to 2003) read through its own record walk,
 // which checks every record before it takes a cell from it, the whole file
 // before any cell is used. The walk runs in a child process with bounded

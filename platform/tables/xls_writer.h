@@ -43,8 +43,10 @@ class XlsWriter : public SheetWriter {
     std::string field(std::size_t record, std::size_t field) const override;
 
     void setField(std::size_t record, std::size_t field, const std::string& value) override;
-    // Asks the helper whether the rows may move (a formula, merge or hyperlink
-    // on one refuses them); the move itself happens at save.
+    // Asks the helper whether the rows may move (a formula, merge, hyperlink
+    // or note on one, a drawing over one, a validation, format or filter that
+    // holds some of them and not all refuses them); the move itself happens at
+    // save.
     void reorderRows(std::size_t first, const std::vector<std::size_t>& order) override;
     void save() override;
 

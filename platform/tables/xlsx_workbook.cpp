@@ -1,6 +1,8 @@
 #include "platform/tables/xlsx_workbook.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -95,9 +97,9 @@ std::string xmlFault(const pugi::xml_parse_result& result) {
 }
 
 // Parses a part into `doc`; the text of why it is no sound part, or "".
-std::string parse(pugi::xml_document& doc, std::string& buffer) {
+std::string parse(pugi::xml_document& doc, std::string& buffer, unsigned options = kParseOptions) {
     pugi::xml_parse_result result =
-        doc.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
+        doc.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
     if (!result) return xmlFault(result);
     if (nestsTooDeep(doc))
         return "nests its elements more than " + std::to_string(kMaxDepth) + " levels deep";
@@ -343,6 +345,157 @@ bool isSheetPart(pugi::xml_node root) {
     for (const char* kind : {"worksheet", "chartsheet", "dialogsheet", "macrosheet"})
         if (is(root, kind)) return true;
     return false;
+}
+
+// The cells, 0-based, that one reference of a range list covers.
+struct Area {
+    std::uint32_t column1 = 0, column2 = 0, row1 = 0, row2 = 0;
+};
+
+// The area of a cell ("B2"), a range of cells ("B2:D9"), of whole columns
+// ("B:D") or of whole rows ("3:7"), with or without "$"; false when the
+// reference is none of these.
+bool rangeArea(std::string_view ref, Area& area) {
+    // One end of the range: whether it names a column and a row, and which.
+    auto end = [](std::string_view text, bool& hasColumn, bool& hasRow, std::uint32_t& column,
+                  std::uint32_t& row) {
+        std::string plain;
+        for (char c : text)
+            if (c != '$') plain += c;
+        std::size_t letters = 0;
+        while (letters < plain.size() && plain[letters] >= 'A' && plain[letters] <= 'Z') ++letters;
+        hasColumn = letters > 0;
+        hasRow = letters < plain.size();
+        if (!hasRow) return hasColumn && parseCellReference((plain + "1").c_str(), column, row);
+        return parseCellReference((hasColumn ? plain : "A" + plain).c_str(), column, row);
+    };
+    const std::size_t colon = ref.find(':');
+    bool column1 = false, row1 = false, column2 = false, row2 = false;
+    std::uint32_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    if (colon == std::string_view::npos) {
+        if (!end(ref, column1, row1, c1, r1) || !column1 || !row1) return false;
+        area = {c1, c1, r1, r1};
+        return true;
+    }
+    if (!end(ref.substr(0, colon), column1, row1, c1, r1) ||
+        !end(ref.substr(colon + 1), column2, row2, c2, r2) || column1 != column2 || row1 != row2)
+        return false;
+    area = {std::min(c1, c2), std::max(c1, c2), std::min(r1, r2), std::max(r1, r2)};
+    if (!row1) area.row1 = 0, area.row2 = XlsxSheet::kMaxRows - 1;
+    if (!column1) area.column1 = 0, area.column2 = XlsxSheet::kMaxColumns - 1;
+    return true;
+}
+
+// Of a list of ranges (separated by blanks) that together give one thing
+// its cells, the first one with which it holds some of the rows first to
+// last in a column and not all, or that is no reference; "" when there is
+// none. What holds none of the rows in a column, or all of them (in one range
+// or in several), holds the same records there after the rows move.
+std::string splittingRange(std::string_view list, std::size_t first, std::size_t last) {
+    std::vector<std::pair<std::string_view, Area>> held;
+    std::size_t at = 0;
+    while (at < list.size()) {
+        if (std::isspace(static_cast<unsigned char>(list[at]))) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < list.size() && !std::isspace(static_cast<unsigned char>(list[end]))) ++end;
+        const std::string_view ref = list.substr(at, end - at);
+        Area area;
+        if (!rangeArea(ref, area)) return std::string(ref);
+        if (area.row2 >= first && area.row1 <= last) held.push_back({ref, area});
+        at = end;
+    }
+    // Column by column, between the columns where a range begins or ends.
+    std::vector<std::uint32_t> edges;
+    for (const auto& [ref, area] : held) {
+        edges.push_back(area.column1);
+        edges.push_back(area.column2 + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (const std::uint32_t column : edges) {
+        std::vector<std::pair<std::size_t, std::size_t>> rows;
+        std::string_view named;
+        for (const auto& [ref, area] : held) {
+            if (area.column1 > column || area.column2 < column) continue;
+            rows.push_back(
+                {std::max<std::size_t>(area.row1, first), std::min<std::size_t>(area.row2, last)});
+            if (named.empty()) named = ref;
+        }
+        if (rows.empty()) continue;
+        std::sort(rows.begin(), rows.end());
+        std::size_t reached = first;  // every row before it is held
+        for (const auto& [from, to] : rows) {
+            if (from > reached) break;
+            reached = std::max(reached, to + 1);
+        }
+        if (reached <= last) return std::string(named);
+    }
+    return "";
+}
+
+// What a range of the sheet belongs to, as a reason names it.
+std::string rangeOwner(std::string_view element) {
+    if (element == "conditionalFormatting") return "a conditional format on ";
+    if (element == "dataValidation") return "a data validation on ";
+    if (element == "protectedRange") return "a protected range ";
+    if (element == "autoFilter") return "a filter on ";
+    return "a range of the sheet's " + std::string(element) + " on ";
+}
+
+// What a drawing's anchor holds, as a reason names it.
+std::string drawingKind(pugi::xml_node anchor) {
+    for (pugi::xml_node c = anchor.first_child(); c; c = c.next_sibling()) {
+        if (is(c, "pic")) return "a picture";
+        if (is(c, "graphicFrame")) return "a chart";
+        if (is(c, "sp") || is(c, "cxnSp") || is(c, "grpSp")) return "a shape";
+    }
+    return "a drawing";
+}
+
+// Calls `visit` for every element under `root`, without recursion.
+template <typename Visit>
+void eachElement(pugi::xml_node root, Visit&& visit) {
+    struct Walker : pugi::xml_tree_walker {
+        explicit Walker(Visit& v) : visit(v) {}
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_element) visit(node);
+            return true;
+        }
+        Visit& visit;
+    } walker(visit);
+    root.traverse(walker);
+}
+
+// The eight numbers of a note box's anchor in a legacy drawing: its left
+// column and offset, top row and offset, right column and offset, bottom row
+// and offset; false when the text holds no such.
+bool noteAnchor(std::string_view text, std::array<std::int64_t, 8>& numbers) {
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+        auto [end, ec] = std::from_chars(text.data() + at, text.data() + text.size(), numbers[k]);
+        if (ec != std::errc() || numbers[k] < 0) return false;
+        at = static_cast<std::size_t>(end - text.data());
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+        if (k + 1 < numbers.size()) {
+            if (at >= text.size() || text[at] != ',') return false;
+            ++at;
+        }
+    }
+    return at == text.size();
+}
+
+// Parts rewritten where they were only to be read keep all they held:
+// their declaration, comments, processing instructions and blanks.
+constexpr unsigned kKeepAllOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+
+std::string serialized(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
 }
 
 }  // namespace
@@ -632,6 +785,12 @@ void XlsxSheet::reorderRows(std::size_t first, const std::vector<std::size_t>& o
         }
     }
 
+    // What else is anchored to the rows: checked, and their notes moved, in
+    // copies of the parts that take effect only with the rows.
+    std::vector<std::size_t> newRow(count);
+    for (std::size_t k = 0; k < count; ++k) newRow[order[k] - first] = first + k;
+    std::map<std::string, std::string> parts = movedParts(first, first + count - 1, newRow);
+
     std::vector<pugi::xml_node> nodes(count);
     std::vector<std::vector<Cell>> cells(count);
     for (std::size_t k = 0; k < count; ++k) {
@@ -666,7 +825,207 @@ void XlsxSheet::reorderRows(std::size_t first, const std::vector<std::size_t>& o
     for (std::size_t r = rows_.size(); r-- > 0 && lastRow_ < 0;)
         for (const Cell& cell : rows_[r])
             if (cell.kind != CellKind::Empty) lastRow_ = static_cast<std::int64_t>(r);
+    for (auto& [name, xml] : parts) changedParts_[name] = std::move(xml);
     changed_ = true;
+}
+
+std::map<std::string, std::string> XlsxSheet::movedParts(
+    std::size_t first, std::size_t last, const std::vector<std::size_t>& newRow) const {
+    auto refuse = [](const std::string& why) {
+        throw UserError("the rows cannot move whole (" + why + ")", Beep::Exclamation);
+    };
+    auto moves = [&](std::uint32_t row) { return row >= first && row <= last; };
+
+    // Ranges of the sheet itself: conditional formats, data validations (also
+    // those of the extension lists, whose ranges are elements), protected
+    // ranges and the filter. A mark of an ignored error is no part of the
+    // list, and a selection belongs to the window.
+    pugi::xml_node root = doc_.document_element();
+    auto checkRanges = [&](pugi::xml_node e) {
+        const char* name = localName(e.name());
+        if (is(e, "sortState") || is(e, "ignoredError") || is(e, "selection")) return;
+        if (pugi::xml_attribute sqref = e.attribute("sqref"))
+            if (std::string bad = splittingRange(sqref.value(), first, last); !bad.empty())
+                refuse(rangeOwner(name) + bad);
+        if (is(e, "sqref"))
+            if (std::string bad = splittingRange(e.child_value(), first, last); !bad.empty())
+                refuse(rangeOwner(localName(e.parent().name())) + bad);
+        if (is(e, "autoFilter") && e.parent() == root)
+            if (std::string bad = splittingRange(e.attribute("ref").value(), first, last);
+                !bad.empty())
+                refuse(rangeOwner(name) + bad);
+    };
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+        if (c == sheetData_ || is(c, "sheetViews")) continue;
+        if (c.type() != pugi::node_element) continue;
+        checkRanges(c);
+        eachElement(c, checkRanges);
+    }
+
+    std::map<std::string, std::string> moved;
+    if (!archive_) return moved;
+    // The parts the sheet's relationships lead to, as this sheet last left
+    // them; one that cannot be read leaves unknown what it anchors.
+    struct Part {
+        std::string name;
+        std::string buffer;
+        pugi::xml_document doc;
+    };
+    auto read = [&](const std::string& name, unsigned options) {
+        auto part = std::make_unique<Part>();
+        part->name = name;
+        const auto changed = changedParts_.find(name);
+        try {
+            part->buffer = changed != changedParts_.end() ? changed->second : archive_->read(name);
+        } catch (const UserError& e) {
+            refuse("its part " + name + " cannot be read: " + e.what());
+        }
+        if (name.ends_with(".vml")) {
+            // Excel writes a line break in a legacy drawing's text as HTML
+            // does, an element it never closes.
+            for (std::size_t at = 0; (at = part->buffer.find("<br>", at)) != std::string::npos;)
+                part->buffer.replace(at, 4, "<br/>");
+        }
+        if (std::string fault = parse(part->doc, part->buffer, options); !fault.empty())
+            refuse("its part " + name + " " + fault);
+        return part;
+    };
+    const std::string folder = partName_.substr(0, partName_.rfind('/') + 1);
+    const std::string relsPart = folder + "_rels/" + partName_.substr(folder.size()) + ".rels";
+    std::map<std::string, Relationship> rels;
+    try {
+        rels = readRelationships(*archive_, relsPart, folder);
+    } catch (const UserError& e) {
+        refuse(std::string("its relationships cannot be read: ") + e.what());
+    }
+    std::vector<std::unique_ptr<Part>> notes, boxes, threads;
+    for (const auto& [id, rel] : rels) {
+        const bool comments = typeEndsWith(rel.type, "/comments");
+        const bool vml = typeEndsWith(rel.type, "/vmlDrawing");
+        const bool threaded = typeEndsWith(rel.type, "/threadedComment");
+        const bool drawing = typeEndsWith(rel.type, "/drawing");
+        const bool table = typeEndsWith(rel.type, "/table");
+        if (!comments && !vml && !threaded && !drawing && !table) continue;
+        if (!archive_->has(rel.target)) refuse("its part " + rel.target + " is missing");
+        if (comments) notes.push_back(read(rel.target, kKeepAllOptions));
+        if (vml) boxes.push_back(read(rel.target, kKeepAllOptions));
+        if (threaded) threads.push_back(read(rel.target, kKeepAllOptions));
+        if (table) {
+            // A table over all of the list's rows stays over them.
+            const auto part = read(rel.target, kParseOptions);
+            pugi::xml_node t = part->doc.document_element();
+            if (std::string bad = splittingRange(t.attribute("ref").value(), first, last);
+                !bad.empty())
+                refuse("a table on " + bad);
+        }
+        if (drawing) {
+            // A picture or chart stays where it is drawn over the cells: one
+            // over a moved row would be over another record.
+            const auto part = read(rel.target, kParseOptions);
+            eachElement(part->doc, [&](pugi::xml_node anchor) {
+                if (!is(anchor, "twoCellAnchor") && !is(anchor, "oneCellAnchor")) return;
+                std::uint32_t rows[2] = {0, 0};
+                for (int k = 0; k < 2; ++k) {
+                    pugi::xml_node at = child(anchor, k == 0 ? "from" : "to");
+                    if (!at && k == 1) {
+                        rows[1] = rows[0];
+                        continue;
+                    }
+                    const auto row = parseNumber(child(at, "row").child_value());
+                    if (!row || *row < 0 || *row >= kMaxRows || *row != std::floor(*row))
+                        refuse(drawingKind(anchor) + " whose place cannot be read");
+                    rows[k] = static_cast<std::uint32_t>(*row);
+                    // One that ends at the top of a row is not over that row.
+                    if (k == 1 && rows[1] > rows[0] &&
+                        parseNumber(child(at, "rowOff").child_value()) == 0.0)
+                        --rows[1];
+                }
+                const std::uint32_t r1 = std::min(rows[0], rows[1]);
+                const std::uint32_t r2 = std::max(rows[0], rows[1]);
+                if (r2 >= first && r1 <= last)
+                    refuse(drawingKind(anchor) + " anchored in row " +
+                           std::to_string(std::max<std::size_t>(r1, first) + 1));
+            });
+        }
+    }
+
+    // Notes move with their cells: the comment, its thread, and the box that
+    // shows it, which keeps its place beside the cell.
+    for (const auto& part : notes) {
+        bool changed = false;
+        eachElement(part->doc, [&](pugi::xml_node comment) {
+            if (!is(comment, "comment")) return;
+            std::uint32_t column = 0, row = 0;
+            if (!parseCellReference(comment.attribute("ref").value(), column, row))
+                refuse(std::string("a note on the cell \"") + comment.attribute("ref").value() +
+                       "\", which is none");
+            if (!moves(row)) return;
+            comment.attribute("ref").set_value(cellReference(column, newRow[row - first]).c_str());
+            changed = true;
+        });
+        if (changed) moved[part->name] = serialized(part->doc);
+    }
+    for (const auto& part : threads) {
+        bool changed = false;
+        eachElement(part->doc, [&](pugi::xml_node comment) {
+            if (!is(comment, "threadedComment")) return;
+            std::uint32_t column = 0, row = 0;
+            if (!parseCellReference(comment.attribute("ref").value(), column, row))
+                refuse(std::string("a note on the cell \"") + comment.attribute("ref").value() +
+                       "\", which is none");
+            if (!moves(row)) return;
+            comment.attribute("ref").set_value(cellReference(column, newRow[row - first]).c_str());
+            changed = true;
+        });
+        if (changed) moved[part->name] = serialized(part->doc);
+    }
+    for (const auto& part : boxes) {
+        bool changed = false;
+        eachElement(part->doc, [&](pugi::xml_node data) {
+            if (!is(data, "ClientData")) return;
+            const bool note = std::string_view(data.attribute("ObjectType").value()) == "Note";
+            pugi::xml_node rowText = child(data, "Row");
+            pugi::xml_node anchorText = child(data, "Anchor");
+            std::array<std::int64_t, 8> anchor{};
+            const bool anchored = anchorText && noteAnchor(anchorText.child_value(), anchor);
+            if (!note) {
+                // A control (a check box, a button) drawn over a moved row.
+                if (!anchorText) return;
+                if (!anchored) refuse("a control whose place cannot be read");
+                const auto r1 = static_cast<std::uint64_t>(std::min(anchor[2], anchor[6]));
+                const auto r2 = static_cast<std::uint64_t>(std::max(anchor[2], anchor[6]));
+                if (r2 >= first && r1 <= last)
+                    refuse("a control anchored in row " +
+                           std::to_string(std::max<std::uint64_t>(r1, first) + 1));
+                return;
+            }
+            const auto row = parseNumber(rowText.child_value());
+            if (!rowText || !row || *row < 0 || *row >= kMaxRows ||
+                *row != static_cast<std::uint32_t>(*row))
+                refuse("a note whose cell cannot be read");
+            const auto r = static_cast<std::uint32_t>(*row);
+            if (!moves(r)) return;
+            const std::size_t to = newRow[r - first];
+            rowText.text().set(std::to_string(to).c_str());
+            if (anchorText) {
+                if (!anchored)
+                    refuse("a note in row " + std::to_string(r + 1) + " whose box cannot be read");
+                // The box keeps its place beside the cell; above the first row
+                // it would be outside the sheet, so it starts there.
+                std::int64_t shift = static_cast<std::int64_t>(to) - static_cast<std::int64_t>(r);
+                shift = std::max(shift, -std::min(anchor[2], anchor[6]));
+                anchor[2] += shift;
+                anchor[6] += shift;
+                std::string text;
+                for (std::size_t k = 0; k < anchor.size(); ++k)
+                    text += (k ? ", " : "") + std::to_string(anchor[k]);
+                anchorText.text().set(text.c_str());
+            }
+            changed = true;
+        });
+        if (changed) moved[part->name] = serialized(part->doc);
+    }
+    return moved;
 }
 
 std::string XlsxSheet::xml() const {
@@ -756,6 +1115,7 @@ XlsxSheet& XlsxWorkbook::xlsxSheet(std::size_t index) {
             damaged("the part " + entry.part + " of the sheet \"" + entry.name + "\" is missing");
         entry.loaded = std::make_unique<XlsxSheet>(
             entry.name, entry.part, archive_->read(entry.part), sharedStrings_, formats_);
+        entry.loaded->readsPartsFrom(*archive_);
     }
     return *entry.loaded;
 }
@@ -767,6 +1127,7 @@ void XlsxWorkbook::save(const platform::text::CopyStep& check,
     for (const auto& s : sheets_) {
         if (!s.loaded || !s.loaded->changed()) continue;
         parts[s.part] = s.loaded->xml();
+        for (const auto& [name, xml] : s.loaded->changedParts()) parts[name] = xml;
         formulaReplaced = formulaReplaced || s.loaded->formulaReplaced();
     }
     if (parts.empty()) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,10 +55,21 @@ class XlsxSheet : public SheetSource {
     // Puts rows into a new order: afterwards row first + k holds what row
     // order[k] held, for the rows first to first + order.size() - 1 (order is a
     // permutation of them). Each row moves whole, with its height, style and
-    // every cell's style. A reorder that would break the sheet (a formula in a
-    // moved row, a merge or hyperlink on one) is refused with UserError before
-    // anything changes.
+    // every cell's style, and the notes of its cells (their comments and the
+    // boxes that show them). A reorder that would break the sheet is refused
+    // with UserError before anything changes: a formula in a moved row, a
+    // merge or hyperlink on one, a picture, chart or control anchored to one,
+    // and a conditional format, data validation, protected range, filter or
+    // table that holds some of the moved rows and not all of them.
     void reorderRows(std::size_t first, const std::vector<std::size_t>& order);
+
+    // The workbook the sheet belongs to, whose parts anchored to the sheet's
+    // cells (notes, drawings, tables) a reorder reads; a sheet read alone has
+    // none.
+    void readsPartsFrom(const XlsxArchive& archive) { archive_ = &archive; }
+    // The parts anchored to the sheet that a reorder changed (its notes), by
+    // name, as they are now.
+    const std::map<std::string, std::string>& changedParts() const { return changedParts_; }
 
     const std::string& partName() const { return partName_; }
     bool changed() const { return changed_; }
@@ -78,6 +90,11 @@ class XlsxSheet : public SheetSource {
     // style shows its number as a number.
     std::optional<std::string> dateOf(pugi::xml_node c) const;
     pugi::xml_node rowNode(std::uint32_t row);
+    // Refuses a reorder of rows first to last that the parts anchored to the
+    // sheet's cells do not allow, and gives those parts as the rows' new
+    // places (`newRow`, by the row's old number less `first`) leave them.
+    std::map<std::string, std::string> movedParts(std::size_t first, std::size_t last,
+                                                  const std::vector<std::size_t>& newRow) const;
     [[noreturn]] void damaged(const std::string& why) const;
 
     std::string sheetName_;
@@ -94,6 +111,8 @@ class XlsxSheet : public SheetSource {
     std::int64_t lastColumn_ = -1;
     bool changed_ = false;
     bool formulaReplaced_ = false;
+    const XlsxArchive* archive_ = nullptr;
+    std::map<std::string, std::string> changedParts_;
 };
 
 // An .xlsx workbook: sheet names in workbook order, sheets loaded when first

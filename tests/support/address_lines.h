@@ -51,6 +51,65 @@ inline std::string commaListWithMisfits(int count, const std::set<int>& misfits 
     return text;
 }
 
+// How a list of addresses with a phone number is written, as office programs
+// write them (see officeList).
+struct OfficeListStyle {
+    char separator = ',';
+    bool names = true;  // a first line of field names
+    // A bar list ends every field with "|"; else the bars stand only between
+    // fields, so a line whose last field is empty ends with "|".
+    bool barsAfter = false;
+    // From this line (from 1) on, a line whose phone is empty leaves out the
+    // separator before it, as a spreadsheet's export does; 0: never.
+    std::size_t shortFrom = 0;
+    // The record on this line (from 1) holds an address of two lines, with
+    // `cellBreak` between them, in quotes; 0: none.
+    std::size_t cellLine = 0;
+    std::string cellBreak = "\r\n";
+};
+
+inline const std::vector<std::string> officeListNames{"NAME",  "ADDRESS", "CITY",
+                                                      "STATE", "ZIP",     "PHONE"};
+
+// Record `i` of an office list: NAME, ADDRESS, CITY, STATE, ZIP+4 in one of
+// four 5-digit areas and PHONE, empty on every third record.
+inline std::vector<std::string> officeRecord(int i) {
+    static const char* const places[][3] = {{"ALBANY", "NY", "12203"},
+                                            {"TROY", "NY", "12180"},
+                                            {"AUSTIN", "TX", "78741"},
+                                            {"PHOENIX", "AZ", "85253"}};
+    const auto& place = places[i % 4];
+    return {"Person " + std::to_string(i),
+            std::to_string(100 + i) + " Main St",
+            place[0],
+            place[1],
+            std::string(place[2]) + "-" + std::to_string(1000 + i),
+            i % 3 == 2 ? "" : "555-" + std::to_string(1000 + i)};
+}
+
+// A list of `count` office records written in `style`, lines ending CR LF.
+inline std::string officeList(int count, const OfficeListStyle& style) {
+    auto line = [&](std::vector<std::string> fields, std::size_t number) {
+        if (number == style.cellLine)
+            fields[1] = "\"" + fields[1] + style.cellBreak + "Rear entrance\"";
+        std::string text;
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (f > 0 && !style.barsAfter) text += style.separator;
+            text += fields[f];
+            if (style.barsAfter) text += '|';
+        }
+        const bool shortened = style.shortFrom > 0 && number >= style.shortFrom &&
+                               fields.back().empty() && !style.barsAfter;
+        if (shortened) text.pop_back();
+        return text + "\r\n";
+    };
+    std::string text;
+    std::size_t number = 1;
+    if (style.names) text += line(officeListNames, number++);
+    for (int i = 0; i < count; ++i) text += line(officeRecord(i), number++);
+    return text;
+}
+
 // A PAVE test file of `count` addresses in Albany: a header line, then
 // fixed-column records, each with a ZIP+4 of its own where `withZip4` (without
 // one, positions 103-106 blank, no record makes a piece of a barcoded

@@ -240,6 +240,7 @@ void MainCommands::sortOneFile() {
     s_.records.zipList.assign(1, 0);
     s_.records.rawLineList.assign(1, "");
     s_.records.lineEndList.assign(1, platform::tables::LineEnd::None);
+    s_.records.lineNumberList.assign(1, 0);
     s_.counters = {};
     s_.printRun.statementIncomplete = false;
     s_.printRun.tagsWithoutBarcode = false;

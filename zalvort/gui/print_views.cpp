@@ -25,7 +25,14 @@ FormResult showPrintSelect(TPrintSelectDlog& model, QWidget* parent) {
 
     auto* printerGroup = new QGroupBox(QStringLiteral("Printer"));
     auto* printerRow = new QHBoxLayout(printerGroup);
-    auto* printerName = new QLabel(displayText(model.printerName));
+    auto* printerName = new QLabel;
+    // A PDF file named in Page Setup comes with how the printouts beside it
+    // are named: such a long name is wrapped rather than widening the dialog.
+    auto showPrinter = [&] {
+        printerName->setText(displayText(model.printerName));
+        printerName->setWordWrap(model.printerName.size() > 80);
+    };
+    showPrinter();
     auto* setup = new QPushButton(QStringLiteral("Page Setup"));
     setup->setEnabled(bool(model.setup));
     printerRow->addWidget(printerName, 1);
@@ -88,7 +95,7 @@ FormResult showPrintSelect(TPrintSelectDlog& model, QWidget* parent) {
     showRange();
     QObject::connect(setup, &QPushButton::clicked, &dialog, [&] {
         model.setupClick();
-        printerName->setText(displayText(model.printerName));
+        showPrinter();
     });
     QObject::connect(allPages, &QRadioButton::clicked, &dialog, [&] {
         model.AllPagesClick();

@@ -1,7 +1,9 @@
 #include "zalvort/gui/printer_setup.h"
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -13,6 +15,29 @@
 #include "platform/print/qt_printer.h"
 
 namespace zalvort::gui {
+
+namespace {
+
+// Qt's dialog asks whether to overwrite a PDF file named there that exists.
+// No printout ever writes over it (each is made under a name of its own
+// beside it, see printoutName), so the question would offer what does not
+// happen: such a name is taken as it stands. Any other name gets Qt's own
+// checks (a folder, a file that cannot be made there).
+void keepFileThere(QPrintDialog& dialog, QDialogButtonBox& buttons) {
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!file ||
+        !QObject::disconnect(&buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+        return;
+    QObject::connect(&buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
+        if (file->isEnabled() && QFileInfo(file->text()).isFile()) {
+            dialog.accept();
+        } else {
+            QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+        }
+    });
+}
+
+}  // namespace
 
 bool runPrinterSetup(platform::print::QtPrinter& printer, QWidget* parent, const QString& title) {
     QPrinter& qprinter = printer.qprinter();
@@ -44,6 +69,7 @@ bool runPrinterSetup(platform::print::QtPrinter& printer, QWidget* parent, const
         // The button that opens the job's options.
         for (QAbstractButton* button : buttons->buttons())
             if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole) button->hide();
+        keepFileThere(dialog, *buttons);
     }
     if (dialog.exec() != QDialog::Accepted) return false;
     const QString named = qprinter.outputFileName();

@@ -272,8 +272,6 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
         // Its message is said: the list tells no fields, or only one line.
         if (opened.fields <= 0) return "";
         const bool header = hasHeaderLine(type);
-        std::size_t count = lines.count();
-        opened.records = static_cast<int>(header && count > 0 ? count - 1 : count);
         std::unique_ptr<TextRecordSource> source;
         try {
             source = std::make_unique<TextRecordSource>(
@@ -282,6 +280,8 @@ std::string openMailingList(std::string_view mode, InputState& state, InputConte
             showCouldNotRead(path, e, ui);
             return "";
         }
+        // A quoted field that holds line breaks makes one record of lines.
+        opened.records = static_cast<int>(source->recordCount());
         opened.fieldList = source->fieldNames();
         opened.source = std::move(source);
     } else if (type == listType::dbase) {

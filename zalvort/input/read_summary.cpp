@@ -119,12 +119,10 @@ std::string fieldsLine(const RoleColumns& c, const std::vector<std::string>& fie
 }  // namespace
 
 std::vector<std::size_t> fieldCountDiffersLines(const ListInfo& list, const RecordLists& records) {
-    // Each record is one line: a quote that would carry a record over a line
-    // break is refused when the list is read.
-    const std::size_t header = hasHeaderLine(list.listFileType) ? 1 : 0;
+    const bool header = hasHeaderLine(list.listFileType);
     std::vector<std::size_t> lines;
     for (std::size_t r = 1; r < records.zipList.size(); ++r)
-        if (fieldCountDiffers(records, r)) lines.push_back(r + header);
+        if (fieldCountDiffers(records, r)) lines.push_back(recordLineNumber(records, r, header));
     return lines;
 }
 

@@ -16,12 +16,15 @@ namespace zalvort::input {
 //     co-sacked piece without ZIP+4; -(zipProblem * 100000 + ZIP5) when rejected.
 //   rawLineList: the record's line as read (text and PAVE lists only).
 //   lineEndList: how that line ended in a text list (the rewritten list keeps it).
+//   lineNumberList: the number of the record's first line in a text list, from
+//     1 (a record whose quoted field holds line breaks takes several lines).
 //   cityStateList: city + " " + state in upper case, or "".
 //   inCountyList: true when the piece counts as in-county.
 struct RecordLists {
     std::vector<std::int32_t> zipList{0};
     std::vector<std::string> rawLineList{""};
     std::vector<platform::tables::LineEnd> lineEndList{platform::tables::LineEnd::None};
+    std::vector<std::uint32_t> lineNumberList{0};
     std::vector<std::string> cityStateList{"0"};
     std::vector<bool> inCountyList{false};
 
@@ -66,6 +69,15 @@ inline bool isHeaderRow(const RecordLists& lists, std::size_t r) {
 // two addresses as well as none.
 inline bool fieldCountDiffers(const RecordLists& lists, std::size_t r) {
     return r < lists.zipList.size() && lists.zipList[r] == fieldCountDiffersZip;
+}
+
+// The number of record `r`'s first line in the text list read, from 1, for
+// messages; where the reading kept none (a reprint's lists), each record is
+// taken for one line, after the header line when the list has one.
+inline std::size_t recordLineNumber(const RecordLists& lists, std::size_t r, bool headerLine) {
+    if (r < lists.lineNumberList.size() && lists.lineNumberList[r] > 0)
+        return lists.lineNumberList[r];
+    return r + (headerLine ? 1 : 0);
 }
 
 // The pieces left out of the mailing: the rejected records that are pieces.

@@ -185,6 +185,9 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
     if (text) {
         lists.rawLineList.reserve(lists.rawLineList.size() + toRead);
         lists.lineEndList.reserve(lists.lineEndList.size() + toRead);
+        // Row for row with zipList, whatever an earlier reading left.
+        lists.lineNumberList.resize(lists.zipList.size());
+        lists.lineNumberList.reserve(lists.zipList.size() + toRead);
     }
 
     const bool anyCityState = c.cityColumn >= 0 || c.stateColumn >= 0 || c.cityStateColumn >= 0;
@@ -216,6 +219,7 @@ void readRecords(const std::string& path, int records, int fields, const RecordS
             lists.rawLineList.emplace_back(textSource->recordLine(r));
             lists.lineEndList.push_back(
                 platform::tables::lineEndCode(textSource->recordLineEnd(r)));
+            lists.lineNumberList.push_back(static_cast<std::uint32_t>(textSource->lineNumber(r)));
             if (textSource->fieldCountDiffers(r)) {
                 // Its fields are not under the list's: left out of the
                 // mailing as a record with no ZIP code to use.

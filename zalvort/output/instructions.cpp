@@ -327,14 +327,16 @@ void printRejectedZips(ReportPage& page) {
         page.text(58, y, zip);
         page.rightText(184, y, std::to_string(i));
         page.text(220, y, value <= 0 ? "rejected" : "included");
-        const std::string misfitText =
-            misfit
-                ? "Line " + std::to_string(input::hasHeaderLine(s.list.listFileType) ? i + 1 : i) +
-                      " does not hold " +
-                      platform::tables::listFieldsText(
-                          static_cast<std::size_t>(s.list.fieldCount)) +
-                      "."
-                : "";
+        const std::string misfitText = misfit
+                                           ? "Line " +
+                                                 std::to_string(input::recordLineNumber(
+                                                     s.records, static_cast<std::size_t>(i),
+                                                     input::hasHeaderLine(s.list.listFileType))) +
+                                                 " does not hold " +
+                                                 platform::tables::listFieldsText(
+                                                     static_cast<std::size_t>(s.list.fieldCount)) +
+                                                 "."
+                                           : "";
         std::string_view problemText = misfit         ? std::string_view(misfitText)
                                        : problem == 2 ? "Zip code has too few or too many digits."
                                        : problem == 6

@@ -208,9 +208,12 @@ struct Periodicals : PoundLines {
             rows.push_back(
                 {std::to_string(zone), z.zones[static_cast<std::size_t>(zone)], 160 + zone + 1});
 
-        double y = page.canvas.penY() + 20;
+        const double line = page.lineHeight();
+        // A table's headings go with its rule and first row.
+        const double headed = 18 + 6 + line;
+        double y = page.lineBelow(20, line);
         page.text(54, y, "Outside-County Pound Prices (Part B):");
-        y += 20;
+        y = page.lineAt(y + 20, headed);
         headings(y, {{72, "Zone"},
                      {128, "Tot. Copies"},
                      {227, "Tot. Pounds"},
@@ -224,6 +227,7 @@ struct Periodicals : PoundLines {
         std::vector<long long> rowPounds, rowAd;
         double postageTotal = 0;
         for (std::size_t i = 0; i < rows.size(); ++i, y += 14) {
+            y = page.lineAt(y, line);
             const PoundRow& r = rows[i];
             const long long lbs = pounds(r.copies);
             const long long ad =
@@ -237,7 +241,7 @@ struct Periodicals : PoundLines {
             copiesTotal += r.copies, poundsTotal += lbs, adTotal += ad;
             rowPounds.push_back(lbs), rowAd.push_back(ad);
         }
-        y += 22 - 14;
+        y = page.lineAt(y + 22 - 14, 8 + line);
         page.rule(54, 540, y);
         y += 8;
         page.text(72, y, "Subtotal");
@@ -249,18 +253,18 @@ struct Periodicals : PoundLines {
         const bool noZone = z.missingZone > 0;
         adPoundPostage = total(y, postageTotal, 4, noZone && adPoundsApply && adPercent > 0);
 
-        y += 20;
+        y = page.lineAt(y + 20, line);
         const bool split = adPercent != 0 && adPoundsApply;
         if (split) {
             page.text(72, y, "Nonadvertising Pound Prices:");
-            y += 20;
+            y = page.lineAt(y + 20, headed);
             headings(
                 y, {{72, "Zone"}, {128, "Tot. Pounds"}, {227, "Ad Pounds"}, {300, "Nonad Pounds"}});
         } else {
             page.text(72, y,
                       "Nonadvertising Pound Prices - Alternate (Pounds may differ from above due "
                       "to rounding):");
-            y += 20;
+            y = page.lineAt(y + 20, headed);
             headings(y, {{72, "Zone"}, {128, "Tot. Copies"}, {227, "Tot. Pounds"}});
         }
         headings(y, {{406, "Price"}, {490, "Postage"}});
@@ -286,6 +290,7 @@ struct Periodicals : PoundLines {
         }
         double nonadTotal = 0;
         for (std::size_t i = 0; i < nonad.size(); ++i, y += 14) {
+            y = page.lineAt(y, line);
             const NonadRow& r = nonad[i];
             const long long nonadPounds = split ? r.first - r.second : r.second;
             page.text(72, y, r.label);
@@ -297,12 +302,12 @@ struct Periodicals : PoundLines {
                 nonadPounds < 0 ? 0 : priceOf(r.priceLine) * static_cast<double>(nonadPounds);
             nonadTotal += amount(513, y, postage, 4);
         }
-        y += 22 - 14;
+        y = page.lineAt(y + 22 - 14, 8 + line);
         page.rule(54, 540, y);
         y += 8;
         page.text(72, y, "Subtotal");
         nonadPoundPostage = total(y, nonadTotal, 4, noZone);
-        y += 22;
+        y = page.lineAt(y + 22, 8 + line);
         page.rule(54, 540, y);
         y += 8;
         page.text(72, y, "Pound Price Postage Total");
@@ -319,10 +324,10 @@ struct Periodicals : PoundLines {
     void missingZones(double y) {
         const prices::ZoneCounters& z = zones();
         if (z.missingZone == 0) return;
-        y += 20;
         page.setFont(10);
+        y = page.lineAt(y + 20, page.lineHeight());
         page.text(72, y, notPricedHere);
-        y += 11;
+        y = page.lineAt(y + 11, page.lineHeight());
         leftOffRow(y, {"Zone Missing: " + prices::zipPrefixesText(z.missingZoneByPrefix, 4),
                        z.missingZone});
         page.setFont(12);

@@ -117,9 +117,8 @@ double PoundLines::printPoundLines(const std::string& label, const std::string& 
         quantity = std::to_string(count);
         postage = priceValue * count;
     }
-    double lineY = page.canvas.penY();
     const double lineX = page.canvas.penX();
-    if (!continuation && !periodicals) lineY += 8;
+    const double lineY = page.lineBelow(!continuation && !periodicals ? 8 : 0, page.lineHeight());
     if (!continuation) page.text(72, lineY, entry);
     page.text(162, lineY, label);
     if (periodicals) {
@@ -415,7 +414,7 @@ struct Computation : PoundLines {
     }
 
     void surcharge() {
-        const double lineY = y() + 11;
+        const double lineY = page.lineBelow(11, page.lineHeight());
         page.text(72, lineY, "Nonbarcoded Surcharge");
         const std::string stored = price(commercial ? 267 : 297);
         const int count = page.session.rateMethods().surchargepc();
@@ -434,13 +433,13 @@ struct Computation : PoundLines {
     // The full-service discount: the subtotal, the discount under it and the
     // total less the discount.
     void fullServiceDiscount(std::string_view part, double penDown) {
-        double lineY = y();
+        double lineY = page.lineBelow(0, page.lineHeight());
         totalAmount(lineY, total);
         page.text(72, lineY, "Part " + std::string(part) + " Subtotal");
-        lineY += 14;
+        lineY = page.lineAt(lineY + 14, page.lineHeight());
         page.text(90, lineY, "Less: Discount for Full Service Intelligent Mail Option");
         total -= amount(513, lineY, discount->amount, d);
-        lineY += 14;
+        lineY = page.lineAt(lineY + 14, penDown + page.lineHeight());
         page.rule(54, 540, lineY);
         moveTo(54, lineY + penDown);
     }
@@ -448,23 +447,24 @@ struct Computation : PoundLines {
     // Co-sacked flats: Part D with the automation flats, Part E with the
     // others; gives the Part D total.
     double printCoSacked() {
-        const double ruleY = y();
         page.setFont(14, true);
+        const double ruleY = page.lineBelow(0, page.lineHeight());
         page.text(36, ruleY, "D");
         page.setFont(10);
         moveTo(54, ruleY);
         printRows(letterFlatRows("SAF", poundRated, commercial));
-        const double closeY = y() + 2;
+        const double closeY = page.lineBelow(2, 2 + page.lineHeight());
         page.rule(54, 540, closeY);
         moveTo(54, closeY + 2);
         if (discount) fullServiceDiscount("D", 2);
-        const double totalY = y();
+        const double totalY = page.lineBelow(0, page.lineHeight());
         page.text(72, totalY, "Total - Part D");
         const double partD = totalAmount(totalY, total);
         page.setFont(14, true);
-        page.text(36, totalY + 14, "E");
+        const double partEY = page.lineAt(totalY + 14, page.lineHeight());
+        page.text(36, partEY, "E");
         page.setFont(10);
-        moveTo(54, totalY + 14);
+        moveTo(54, partEY);
         printRows(letterFlatRows("SNAF", poundRated, commercial));
         page.session.printout.formPartText = "E.";
         page.setFont(12);
@@ -483,7 +483,7 @@ struct Computation : PoundLines {
                 partD = printCoSacked();
             }
         } else if (code == "FAL") {
-            const double rowY = y() + 14;
+            const double rowY = page.lineBelow(14, page.lineHeight());
             page.text(72, rowY, "Automation");
             moveTo(54, rowY);
             for (const PriceRow& r : rows()) {
@@ -519,7 +519,7 @@ struct Computation : PoundLines {
             prices::warnLeftOff(page.session, unpricedWarning(mailingPieces, unpriced));
         const double step = page.canvas.font().size == 10 ? 11 : 14;
         const bool poundColumns = heavy && code != "FAL";
-        double lineY = y() + 8;
+        double lineY = page.lineBelow(8, page.lineHeight());
         page.text(72, lineY, "Not priced here - add their postage by hand:");
         // The closing: its rule, the priced sum, the discount and the total.
         const double closingHeight = 16 + 14 * 4 + 8;
@@ -527,7 +527,7 @@ struct Computation : PoundLines {
             1.0, std::floor((page.canvas.pageHeight() - closingHeight - lineY) / step) - 1));
         const prices::ListedPairs listed = prices::listedPairs(unpriced, fit);
         auto row = [&](const std::string& entry, const std::string& label, int pieces) {
-            lineY += step;
+            lineY = page.lineAt(lineY + step, page.lineHeight());
             page.text(72, lineY, entry);
             page.text(162, lineY, label);
             page.rightText(poundColumns ? 360 : 441, lineY, std::to_string(pieces));
@@ -543,7 +543,8 @@ struct Computation : PoundLines {
     void closing(double partD) {
         const std::string& part = page.session.printout.formPartText;
         const bool coSacked = code == "SCOF";
-        const double ruleY = y() + (coSacked ? 2 : 10);
+        const double ruleY =
+            page.lineBelow(coSacked ? 2 : 10, (coSacked ? 2 : 6) + page.lineHeight());
         page.rule(54, 540, ruleY);
         double lineY = ruleY + (coSacked ? 2 : 6);
         moveTo(54, lineY);
@@ -556,18 +557,18 @@ struct Computation : PoundLines {
         if (!complete() && !coSacked && prices::unpricedPieceCount(unpriced) < mailingPieces) {
             page.text(72, lineY, "Sum of the priced lines");
             amount(513, lineY, total, d);
-            lineY += 14;
+            lineY = page.lineAt(lineY + 14, page.lineHeight());
             moveTo(54, lineY);
         }
         if (discount && !coSacked) {
             fullServiceDiscount(letter, 8);
-            lineY = y();
+            lineY = page.lineBelow(0, page.lineHeight());
         }
         if (coSacked) page.setFont(10);
         if (coSacked && part == "E.") {
             page.text(72, lineY, "Total - Part E");
             totalAmount(lineY, total - partD);
-            lineY += 14;
+            lineY = page.lineAt(lineY + 14, page.lineHeight());
             page.text(72, lineY, "Total Postage - Enter on front of form.");
             if (complete()) {
                 const std::string totalText = formatCurrency(total, 2) + "**";

@@ -1,7 +1,9 @@
 #include "zalvort/output/printout.h"
 
+#include <algorithm>
 #include <ctime>
 
+#include "platform/print/page_fit.h"
 #include "platform/print/print_job.h"
 #include "zalvort/session/session.h"
 
@@ -15,7 +17,8 @@ std::string shortDateToday() {
            std::to_string(local.tm_year + 1900);
 }
 
-void beginCopy(Session& session, platform::print::PrintJob& job) {
+void beginCopy(Session& session, platform::print::PrintJob& job, double layoutWidth) {
+    job.canvas().fitWidth(layoutWidth);
     Printout& p = session.printout;
     p.printScaleX = job.canvas().printScaleX();
     p.printScaleY = job.canvas().printScaleY();
@@ -55,7 +58,7 @@ void printPageHeader(Session& session, platform::print::PrintJob& job, std::stri
         // margin the first row starts lower so it clears the tag stock's
         // header strip.
         double offset = canvas.printingOffsetY();
-        canvas.moveTo(0, offset > 36 ? 180 - offset : 36 - offset);
+        canvas.moveTo(0, std::max(0.0, offset > 36 ? 180 - offset : 36 - offset));
     } else {
         std::string heading;
         if (kind == "sort") {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/print/page_fit.h"
 #include "zalvort/session/print_run.h"
 
 namespace platform::print {
@@ -36,8 +37,11 @@ struct ReportJob {
 bool runReport(Session& session, const ReportJob& report,
                const std::function<void(platform::print::PrintJob&)>& body);
 
-// Sets the scale factors and the page state for a copy that begins on `job`.
-void beginCopy(Session& session, platform::print::PrintJob& job);
+// Sets the scale factors and the page state for a copy that begins on `job`,
+// laid out `layoutWidth` points across: a narrower printable area draws it
+// smaller (see Canvas::fitWidth).
+void beginCopy(Session& session, platform::print::PrintJob& job,
+               double layoutWidth = platform::print::reportLayoutWidth);
 
 // Starts the next page of the current report: "sort" (instructions or
 // verification report heading), "sacks" (tags: no heading, top margin from the

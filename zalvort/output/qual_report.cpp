@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/print/font_metrics.h"
+#include "platform/print/page_fit.h"
 #include "platform/print/print_job.h"
 #include "platform/text/numbers.h"
 #include "zalvort/output/printout.h"
@@ -195,6 +196,7 @@ class QualReport {
     double pieceWeight_ = 0;
 
     double y_ = 0;
+    double bodyTop_ = 0;  // where the rows of a qualification page begin
     long long running_ = 0;
     std::array<long long, totalCount> totals_{};
     bool* originMark_ = nullptr;
@@ -309,7 +311,8 @@ double QualReport::qualPageHeader() {
         right(540, y2, "Total");
     }
     setStyle(false);
-    return y + 34;
+    bodyTop_ = y + 34;
+    return bodyTop_;
 }
 
 std::optional<PriceColumn> QualReport::column(std::string_view cell, bool inCounty) const {
@@ -517,7 +520,10 @@ void QualReport::totalsAndSummary() {
     double extent = 28;
     for (const SummaryLine& l : lines) extent += 14 + l.gapBefore;
     extent += 14 + 2;
-    roomQual(y_, std::max(extent, periodicals_ ? 28.0 + 84 + 14 : 0.0));
+    // On a page too short for all of it, as much as a page holds, and the
+    // summary lines go on to the next page.
+    roomQual(y_, std::min(std::max(extent, periodicals_ ? 28.0 + 84 + 14 : 0.0),
+                          canvas_.pageHeight() - bodyTop_));
     if (run_.stopPrinting) return;
 
     setStyle(true);
@@ -567,6 +573,9 @@ void QualReport::totalsAndSummary() {
 
     y_ += 28;
     const double summaryTop = y_;
+    // The Outside County summaries stand beside the Price Summary, on its
+    // first page.
+    if (periodicals_) outsideCountySummaries(summaryTop);
     setStyle(true);
     text(36, y_, "Price Summary");
     right(216, y_, "Pieces");
@@ -574,6 +583,8 @@ void QualReport::totalsAndSummary() {
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const SummaryLine& l = lines[n];
         y_ += l.gapBefore;
+        roomQual(y_, 14);
+        if (run_.stopPrinting) return;
         long long count = 0;
         if (l.total >= 0) {
             count = totals_[static_cast<std::size_t>(l.total)];
@@ -593,10 +604,6 @@ void QualReport::totalsAndSummary() {
         y_ += 14;
     }
     rule(y_);
-
-    // The Outside County summaries stand beside the Price Summary, so they go
-    // on its page before the footnote can turn it.
-    if (periodicals_) outsideCountySummaries(summaryTop);
 
     if (*originMark_) {
         roomQual(y_, 38 + 14);
@@ -1012,6 +1019,7 @@ void printQualReport(Session& session, ReportRates& rates) {
     bool originMark = false;
     printCopies(frame, std::string(qualJobTitle), "qualification report",
                 [&](platform::print::PrintJob& job) {
+                    job.canvas().fitWidth(platform::print::reportLayoutWidth);
                     QualReport report(session, rates, job);
                     report.copy(originMark);
                 });

@@ -25,6 +25,21 @@ struct ReportPage {
         if (canvas.penY() + height > canvas.pageHeight()) nextPage();
         return !stopped();
     }
+    // The room a line of text takes in the current font, descenders and all.
+    double lineHeight() const { return canvas.font().size * 1.15; }
+    // The top of a line `height` points high meant at `y` on this page:
+    // there when it ends above the page foot, else at the top of the next
+    // page (or nowhere, once printing has stopped). The lines after it are
+    // then placed from where it went.
+    double lineAt(double y, double height) {
+        if (y + height > canvas.pageHeight() && !stopped()) {
+            nextPage();
+            return canvas.penY();
+        }
+        return y;
+    }
+    // The same for a line `down` points below the pen.
+    double lineBelow(double down, double height) { return lineAt(canvas.penY() + down, height); }
     // Starts the next "sort" page, or stops the copy at the To page.
     void nextPage() {
         if (mayBeginPage(session.printRun)) {

@@ -23,6 +23,10 @@ using platform::text::formatNumber;
 using platform::text::parseDecimal;
 using platform::text::parseIntOr;
 
+// The room of a line of text, its descenders included.
+constexpr double roomOf12Point = 14;
+constexpr double roomOf10Point = 12;
+
 struct CodeText {
     std::string_view code, text;
 };
@@ -143,10 +147,17 @@ void printInstructionsSummary(ReportPage& page) {
     const TableLists& t = s.tables;
     const std::string& code = s.mailCategoryCode;
     const bool periodicals = code.starts_with('P');
+    // Each line stands below the one before it, on the next page where the
+    // page is too short for it.
+    double y = 0;
+    auto line = [&](double at, double height = roomOf12Point) {
+        y = page.lineAt(at, height);
+        return y;
+    };
     page.setFont(12, true);
-    page.text(36, 99, "Software Settings:");
+    page.text(36, line(99), "Software Settings:");
     page.setFont(12);
-    page.text(54, 118, settingsLine(s));
+    page.text(54, line(y + 19), settingsLine(s));
 
     std::string origin = "Originating Zip: " + t.value(table::mailer, 3) + " - ";
     const std::string& entry = t.value(table::mailer, 4);
@@ -158,55 +169,53 @@ void printInstructionsSummary(ReportPage& page) {
         origin += " - Advertising: " + t.value(table::per, 2) + "%";
         if (t.value(table::per, 4) == "t") origin += " - In-County Prices";
     }
-    page.text(54, 132, origin);
-    page.text(54, 146, prices::versionLine(" - Released "));
+    page.text(54, line(y + 14), origin);
+    page.text(54, line(y + 14), prices::versionLine(" - Released "));
 
     page.setFont(12, true);
-    page.text(36, 173, "Rejected Zip Codes Information:");
+    page.text(36, line(y + 27), "Rejected Zip Codes Information:");
     page.setFont(10);
-    page.text(54, 195,
+    page.text(54, line(y + 22, roomOf10Point),
               "Zalvort rejects any zip codes that do not have five or nine digits, or that have "
               "only five digits for auto");
-    page.text(54, 207,
+    page.text(54, line(y + 12, roomOf10Point),
               "mailings (if you select that option), or whose first three digits do not match a "
               "listing on the USPS list of 3-digit");
-    page.text(54, 219,
+    page.text(54, line(y + 12, roomOf10Point),
               "zip code areas. All rejected zip codes are included in a \"Rejected Zip Codes\" "
               "list at the end of this report.");
     page.setFont(12);
-    page.text(54, 236,
+    page.text(54, line(y + 17),
               "Pieces rejected (not counted in Postage Form Information below):  " +
                   std::to_string(input::piecesRejected(s.counters, s.records)));
 
     const std::string heading = "Postage Form Information: ";
     page.setFont(12, true);
-    page.text(36, 263, heading);
+    page.text(36, line(y + 27, roomOf12Point + 2), heading);
     const double formX = 36 + page.canvas.textWidth(heading);
     page.setFont(10);
-    page.text(formX, 265, postageForm(code, t));
+    page.text(formX, y + 2, postageForm(code, t));
     page.setFont(12);
-    double y = 265 + 18;
-    page.text(54, y, "Processing Category:  " + processingCategory(code, t));
+    page.text(54, line(y + 20), "Processing Category:  " + processingCategory(code, t));
 
     const double ounces = pieceOunces(t.list(table::mailtype));
     const double pounds = std::round(ounces / 16 * 10000) / 10000;
     if (periodicals) {
-        y += 14;
-        page.text(54, y, "Weight per Copy for Issue: " + formatNumber(pounds, 4) + " pounds");
-        y += 14;
-        page.text(54, y, "Advertising Percentage in This Issue: " + t.value(table::per, 2) + "%");
+        page.text(54, line(y + 14),
+                  "Weight per Copy for Issue: " + formatNumber(pounds, 4) + " pounds");
+        page.text(54, line(y + 14),
+                  "Advertising Percentage in This Issue: " + t.value(table::per, 2) + "%");
     } else {
         const int pieces = s.counters.recordCount - s.counters.rejectedCount;
         std::string total = "Total Pieces: " + std::to_string(pieces);
         if (t.value(table::mailtype, 4) == "1")
             total += "   Total Weight: " + formatFixed(pieces * pounds, 4);
-        y += 14;
-        page.text(54, y, total);
+        page.text(54, line(y + 14), total);
     }
 
     const auto& sr = s.sortResult;
     const int containers = sr.containerCount - 1;
-    y += 14;
+    line(y + 14);
     if (sr.containerType.size() > 1 && sr.containerType[1] == "S") {
         page.text(54, y, "Number of Containers: " + std::to_string(containers) + " Sacks");
     } else if (t.value(table::mailtype, 8) != "0") {
@@ -222,8 +231,10 @@ void printInstructionsSummary(ReportPage& page) {
     }
 
     s.printout.formPartText = formPartText(code);
-    y += 20;
     const std::string& part = s.printout.formPartText;
+    // The heading goes with the table's headings and first row, onto the
+    // next page where they would not fit under it.
+    line(y + 20, 82);
     if (periodicals) {
         page.text(54, y, "Postage Computation");
     } else {
@@ -238,23 +249,28 @@ void printInstructionsSummary(ReportPage& page) {
 }
 
 void printVerificationSummary(ReportPage& page) {
+    double y = 0;
+    auto line = [&](double at, double height = roomOf12Point) {
+        y = page.lineAt(at, height);
+        return y;
+    };
     page.setFont(12, true);
-    page.text(36, 99, "Rejected Zip Codes Information:");
+    page.text(36, line(99), "Rejected Zip Codes Information:");
     page.setFont(10);
-    page.text(54, 118,
+    page.text(54, line(y + 19, roomOf10Point),
               "Zalvort rejects any zip codes that do not have five digits, nine digits, or five "
               "digits followed by a dash");
-    page.text(54, 130,
+    page.text(54, line(y + 12, roomOf10Point),
               "followed by four digits, or whose first three digits do not match a listing on the "
               "USPS list of three-digit zip code");
-    page.text(54, 142,
+    page.text(54, line(y + 12, roomOf10Point),
               "areas. All rejected zip codes are included in a \"Rejected Zip Codes\" list at the "
               "end of this report.");
     page.setFont(12);
-    page.text(54, 162,
+    page.text(54, line(y + 20),
               "Pieces rejected:  " + std::to_string(input::piecesRejected(page.session.counters,
                                                                           page.session.records)));
-    page.canvas.moveTo(54, 182);
+    page.canvas.moveTo(54, y + 20);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "zalvort/output/tag_face.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/text/numbers.h"
@@ -40,6 +41,40 @@ std::string mailerLine(const platform::print::Canvas& canvas, std::string_view c
     }
     if (low == 0) return {};
     return upperAscii(std::string(companyName.substr(0, low)) + " " + facility);
+}
+
+double tagColumnLeft(const platform::print::Canvas& canvas, double paperLeft, int column) {
+    const double first = std::max(0.0, paperLeft - canvas.printingOffsetX());
+    return column == 2 ? first + tagColumnWidth : first;
+}
+
+double tagFaceDepth(platform::print::Canvas& canvas, const TagLayout& layout,
+                    const TagPlacement& placement) {
+    const platform::print::Font original = canvas.font();
+    platform::print::Font font = original;
+    font.face = placement.fontFace;
+    double y = 0, depth = 0;
+    for (const TagItem& item : layout.items) {
+        if (item.stockOnly && !placement.onStock) continue;
+        y = item.step ? y + item.y : item.y + (placement.onStock ? layout.stockDrop : 0);
+        double bottom = y;
+        if (item.kind == TagItemKind::Code128C || item.kind == TagItemKind::I2of5) {
+            bottom += tagBarHeight;
+        } else if (item.kind == TagItemKind::Text) {
+            font.size = item.sizeLine != 0 && placement.sizeOfLine
+                            ? placement.sizeOfLine(item.sizeLine) + item.size
+                            : item.size;
+            canvas.setFont(font);
+            const double height = canvas.textHeight("Xg");
+            const bool centredDown =
+                item.align == TagAlign::Centred || item.align == TagAlign::LeftMiddle;
+            bottom += centredDown ? height / 2 : height;
+        }
+        depth = std::max(depth, bottom);
+    }
+    canvas.setFont(original);
+    // Each step of the drawing is rounded to a device pixel by itself.
+    return depth + static_cast<double>(layout.items.size()) / canvas.printScaleY();
 }
 
 bool drawTagFace(platform::print::Canvas& canvas, const TagLayout& layout, const TagFace& face,

@@ -82,6 +82,19 @@ struct TagPlacement {
 std::string mailerLine(const platform::print::Canvas& canvas, std::string_view companyName,
                        std::string_view facilityName);
 
+// Tag stock has two columns of tags, each this wide with its gap.
+inline constexpr double tagColumnWidth = 252;
+
+// The left edge of column 1 or 2 of tag stock whose first column stands
+// `paperLeft` points from the paper's edge, on the canvas: measured from the
+// paper's edge, moved in by a margin wider than that so no tag passes it.
+double tagColumnLeft(const platform::print::Canvas& canvas, double paperLeft, int column);
+
+// How far below its top the tag's lowest drawing reaches, in the fonts the
+// placement gives: what must fit above the page foot for the tag to be whole.
+double tagFaceDepth(platform::print::Canvas& canvas, const TagLayout& layout,
+                    const TagPlacement& placement);
+
 // Draws the tag. Returns false when the layout's barcode could not be drawn
 // from the face's digits (the texts are drawn all the same).
 bool drawTagFace(platform::print::Canvas& canvas, const TagLayout& layout, const TagFace& face,

@@ -304,8 +304,7 @@ void TagPrinter::printContainer(Canvas& canvas, int container, int mode, std::st
         canvas.rectangle(place.left, place.top, place.left + layout.frameWidth,
                          place.top + layout.frameHeight);
     } else {
-        // On tag stock the columns are measured from the paper's edge.
-        place.left = (mode == 2 ? 310 : 58) - canvas.printingOffsetX();
+        place.left = tagColumnLeft(canvas, 58, mode);
     }
     drawTagFace(canvas, layout, t.face, place);
     platform::print::Font arial;
@@ -356,7 +355,7 @@ void printTags(Session& session, ReportRates& rates) {
         sackMailing(session.mailCategoryCode) ? "Zalvort Sack Tags" : "Zalvort Tray Tags";
     printCopies(frame, title, "tag printout", [&](platform::print::PrintJob& job) {
         Printout& p = session.printout;
-        beginCopy(session, job);
+        beginCopy(session, job, tagColumnLeft(job.canvas(), 58, 2) + tagColumnWidth);
         p.instructionsKind = false;
         Canvas& canvas = job.canvas();
         canvas.moveTo(0, 0);

@@ -9,6 +9,7 @@ import java.lang.reflect.Field;
 import java.nio.charset.Charset;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.TreeSet;
 
 import org.apache.poi.EncryptedDocumentException;
 import org.apache.poi.hssf.OldExcelFormatException;
@@ -22,7 +23,17 @@ import org.apache.poi.hssf.record.ProtectionRev4Record;
 import org.apache.poi.hssf.record.Record;
 import org.apache.poi.hssf.record.TabIdRecord;
 import org.apache.poi.hssf.record.WindowProtectRecord;
+import org.apache.poi.hssf.usermodel.HSSFAnchor;
+import org.apache.poi.hssf.usermodel.HSSFClientAnchor;
+import org.apache.poi.hssf.usermodel.HSSFComment;
+import org.apache.poi.hssf.usermodel.HSSFDataValidation;
+import org.apache.poi.hssf.usermodel.HSSFName;
+import org.apache.poi.hssf.usermodel.HSSFPatriarch;
+import org.apache.poi.hssf.usermodel.HSSFPicture;
+import org.apache.poi.hssf.usermodel.HSSFShape;
+import org.apache.poi.hssf.usermodel.HSSFSheet;
 import org.apache.poi.hssf.usermodel.HSSFWorkbook;
+import org.apache.poi.ss.SpreadsheetVersion;
 import org.apache.poi.poifs.filesystem.POIFSFileSystem;
 import org.apache.poi.ss.usermodel.Cell;
 import org.apache.poi.ss.usermodel.CellStyle;
@@ -31,6 +42,9 @@ import org.apache.poi.ss.usermodel.Hyperlink;
 import org.apache.poi.ss.usermodel.RichTextString;
 import org.apache.poi.ss.usermodel.Row;
 import org.apache.poi.ss.usermodel.Sheet;
+import org.apache.poi.ss.usermodel.SheetConditionalFormatting;
+import org.apache.poi.ss.util.AreaReference;
+import org.apache.poi.ss.util.CellAddress;
 import org.apache.poi.ss.util.CellRangeAddress;
 
 /**
@@ -98,7 +112,10 @@ public final class XlsWrite {
     static int run(String[] args) throws Exception {
         if (args.length == 5 && args[0].equals("--check")) {
             HSSFWorkbook book = open(args[1]);
-            checkMovable(sheet(book, args[2]), Integer.parseInt(args[3]), Integer.parseInt(args[4]));
+            int index = Integer.parseInt(args[2]);
+            int first = Integer.parseInt(args[3]), last = Integer.parseInt(args[4]);
+            checkMovable(sheet(book, args[2]), first, last);
+            checkAnchored(book, index, first, last);
             return 0;
         }
         if (args.length != 4) {
@@ -239,6 +256,112 @@ public final class XlsWrite {
         }
     }
 
+    /** Whether a range holds some of the rows first to last and not all. */
+    static boolean splits(int r1, int r2, int first, int last) {
+        return r2 >= first && r1 <= last && !(r1 <= first && r2 >= last);
+    }
+
+    /**
+     * Of the ranges that together give one thing its cells, the first one
+     * with which it holds some of the rows first to last in a column and not
+     * all; null when there is none. What holds none of the rows in a column,
+     * or all of them (in one range or in several), holds the same records
+     * there after the rows move.
+     */
+    static CellRangeAddress splitting(CellRangeAddress[] ranges, int first, int last) {
+        List<CellRangeAddress> held = new ArrayList<>();
+        TreeSet<Integer> edges = new TreeSet<>();
+        for (CellRangeAddress r : ranges) {
+            if (r.getLastRow() < first || r.getFirstRow() > last) continue;
+            held.add(r);
+            edges.add(r.getFirstColumn());
+            edges.add(r.getLastColumn() + 1);
+        }
+        for (int column : edges) {
+            List<int[]> rows = new ArrayList<>();
+            CellRangeAddress named = null;
+            for (CellRangeAddress r : held) {
+                if (r.getFirstColumn() > column || r.getLastColumn() < column) continue;
+                rows.add(new int[] {Math.max(r.getFirstRow(), first), Math.min(r.getLastRow(), last)});
+                if (named == null) named = r;
+            }
+            if (rows.isEmpty()) continue;
+            rows.sort((a, b) -> Integer.compare(a[0], b[0]));
+            int reached = first;
+            for (int[] r : rows) {
+                if (r[0] > reached) break;
+                reached = Math.max(reached, r[1] + 1);
+            }
+            if (reached <= last) return named;
+        }
+        return null;
+    }
+
+    /**
+     * What is anchored to the cells of the rows besides their values: notes
+     * (which this format keeps as drawings the writer cannot move with their
+     * cells), pictures and other drawings, and the ranges of data validations,
+     * conditional formats and the filter, which stay true to the rows only
+     * where they hold all of them or none. Reading them builds the sheet's
+     * drawing in memory, so it is done only where nothing is written.
+     */
+    static void checkAnchored(HSSFWorkbook book, int index, int first, int last)
+            throws Refusal {
+        HSSFSheet sheet = book.getSheetAt(index);
+        HSSFPatriarch drawing;
+        try {
+            drawing = sheet.getDrawingPatriarch();
+        } catch (RuntimeException e) {
+            throw new Refusal("drawings the writer cannot read");
+        }
+        if (drawing != null) {
+            for (HSSFShape shape : drawing.getChildren()) {
+                if (shape instanceof HSSFComment) {
+                    HSSFComment note = (HSSFComment) shape;
+                    if (note.getRow() >= first && note.getRow() <= last)
+                        throw new Refusal("a note in "
+                            + new CellAddress(note.getRow(), note.getColumn()).formatAsString());
+                    continue;
+                }
+                HSSFAnchor anchor = shape.getAnchor();
+                if (!(anchor instanceof HSSFClientAnchor)) continue;
+                HSSFClientAnchor at = (HSSFClientAnchor) anchor;
+                int r1 = Math.min(at.getRow1(), at.getRow2());
+                int r2 = Math.max(at.getRow1(), at.getRow2());
+                // A shape that ends at the top of a row (a filter's buttons
+                // on the header) is not over that row.
+                if (r2 > r1 && at.getDy2() == 0) --r2;
+                if (r2 >= first && r1 <= last)
+                    throw new Refusal((shape instanceof HSSFPicture ? "a picture" : "a drawing")
+                        + " anchored in row " + (Math.max(r1, first) + 1));
+            }
+        }
+        for (HSSFDataValidation v : sheet.getDataValidations()) {
+            CellRangeAddress r = splitting(v.getRegions().getCellRangeAddresses(), first, last);
+            if (r != null) throw new Refusal("a data validation on " + r.formatAsString());
+        }
+        SheetConditionalFormatting formats = sheet.getSheetConditionalFormatting();
+        for (int i = 0; i < formats.getNumConditionalFormattings(); ++i) {
+            CellRangeAddress r = splitting(
+                formats.getConditionalFormattingAt(i).getFormattingRanges(), first, last);
+            if (r != null) throw new Refusal("a conditional format on " + r.formatAsString());
+        }
+        for (int i = 0; i < book.getNumberOfNames(); ++i) {
+            HSSFName name = book.getNameAt(i);
+            if (!"_FilterDatabase".equals(name.getNameName()) || name.getSheetIndex() != index)
+                continue;
+            String range = name.getRefersToFormula();
+            AreaReference area;
+            try {
+                area = new AreaReference(range, SpreadsheetVersion.EXCEL97);
+            } catch (RuntimeException e) {
+                throw new Refusal("a filter whose range cannot be read");
+            }
+            if (splits(area.getFirstCell().getRow(), area.getLastCell().getRow(), first, last))
+                throw new Refusal("a filter on " + range.substring(range.indexOf('!') + 1));
+        }
+    }
+
     static final class SavedCell {
         int column;
         CellType type;
@@ -283,6 +406,9 @@ public final class XlsWrite {
 
     static void reorder(Sheet sheet, int first, int[] order) throws Refusal {
         int last = first + order.length - 1;
+        // What is anchored to the cells besides them was checked by --check,
+        // which the programs ask before every move: reading it here would
+        // write the drawing back as the library builds it.
         checkMovable(sheet, first, last);
         SavedRow[] saved = new SavedRow[order.length];
         for (int k = 0; k < order.length; ++k) {

@@ -728,10 +728,6 @@ TEST(AddressListOpening, FilesThatCannotBeUsedEndTheRoadWithTheirMessage) {
          zalvort::input::cannotReadKindMessage(
              "Lumatag", "Line 2 of b.txt holds 3 fields, where line 1 holds 2."),
          platform::Beep::Hand},
-        {"a quote nothing closes", "q.csv", "Name,Zip\r\nAl,02134\r\n\"Bo,02135\r\n",
-         "Lumatag could not read q.csv. Line 3 opens a quote that nothing closes on that line "
-         "(the \" that begins its field 1).",
-         platform::Beep::Exclamation},
         {"a quote the first line opens", "q1.csv",
          "NAME,\"ADDRESS,CITY,STATE,ZIP\r\nAl,1 Main St,Boston,MA,02134\r\n",
          "Lumatag could not read q1.csv. Line 1 opens a quote that nothing closes on that line "

@@ -9,6 +9,7 @@
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/sheet_writer.h"
 #include "platform/tables/split_record.h"
+#include "platform/tables/text_record_source.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/console_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
@@ -16,6 +17,7 @@
 #include "tests/support/address_lines.h"
 #include "tests/support/address_workbook.h"
 #include "tools/listgen/list_generator.h"
+#include "zalvort/input/ascii_format.h"
 #include "zalvort/input/list_types.h"
 
 namespace lumatag::app::test {
@@ -756,10 +758,12 @@ TEST(AddBarcodesRoad, AListWithoutNamesKeepsRecordNumbersAfterItsBarcodes) {
     }
 }
 
-// A record whose line holds a field too many or too few, on any line after
-// the second, gets no barcode, is named with its line and keeps its line byte
-// for byte; every other record is barcoded as it would be without it. Line 2
-// is still compared with line 1 when the list is opened, and refused.
+// A record whose line holds a field too many, or in a bar list too few, on
+// any line after the second, gets no barcode, is named with its line and
+// keeps its line byte for byte; a line short of its last fields reads with
+// them empty. Every other record is barcoded as it would be without it, its
+// barcode under the list's new column. Line 2 is still compared with line 1
+// when the list is opened, and refused.
 TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
     struct Case {
         const char* what;
@@ -777,17 +781,29 @@ TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
         {"tab, a field too many and one cut short",
          listType::tab,
          {{7, "Al\t\t1 Main St\tALBANY\tNY\t12203-1234"}, {33, "Bo\t2 Main St"}},
-         "2 records whose lines do not hold the list's 5 fields were skipped, their lines left as "
-         "they were: lines 7 and 33."},
-        {"bar, with one too few and one too many",
+         "1 record whose line does not hold the list's 5 fields was skipped, its line left as it "
+         "was: line 7."},
+        {"bar, its final bar before an empty last field, and one too many",
          listType::bar,
          {{3, "Al|1 Main St|ALBANY|NY|"}, {41, "Bo|2 Main St|TROY|NY|12180-1234||"}},
-         "lines 3 and 41."},
+         "its line left as it was: line 41."},
+        {"bar, cut short without its final bar",
+         listType::bar,
+         {{3, "Al|1 Main St|ALBANY"}},
+         "its line left as it was: line 3."},
         {"bar, without its final bar",
          listType::bar,
          {{3, "Al|1 Main St|ALBANY|NY|12203-1234"}},
          ""},
-        {"merge, the last line cut short", listType::merge, {{41, "Cy,3 Main St"}}, "line 41."},
+        {"merge, the last line cut short", listType::merge, {{41, "Cy,3 Main St"}}, ""},
+        {"merge, a quote no line closes",
+         listType::merge,
+         {{30, "Al,\"1 Main St,ALBANY,NY,12203-1234"}},
+         "its line left as it was: line 30."},
+        {"comma, a cell of two lines whose record holds a field too many",
+         listType::comma,
+         {{30, "Al,\"1 Main St"}, {31, "Rear\",x,ALBANY,NY,12203-1234"}},
+         "their lines left as they were: lines 30 and 31."},
         {"a quoted field holds a comma",
          listType::comma,
          {{30, "\"Smith, Al\",1 Main St,ALBANY,NY,12203-1234"}},
@@ -851,20 +867,115 @@ TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
             EXPECT_TRUE(after.ends_with("\r\n\r\n"));
             EXPECT_EQ(written.back(), "");
         }
+        std::vector<std::string> fields, lineFields;
         for (std::size_t n = named ? 1 : 0; n < lines.size(); ++n) {
-            if (platform::tables::fieldCountDiffers(c.type, 5, lines[n])) {
+            // A line that opens a quote, or closes the one the line before
+            // it opened (the cases join no lines that hold the fields).
+            const bool quoteLeftOpen =
+                c.type != listType::tab && c.type != listType::bar &&
+                (platform::tables::openQuoteOf(lines[n]) ||
+                 (n > 0 && platform::tables::openQuoteOf(lines[n - 1]) &&
+                  !platform::tables::openQuoteOf(lines[n - 1] + "\r\n" + lines[n])));
+            if (quoteLeftOpen || platform::tables::fieldCountMisfits(c.type, 5, lines[n])) {
                 EXPECT_EQ(written[n], lines[n]);
                 continue;
             }
-            // The person's line stays as it was, the barcode after it.
-            ASSERT_TRUE(written[n].starts_with(lines[n])) << written[n];
-            // A bar line ends with its bar, or without one as it did.
-            const bool barAfter = bar && lines[n].ends_with('|');
-            std::string barcode = written[n].substr(lines[n].size() + (barAfter ? 0 : 1));
-            if (barAfter) barcode.pop_back();
-            if (barcode.starts_with('"')) barcode = barcode.substr(1, barcode.size() - 2);
-            EXPECT_TRUE(isBarcodeText(barcode)) << written[n];
+            // The person's line stays as it was, the fields it lacked empty
+            // and the barcode after them.
+            EXPECT_FALSE(platform::tables::fieldCountDiffers(c.type, 6, written[n])) << written[n];
+            platform::tables::splitRecord(c.type, 6, written[n], fields);
+            platform::tables::splitRecord(c.type, 5, lines[n], lineFields);
+            EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 5),
+                      std::vector<std::string>(lineFields.begin(), lineFields.begin() + 5))
+                << written[n];
+            const std::size_t lacked = bar && lines[n].ends_with('|') ? 1 : 0;
+            EXPECT_TRUE(written[n].starts_with(lines[n].substr(0, lines[n].size() - lacked)))
+                << written[n];
+            // A record without its ZIP code gets no barcode.
+            EXPECT_EQ(isBarcodeText(fields[5]), !lineFields[4].empty()) << written[n];
         }
+    }
+}
+
+// Lists as office programs write them take as many barcodes as the same
+// lists written whole: a spreadsheet's lines without the separators of empty
+// last cells (comma and tab), a bar list with a bar only between fields whose
+// lines without a phone end with the bar before it (also on line 2), and a
+// cell of two lines in a comma list, read as one record whose address holds
+// the break. No line is named for its field count, and each barcode stands
+// under the list's new column, after the fields a line lacked.
+TEST(AddBarcodesRoad, ListsAsOfficeProgramsWriteThemTakeTheBarcodesOfTheirWholeForm) {
+    struct Case {
+        const char* what;
+        zvtest::OfficeListStyle style, whole;
+        int records;
+        bool noPhoneOnLine2 = false;
+    };
+    zvtest::OfficeListStyle tab{'\t', false};
+    zvtest::OfficeListStyle bar{'|'};
+    zvtest::OfficeListStyle barsAfter{'|'};
+    barsAfter.barsAfter = true;
+    auto shortFrom = [](zvtest::OfficeListStyle style, std::size_t line) {
+        style.shortFrom = line;
+        return style;
+    };
+    auto cell = [](zvtest::OfficeListStyle style, std::string cellBreak) {
+        style.cellLine = 11;
+        style.cellBreak = std::move(cellBreak);
+        return style;
+    };
+    const std::vector<Case> cases = {
+        {"comma, short lines after line 17", shortFrom({}, 18), {}, 300},
+        {"tab, short lines after line 17", shortFrom(tab, 18), tab, 300},
+        {"bar, bars between fields, a phone on line 2", bar, barsAfter, 300},
+        {"bar, bars between fields, no phone on line 2", bar, barsAfter, 300, true},
+        {"comma, a cell of two lines", cell({}, "\r\n"), cell({}, " "), 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Without records 0 and 1, line 2 holds record 2, which has no phone.
+        auto bytes = [&](const zvtest::OfficeListStyle& style) {
+            std::string text = zvtest::officeList(c.records, style);
+            if (c.noPhoneOnLine2) {
+                const std::size_t second = text.find("\r\n") + 2;
+                text.erase(second, text.find("\r\n", second) + 2 - second);
+                text.erase(second, text.find("\r\n", second) + 2 - second);
+            }
+            return text;
+        };
+        std::map<bool, int> made;
+        for (const bool whole : {true, false}) {
+            const zvtest::OfficeListStyle& style = whole ? c.whole : c.style;
+            RoadFixture f({{1, "1"}});
+            const std::string text = bytes(style);
+            const fs::path list = f.write("list.txt", text);
+            const std::string said = barcodeWithoutAScreen(f, list);
+            EXPECT_EQ(said.find("hold the list's"), std::string::npos) << said;
+            const std::size_t added = said.find(" barcodes have been added");
+            ASSERT_NE(added, std::string::npos) << said;
+            made[whole] = std::stoi(said.substr(said.rfind(' ', added - 1) + 1));
+
+            const std::string type =
+                zalvort::input::listTypeOfFirstLine(text.substr(0, text.find('\r')));
+            const bool names = zalvort::input::hasHeaderLine(type);
+            const platform::tables::TextRecordSource written(
+                platform::tables::TextLines(platform::text::readFileBytes(list)), type, 7, names);
+            std::vector<std::string> fields;
+            for (std::size_t r = 0; r < written.recordCount(); ++r) {
+                EXPECT_FALSE(platform::tables::fieldCountDiffers(type, 7, written.recordLine(r)))
+                    << written.recordLine(r);
+                written.readFields(r, 7, fields);
+                if (fields[0] == "NAME") continue;
+                const int i = std::stoi(fields[0].substr(fields[0].find(' ') + 1));
+                std::vector<std::string> record = zvtest::officeRecord(i);
+                if (style.cellLine > 0 && fields[1].ends_with("Rear entrance"))
+                    record[1] += style.cellBreak + "Rear entrance";
+                EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6), record);
+                EXPECT_TRUE(isBarcodeText(fields[6])) << written.recordLine(r);
+            }
+        }
+        EXPECT_EQ(made[false], made[true]);
+        EXPECT_EQ(made[true], c.records - (c.noPhoneOnLine2 ? 2 : 0));
     }
 }
 

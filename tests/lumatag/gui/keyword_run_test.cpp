@@ -276,8 +276,8 @@ TEST(LumatagKeywordRun, AListWithoutARecordItCanReadSaysWhy) {
     const std::vector<std::pair<std::string, const char*>> cases = {
         {"", "The file list.txt is empty: there is no mailing list in it."},
         {std::string(4096, '\0'), "Lumatag cannot figure out the format"},
-        {"Name,Zip\r\nAl,02134\r\n\"Bo,02135\r\n",
-         "Lumatag could not read list.txt. Line 3 opens a quote that nothing closes on that "
+        {"Name,Zip\r\n\"Al,02134\r\nBo,02135\r\n",
+         "Lumatag could not read list.txt. Line 2 opens a quote that nothing closes on that "
          "line"},
         {"Name|Zip|\r\nAl|02134||\r\n",
          "Lumatag cannot read this kind of file. Line 2 of list.txt holds 3 fields, where line 1 "

@@ -68,7 +68,8 @@ TEST(QtPrinter, APdfFileChosenInPageSetupIsWhereThePrintoutsGo) {
     printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
     printer.printerChosen(dir / "chosen/run.pdf");
     EXPECT_TRUE(printer.printsToFolder());
-    EXPECT_EQ(printer.name(), "PDF file " + (dir / "chosen/run.pdf").string());
+    EXPECT_EQ(printer.name(), "PDF file " + (dir / "chosen/run.pdf").string() +
+                                  std::string(platform::print::namedFileRule));
     auto print = [&](const char* report) {
         auto job = printer.beginJob(report, report);
         job->canvas().textOut(36, 36, report);

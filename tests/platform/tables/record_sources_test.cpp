@@ -74,46 +74,95 @@ TEST(TextRecordSource, AHeaderLineNamesTheFieldsAndIsNoRecord) {
     EXPECT_EQ(tab.field(0, 1), "b");
 }
 
-// A quote nothing closes on its line takes the rest of the line, and a quoted
-// field holding a line break is cut into records: the list is refused when it
-// is read, naming the line and the field the quote opens.
-TEST(TextRecordSource, AQuoteLeftOpenOnItsLineIsNamedWhenTheListIsRead) {
+// A quoted field that holds line breaks (a spreadsheet's cell of several
+// lines) makes one record of its lines, with the breaks as they stand, when
+// they hold the list's fields. Where they do not, each of those lines is a
+// record left out; a quote no line closes within maxLinesOfRecord leaves out
+// its own line alone, and the lines after it are read as they come.
+TEST(TextRecordSource, AQuotedFieldCarriesItsRecordOverLineBreaks) {
+    struct Record {
+        std::string line;
+        std::size_t lineNumber;
+        bool differs;
+    };
     struct Case {
         const char* what;
         std::string bytes;
+        SplitWay way;
         bool header;
-        std::string named;  // "" when the list reads
+        std::vector<Record> records;  // of 3 fields
     };
+    std::string farClose = "Al,\"12 Main,12203\r\n";
+    for (std::size_t n = 0; n < maxLinesOfRecord; ++n) farClose += "Bo,1 Elm,12180\r\n";
+    farClose += "Rear\",x,12208\r\n";
     const std::vector<Case> cases = {
-        {"an open quote in a record", "Name,Zip\r\nAl,12203\r\n\"Bo,12180\r\nCy,12208\r\n", true,
-         "Line 3 opens a quote that nothing closes on that line (the \" that begins its "
-         "field 1)."},
-        {"a quoted field holding a line break", "Al,\"12 Main St\r\nApt 4\",12203\r\n", false,
-         "Line 1 opens a quote that nothing closes on that line (the \" that begins its field "
-         "2)."},
-        {"a quote alone at the end of the line", "Al,12203\r\nBo,12180,\"\n", false,
-         "Line 2 opens a quote that nothing closes on that line (the \" that begins its field "
-         "3)."},
-        {"doubled quotes leave it open", "Al,\"A \"\"B\"\"\r\n", false, "Line 1 opens"},
-        {"the header line is a line of the list", "\"Name,Zip\r\nAl,12203\r\n", true,
-         "Line 1 opens"},
-        {"past the fields counted", "Al,12203,\"x\r\n", false, "Line 1 opens"},
-        {"closed quotes", "\"Al, Jr\",\"12203\"\r\n\"A \"\"B\"\"\",x\r\n", false, ""},
-        {"a curly quote nothing closes is a letter", "\xD3SCAR,12203\r\nAl,\xD2RGANO\r\n", false,
-         ""},
-        {"a quote inside a field is a letter", "Al 5\" x,12203\r\n", false, ""},
+        {"a cell of two lines",
+         "Name,Addr,Zip\r\nAl,\"12 Main St\r\nRear\",12203\r\nBo,1 Elm,12180\r\n",
+         SplitWay::Comma,
+         true,
+         {{"Al,\"12 Main St\r\nRear\",12203", 2, false}, {"Bo,1 Elm,12180", 4, false}}},
+        {"two cells of several lines",
+         "Al,\"1\n2\n3\",\"x\ny\"\nBo,b,c\n",
+         SplitWay::Comma,
+         false,
+         {{"Al,\"1\n2\n3\",\"x\ny\"", 1, false}, {"Bo,b,c", 5, false}}},
+        {"the lines joined hold a field too many",
+         "Al,\"12 Main\r\nRear\",x,12203\r\nBo,1 Elm,12180\r\n",
+         SplitWay::Comma,
+         false,
+         {{"Al,\"12 Main", 1, true}, {"Rear\",x,12203", 2, true}, {"Bo,1 Elm,12180", 3, false}}},
+        {"the lines joined hold a field too few",
+         "Al,\"12 Main\r\nRear\"\r\nBo,1 Elm,12180\r\n",
+         SplitWay::Comma,
+         false,
+         {{"Al,\"12 Main", 1, true}, {"Rear\"", 2, true}, {"Bo,1 Elm,12180", 3, false}}},
+        {"no line closes the quote",
+         "Al,\"12 Main,12203\r\nBo,1 Elm,12180\r\nCy,2 Elm,12208",
+         SplitWay::Comma,
+         false,
+         {{"Al,\"12 Main,12203", 1, true},
+          {"Bo,1 Elm,12180", 2, false},
+          {"Cy,2 Elm,12208", 3, false}}},
+        {"a quote alone at the end of the last line",
+         "Al,1 Elm,12203\r\nBo,12180,\"\n",
+         SplitWay::Comma,
+         false,
+         {{"Al,1 Elm,12203", 1, false}, {"Bo,12180,\"", 2, true}}},
+        {"a tab list takes no quote for the start of a field",
+         "\"Al\t1 Elm\r\nx\"\t2 Elm\t12203\r\n",
+         SplitWay::Separator,
+         false,
+         {{"\"Al\t1 Elm", 1, false}, {"x\"\t2 Elm\t12203", 2, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string said =
-            message([&] { TextRecordSource(TextLines(c.bytes), SplitWay::Comma, 2, c.header); });
-        if (c.named.empty())
-            EXPECT_EQ(said, "");
-        else
-            EXPECT_TRUE(said.starts_with(c.named)) << said;
+        const TextRecordSource list(TextLines(c.bytes), c.way, 3, c.header);
+        ASSERT_EQ(list.recordCount(), c.records.size());
+        for (std::size_t r = 0; r < c.records.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(list.recordLine(r), c.records[r].line);
+            EXPECT_EQ(list.lineNumber(r), c.records[r].lineNumber);
+            EXPECT_EQ(list.fieldCountDiffers(r), c.records[r].differs);
+        }
     }
-    // A tab list takes no quote for the start of a field.
-    EXPECT_NO_THROW(TextRecordSource(TextLines("\"Al\t12203\r\n"), SplitWay::Separator, 2, false));
+    // Past the bound only the line that opens the quote is left out.
+    const TextRecordSource far(TextLines(farClose), SplitWay::Comma, 3, false);
+    ASSERT_EQ(far.recordCount(), maxLinesOfRecord + 2);
+    EXPECT_TRUE(far.fieldCountDiffers(0));
+    for (std::size_t r = 1; r <= maxLinesOfRecord; ++r) EXPECT_FALSE(far.fieldCountDiffers(r));
+    EXPECT_EQ(far.lineNumber(maxLinesOfRecord + 1), maxLinesOfRecord + 2);
+
+    // The field holds its line break; the record ends as its last line does.
+    const TextRecordSource cell(TextLines("Al,\"12 Main St\r\nRear\",12203\nBo,1 Elm,12180"),
+                                SplitWay::Comma, 3, false);
+    EXPECT_EQ(cell.field(0, 1), "12 Main St\r\nRear");
+    EXPECT_EQ(cell.field(0, 2), "12203");
+    EXPECT_EQ(cell.recordLineEnd(0), "\n");
+    EXPECT_EQ(cell.recordLineEnd(1), "");
+    // A quote left open on a line that tells the fields is named.
+    EXPECT_EQ(openQuoteFault("Al,\"12 Main St", 2),
+              "Line 2 opens a quote that nothing closes on that line (the \" that begins its "
+              "field 2).");
 }
 
 TEST(TextRecordSource, TellsTheRecordsOfAnotherFieldCountAndTheirLines) {
@@ -123,7 +172,8 @@ TEST(TextRecordSource, TellsTheRecordsOfAnotherFieldCountAndTheirLines) {
     ASSERT_EQ(bar.recordCount(), 4u);
     std::vector<bool> differs;
     for (std::size_t r = 0; r < bar.recordCount(); ++r) differs.push_back(bar.fieldCountDiffers(r));
-    EXPECT_EQ(differs, (std::vector<bool>{false, true, true, false}));
+    // "Cy|": its bar comes before an empty last field.
+    EXPECT_EQ(differs, (std::vector<bool>{false, true, false, false}));
     EXPECT_EQ(bar.lineNumber(1), 3u);
     // A list without a header line: its first record is line 1.
     TextRecordSource comma(TextLines("Al,12203\r\n\"B, C\",12180\r\nCy,x,12208\r\n"),

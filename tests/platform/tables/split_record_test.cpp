@@ -136,44 +136,58 @@ TEST(SplitRecord, CommaFieldCountsFollowTheSplittersQuotes) {
 }
 
 // A record is counted against its list as the splitter cuts it, so a line
-// whose count agrees is read with every field where the list has it.
+// whose count agrees is read with every field where the list has it. Line 2
+// is held to line 1's count exactly (fieldCountDiffers); a record cannot be
+// read when it holds more fields than the list, or, in a bar list, fewer
+// (fieldCountMisfits): a comma, tab or merge line short of its last fields
+// has them empty.
 TEST(SplitRecord, ARecordOfAnotherFieldCountIsToldByTheSplittersCount) {
     struct Case {
         const char* what;
         const char* type;
         std::string line;
         bool differs;  // from a list of 3 fields
+        bool misfits;
     };
     const char *tab = "Ascii Tab-Delimited", *bar = "Ascii Bar-Delimited",
                *comma = "Ascii Comma-Delimited", *merge = "Ascii Merge";
     const std::vector<Case> cases = {
-        {"tab", tab, "Al\t1 Main St\t12203", false},
-        {"tab, a separator after the name", tab, "Al\t\t1 Main St\t12203", true},
-        {"tab, cut to two fields", tab, "Al\t1 Main St", true},
-        {"tab, a final separator", tab, "Al\t1 Main St\t12203\t", true},
-        {"tab, a bar counts too", tab, "Al|Jr\t1 Main St\t12203", true},
-        {"bar", bar, "Al|1 Main St|12203|", false},
-        {"bar without its final bar", bar, "Al|1 Main St|12203", false},
-        {"bar, a field too many", bar, "Al||1 Main St|12203|", true},
-        {"bar, a field too many without the final bar", bar, "Al||1 Main St|12203", true},
-        {"bar, cut to two fields", bar, "Al|1 Main St|", true},
-        {"comma", comma, "Al,1 Main St,12203", false},
-        {"comma, a quoted field holds a comma", comma, "\"Smith, Al\",1 Main St,12203", false},
-        {"comma, a curly-quoted field holds a comma", comma, "\xD2Smith, Al\xD3,1 Main St,12203",
+        {"tab", tab, "Al\t1 Main St\t12203", false, false},
+        {"tab, a separator after the name", tab, "Al\t\t1 Main St\t12203", true, true},
+        {"tab, cut to two fields", tab, "Al\t1 Main St", true, false},
+        {"tab, one field", tab, "Al", true, false},
+        {"tab, a final separator", tab, "Al\t1 Main St\t12203\t", true, true},
+        {"tab, a bar counts too", tab, "Al|Jr\t1 Main St\t12203", true, true},
+        {"bar", bar, "Al|1 Main St|12203|", false, false},
+        {"bar without its final bar", bar, "Al|1 Main St|12203", false, false},
+        {"bar, its final bar before an empty last field", bar, "Al|1 Main St|", false, false},
+        {"bar, an empty last field with its own bar", bar, "Al|1 Main St||", false, false},
+        {"bar, a field too many", bar, "Al||1 Main St|12203|", true, true},
+        {"bar, a field too many without the final bar", bar, "Al||1 Main St|12203", true, true},
+        {"bar, cut to two fields without a final bar", bar, "Al|1 Main St", true, true},
+        {"bar, cut to one field", bar, "Al|", true, true},
+        {"comma", comma, "Al,1 Main St,12203", false, false},
+        {"comma, a quoted field holds a comma", comma, "\"Smith, Al\",1 Main St,12203", false,
          false},
+        {"comma, a curly-quoted field holds a comma", comma, "\xD2Smith, Al\xD3,1 Main St,12203",
+         false, false},
         {"comma, a name of Windows-1252 letters before a quoted comma", comma,
-         "\xD2lga,\"1 Main St, Apt 2\",12203", false},
-        {"comma, a comma after the name", comma, "Smith, Al,1 Main St,12203", true},
-        {"comma, cut to two fields", comma, "Al,1 Main St", true},
-        {"merge, a field too many", merge, "Al,,1 Main St,12203", true},
-        {"merge, quoted", merge, "\"Al\",\"1 Main St, Apt 2\",\"12203\"", false},
-        {"an empty line is no record", comma, "", false},
-        {"an empty tab line neither", tab, "", false},
-        {"a line of blanks is one", comma, "   ", true},
+         "\xD2lga,\"1 Main St, Apt 2\",12203", false, false},
+        {"comma, a comma after the name", comma, "Smith, Al,1 Main St,12203", true, true},
+        {"comma, cut to two fields", comma, "Al,1 Main St", true, false},
+        {"comma, curly quotes that would give a field more", comma,
+         "\xD2Smith, Al\xD3,1 Main St,12203,x", true, true},
+        {"merge, a field too many", merge, "Al,,1 Main St,12203", true, true},
+        {"merge, cut to one field", merge, "Al", true, false},
+        {"merge, quoted", merge, "\"Al\",\"1 Main St, Apt 2\",\"12203\"", false, false},
+        {"an empty line is no record", comma, "", false, false},
+        {"an empty tab line neither", tab, "", false, false},
+        {"a line of blanks is one, of one field", comma, "   ", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(platform::tables::fieldCountDiffers(c.type, 3, c.line), c.differs);
+        EXPECT_EQ(platform::tables::fieldCountMisfits(c.type, 3, c.line), c.misfits);
     }
     EXPECT_EQ(platform::tables::fieldsOfLine("Ascii Bar-Delimited", "a|b|c|"), 3u);
     EXPECT_EQ(platform::tables::fieldsOfLine("Ascii Bar-Delimited", "a|b|c"), 3u);

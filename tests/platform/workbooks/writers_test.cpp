@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 
 #include "platform/shell/shell.h"
 #include "platform/tables/access_writer.h"
@@ -262,6 +263,43 @@ TEST(XlsWriter, WritesCellsAndMovesRowsKeepingTheRest) {
     EXPECT_EQ(filesIn(dir.path()), 1u);
 }
 
+// What this format anchors to cells besides their values cannot move with
+// the rows through its writer, notes included: rows under one of them keep
+// their order, with the reason. A range over all the records (a filter, a
+// validation, a format) stays true to them as they move, and a note or
+// drawing outside them stays where it is.
+TEST(XlsWriter, RowsWithNotesOrDrawingsKeepTheirPlaceAndRangesOverAllOfThemMove) {
+    struct Case {
+        std::string file;
+        std::string why;  // "" where the rows move
+    };
+    const std::vector<Case> cases = {
+        {"notes.xls", "a note in A2"},
+        {"header_note.xls", ""},
+        {"shape.xls", "a drawing anchored in row 10"},
+        {"validation_part.xls", "a data validation on E3:E5"},
+        {"validation_all.xls", ""},
+        {"format_part.xls", "a conditional format on A4:A6"},
+        {"format_all.xls", ""},
+        {"format_pieces.xls", ""},
+        {"filter_part.xls", "a filter on $A$1:$E$20"},
+        {"filter_all.xls", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        pt::XlsWriter writer(fixture(c.file), 0);
+        const std::size_t records = writer.recordCount() - 1;
+        std::vector<std::size_t> order(records);
+        std::iota(order.rbegin(), order.rend(), 1);
+        try {
+            writer.reorderRows(1, order);
+            EXPECT_EQ(c.why, "") << "moved";
+        } catch (const UserError& e) {
+            EXPECT_EQ(std::string(e.what()), "the rows cannot move whole (" + c.why + ")");
+        }
+    }
+}
+
 TEST(XlsWriter, RefusesWhatItCannotWriteAndAKilledHelperChangesNothing) {
     zvtest::TempDir dir;
     fs::path path = dir / "list.xls";
@@ -348,6 +386,7 @@ TEST(XlsWriter, AFailingHelperIsSaidWithItsReasonInThePlainWords) {
               "the workbook's records do not hold together, so it cannot be rewritten\n");
 
     // What the program says of a helper whose words are Java's.
+    const std::string folder = fs::absolute(dir.path()).lexically_normal().string();
     struct Case {
         const char* errorOutput;
         std::string saying;
@@ -361,6 +400,16 @@ TEST(XlsWriter, AFailingHelperIsSaidWithItsReasonInThePlainWords) {
         {"OpenJDK 64-Bit Server VM warning: Options are deprecated\n"
          "the new workbook could not be written\n",
          "the workbook writer failed (the new workbook could not be written)."},
+        // A full disk, in the system's words that the helper passes on, is
+        // said as every writer says it, with the folder.
+        {"the workbook could not be written (No space left on device)\n",
+         "the workbook writer could not write the new workbook (there is no space left on the "
+         "disk that holds the folder " +
+             folder + ")."},
+        {"the workbook could not be written (Disk quota exceeded)\n",
+         "the workbook writer could not write the new workbook (there is no space left for you "
+         "on the disk that holds the folder " +
+             folder + " (your disk quota is used up))."},
     };
     fs::copy_file(fixture("list.xls"), dir / "list.xls");
     const std::string before = readFileBytes(dir / "list.xls");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +18,14 @@
 
 namespace pt = platform::tables;
 using pt::CellKind;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -296,4 +308,67 @@ TEST(XlsWorkbook, ReadsTheLargestSheetsTheFormatHolds) {
         EXPECT_EQ(sheet.field(c.row, c.column), c.text);
         EXPECT_EQ(sheet.field(1, 1), c.columns == 32 ? "12203" : "257");
     }
+}
+
+// The reading process's bounds grow with the file: a second more for each
+// megabyte and eight bytes of memory for each byte, above what the smallest
+// file gets, up to where they stop.
+TEST(XlsWorkbook, TheReadersBoundsGrowWithTheFile) {
+    constexpr std::uint64_t kMiB = 1 << 20;
+    struct Case {
+        std::uint64_t bytes;
+        int seconds;
+        std::uint64_t memory;
+    };
+    const std::vector<Case> cases = {
+        {0, 20, 256 * kMiB},
+        {999'999, 20, 256 * kMiB + 7'999'992},
+        {1'000'000, 21, 256 * kMiB + 8'000'000},
+        {100'000'000, 120, 256 * kMiB + 800'000'000},
+        {4'000'000'000, 3600, 256 * kMiB + 32'000'000'000},
+        {std::uint64_t{1} << 60, 3600, std::uint64_t{1} << 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(pt::xlsReadingSeconds(c.bytes), c.seconds);
+        EXPECT_EQ(pt::xlsReadingMemory(c.bytes), c.memory);
+    }
+}
+
+// A file the reading process cannot take into the memory it may have is
+// said as the file asking too much, not as a reader that crashed. The test
+// leaves the process far less than its bound, which it cannot raise.
+TEST(XlsWorkbook, AReaderOutOfMemoryIsSaidAsTheFileAskingTooMuch) {
+    zvtest::TempDir dir;
+    const auto path = dir / "big.xls";
+    std::ifstream in(fixture("list.xls"), std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    bytes.resize(64 << 20, '\0');
+    platform::text::writeFileAtomically(path, bytes);
+    bytes = {};
+    EXPECT_EXIT(
+        {
+            std::ifstream statm("/proc/self/statm");
+            std::uint64_t pages = 0;
+            statm >> pages;
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max =
+                pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + (16 << 20);
+            ::setrlimit(RLIMIT_AS, &limit);
+            try {
+                pt::XlsWorkbook book(path);
+            } catch (const pt::TableOpenError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                std::_Exit(0);
+            }
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0),
+#ifdef ZV_TEST_ADDRESS_SANITIZER
+        // The sanitizer ends a process that runs out of memory itself.
+        "The file stopped the reader and is likely damaged"
+#else
+        "is damaged: it asks its reader for more memory than a workbook of its size needs"
+#endif
+    );
 }

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <numeric>
+#include <regex>
+#include <set>
 
 #include "tests/platform/workbooks/workbook_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -329,6 +333,32 @@ TEST(ExcelCellText, NumericZipCellsBecomeZipTexts) {
     }
 }
 
+// What a written-out number format shows, as both workbook readers take it:
+// a format of months alone shows a date (read as its number, a month's cell
+// would pass for a five-digit ZIP code), an "m" beside hours or seconds is
+// minutes, and letters in quotes, escaped or in brackets show nothing.
+TEST(CellDates, WhatAWrittenNumberFormatShows) {
+    using pt::DateShown;
+    const std::vector<std::pair<std::string, DateShown>> cases = {
+        {"General", DateShown::None},
+        {"00000", DateShown::None},
+        {"0.00;[Red]-0.00", DateShown::None},
+        {"\"mmm\" 0", DateShown::None},
+        {"0\\m", DateShown::None},
+        {"mmm", DateShown::Date},
+        {"mmmm", DateShown::Date},
+        {"MMMM", DateShown::Date},
+        {"mmm;@", DateShown::Date},
+        {"d-mmm-yy", DateShown::Date},
+        {"yyyy-mm-dd", DateShown::Date},
+        {"h:mm", DateShown::Time},
+        {"mm:ss", DateShown::Time},
+        {"[mm]", DateShown::Time},
+        {"m/d/yy h:mm", DateShown::DateAndTime},
+    };
+    for (const auto& [format, shown] : cases) EXPECT_EQ(pt::writtenFormat(format), shown) << format;
+}
+
 TEST(ExcelCellText, GeneralTextOfNumbers) {
     const std::vector<std::pair<double, std::string>> cases = {
         {0, "0"},
@@ -414,6 +444,248 @@ TEST(XlsxWorkbook, RefusesAReorderThatWouldBreakTheSheet) {
         }
         EXPECT_FALSE(sheet.changed());
         EXPECT_EQ(sheet.xml(), before);
+    }
+}
+
+// Whatever else is anchored to the cells of the moved rows goes with them or
+// keeps them where they are: a range over all the records (a filter, a table,
+// a validation of a whole column) stays true to them, one over some of them
+// would be left on other records.
+TEST(XlsxWorkbook, ThingsAnchoredToTheMovedRowsMoveWithThemOrKeepThemInPlace) {
+    struct Case {
+        std::string file;
+        std::string why;  // "" where the rows move
+    };
+    const std::vector<Case> cases = {
+        {"header_note.xlsx", ""},    {"chart.xlsx", "a chart anchored in row 10"},
+        {"chart_below.xlsx", ""},    {"validation_part.xlsx", "a data validation on E3:E5"},
+        {"validation_all.xlsx", ""}, {"format_part.xlsx", "a conditional format on A4:A6"},
+        {"format_all.xlsx", ""},     {"filter_part.xlsx", "a filter on A1:E20"},
+        {"filter_all.xlsx", ""},     {"table_part.xlsx", "a table on A1:E20"},
+        {"table_all.xlsx", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        zvtest::TempDir dir;
+        const auto path = dir / c.file;
+        std::filesystem::copy_file(fixture(c.file), path);
+        const std::string before = readBytes(path);
+        {
+            pt::XlsxWorkbook book(path);
+            pt::XlsxSheet& sheet = book.xlsxSheet(0);
+            ASSERT_EQ(sheet.recordCount(), 61u);
+            std::vector<std::size_t> order(60);
+            std::iota(order.rbegin(), order.rend(), 1);
+            try {
+                sheet.reorderRows(1, order);
+                EXPECT_EQ(c.why, "") << "moved";
+            } catch (const platform::UserError& e) {
+                EXPECT_EQ(std::string(e.what()), "the rows cannot move whole (" + c.why + ")");
+                EXPECT_FALSE(sheet.changed());
+            }
+            book.save();
+        }
+        pt::XlsxWorkbook book(path);
+        EXPECT_EQ(book.sheet(0).field(1, 0), c.why.empty() ? "Name 59" : "Name 0");
+        if (!c.why.empty()) {
+            EXPECT_TRUE(readBytes(path) == before);
+        }
+    }
+}
+
+// A control (a check box, a button) drawn in the notes' legacy drawing stays
+// where it is drawn: rows under it keep their place.
+TEST(XlsxWorkbook, RowsUnderAControlKeepTheirPlace) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0, 15, 0, 2, 2, 15, 0, 18", ""},
+        {"0, 15, 3, 2, 2, 15, 4, 18", "a control anchored in row 4"},
+        {"0, 15, 0, 2, 2, 15, 70, 18", "a control anchored in row 2"},
+        {"0, 15, 3, 2", "a control whose place cannot be read"},
+    };
+    const std::string boxes = "xl/drawings/commentsDrawing1.vml";
+    for (const auto& [anchor, why] : cases) {
+        SCOPED_TRACE(anchor);
+        zvtest::TempDir dir;
+        const auto path = dir / "control.xlsx";
+        std::filesystem::copy_file(fixture("header_note.xlsx"), path);
+        std::string vml = pt::XlsxArchive(path).read(boxes);
+        vml.insert(vml.rfind("</xml>"),
+                   "<v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\"><x:ClientData "
+                   "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" ObjectType=\"Checkbox\">"
+                   "<x:Anchor>" +
+                       anchor + "</x:Anchor></x:ClientData></v:shape>");
+        pt::XlsxArchive::saveReplacing(path, {{boxes, vml}});
+        pt::XlsxWorkbook book(path);
+        std::vector<std::size_t> order(60);
+        std::iota(order.rbegin(), order.rend(), 1);
+        try {
+            book.xlsxSheet(0).reorderRows(1, order);
+            EXPECT_EQ(why, "") << "moved";
+        } catch (const platform::UserError& e) {
+            EXPECT_EQ(std::string(e.what()), "the rows cannot move whole (" + why + ")");
+        }
+    }
+}
+
+// The ranges a sheet keeps in its own part, as Excel and other writers write
+// them: whole columns and rows, absolute references, lists of ranges (one
+// thing's cells, which may hold all the moved rows of a column together), the
+// ranges of extension lists. Rows 2 to 6 move.
+TEST(XlsxWorkbook, RangesOfTheSheetThatHoldSomeOfTheMovedRowsKeepThemInPlace) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<dataValidations><dataValidation sqref=\"D:D\"/></dataValidations>", ""},
+        {"<dataValidations><dataValidation sqref=\"B2:B6 D1\"/></dataValidations>", ""},
+        {"<dataValidations><dataValidation sqref=\"B2:B6 D3\"/></dataValidations>",
+         "a data validation on D3"},
+        {"<dataValidations><dataValidation sqref=\"B2:\"/></dataValidations>",
+         "a data validation on B2:"},
+        // Pieces that together hold every moved row of their columns, as Excel
+        // leaves a range it split.
+        {"<conditionalFormatting sqref=\"A5:B6 A2:B4 C1:C9\"><cfRule/></conditionalFormatting>",
+         ""},
+        {"<conditionalFormatting sqref=\"A5:B6 A2:A4\"><cfRule/></conditionalFormatting>",
+         "a conditional format on A5:B6"},
+        {"<conditionalFormatting sqref=\"A2:A3 A5:A6\"><cfRule/></conditionalFormatting>",
+         "a conditional format on A2:A3"},
+        {"<conditionalFormatting sqref=\"$A$1:$A$6\"><cfRule/></conditionalFormatting>", ""},
+        {"<conditionalFormatting sqref=\"3:4\"><cfRule/></conditionalFormatting>",
+         "a conditional format on 3:4"},
+        {"<protectedRanges><protectedRange name=\"p\" sqref=\"A2:A3\"/></protectedRanges>",
+         "a protected range A2:A3"},
+        {"<autoFilter ref=\"A1:E7\"/>", ""},
+        {"<autoFilter ref=\"A1:E4\"/>", "a filter on A1:E4"},
+        {"<ignoredErrors><ignoredError sqref=\"E3\" numberStoredAsText=\"1\"/></ignoredErrors>",
+         ""},
+        {"<extLst><ext><x14:dataValidations><x14:dataValidation><xm:sqref>A1 C4</xm:sqref>"
+         "</x14:dataValidation></x14:dataValidations></ext></extLst>",
+         "a data validation on C4"},
+    };
+    std::string rows;
+    for (int r = 1; r <= 6; ++r)
+        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
+                "\" t=\"inlineStr\"><is><t>" + std::to_string(r) + "</t></is></c></row>";
+    const std::vector<std::string> noTexts;
+    for (const auto& [ranges, why] : cases) {
+        SCOPED_TRACE(ranges);
+        pt::XlsxSheet sheet("Mail", "xl/worksheets/sheet1.xml",
+                            "<worksheet xmlns=\"http://schemas.openxmlformats.org/"
+                            "spreadsheetml/2006/main\" xmlns:x14=\"x14\" xmlns:xm=\"xm\">"
+                            "<sheetViews><sheetView><selection sqref=\"A3\"/></sheetView>"
+                            "</sheetViews><sheetData>" +
+                                rows + "</sheetData>" + ranges + "</worksheet>",
+                            noTexts);
+        try {
+            sheet.reorderRows(1, {5, 4, 3, 2, 1});
+            EXPECT_EQ(why, "") << "moved";
+            EXPECT_EQ(sheet.field(1, 0), "6");
+        } catch (const platform::UserError& e) {
+            EXPECT_EQ(std::string(e.what()), "the rows cannot move whole (" + why + ")");
+            EXPECT_FALSE(sheet.changed());
+        }
+    }
+}
+
+// A note goes with its cell's row: the comment names the cell in its new
+// row, and the box that shows it (Excel's legacy drawing) goes along, keeping
+// its place beside the cell. A second move starts from where the first left
+// the notes.
+TEST(XlsxWorkbook, NotesMoveWithTheirRows) {
+    zvtest::TempDir dir;
+    const auto path = dir / "notes.xlsx";
+    std::filesystem::copy_file(fixture("notes.xlsx"), path);
+    const std::string comments = "xl/comments/comment1.xml";
+    const std::string boxes = "xl/drawings/commentsDrawing1.vml";
+    const std::string threads = "xl/threadedComments/threadedComment1.xml";
+    {
+        // Boxes placed as Excel places them: from the column after the cell,
+        // a row above it, to four columns on and three rows below; a line
+        // break in their text as Excel writes it, never closed.
+        std::string vml = std::regex_replace(pt::XlsxArchive(path).read(boxes),
+                                             std::regex("<div style=\"text-align:left\"/>"),
+                                             "<div style=\"text-align:left\"><br></div>");
+        ASSERT_NE(vml.find("<br>"), std::string::npos);
+        const std::regex row("<ns2:Row>([0-9]+)</ns2:Row>");
+        std::string placed;
+        std::smatch m;
+        std::string rest = vml;
+        while (std::regex_search(rest, m, row)) {
+            const int r = std::stoi(m[1]);
+            placed += m.prefix().str() + "<ns2:Anchor>1, 15, " + std::to_string(r - 1) +
+                      ", 2, 3, 15, " + std::to_string(r + 3) + ", 16</ns2:Anchor>" + m[0].str();
+            rest = m.suffix();
+        }
+        // Each note also in a thread of the newer kind, as Excel keeps it.
+        const std::string relsPart = "xl/worksheets/_rels/sheet1.xml.rels";
+        std::string rels = pt::XlsxArchive(path).read(relsPart);
+        rels.insert(rels.rfind("</Relationships>"),
+                    "<Relationship Id=\"thread\" Type=\"http://schemas.microsoft.com/office/"
+                    "2017/10/relationships/threadedComment\" Target=\"/" +
+                        threads + "\"/>");
+        const std::string notes = pt::XlsxArchive(path).read(comments);
+        std::string threaded =
+            "<ThreadedComments xmlns=\"http://schemas.microsoft.com/office/"
+            "spreadsheetml/2018/threadedcomments\">";
+        const std::regex note("<comment ref=\"(A[0-9]+)\"[^>]*><text><t>([^<]*)<");
+        for (std::sregex_iterator it(notes.begin(), notes.end(), note), end; it != end; ++it)
+            threaded += "<threadedComment ref=\"" + (*it)[1].str() + "\" id=\"{" + (*it)[1].str() +
+                        "}\"><text>" + (*it)[2].str() + "</text></threadedComment>";
+        threaded += "</ThreadedComments>";
+        pt::XlsxArchive::saveReplacing(
+            path, {{boxes, placed + rest}, {relsPart, rels}, {threads, threaded}});
+    }
+    // The records of one ZIP code first, then the other's, as a presort puts them.
+    std::vector<std::size_t> order;
+    for (std::size_t odd : {0, 1})
+        for (std::size_t r = 1 + odd; r <= 250; r += 2) order.push_back(r);
+    std::vector<std::size_t> back(250);
+    for (std::size_t k = 0; k < 250; ++k) back[order[k] - 1] = k + 1;
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "moved there and back" : "moved once");
+        zvtest::TempDir copy;
+        const auto moved = copy / "notes.xlsx";
+        std::filesystem::copy_file(path, moved);
+        {
+            pt::XlsxWorkbook book(moved);
+            pt::XlsxSheet& sheet = book.xlsxSheet(0);
+            sheet.reorderRows(1, order);
+            if (twice) sheet.reorderRows(1, back);
+            book.save();
+        }
+        pt::XlsxWorkbook book(moved);
+        pt::SheetSource& sheet = book.sheet(0);
+        EXPECT_EQ(sheet.field(1, 0), "Name 0");
+        EXPECT_EQ(sheet.field(2, 0), twice ? "Name 1" : "Name 2");
+        pt::XlsxArchive archive(moved);
+        // Each note and each thread on the cell of the person it names.
+        std::set<int> rows;
+        for (const auto& [part, pattern] : std::vector<std::pair<std::string, std::string>>{
+                 {comments, "<comment ref=\"A([0-9]+)\"[^>]*><text><t>note for (Name [0-9]+)<"},
+                 {threads,
+                  "<threadedComment ref=\"A([0-9]+)\"[^>]*><text>note for (Name [0-9]+)<"}}) {
+            const std::regex note(pattern);
+            const std::string xml = archive.read(part);
+            std::set<int> found;
+            for (std::sregex_iterator it(xml.begin(), xml.end(), note), end; it != end; ++it) {
+                const int row = std::stoi((*it)[1]) - 1;
+                EXPECT_EQ(sheet.field(static_cast<std::size_t>(row), 0), (*it)[2].str()) << part;
+                found.insert(row);
+            }
+            EXPECT_EQ(found.size(), 36u) << part;
+            if (rows.empty()) rows = found;
+        }
+        // Each box is the box of a note's cell, placed beside it.
+        const std::string vml = archive.read(boxes);
+        const std::regex box(
+            "<ns2:Anchor>1, 15, ([0-9]+), 2, 3, 15, ([0-9]+), 16</ns2:Anchor>"
+            "<ns2:Row>([0-9]+)</ns2:Row>");
+        std::set<int> boxed;
+        for (std::sregex_iterator it(vml.begin(), vml.end(), box), end; it != end; ++it) {
+            const int row = std::stoi((*it)[3]);
+            EXPECT_EQ(std::stoi((*it)[1]), row - 1);
+            EXPECT_EQ(std::stoi((*it)[2]), row + 3);
+            boxed.insert(row);
+        }
+        EXPECT_EQ(boxed, rows);
     }
 }
 

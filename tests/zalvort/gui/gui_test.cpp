@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +254,87 @@ TEST(PrinterSetup, PrintToFileSendsTheRunsPrintoutsToTheFileNamed) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "printouts"));
 }
 
+// Page Setup with Print to File, `named` typed as its file and OK clicked, as
+// a person does: the text of any box Qt's dialog put up over it (each closed
+// as Escape closes it: No to a question), and whether Page Setup was
+// confirmed.
+struct SetupClosed {
+    QString box;
+    bool confirmed = false;
+};
+SetupClosed okWithFileNamed(platform::print::QtPrinter& printer, const std::string& named) {
+    SetupClosed closed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (auto* printers = dialog->findChild<QComboBox*>("printers"))
+            printers->setCurrentIndex(printers->count() - 1);
+        auto* file = dialog->findChild<QLineEdit*>("filename");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(file && buttons);
+        file->setText(QString::fromStdString(named));
+        QTimer boxes;
+        QObject::connect(&boxes, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                closed.box += box->text();
+                box->reject();
+            }
+        });
+        boxes.start(0);
+        buttons->button(QDialogButtonBox::Ok)->click();
+        boxes.stop();
+        if (dialog->isVisible()) dialog->reject();
+    });
+    closed.confirmed = zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup");
+    return closed;
+}
+
+// A PDF file named in Page Setup that is there already is never written over
+// (the printouts are numbered beside it), so no question offers to; the
+// printer's name says how the printouts are named. A folder is still refused.
+TEST(PrinterSetup, AFileThatIsThereIsTakenWithoutAnOverwriteQuestion) {
+    zvtest::qtApp();
+    zvtest::TempDir dir;
+    std::filesystem::create_directories(dir / "chosen");
+    platform::text::writeFileAtomically(dir / "chosen/existing.pdf", "kept");
+    struct Case {
+        const char* named;
+        bool confirmed;
+        const char* box;  // a part of the box's text, "" for none
+    };
+    const Case cases[] = {
+        {"chosen/existing.pdf", true, ""},
+        {"chosen/new.pdf", true, ""},
+        {"chosen", false, "is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        platform::print::QtPrinter printer(dir / "printouts", false);
+        const SetupClosed closed = okWithFileNamed(printer, (dir / c.named).string());
+        EXPECT_EQ(closed.confirmed, c.confirmed);
+        if (*c.box) {
+            EXPECT_TRUE(closed.box.contains(QString::fromLatin1(c.box)))
+                << closed.box.toStdString();
+        } else {
+            EXPECT_TRUE(closed.box.isEmpty()) << closed.box.toStdString();
+        }
+        if (!c.confirmed) continue;
+        EXPECT_EQ(printer.namedFile(), dir / c.named);
+        EXPECT_EQ(printer.name(), "PDF file " + (dir / c.named).string() +
+                                      std::string(platform::print::namedFileRule));
+    }
+    EXPECT_EQ(platform::text::readFileBytes(dir / "chosen/existing.pdf"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(dir / "chosen/new.pdf"));
+
+    // What is printed then goes beside the file, which stays as it was.
+    platform::print::QtPrinter printer(dir / "printouts", false);
+    ASSERT_TRUE(okWithFileNamed(printer, (dir / "chosen/existing.pdf").string()).confirmed);
+    auto job = printer.beginJob("Tags", "Tags");
+    job->canvas().textOut(36, 36, "Tags");
+    EXPECT_EQ(job->end(), (dir / "chosen/existing-2.pdf").string());
+    EXPECT_EQ(platform::text::readFileBytes(dir / "chosen/existing.pdf"), "kept");
+}
+
 // Page Setup with its Properties window opened: `choose` is given the page
 // the window shows and picks in it; then Properties and Page Setup are closed,
 // Page Setup with OK when `confirm`, else with Cancel.
@@ -319,18 +401,17 @@ TEST(PrinterSetup, PropertiesShowsThePageOfThePrintoutsAndSetsIt) {
 }
 
 // A box Qt's own dialogs show is said on the terminal as the program's own
-// are, with the button that answered it: here Page Setup's question about a
-// file that is there already, answered No and then Yes. The program's own
-// boxes are said once.
-TEST(QtUi, AQuestionOfQtsOwnDialogsIsSaidWithItsAnswer) {
+// are, with the button that answered it: here Page Setup's refusal of a folder
+// named as its file, twice. The program's own boxes are said once.
+TEST(QtUi, ABoxOfQtsOwnDialogsIsSaidWithItsAnswer) {
     zvtest::qtApp();
     zvtest::TempDir dir;
-    platform::text::writeFileAtomically(dir / "there.pdf", "%PDF-1.4\n");
+    std::filesystem::create_directories(dir / "there.pdf");
     platform::print::QtPrinter printer(dir / "printouts", false);
     zalvort::gui::QtUi ui;
     std::ostringstream terminal;
     ui.sayBoxesOn(terminal, "zalvort");
-    std::vector<std::string> answers = {"No", "Yes"};
+    std::vector<std::string> answers = {"OK", "OK"};
     std::function<void()> answerNext = [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return QTimer::singleShot(20, answerNext);
@@ -355,14 +436,17 @@ TEST(QtUi, AQuestionOfQtsOwnDialogsIsSaidWithItsAnswer) {
             QTimer::singleShot(0, answerNext);
             ok->click();
         }
+        dialog->findChild<QLineEdit*>("filename")
+            ->setText(QString::fromStdString((dir / "new.pdf").string()));
+        ok->click();
         if (dialog->isVisible()) dialog->reject();
     });
     EXPECT_TRUE(zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup"));
     EXPECT_TRUE(answers.empty());
     const std::string said = terminal.str();
-    const std::string question = "zalvort question: " + (dir / "there.pdf").string() +
-                                 " already exists.\nDo you want to overwrite it?\n";
-    EXPECT_EQ(said, question + "  (answered No)\n" + question + "  (answered Yes)\n");
+    const std::string refusal = "zalvort warning: " + (dir / "there.pdf").string() +
+                                " is a directory.\nPlease choose a different file name.\n";
+    EXPECT_EQ(said, refusal + refusal);
     QTimer::singleShot(0, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
             box->accept();

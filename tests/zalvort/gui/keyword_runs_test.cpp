@@ -1,9 +1,11 @@
 // The built program run from the command line, without a screen, as a script
 // would run it: what it did shows in its exit status and in the list.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -635,23 +637,24 @@ TEST(KeywordRuns, TheFirstLineIsCountedAlikeEverywhereAndStaysFirst) {
 }
 
 // A quote in the last record that never closes would take the results
-// written after it: the list is refused when it is read, before any sort or
-// report, with the line named.
-TEST(KeywordRuns, AQuoteLeftOpenIsNamedBeforeAnyWorkAndTheListLeft) {
+// written after it: its line is left out of the sort, named, and kept byte
+// for byte as the list's last line, and the other records are sorted.
+TEST(KeywordRuns, AQuoteLeftOpenLeavesItsLineOutAndAsItWas) {
     zvtest::TempDir dir;
     std::string text = "Name,Zip,Tray,Note\r\n";
     for (int i = 0; i < 250; ++i)
         text += "Name " + std::to_string(i) + ",12203-" + std::to_string(1000 + i) + ",,x\r\n";
-    text += "Last,12203-2000,\"open,x\r\n";  // a quote in the tray field that never closes
+    const std::string open = "Last,12203-2000,\"open,x";  // a tray field's quote that never closes
+    text += open + "\r\n";
     writeFileAtomically(dir / "list.txt", text);
     ProgramRun run = runZalvort(dir / "home", {(dir / "list.txt").string(), "NOWARN"});
-    EXPECT_EQ(run.status, 1) << run.messages;
-    EXPECT_NE(run.messages.find("Line 252 opens a quote that nothing closes on that line"),
+    EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.messages.find("1 whose line does not hold the list's 4 fields (line 252)"),
               std::string::npos)
         << run.messages;
-    EXPECT_EQ(readFileBytes(dir / "list.txt"), text);
-    EXPECT_FALSE(fs::exists(dir / "home" / "ZvSort1.txt"));
-    EXPECT_FALSE(fs::exists(dir / "home" / "printouts"));
+    const std::string written = readFileBytes(dir / "list.txt");
+    EXPECT_TRUE(written.ends_with("\r\n" + open + "\r\n")) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 252);
 }
 
 TEST(KeywordRuns, AByteOrderMarkIsNoPartOfTheFirstRecordAndStaysInFront) {
@@ -1025,7 +1028,9 @@ TEST(KeywordRuns, TheDemoListsRunNamesTheRecordsItLeftOut) {
 
 // A workbook whose rows cannot be put into presort order is never reported
 // sorted: it is left as it was, the presort goes to the separate file, the run
-// names the reason and fails. A plain workbook is sorted.
+// names the reason and fails. A plain workbook is sorted, and one with notes
+// (a note on the name of every 7th record, as exporters write them) is sorted
+// with each note on its own person's row where the format lets the notes move.
 TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
     using zvtest::SheetFlaw;
     struct Case {
@@ -1033,16 +1038,19 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
         SheetFlaw flaw;
         bool checkKilled;    // the helper dies when it checks the rows
         const char* reason;  // "" for a workbook that is sorted
+        bool notes = false;  // the workbook fixture of that name, with notes
     };
     const std::vector<Case> cases = {
         {"plain.xlsx", SheetFlaw::None, false, ""},
         {"formula.xlsx", SheetFlaw::Formula, false, "the rows cannot move whole (a formula in A5)"},
         {"merge.xlsx", SheetFlaw::Merge, false, "the rows cannot move whole (merged cells A6:B6)"},
+        {"notes.xlsx", SheetFlaw::None, false, "", true},
         {"plain.xls", SheetFlaw::None, false, ""},
         {"formula.xls", SheetFlaw::Formula, false,
          "the rows cannot move whole (a formula in row 5)"},
         {"killed.xls", SheetFlaw::None, true,
          "the workbook writer was stopped before it finished (it was killed or crashed)"},
+        {"notes.xls", SheetFlaw::None, false, "the rows cannot move whole (a note in A2)", true},
     };
     const bool haveJava = std::system("command -v java >/dev/null 2>&1") == 0;
     std::string skipped;
@@ -1050,7 +1058,10 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
         SCOPED_TRACE(c.file);
         zvtest::TempDir dir;
         const fs::path list = dir / c.file;
-        if (!zvtest::writeAddressWorkbook(list, 250, c.flaw))
+        if (c.notes)
+            fs::copy_file(fs::path(ZV_SOURCE_DIR) / "tests/platform/workbooks/fixtures" / c.file,
+                          list);
+        else if (!zvtest::writeAddressWorkbook(list, 250, c.flaw))
             GTEST_FAIL() << "python3 with openpyxl and xlwt (python3-openpyxl, python3-xlwt) "
                             "is needed to make the workbooks";
         if (list.extension() == ".xls" && !haveJava) {
@@ -1088,6 +1099,25 @@ TEST(KeywordRuns, AWorkbookWhoseRowsCannotMoveIsLeftAndItsPresortKept) {
             for (std::size_t r = 2; r < 251; ++r)
                 changes += sheet.field(r, 4).substr(0, 5) != sheet.field(r - 1, 4).substr(0, 5);
             EXPECT_EQ(changes, 1);
+            if (c.notes) {
+                // Read as another reader reads the notes: each one's text
+                // names the person of the row its cell is on.
+                const fs::path said = dir / "notes.txt";
+                const std::string command =
+                    "/usr/bin/python3 -c 'import openpyxl, sys\n"
+                    "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                    "for row in s.iter_rows():\n"
+                    "    for c in row:\n"
+                    "        if c.comment: print(c.comment.text == \"note for \" + "
+                    "s.cell(row=c.row, column=1).value)' '" +
+                    list.string() + "' > '" + said.string() + "'";
+                ASSERT_EQ(std::system(command.c_str()), 0) << "openpyxl (python3-openpyxl)";
+                EXPECT_EQ(readFileBytes(said), [] {
+                    std::string all;
+                    for (int i = 0; i < 36; ++i) all += "True\n";
+                    return all;
+                }());
+            }
             continue;
         }
         EXPECT_EQ(run.status, 1) << run.messages;

@@ -9,6 +9,7 @@
 #include "tests/platform/tables/dbase_writer.h"
 #include "tests/platform/tables/memory_source.h"
 #include "tests/support/address_lines.h"
+#include "tests/zalvort/input/input_fixtures.h"
 
 using namespace zalvort::input;
 using platform::tables::SplitWay;
@@ -173,6 +174,38 @@ TEST(GuessFieldRoles, ALineOfAnotherFieldCountIsNoSample) {
     for (const std::set<int>& misfits : {std::set<int>{3}, std::set<int>{3, 4}, {3, 5, 10}}) {
         SCOPED_TRACE("lines of a field more: " + std::to_string(misfits.size()));
         EXPECT_EQ(guessed(misfits), sound);
+    }
+}
+
+// A list an earlier sort rewrote holds the columns it added, which the guess
+// takes back by their names and values. A line with a field too many holds
+// the person's values under them (a state, a ZIP code), and a line short of
+// them holds nothing there: neither is a reason to leave the columns alone.
+TEST(GuessFieldRoles, AddedColumnsAreJudgedByTheLinesOfTheListsFields) {
+    const std::vector<std::string> sorted = {
+        "Name,Address,City,State,Zip,tray,group,endorsement",
+        "Al,1 Main St,ALBANY,NY,12203-1234,00001,00001,",
+        "Bo,2 Main St,TROY,NY,12180-1234,00001,00002,",
+        "Cy,3 Main St,ALBANY,NY,12203-1235,00001,00001,",
+        "Di,4 Main St,TROY,NY,12180-1235,00001,00002,",
+    };
+    const std::vector<std::vector<std::string>> others = {
+        {},
+        {"Smith, Al, Jr,5 Main St,ALBANY,NY,12203-1236,00001,00001,"},
+        {"Ed,6 Main St,TROY,NY,12180-1236"},
+        {"Smith, Al, Jr,5 Main St,ALBANY,NY,12203-1236,00001,00001,",
+         "Ed,6 Main St,TROY,NY,12180-1236"},
+    };
+    for (const std::vector<std::string>& other : others) {
+        SCOPED_TRACE(other.empty() ? "" : other[0]);
+        std::vector<std::string> lines = sorted;
+        lines.insert(lines.end(), other.begin(), other.end());
+        TextRecordSource list(TextLines(zvtest::crlf(lines)), "Ascii Merge", 8, true);
+        RoleColumns columns;
+        EXPECT_TRUE(guessFieldRoles("Ascii Merge", list, columns).empty());
+        EXPECT_EQ(columns.trayColumn, 5);
+        EXPECT_EQ(columns.groupColumn, 6);
+        EXPECT_EQ(columns.endorsementColumn, 7);
     }
 }
 

@@ -459,10 +459,6 @@ TEST(OpenMailingList, FilesThatCannotBeReadSayWhyAndReadNothing) {
          "Name|Zip|\r\nAl|12203||\r\nBo|12204|\r\n",
          cannotReadKindMessage("Zalvort", "Line 2 of r.txt holds 3 fields, where line 1 holds 2."),
          platform::Beep::Hand},
-        {"a quote nothing closes", "q.csv", "Name,Zip\r\nAl,12203\r\n\"Bo,12204\r\n",
-         "Zalvort could not read q.csv. Line 3 opens a quote that nothing closes on that line "
-         "(the \" that begins its field 1).",
-         platform::Beep::Exclamation},
         // Left open on the first lines, a quote changes the fields they are
         // counted to hold: the quote is named, not the count.
         {"a quote the first line opens", "q1.csv",

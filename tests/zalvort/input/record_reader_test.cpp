@@ -242,16 +242,19 @@ TEST(ReadRecords, TheFirstLineOfATextListIsARecord) {
     }
 }
 
-// A record whose line holds more or fewer fields than the list keeps its line
-// and its row, but is left out as no piece: not among the pieces rejected for
-// their ZIP codes, and named by its line in what the run says. Of many such
-// lines the first ten are named.
+// A record whose line holds more fields than the list keeps its line and its
+// row, but is left out as no piece: not among the pieces rejected for their
+// ZIP codes, and named by its line in what the run says; a line short of its
+// last fields reads with them empty. A record whose quoted field holds a line
+// break takes two lines, and the lines after it are named as the file numbers
+// them. Of many such lines the first ten are named.
 TEST(ReadRecords, ALineOfAnotherFieldCountIsLeftOutAndNamedByItsLine) {
     zvtest::TempDir dir;
     auto tables = zvtest::inputTables(dir.path());
-    std::vector<std::string> lines{"Name,City,State,Zip", "Al,Albany,NY,12203", "Bo,Troy,NY,ABCDE"};
-    for (int i = 0; i < 12; ++i)
-        lines.push_back(i % 2 ? "Cy,Albany,NY" : "Cy,Jr,Albany,NY,12203");  // lines 4 to 15
+    std::vector<std::string> lines{"Name,City,State,Zip", "Al,Albany,NY,12203", "Bo,Troy,NY,ABCDE",
+                                   "Ed,\"Albany", "Rensselaer\",NY,12203"};
+    for (int i = 0; i < 24; ++i)
+        lines.push_back(i % 2 ? "Cy,Albany,NY" : "Cy,Jr,Albany,NY,12203");  // lines 6 to 29
     lines.push_back("\"Di, Jr\",Albany,NY,12203");
     Read r;
     r.state.columns.cityColumn = 1;
@@ -259,27 +262,33 @@ TEST(ReadRecords, ALineOfAnotherFieldCountIsLeftOutAndNamedByItsLine) {
     r.state.columns.zipColumn = 3;
     readText(r, tables, "Ascii Merge", zvtest::crlf(lines), 4, true);
     const RecordLists& lists = r.state.records;
-    ASSERT_EQ(lists.records(), 15u);
+    ASSERT_EQ(lists.records(), 28u);
     EXPECT_EQ(lists.zipList[1], 12203);
     EXPECT_EQ(lists.zipList[2], -200000);
-    for (std::size_t row = 3; row <= 14; ++row) {
-        EXPECT_TRUE(fieldCountDiffers(lists, row)) << row;
-        EXPECT_EQ(lists.rawLineList[row], lines[row]);
+    EXPECT_EQ(lists.rawLineList[3], "Ed,\"Albany\r\nRensselaer\",NY,12203");
+    EXPECT_EQ(lists.zipList[3], 12203);
+    EXPECT_EQ(lists.lineNumberList[3], 4u);
+    for (std::size_t row = 4; row <= 27; ++row) {
+        const bool more = row % 2 == 0;
+        EXPECT_EQ(fieldCountDiffers(lists, row), more) << row;
+        if (!more) EXPECT_EQ(lists.zipList[row], -200000) << row;
+        EXPECT_EQ(lists.rawLineList[row], lines[row + 1]);
+        EXPECT_EQ(lists.lineNumberList[row], row + 2);
         EXPECT_FALSE(lists.inCountyList[row]);
     }
-    EXPECT_EQ(lists.zipList[15], 12203);
-    EXPECT_EQ(r.state.counters.rejectedCount, 13);
-    EXPECT_EQ(piecesRejected(r.state.counters, lists), 1);
+    EXPECT_EQ(lists.zipList[28], 12203);
+    EXPECT_EQ(r.state.counters.rejectedCount, 25);
+    EXPECT_EQ(piecesRejected(r.state.counters, lists), 13);
 
     const std::vector<std::string> said = readSummary(r.state, {}, "list.txt");
     EXPECT_EQ(said.at(0),
-              "read 15 records of list.txt; 13 are left out: 1 with a ZIP code it could not use, "
-              "12 whose lines do not hold the list's 4 fields (lines 4, 5, 6, 7, 8, 9, 10, 11, "
-              "12, 13 and 2 more)");
+              "read 28 records of list.txt; 25 are left out: 12 without a ZIP code, 1 with a ZIP "
+              "code it could not use, 12 whose lines do not hold the list's 4 fields (lines 6, 8, "
+              "10, 12, 14, 16, 18, 20, 22, 24 and 2 more)");
     EXPECT_EQ(fieldCountDiffersSentence(r.state.list, lists),
               "12 records whose lines do not hold the list's 4 fields were left out of the sort, "
-              "their lines kept as they were: lines 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 and 2 more of "
-              "the list as it was read.");
+              "their lines kept as they were: lines 6, 8, 10, 12, 14, 16, 18, 20, 22, 24 and 2 "
+              "more of the list as it was read.");
     // A list without a header line counts its first record as line 1.
     Read tab;
     tab.state.columns.zipColumn = 1;

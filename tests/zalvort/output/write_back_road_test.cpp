@@ -11,6 +11,7 @@
 
 #include "platform/tables/dbase_record_source.h"
 #include "platform/tables/split_record.h"
+#include "platform/tables/text_record_source.h"
 #include "platform/text/atomic_file.h"
 #include "platform/text/numbers.h"
 #include "platform/text/text_list.h"
@@ -693,24 +694,122 @@ TEST_F(SortedAgain, NamesBeginningWithLettersThatAreCurlyQuotesElsewhereTakeTheR
     }
 }
 
-// A quote that nothing closes on its line is named when the list is opened,
-// before any sort; the list stays as it was.
-TEST_F(SortedAgain, AQuoteLeftOpenIsNamedBeforeTheSort) {
-    std::string text = mergeList();
-    std::size_t at = 0;
-    for (int n = 1; n < 5; ++n) at = text.find("\r\n", at) + 2;
-    text.insert(at, "\"");  // line 5 begins with an open quote
-    const fs::path list = home / "open.txt";
-    platform::text::writeFileAtomically(list, text);
+// A quote that no later line closes leaves its own line out of the sort,
+// named and kept byte for byte, and the other records are sorted; on line 2,
+// which tells the fields with line 1, it is named when the list is opened,
+// before any sort, and the list stays as it was.
+TEST_F(SortedAgain, AQuoteLeftOpenLeavesItsLineOutOrIsNamedBeforeTheSort) {
     mailing(true);
-    bool refused = false;
-    sort(list, false, {}, &refused);
-    EXPECT_TRUE(refused);
-    EXPECT_NE(told.find("Zalvort could not read open.txt. Line 5 opens a quote that nothing "
-                        "closes on that line"),
-              std::string::npos)
-        << told;
-    EXPECT_EQ(readFileBytes(list), text);
+    for (const int number : {5, 2}) {
+        SCOPED_TRACE(number);
+        std::string text = mergeList();
+        std::size_t at = 0;
+        for (int n = 1; n < number; ++n) at = text.find("\r\n", at) + 2;
+        text.insert(at, "\"");
+        const std::string line = text.substr(at, text.find("\r\n", at) - at);
+        const fs::path list = home / "open.txt";
+        platform::text::writeFileAtomically(list, text);
+        told.clear();
+        if (number == 2) {
+            bool refused = false;
+            sort(list, false, {}, &refused);
+            EXPECT_TRUE(refused);
+            EXPECT_NE(told.find("Zalvort could not read open.txt. Line 2 opens a quote that "
+                                "nothing closes on that line"),
+                      std::string::npos)
+                << told;
+            EXPECT_EQ(readFileBytes(list), text);
+            continue;
+        }
+        sort(list, false);
+        ASSERT_FALSE(readSaid.empty());
+        EXPECT_NE(readSaid[0].find("(line 5)"), std::string::npos) << readSaid[0];
+        const std::vector<std::string> written = platform::text::splitLines(readFileBytes(list));
+        EXPECT_EQ(written.size(), platform::text::splitLines(text).size());
+        EXPECT_EQ(std::count(written.begin(), written.end(), line), 1);
+    }
+}
+
+// Lists as office programs write them are sorted as the same lists written
+// whole: a spreadsheet's lines without the separators of empty last cells
+// (comma and tab), a bar list with a bar only between fields whose lines
+// without a phone end with the bar before it (also on line 2), and a cell of
+// two lines in a comma list. No line is named for its field count, every
+// record of the rewritten list holds the list's fields with the three added,
+// each column under its name, and the cell keeps its two lines.
+TEST_F(SortedAgain, ListsAsOfficeProgramsWriteThemSortAsTheirWholeForm) {
+    struct Case {
+        const char* what;
+        zvtest::OfficeListStyle style, whole;
+        int records;
+        bool noPhoneOnLine2 = false;
+    };
+    zvtest::OfficeListStyle tab{'\t', false};
+    zvtest::OfficeListStyle bar{'|'};
+    zvtest::OfficeListStyle barsAfter{'|'};
+    barsAfter.barsAfter = true;
+    auto shortFrom = [](zvtest::OfficeListStyle style, std::size_t line) {
+        style.shortFrom = line;
+        return style;
+    };
+    auto cell = [](zvtest::OfficeListStyle style, std::string cellBreak) {
+        style.cellLine = 11;
+        style.cellBreak = std::move(cellBreak);
+        return style;
+    };
+    const std::vector<Case> cases = {
+        {"comma, short lines after line 17", shortFrom({}, 18), {}, 300},
+        {"tab, short lines after line 17", shortFrom(tab, 18), tab, 300},
+        {"bar, bars between fields, a phone on line 2", bar, barsAfter, 300},
+        {"bar, bars between fields, no phone on line 2", bar, barsAfter, 300, true},
+        {"comma, a cell of two lines", cell({}, "\r\n"), cell({}, " "), 150},
+        {"comma, a cell of two lines ending LF", cell({}, "\n"), cell({}, " "), 150},
+    };
+    mailing(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path list = home / "list.txt";
+        // Without records 0 and 1, line 2 holds record 2, which has no phone.
+        auto bytes = [&](const zvtest::OfficeListStyle& style) {
+            std::string text = zvtest::officeList(c.records, style);
+            if (c.noPhoneOnLine2) {
+                const std::size_t second = text.find("\r\n") + 2;
+                text.erase(second, text.find("\r\n", second) + 2 - second);
+                text.erase(second, text.find("\r\n", second) + 2 - second);
+            }
+            return text;
+        };
+        std::map<std::string, std::size_t> sortedOf;
+        for (const zvtest::OfficeListStyle* style : {&c.whole, &c.style}) {
+            const std::string text = bytes(*style);
+            platform::text::writeFileAtomically(list, text);
+            sort(list, false);
+            ASSERT_FALSE(readSaid.empty());
+            EXPECT_EQ(readSaid[0].find("hold the list's"), std::string::npos) << readSaid[0];
+            const std::string type = input::listTypeOfFirstLine(text.substr(0, text.find('\r')));
+            const platform::tables::TextRecordSource written(
+                platform::tables::TextLines(readFileBytes(list)), type, 9,
+                input::hasHeaderLine(type));
+            std::size_t sorted = 0;
+            std::vector<std::string> fields;
+            for (std::size_t r = 0; r < written.recordCount(); ++r) {
+                EXPECT_EQ(platform::tables::fieldsOfLine(type, written.recordLine(r)), 9u)
+                    << written.recordLine(r);
+                written.readFields(r, 9, fields);
+                if (fields[0] == "NAME") continue;
+                const int i = std::stoi(fields[0].substr(fields[0].find(' ') + 1));
+                std::vector<std::string> record = zvtest::officeRecord(i);
+                if (style->cellLine > 0 && fields[1].ends_with("Rear entrance"))
+                    record[1] += style->cellBreak + "Rear entrance";
+                EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6), record);
+                EXPECT_EQ(fields[6].size(), 5u);
+                if (fields[6] != "00000") ++sorted;
+            }
+            sortedOf[style == &c.whole ? "whole" : "as written"] = sorted;
+        }
+        EXPECT_EQ(sortedOf["as written"], sortedOf["whole"]);
+        EXPECT_GT(sortedOf["whole"], static_cast<std::size_t>(c.records) * 9 / 10);
+    }
 }
 
 namespace {
@@ -738,11 +837,13 @@ std::vector<std::string> textListLines(std::string_view type) {
 
 }  // namespace
 
-// A record whose line holds a field too many or too few, on any line after
-// the second, is left out of the sort, named with its line, and kept byte for
-// byte after the sorted records, as a record without a usable ZIP code is;
-// every other line is sorted and gets its values. Line 2 is still compared
-// with line 1 when the list is opened, and refused.
+// A record whose line holds a field too many, or in a bar list too few, on
+// any line after the second, is left out of the sort, named with its line,
+// and kept byte for byte after the sorted records, as a record without a
+// usable ZIP code is; a line short of its last fields reads with them empty,
+// and is sorted, or left out for the ZIP code it then lacks, as any record.
+// Every other line gets its values under the list's columns. Line 2 is still
+// compared with line 1 when the list is opened, and refused.
 TEST_F(SortedAgain, ALineOfAnotherFieldCountIsLeftOutNamedAndKeptAsItWas) {
     struct Case {
         const char* what;
@@ -761,16 +862,18 @@ TEST_F(SortedAgain, ALineOfAnotherFieldCountIsLeftOutNamedAndKeptAsItWas) {
         {"tab, a field too many and one cut short",
          tab,
          {{7, "Al\t\t1 Main St\tALBANY\tNY\t12203"}, {33, "Bo\t2 Main St"}},
-         "2 whose lines do not hold the list's 5 fields (lines 7 and 33)"},
-        {"bar, with one too few and one too many",
+         "1 whose line does not hold the list's 5 fields (line 7)"},
+        {"comma, a line cut short before its ZIP code", comma, {{5, "Al,1 Main St,ALBANY,NY"}}, ""},
+        {"bar, its final bar before an empty last field, and one too many",
          bar,
          {{3, "Al|1 Main St|ALBANY|NY|"}, {41, "Bo|2 Main St|TROY|NY|12180||"}},
-         "2 whose lines do not hold the list's 5 fields (lines 3 and 41)"},
+         "1 whose line does not hold the list's 5 fields (line 41)"},
+        {"bar, cut short without its final bar",
+         bar,
+         {{3, "Al|1 Main St|ALBANY"}},
+         "1 whose line does not hold the list's 5 fields (line 3)"},
         {"bar, without its final bar", bar, {{3, "Al|1 Main St|ALBANY|NY|12203"}}, ""},
-        {"merge, the last line cut short",
-         merge,
-         {{42, "Nobody,1 Nowhere"}},
-         "1 whose line does not hold the list's 5 fields (line 42)"},
+        {"merge, the last line cut short", merge, {{42, "Nobody,1 Nowhere"}}, ""},
         {"a quoted field holds a comma",
          comma,
          {{30, "\"Smith, Al\",1 Main St,ALBANY,NY,12203"}},
@@ -815,30 +918,39 @@ TEST_F(SortedAgain, ALineOfAnotherFieldCountIsLeftOutNamedAndKeptAsItWas) {
 
         const std::vector<std::string> written = platform::text::splitLines(readFileBytes(list));
         const std::size_t header = input::hasHeaderLine(c.type) ? 1 : 0;
-        // Left out: the record without a ZIP code and the lines of other
-        // fields, last, in file order.
+        // Left out, last, in file order: the lines of other fields, kept as
+        // they were, and the records without a ZIP code, with the values of
+        // one left out.
         std::vector<std::string> leftOut;
+        std::vector<bool> kept;
+        std::vector<std::string> fields;
         for (std::size_t n = header; n < lines.size(); ++n) {
-            const bool other =
-                c.lines.count(n + 1) && platform::tables::fieldCountDiffers(c.type, 5, lines[n]);
-            if (other || lines[n].starts_with("Nobody")) leftOut.push_back(lines[n]);
+            platform::tables::splitRecord(c.type, 5, lines[n], fields);
+            const bool other = platform::tables::fieldCountMisfits(c.type, 5, lines[n]);
+            if (other || fields[4].empty() || fields[4] == "ABCDE") {
+                leftOut.push_back(lines[n]);
+                kept.push_back(other);
+            }
         }
         const std::size_t sorted = lines.size() - header - leftOut.size();
         ASSERT_EQ(written.size(), lines.size());
-        std::vector<std::string> fields;
-        for (std::size_t n = header; n < header + sorted; ++n) {
+        for (std::size_t n = header; n < lines.size(); ++n) {
+            const std::size_t i = n - header;
+            if (i >= sorted && kept[i - sorted]) {
+                EXPECT_EQ(written[n], leftOut[i - sorted]);
+                continue;
+            }
+            // Every column under its name: the fields a line lacked are
+            // written empty before the ones added.
             EXPECT_FALSE(platform::tables::fieldCountDiffers(c.type, 8, written[n])) << written[n];
-            // Sorted: in a tray, not among the records left out.
+            EXPECT_TRUE(written[n].starts_with(i < sorted ? "" : leftOut[i - sorted]))
+                << written[n];
             platform::tables::splitRecord(c.type, 8, written[n], fields);
-            EXPECT_NE(fields[5], "00000") << written[n];
-        }
-        for (std::size_t i = 0; i < leftOut.size(); ++i) {
-            const std::string& line = written[header + sorted + i];
-            // The record without a ZIP code gets the values of one left out.
-            if (leftOut[i].starts_with("Nobody") && !c.lines.count(lines.size()))
-                EXPECT_TRUE(line.starts_with(leftOut[i])) << line;
+            // Sorted: in a tray, not among the records left out.
+            if (i < sorted)
+                EXPECT_NE(fields[5], "00000") << written[n];
             else
-                EXPECT_EQ(line, leftOut[i]);
+                EXPECT_EQ(fields[5], "00000") << written[n];
         }
     }
 }
