@@ -194,14 +194,12 @@ FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextLi
 
 namespace {
 
-constexpr std::string_view decimalDigits = "0123456789";
-constexpr std::string_view uppercaseLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
 std::string_view firstWordOf(std::string_view line) {
     return line.substr(0, line.find(' '));
 }
 
-// The value as the street rules read it: upper case, without blanks around.
+// The value as the street rules read it: upper case, without blanks around,
+// tabs as blanks.
 std::string addressLineOf(std::string_view value) {
     std::string line = upper(std::string(platform::text::trimmed(value)));
     for (char& c : line)
@@ -209,24 +207,118 @@ std::string addressLineOf(std::string_view value) {
     return line;
 }
 
-}  // namespace
+// The same, kept on the stack at the lengths addresses have: the rules read
+// every line of every record.
+class RuleLine {
+  public:
+    explicit RuleLine(std::string_view value) {
+        value = platform::text::trimmed(value);
+        char* out = small_.data();
+        if (value.size() > small_.size()) {
+            large_.resize(value.size());
+            out = large_.data();
+        }
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            char c = value[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            out[i] = c == '\t' ? ' ' : c;
+        }
+        line_ = std::string_view(out, value.size());
+    }
+    RuleLine(const RuleLine&) = delete;
+    RuleLine& operator=(const RuleLine&) = delete;
+    std::string_view view() const { return line_; }
 
-bool isUnitLine(std::string_view value) {
-    const std::string line = addressLineOf(value);
-    if (line.starts_with('#')) return true;
-    std::string_view word = firstWordOf(line);
-    if (word.ends_with('.')) word.remove_suffix(1);
-    // A military unit holds its box: "UNIT 2050 BOX 4190" is an address.
-    if (word == "UNIT" && line.find(" BOX ") != std::string::npos) return false;
-    return word != line &&
-           std::find(unitDesignators.begin(), unitDesignators.end(), word) != unitDesignators.end();
+  private:
+    std::array<char, 112> small_;
+    std::string large_;
+    std::string_view line_;
+};
+
+bool isDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-namespace {
+// Where the first digit of a text stands (a plain loop: a search for any of
+// a set of characters looks the set up for every character).
+std::size_t firstDigit(std::string_view text) {
+    const auto at = std::find_if(text.begin(), text.end(), isDecimalDigit);
+    return at == text.end() ? std::string_view::npos : static_cast<std::size_t>(at - text.begin());
+}
 
 bool isUpperLetter(char c) {
     return c >= 'A' && c <= 'Z';
 }
+
+// The designators a unit may stand by without its number ("REAR", "PH").
+constexpr std::string_view designatorsAlone[] = {
+    "BASEMENT", "BSMT", "FRONT", "FRNT",      "LOBBY", "LBBY", "LOWER", "LOWR",
+    "OFFICE",   "OFC",  "PH",    "PENTHOUSE", "REAR",  "SIDE", "UPPER", "UPPR",
+};
+
+// Whether a word is a unit's number or letter: letters, digits and hyphens,
+// a digit among them or a single letter ("200", "12B", "B-2", "A"), as a
+// word after a designator of a firm's or office's name hardly is ("BANK",
+// "DESK", "&").
+bool isUnitNumber(std::string_view word) {
+    if (word.empty()) return false;
+    bool digit = false;
+    for (char c : word) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (!isUpperLetter(c) && c != '-')
+            return false;
+    }
+    return digit || (word.size() == 1 && isUpperLetter(word[0]));
+}
+
+// The next blank-separated word of `rest`, taken off it.
+std::string_view nextWord(std::string_view& rest) {
+    const std::size_t start = std::min(rest.find_first_not_of(' '), rest.size());
+    rest.remove_prefix(start);
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    const std::string_view word = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return word;
+}
+
+// Whether an upper-case line, blanks around it aside, is a unit alone: a
+// designator and its number ("APT 4", "STE. 200", "SUITE #200", "# 12",
+// "APT NO. 5"), or a designator that needs none standing alone ("REAR").
+bool isUpperUnitLine(std::string_view line) {
+    std::string_view rest = line;
+    std::string_view word = nextWord(rest);
+    if (word.empty()) return false;
+    std::string_view designator = word, unit;
+    // "#12", "APT#12": the number may follow a "#" without a blank.
+    if (const std::size_t hash = word.find('#'); hash != std::string_view::npos) {
+        designator = hash == 0 ? word.substr(0, 1) : word.substr(0, hash);
+        unit = word.substr(hash + 1);
+    }
+    if (designator.size() > 1 && designator.back() == '.') designator.remove_suffix(1);
+    if (std::find(unitDesignators.begin(), unitDesignators.end(), designator) ==
+        unitDesignators.end())
+        return false;
+    if (unit.empty()) {
+        unit = nextWord(rest);
+        // "APT NO. 5", "STE # 200": the number comes after.
+        if (unit == "NO" || unit == "NO." || unit == "#") unit = nextWord(rest);
+        if (unit.size() > 1 && unit.front() == '#') unit.remove_prefix(1);
+    }
+    if (!nextWord(rest).empty()) return false;
+    if (unit.empty())
+        return std::find(std::begin(designatorsAlone), std::end(designatorsAlone), designator) !=
+               std::end(designatorsAlone);
+    return isUnitNumber(unit);
+}
+
+}  // namespace
+
+bool isUnitLine(std::string_view value) {
+    return isUpperUnitLine(RuleLine(value).view());
+}
+
+namespace {
 
 // Whether the first word of an (upper-case) address line is a house number:
 // it holds a digit, and is neither an ordinal ("1ST NATIONAL BANK", "21ST
@@ -235,7 +327,7 @@ bool isUpperLetter(char c) {
 bool beginsWithHouseNumber(std::string_view line) {
     std::string_view word = firstWordOf(line);
     while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.remove_suffix(1);
-    if (word.find_first_of(decimalDigits) == std::string_view::npos) return false;
+    if (firstDigit(word) == std::string_view::npos) return false;
     if (word.size() >= 3 && word[word.size() - 3] >= '0' && word[word.size() - 3] <= '9')
         for (std::string_view ordinal : {"ST", "ND", "RD", "TH"})
             if (word.ends_with(ordinal)) return false;
@@ -250,7 +342,8 @@ bool beginsWithHouseNumber(std::string_view line) {
 }  // namespace
 
 bool isCareOfLine(std::string_view value) {
-    const std::string line = addressLineOf(value);
+    const RuleLine rule(value);
+    const std::string_view line = rule.view();
     for (std::string_view start : {"C/O", "%", "CARE OF ", "ATTN", "ATTENTION "})
         if (line.starts_with(start)) return true;
     return line == "CARE OF" || line == "ATTENTION";
@@ -258,31 +351,72 @@ bool isCareOfLine(std::string_view value) {
 
 namespace {
 
-// Whether an (upper-case) address line is a box or route line, a box written
-// without its blanks too ("P.O.BOX 81", "POBOX 83").
+// The names a box goes by, written without their points and blanks
+// ("P.O.B. 12" is POB 12), and those of the routes that hold one.
+constexpr std::string_view boxNames[] = {
+    "POBOX",   "POSTOFFICEBOX", "POB",        "BOX",      "BX",  "DRAWER",
+    "LOCKBOX", "CALLERBOX",     "FIRMCALLER", "APARTADO", "BIN",
+};
+constexpr std::string_view routeNames[] = {
+    "RR", "RT", "RTE", "ROUTE", "RFD", "STARROUTE", "STARRT", "STARRTE", "HC", "HCR",
+};
+
+bool isNamed(std::string_view letters, std::span<const std::string_view> names) {
+    return std::find(names.begin(), names.end(), letters) != names.end();
+}
+
+// Whether an (upper-case) address line is a box or route line: a box in the
+// spellings offices use, before its number ("PO BOX 12", "P.O.BOX 81",
+// "POB 7", "DRAWER 9", "CALLER BOX 3"), or a route with its box ("RT 1 BOX
+// 5", "STAR ROUTE BOX 5").
 bool isBoxLine(std::string_view line) {
     if (isBoxOrRouteLine(line)) return true;
-    std::string letters;
-    for (char c : line.substr(0, line.find_first_of(decimalDigits)))
-        if (isUpperLetter(c))
-            letters += c;
-        else if (c != '.' && c != ' ')
+    const std::size_t number = firstDigit(line);
+    // The letters before the number, points, blanks and "#" aside.
+    std::array<char, 16> buffer{};
+    std::size_t count = 0;
+    for (char c : line.substr(0, number))
+        if (isUpperLetter(c)) {
+            if (count == buffer.size()) return false;
+            buffer[count++] = c;
+        } else if (c != '.' && c != ' ' && c != '#') {
             return false;
-    return letters == "POBOX" || letters == "POSTOFFICEBOX";
+        }
+    const std::string_view letters(buffer.data(), count);
+    if (letters == "POBOX" || letters == "POSTOFFICEBOX") return true;
+    if (number == std::string_view::npos) return false;
+    if (isNamed(letters, boxNames)) return true;
+    if (letters.ends_with("BOX") && isNamed(letters.substr(0, count - 3), routeNames)) return true;
+    if (!isNamed(letters, routeNames)) return false;
+    // The route's number, then its box: "RT 1 BOX 5".
+    const std::size_t box = line.find(" BOX", number);
+    if (box == std::string_view::npos) return false;
+    const std::size_t boxNumber = line.find_first_not_of(" .#", box + 4);
+    return boxNumber != std::string_view::npos && boxNumber > box + 4 && line[boxNumber] >= '0' &&
+           line[boxNumber] <= '9';
+}
+
+}  // namespace
+
+namespace {
+
+// isStreetLine of an upper-case line without blanks around.
+bool isUpperStreetLine(std::string_view line) {
+    // A number alone (a customer number, a telephone number) is no street:
+    // the street has a name after its house number.
+    if (line.find(' ') == std::string_view::npos ||
+        std::none_of(line.begin(), line.end(), isUpperLetter))
+        return false;
+    // A unit line of more than one word begins with its designator, which
+    // holds no digit: no unit line begins with a house number.
+    if (beginsWithHouseNumber(line)) return true;
+    return !isUpperUnitLine(line) && isBoxLine(line) && firstDigit(line) != std::string_view::npos;
 }
 
 }  // namespace
 
 bool isStreetLine(std::string_view value) {
-    const std::string line = addressLineOf(value);
-    // A number alone (a customer number, a telephone number) is no street:
-    // the street has a name after its house number.
-    const std::size_t blank = line.find(' ');
-    if (blank == std::string::npos || line.find_first_of(uppercaseLetters) == std::string::npos ||
-        isUnitLine(line))
-        return false;
-    if (beginsWithHouseNumber(line)) return true;
-    return isBoxLine(line) && line.find_first_of(decimalDigits) != std::string::npos;
+    return isUpperStreetLine(RuleLine(value).view());
 }
 
 namespace {
@@ -499,17 +633,48 @@ std::vector<int> addressLineFields(const AddressList& list, const FieldRoles& ro
     return addressLinesByValues(samples, roles);
 }
 
+namespace {
+
+// Whether an (upper-case) line begins with a unit designator: a unit line,
+// or a firm's or office's line named with one ("OFFICE OF ADMISSIONS", "KEY
+// BANK"), neither of them a line to deliver to.
+bool beginsWithDesignator(std::string_view line) {
+    std::string_view rest = line;
+    std::string_view word = nextWord(rest);
+    if (const std::size_t hash = word.find('#'); hash != std::string_view::npos)
+        word = word.substr(0, std::max<std::size_t>(hash, 1));
+    if (word.size() > 1 && word.back() == '.') word.remove_suffix(1);
+    return std::find(unitDesignators.begin(), unitDesignators.end(), word) != unitDesignators.end();
+}
+
+}  // namespace
+
 std::string deliveryLine(const std::vector<std::string>& fields, std::span<const int> lines) {
     auto valueOf = [&](int field) -> std::string_view {
         if (field < 0 || static_cast<std::size_t>(field) >= fields.size()) return {};
         return fields[static_cast<std::size_t>(field)];
     };
     if (lines.empty()) return "";
-    // The record's lines that hold anything, top to bottom.
-    std::vector<std::string_view> held;
-    for (int field : lines)
-        if (std::string_view v = valueOf(field); !platform::text::trimmed(v).empty())
-            held.push_back(v);
+    // The record's lines that hold anything, top to bottom: a value of
+    // several lines (a workbook cell, a memo) gives each of them. The list
+    // is kept from record to record: a road reads the lines of every record.
+    thread_local std::vector<std::string_view> held;
+    held.clear();
+    auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    for (int field : lines) {
+        std::string_view rest = valueOf(field);
+        while (!rest.empty()) {
+            const auto end = static_cast<std::size_t>(
+                std::find_if(rest.begin(), rest.end(), isLineEnd) - rest.begin());
+            if (!platform::text::trimmed(rest.substr(0, end)).empty())
+                held.push_back(rest.substr(0, end));
+            rest.remove_prefix(end);
+            if (rest.starts_with("\r\n"))
+                rest.remove_prefix(2);
+            else if (!rest.empty())
+                rest.remove_prefix(1);
+        }
+    }
     // USPS reads an address from the bottom: the line nearest the city with a
     // house number, box or route is where the piece is delivered; without
     // one, the line nearest the city that names no one to deliver to
@@ -518,20 +683,31 @@ std::string deliveryLine(const std::vector<std::string>& fields, std::span<const
     while (at > 0 && !isStreetLine(held[at - 1])) --at;
     if (at == 0) {
         at = held.size();
-        while (at > 0 && (isUnitLine(held[at - 1]) || isCareOfLine(held[at - 1]))) --at;
+        while (at > 0 &&
+               (beginsWithDesignator(RuleLine(held[at - 1]).view()) || isCareOfLine(held[at - 1])))
+            --at;
     }
     // None: the address field as it stands, as a list of one address line
-    // gives it.
-    if (at == 0) return std::string(valueOf(lines[0]));
+    // gives it, its lines one after the other.
+    if (at == 0) {
+        std::string value(valueOf(lines[0]));
+        std::replace_if(value.begin(), value.end(), isLineEnd, ' ');
+        return value;
+    }
     const std::string_view street = held[--at];
     std::string line(street.substr(0, street.find_last_not_of(' ') + 1));
-    // A unit on a line of its own, beside a street line without one, is the
-    // street's: "APT 4" under "12 MAIN ST" is delivered as "12 MAIN ST APT 4".
-    const std::string upperLine = addressLineOf(line);
-    if (isBoxLine(upperLine) || !firstUnitNumber(upperLine).empty()) return line;
-    for (std::size_t beside : {at + 1, at - 1})
-        if (beside < held.size() && isUnitLine(held[beside]))
-            return line + " " + std::string(platform::text::trimmed(held[beside]));
+    // The units on lines of their own right above and below a street line
+    // without one are the street's, in their order: "BLDG A" and "STE 300"
+    // under "12 MAIN ST" are delivered as "12 MAIN ST BLDG A STE 300".
+    std::size_t top = at;
+    while (top > 0 && isUnitLine(held[top - 1])) --top;
+    std::size_t bottom = at + 1;
+    while (bottom < held.size() && isUnitLine(held[bottom])) ++bottom;
+    if (bottom - top == 1) return line;
+    const RuleLine upperLine(line);
+    if (isBoxLine(upperLine.view()) || !firstUnitNumber(upperLine.view()).empty()) return line;
+    for (std::size_t unit = top; unit < bottom; ++unit)
+        if (unit != at) line += " " + std::string(platform::text::trimmed(held[unit]));
     return line;
 }
 

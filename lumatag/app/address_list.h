@@ -126,11 +126,16 @@ bool placeAnswered(const FieldRoles& roles);
 bool namesSuffice(const FieldRoles& roles, const TextList& prefsList);
 // The candidates one sample record gives, the address aside.
 FieldRoles sampleCandidates(const std::vector<std::string>& sample, const TextList& prefsList);
-// Whether an address line holds only a secondary unit ("APT 5", "# 3"), the
-// second line of an address.
+// Whether an address line holds only a secondary unit: a designator and its
+// number or letter ("APT 5", "STE. 200", "SUITE #200", "# 3", "BLDG A"), or
+// a designator that needs none alone ("REAR", "PH"). A line in which more
+// words follow ("OFFICE OF ADMISSIONS", "KEY BANK", "PIER 1 IMPORTS") names
+// a firm or an addressee.
 bool isUnitLine(std::string_view value);
 // Whether an address line begins with a house number, box or route and is no
-// unit line: what a person takes for the street. A first word that is an
+// unit line: what a person takes for the street. A box or route goes by the
+// spellings offices use ("P.O.B. 7", "DRAWER 9", "CALLER BOX 3", "RT 1 BOX
+// 5", "STAR ROUTE BOX 5"). A first word that is an
 // ordinal or a name written with a digit ("1ST NATIONAL BANK", "7-ELEVEN")
 // is no house number.
 bool isStreetLine(std::string_view value);
@@ -167,12 +172,14 @@ std::vector<int> addressLinesByValues(const std::vector<std::vector<std::string>
 // The address lines of the list, by its names where it has them.
 std::vector<int> addressLineFields(const AddressList& list, const FieldRoles& roles);
 // The delivery address line of a record with these fields, whose address
-// lines are `lines`: the last that holds a house number, box or route, as
-// USPS reads an address from the bottom (never a C/O, ATTN, company or unit
-// line); where none does, the last that is no C/O, ATTN or unit line. A unit
-// standing on a line of its own right below or above it is added where the
+// lines are `lines` (each line of a value of several lines, a workbook cell
+// or memo, a line of its own): the last that holds a house number, box or
+// route, as USPS reads an address from the bottom (never a C/O, ATTN,
+// company or unit line); where none does, the last that is no C/O or ATTN
+// line and begins with no unit designator. The units standing on lines of
+// their own right above and below it are added in their order where the
 // street line holds none. Without any such line, the address field as it
-// stands.
+// stands, its lines joined by blanks.
 std::string deliveryLine(const std::vector<std::string>& fields, std::span<const int> lines);
 // Roles still unknown take the field two of the first three samples agree
 // on; the street address is the one streetAddressField finds in them all.

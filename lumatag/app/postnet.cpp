@@ -118,8 +118,12 @@ bool isOrdinal(std::string_view word) {
 bool isBoxOrRouteLine(std::string_view text) {
     // Leading blanks would hide a box or route address from its prefix.
     text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    if (text.empty()) return false;
+    // The first letter first: most lines begin with a house number.
     return std::any_of(std::begin(boxAndRoutePrefixes), std::end(boxAndRoutePrefixes),
-                       [&](std::string_view prefix) { return text.starts_with(prefix); });
+                       [&](std::string_view prefix) {
+                           return prefix.front() == text.front() && text.starts_with(prefix);
+                       });
 }
 
 namespace {
@@ -133,10 +137,10 @@ std::string primaryDeliveryPoint(std::string_view addressLine) {
     while (!address.empty() && address.back() == ' ') address.pop_back();
 
     const bool boxOrRoute = isBoxOrRouteLine(address);
-    std::string working = address;
+    std::string_view working = address;
     if (boxOrRoute) {
         std::size_t box = address.find("BOX ");
-        working = box == std::string::npos ? "99" : address.substr(box + 4);
+        working = box == std::string::npos ? std::string_view("99") : working.substr(box + 4);
     }
 
     std::string candidate;
@@ -232,13 +236,29 @@ std::string unitAfter(const DesignatorPatterns& d, std::string_view text) {
 
 std::string firstUnitNumber(std::string_view text) {
     // Every pattern begins with a blank and the designator: only a designator
-    // whose first letter follows a blank somewhere in the text can match, which
+    // that begins a word after a blank somewhere in the text can match, which
     // leaves few of the 41 to search for in a list of 100,000 addresses.
     std::array<bool, 256> afterBlank{};
+    std::array<std::size_t, 24> wordStarts;
+    std::size_t words = 0;
+    bool allWords = true;
     for (std::size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == ' ') afterBlank[static_cast<unsigned char>(text[i + 1])] = true;
+        if (text[i] == ' ') {
+            afterBlank[static_cast<unsigned char>(text[i + 1])] = true;
+            if (words < wordStarts.size())
+                wordStarts[words++] = i + 1;
+            else
+                allWords = false;
+        }
+    auto beginsAWord = [&](std::string_view designator) {
+        if (!allWords) return true;
+        for (std::size_t w = 0; w < words; ++w)
+            if (text.substr(wordStarts[w]).starts_with(designator)) return true;
+        return false;
+    };
     for (const DesignatorPatterns& d : designatorTable()) {
-        if (!afterBlank[static_cast<unsigned char>(d.designator[0])]) continue;
+        if (!afterBlank[static_cast<unsigned char>(d.designator[0])] || !beginsAWord(d.designator))
+            continue;
         std::string unit = unitAfter(d, text);
         if (!unit.empty()) return unit;
     }
@@ -273,8 +293,15 @@ char postnetCheckDigit(std::string_view zipAndDeliveryPoint) {
 
 std::string postnetText(std::string_view frameBar, std::string_view zip,
                         std::string_view deliveryPoint) {
-    std::string digits = std::string(zip) + std::string(deliveryPoint);
-    return std::string(frameBar) + digits + postnetCheckDigit(digits) + std::string(frameBar);
+    // Built in place: a road makes one for every record.
+    std::string text;
+    text.reserve(2 * frameBar.size() + zip.size() + deliveryPoint.size() + 1);
+    text += frameBar;
+    text += zip;
+    text += deliveryPoint;
+    text += postnetCheckDigit(std::string_view(text).substr(frameBar.size()));
+    text += frameBar;
+    return text;
 }
 
 std::string Highrise(std::string_view addressLine, std::string_view zip,

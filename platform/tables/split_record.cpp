@@ -39,8 +39,11 @@ std::size_t allFields(std::string_view line) {
     return line.size() + 1;
 }
 
+// One search for each (a search for any of a set looks the set up for every
+// character of the line).
 bool holdsCurlyQuote(std::string_view line) {
-    return line.find_first_of("\xD2\xD3") != std::string_view::npos;
+    return line.find('\xD2') != std::string_view::npos ||
+           line.find('\xD3') != std::string_view::npos;
 }
 
 // The fields of a line, up to `fieldCount`; `curlyQuotes`: whether 0xD2 and
@@ -102,12 +105,27 @@ void cutFields(SplitWay way, std::size_t fieldCount, std::string_view line,
     }
 }
 
+// The fields cutFields cuts a line without quotes into, counted: one more
+// than its separators (a separator at the end yields a last, empty field).
+std::optional<std::size_t> fieldsWithoutQuotes(SplitWay way, std::string_view line) {
+    if (way == SplitWay::Separator)
+        return 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t') +
+                                            std::count(line.begin(), line.end(), '|'));
+    if (line.find('"') != std::string_view::npos || holdsCurlyQuote(line)) return std::nullopt;
+    return 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
+}
+
 std::size_t fieldsOfLine(std::string_view listType, std::string_view line, bool curlyQuotes) {
     const SplitWay way = splitWayOf(listType);
     if (way == SplitWay::None) return 0;
-    thread_local std::vector<FieldSpan> spans;
-    cutFields(way, allFields(line), line, spans, curlyQuotes);
-    std::size_t count = spans.size();
+    std::size_t count = 0;
+    if (const std::optional<std::size_t> plain = fieldsWithoutQuotes(way, line)) {
+        count = *plain;
+    } else {
+        thread_local std::vector<FieldSpan> spans;
+        cutFields(way, allFields(line), line, spans, curlyQuotes);
+        count = spans.size();
+    }
     // A bar list's fields each end with their "|": the bar after the last
     // one starts no field. A line whose last field has no bar after it (as
     // many programs write them) has that field all the same.
@@ -194,11 +212,15 @@ std::vector<std::size_t> fieldCountsOfLine(std::string_view listType, std::strin
 
 bool fieldCountDiffers(std::string_view listType, std::size_t fieldCount, std::string_view line) {
     if (line.empty()) return false;
-    const std::vector<std::size_t> counts = fieldCountsOfLine(listType, line);
-    if (std::find(counts.begin(), counts.end(), fieldCount) != counts.end()) return false;
+    // The counts of fieldCountsOfLine, the second only where the first differs.
+    const std::size_t asQuotes = fieldsOfLine(listType, line, true);
+    if (asQuotes == fieldCount) return false;
+    if (splitWayOf(listType) == SplitWay::Comma && holdsCurlyQuote(line) &&
+        fieldsOfLine(listType, line, false) == fieldCount)
+        return false;
     // The bar that ends the line read as the one before an empty last field.
     return !(listType == "Ascii Bar-Delimited" && line.ends_with('|') &&
-             counts.front() + 1 == fieldCount);
+             asQuotes + 1 == fieldCount);
 }
 
 bool fieldCountMisfits(std::string_view listType, std::size_t fieldCount, std::string_view line) {

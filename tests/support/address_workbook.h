@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,7 +14,8 @@ enum class SheetFlaw { None, Formula, Merge };
 
 // Writes a workbook (.xlsx through openpyxl, .xls through xlwt: Debian's
 // python3-openpyxl and python3-xlwt) of one sheet, "Mail", of text cells:
-// `header` in its first row, then `rows` (no tab or line end in a cell). A
+// `header` in its first row, then `rows` (no tab in a cell; a line end in a
+// cell is kept as it is, as Alt+Enter puts one there). A
 // formula replaces the first cell of the fifth row; a merge joins the first
 // two cells of the sixth. Empty sheets named `moreSheets` follow "Mail".
 // False when Python or its module is not there.
@@ -24,7 +26,8 @@ inline bool writeMailWorkbook(const std::filesystem::path& path,
                               const std::vector<std::string>& moreSheets = {}) {
     static const char* const script = R"(import sys
 path, cells, flaw, sheets = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
-lines = [l.split("\t") for l in open(cells).read().split("\n")[:-1]]
+lines = [[v.replace("\x1d", "\r").replace("\x1e", "\n") for v in l.split("\t")]
+         for l in open(cells, newline="").read().split("\n")[:-1]]
 header, rows = lines[0], lines[1:]
 if path.endswith(".xlsx"):
     import openpyxl
@@ -60,7 +63,12 @@ book.save(path)
 )";
     std::string cells;
     auto add = [&cells](const std::vector<std::string>& row) {
-        for (std::size_t c = 0; c < row.size(); ++c) cells += (c ? "\t" : "") + row[c];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            std::string cell = row[c];
+            std::replace(cell.begin(), cell.end(), '\r', '\x1d');
+            std::replace(cell.begin(), cell.end(), '\n', '\x1e');
+            cells += (c ? "\t" : "") + cell;
+        }
         cells += "\n";
     };
     add(header);

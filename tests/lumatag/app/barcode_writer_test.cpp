@@ -617,12 +617,18 @@ TEST(BarcodesIntoTextLists, ASerialFieldChosenByHandWithoutNamesIsAskedAboutUnle
         std::vector<std::string> after;  // the fields after the ZIP code, "|" between
         int serial;                      // the field chosen
         std::string asked;               // a part of the question, "" for none
+        int barcode = -1;                // the field chosen for the barcodes, if any
     };
     const std::vector<Case> cases = {
         {"customer numbers below the next serial",
          {"104500", "104501", "104502"},
          3,
          "\"field 4\", which holds \"104500\" (record 1)"},
+        {"customer numbers after an empty column chosen for the barcodes",
+         {"|104500", "|104501", "|104502"},
+         4,
+         "\"field 5\", which holds \"104500\" (record 1)",
+         3},
         {"customer numbers between a run's barcodes and serials",
          {"104500|" + b17 + "|000017", "104501|" + b18 + "|000018", "104502|" + b19 + "|000019"},
          3,
@@ -655,6 +661,7 @@ TEST(BarcodesIntoTextLists, ASerialFieldChosenByHandWithoutNamesIsAskedAboutUnle
         };
         f.ui.expectForm("TVerifyIMBDlog", [&](Form& form) {
             auto& d = static_cast<FieldIdentification&>(form);
+            if (c.barcode >= 0) d.roleChange(Role::barcode, c.barcode);
             d.roleChange(Role::serial, c.serial);
             if (!c.asked.empty()) f.ui.expectMessage(c.asked, platform::ui::Answer::Yes);
             EXPECT_TRUE(d.OKBtnClick());

@@ -6,11 +6,16 @@
 
 #include "lumatag/app/barcode_writer.h"
 #include "lumatag/app/postnet.h"
+#include "platform/tables/dbase_record_source.h"
+#include "platform/tables/sheet_writer.h"
 #include "platform/tables/split_record.h"
 #include "platform/tables/text_record_source.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/console_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
+#include "tests/platform/tables/dbase_writer.h"
 #include "tests/support/address_lines.h"
+#include "tests/support/address_workbook.h"
 #include "tools/listgen/list_generator.h"
 #include "zalvort/input/ascii_format.h"
 #include "zalvort/input/list_types.h"
@@ -528,6 +533,144 @@ TEST(AddBarcodesRoad, AListWithNamesTakesItsAddressLinesByTheirNames) {
     EXPECT_EQ(barcodesAfter(listOf(withCompany, ',', "NAME,ADDRESS,COMPANY,CITY,STATE,ZIP"),
                             listType::merge, 1, 6),
               expected);
+}
+
+// 300 generated addresses on three address lines, with a box in each
+// spelling offices use under the street, a firm's or office's line named with
+// a unit word above it, and a building and suite on lines of their own below
+// it, each on some records, get with their line of names and without it the
+// barcodes the same records get with their delivery line (the box; the street
+// alone; the street with its units) as their only address line.
+TEST(AddBarcodesRoad, EachRecordIsBarcodedFromItsDeliveryLineInEverySpelling) {
+    const std::vector<listgen::Record> made = wholeZipRecords(300, 59);
+    const char* const boxes[] = {
+        "POB ",
+        "P.O.B. ",
+        "BX ",
+        "DRAWER ",
+        "LOCKBOX ",
+        "CALLER BOX ",
+        "FIRM CALLER ",
+        "APARTADO ",
+        "BIN ",
+        "P.O. BOX ",
+        "P O BOX ",
+        "POBOX ",
+        "P.O.BOX ",
+        "RT 1 BOX ",
+        "ROUTE 2 BOX ",
+        "RFD 3 BOX ",
+        "HCR 4 BOX ",
+        "RR 5 BOX ",
+        "STAR ROUTE BOX ",
+        "PO BOX ",
+    };
+    const char* const firms[] = {
+        "OFFICE OF ADMISSIONS", "DEPT OF REVENUE", "KEY BANK",      "ROOM & BOARD",
+        "PIER 1 IMPORTS",       "STOP & SHOP",     "FLOOR & DECOR", "SUITE LIFE SPA",
+        "FRONT DESK",           "OFFICE MANAGER",  "OFFICE DEPOT",
+    };
+    std::vector<std::vector<std::string>> oneLine, threeLines;
+    for (std::size_t r = 0; r < made.size(); ++r) {
+        const listgen::Record& m = made[r];
+        // A street without a unit of its own, for the units beside it.
+        const std::string street = std::to_string(100 + 7 * r) + " N MAIN ST";
+        const std::string box = boxes[r % 20] + std::to_string(1000 + 37 * r);
+        const std::string suite = "STE " + std::to_string(100 + r);
+        std::array<std::string, 3> lines = {m.address, "", ""};
+        std::string delivery = m.address;
+        switch (r % 5) {
+            case 1:
+                lines = {m.address, box, ""};
+                delivery = box;
+                break;
+            case 2:
+                lines = {firms[r % 11], m.address, ""};
+                break;
+            case 3:
+                lines = {street, "BLDG A", suite};
+                delivery = street + " BLDG A " + suite;
+                break;
+            case 4:
+                lines = {firms[r % 11], street, suite};
+                delivery = street + " " + suite;
+                break;
+        }
+        oneLine.push_back({m.name, delivery, m.city, m.state, m.zip});
+        threeLines.push_back({m.name, lines[0], lines[1], lines[2], m.city, m.state, m.zip});
+    }
+    const std::vector<std::string> expected =
+        barcodesAfter(listOf(oneLine, ',', "NAME,ADDRESS,CITY,STATE,ZIP+4"), listType::merge, 1, 5);
+    ASSERT_EQ(expected.size(), made.size());
+    for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
+    const std::string names = "NAME,ADDRESS1,ADDRESS2,ADDRESS3,CITY,STATE,ZIP+4";
+    EXPECT_EQ(barcodesAfter(listOf(threeLines, ',', names), listType::merge, 1, 7), expected)
+        << "with names";
+    EXPECT_EQ(barcodesAfter(listOf(threeLines, ','), listType::comma, 0, 7), expected) << "comma";
+    EXPECT_EQ(barcodesAfter(listOf(threeLines, '\t'), listType::tab, 0, 7), expected) << "tab";
+}
+
+// The lines of a workbook cell (Alt+Enter) or of a dBase value holding line
+// ends are lines of the address: a street over its unit, a C/O line over a
+// box, each value barcoded as one line holding its delivery line with its
+// unit, in an .xlsx, an .xls and a dBase list.
+TEST(AddBarcodesRoad, TheLinesOfAWorkbookCellOrDbaseValueAreAddressLines) {
+    struct Cell {
+        std::string lines, delivery;
+    };
+    const std::vector<Cell> cells = {
+        {"846 N MAIN ST\nAPT 12", "846 N MAIN ST APT 12"},
+        {"C/O JOHN SMITH\nPO BOX 1009", "PO BOX 1009"},
+        {"12 OAK AVE\r\nSTE 300", "12 OAK AVE STE 300"},
+        {"OFFICE OF ADMISSIONS\n6600 N MILITARY TRL", "6600 N MILITARY TRL"},
+        {"846 N MAIN ST\nBLDG A\nSTE 300", "846 N MAIN ST BLDG A STE 300"},
+    };
+    // A sheet or dBase list gets no column from a run: its barcodes go to its
+    // own.
+    const std::vector<std::string> header = {"NAME",  "ADDRESS", "CITY",
+                                             "STATE", "ZIP+4",   "BARCODE"};
+    // The barcodes a list of these addresses gets, one a record.
+    auto barcodesOf = [&](const std::string& file, bool oneLine) {
+        std::vector<std::vector<std::string>> rows;
+        for (std::size_t r = 0; r < cells.size(); ++r)
+            rows.push_back({"P" + std::to_string(r), oneLine ? cells[r].delivery : cells[r].lines,
+                            "ALLENTOWN", "PA", "18104-12" + std::to_string(10 + r), ""});
+        RoadFixture f({{1, "1"}});
+        const fs::path path = f.dir / file;
+        std::vector<std::string> barcodes;
+        if (path.extension() == ".dbf") {
+            std::vector<zvtest::DbaseRecord> records;
+            for (const auto& row : rows) records.push_back({row});
+            f.write(file, zvtest::dbaseBytes({{"NAME", 10},
+                                              {"ADDRESS", 50},
+                                              {"CITY", 20},
+                                              {"STATE", 2},
+                                              {"ZIP", 10},
+                                              {"BARCODE", 20}},
+                                             records));
+            barcodeWithoutAScreen(f, path);
+            platform::tables::DbaseRecordSource written(path);
+            written.checkLayout();
+            for (std::size_t r = 0; r < cells.size(); ++r)
+                barcodes.emplace_back(platform::text::trimmed(written.field(r, 5)));
+            return barcodes;
+        }
+        if (!zvtest::writeMailWorkbook(path, header, rows)) {
+            ADD_FAILURE() << "python3 with openpyxl and xlwt is needed for the workbooks";
+            return barcodes;
+        }
+        barcodeWithoutAScreen(f, path);
+        const auto sheet = platform::tables::openSheetWriter(path, 0);
+        for (std::size_t r = 1; r <= cells.size(); ++r) barcodes.push_back(sheet->field(r, 5));
+        return barcodes;
+    };
+    for (const char* file : {"list.xlsx", "list.xls", "list.dbf"}) {
+        SCOPED_TRACE(file);
+        const std::vector<std::string> expected = barcodesOf(file, true);
+        ASSERT_EQ(expected.size(), cells.size());
+        for (const std::string& barcode : expected) EXPECT_TRUE(isBarcodeText(barcode)) << barcode;
+        EXPECT_EQ(barcodesOf(file, false), expected);
+    }
 }
 
 // A person's column of numbers in a list without names is no serial column,
