@@ -192,6 +192,37 @@ std::optional<OpenQuote> openQuoteOf(std::string_view line) {
     return OpenQuote{spans.size() - 1};
 }
 
+std::optional<OpenQuote> tabOpenQuoteOf(std::string_view text) {
+    const std::size_t len = text.size();
+    auto separator = [](char c) { return c == '\t' || c == '|'; };
+    std::size_t field = 0;
+    std::size_t pos = 0;  // where the field begins
+    for (;; ++field) {
+        std::size_t end = pos;  // where its separator is, or the text's end
+        if (pos < len && text[pos] == '"') {
+            bool pastLineEnd = false;
+            std::size_t k = pos + 1;
+            for (; k < len; ++k) {
+                const char c = text[k];
+                if (c == '"') {
+                    if (k + 1 < len && text[k + 1] == '"') {
+                        ++k;
+                        continue;
+                    }
+                    break;
+                }
+                if (c == '\r' || c == '\n') pastLineEnd = true;
+                if (!pastLineEnd && separator(c)) break;
+            }
+            if (k >= len) return OpenQuote{field};
+            end = k;
+        }
+        while (end < len && !separator(text[end])) ++end;
+        if (end >= len) return std::nullopt;
+        pos = end + 1;
+    }
+}
+
 std::size_t commaFieldCount(std::string_view line) {
     thread_local std::vector<FieldSpan> spans;
     cutFields(SplitWay::Comma, allFields(line), line, spans, true);

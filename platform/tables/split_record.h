@@ -68,6 +68,13 @@ struct OpenQuote {
     std::size_t field;
 };
 std::optional<OpenQuote> openQuoteOf(std::string_view line);
+// The same for the text of a tab list (one line, or lines joined with their
+// breaks): a field that begins with a double quote and reaches the end of its
+// line before any separator, and that no single double quote after it closes
+// (two are one literal quote), as a spreadsheet writes a cell holding line
+// breaks. A quote with a separator after it on its own line opens nothing: a
+// tab list's fields are cut at every separator.
+std::optional<OpenQuote> tabOpenQuoteOf(std::string_view text);
 
 // The number of fields of a comma line as fieldSpans cuts it: one more than
 // its commas outside quoted fields, and one more for a character other than a

@@ -1010,7 +1010,7 @@ TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
 // lists written whole: a spreadsheet's lines without the separators of empty
 // last cells (comma and tab), a bar list with a bar only between fields whose
 // lines without a phone end with the bar before it (also on line 2), and a
-// cell of two lines in a comma list, read as one record whose address holds
+// cell of two lines in a comma or tab list, read as one record whose address holds
 // the break. No line is named for its field count, and each barcode stands
 // under the list's new column, after the fields a line lacked.
 TEST(AddBarcodesRoad, ListsAsOfficeProgramsWriteThemTakeTheBarcodesOfTheirWholeForm) {
@@ -1039,6 +1039,8 @@ TEST(AddBarcodesRoad, ListsAsOfficeProgramsWriteThemTakeTheBarcodesOfTheirWholeF
         {"bar, bars between fields, a phone on line 2", bar, barsAfter, 300},
         {"bar, bars between fields, no phone on line 2", bar, barsAfter, 300, true},
         {"comma, a cell of two lines", cell({}, "\r\n"), cell({}, " "), 150},
+        {"tab, a cell of two lines among short lines", cell(shortFrom(tab, 3), "\r\n"),
+         cell(tab, " "), 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
