@@ -137,14 +137,20 @@ std::size_t fieldsOfLine(std::string_view listType, std::string_view line, bool 
 // curly quotes as letters: 0xD2 and 0xD3 are the letters Ò and Ó of
 // Windows-1252 ("Óscar Núñez"), and where reading them as quotes would give
 // the line another number of fields than the list's while reading them as
-// letters gives it the list's own, the line is a Windows-1252 one.
+// letters gives it the list's own, the line is a Windows-1252 one. So is a
+// line short of its last fields either way (a spreadsheet's export leaves
+// out the separators of empty last cells) where the quotes would take fields
+// together that the letters keep apart: read as quotes, its values would
+// land under the fields before their own.
 bool curlyQuotesAreLetters(std::size_t fieldCount, std::string_view line) {
     if (!holdsCurlyQuote(line)) return false;
     thread_local std::vector<FieldSpan> spans;
     cutFields(SplitWay::Comma, allFields(line), line, spans, true);
-    if (spans.size() == fieldCount) return false;
+    const std::size_t asQuotes = spans.size();
+    if (asQuotes == fieldCount) return false;
     cutFields(SplitWay::Comma, allFields(line), line, spans, false);
-    return spans.size() == fieldCount;
+    const std::size_t asLetters = spans.size();
+    return asLetters == fieldCount || (asQuotes < asLetters && asLetters < fieldCount);
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ struct FieldSpan {
 // character skipped after a closing quote) comes before it. A comma line
 // whose 0xD2 or 0xD3 would give it another number of fields than
 // `fieldCount` as quotes, and `fieldCount` as letters, is cut with them as
-// letters. `spans` is overwritten.
+// letters; so is one short of `fieldCount` either way that as letters holds
+// more fields than as quotes. `spans` is overwritten.
 void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
                 std::vector<FieldSpan>& spans);
 
