@@ -215,7 +215,12 @@ std::optional<OpenQuote> tabOpenQuoteOf(std::string_view text) {
                         ++k;
                         continue;
                     }
-                    break;
+                    // A spreadsheet's closing quote ends its field; one
+                    // with more after it (12" pipe) is the person's.
+                    if (k + 1 == len || separator(text[k + 1]) || text[k + 1] == '\r' ||
+                        text[k + 1] == '\n')
+                        break;
+                    continue;
                 }
                 if (c == '\r' || c == '\n') pastLineEnd = true;
                 if (!pastLineEnd && separator(c)) break;

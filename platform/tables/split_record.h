@@ -72,7 +72,8 @@ std::optional<OpenQuote> openQuoteOf(std::string_view line);
 // The same for the text of a tab list (one line, or lines joined with their
 // breaks): a field that begins with a double quote and reaches the end of its
 // line before any separator, and that no single double quote after it closes
-// (two are one literal quote), as a spreadsheet writes a cell holding line
+// (two are one literal quote; a closing one ends its field, before a
+// separator or a line's end), as a spreadsheet writes a cell holding line
 // breaks. A quote with a separator after it on its own line opens nothing: a
 // tab list's fields are cut at every separator.
 std::optional<OpenQuote> tabOpenQuoteOf(std::string_view text);
