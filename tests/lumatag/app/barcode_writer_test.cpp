@@ -1196,11 +1196,15 @@ TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) 
                           .barcode = Writer::column(l, "Title")};
          }},
     };
+    std::string skippedCases;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Writer f(c.prefs);
         std::optional<AddressList> opened = c.open(f);
-        if (!opened) continue;  // the Access fixtures are not there
+        if (!opened) {
+            skippedCases = std::string(c.what) + ": the Access fixtures are not there";
+            continue;
+        }
         AddressList& list = *opened;
         const std::string before = f.read(list.listFileName);
         list.lock = std::make_shared<platform::text::ListLock>(
@@ -1217,6 +1221,7 @@ TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) 
         EXPECT_EQ(other.hold().identity(), platform::text::identityOf(list.listFileName));
         EXPECT_EQ(f.read(list.listFileName) != before, c.intoList);
     }
+    if (!skippedCases.empty()) ZV_SKIP_FOR_WANT_OF(skippedCases);
 }
 
 TEST(BarcodesToASeparateFile, ACancelledSaveDialogWritesNothing) {
