@@ -282,34 +282,69 @@ std::string_view nextWord(std::string_view& rest) {
     return word;
 }
 
-// Whether an upper-case line, blanks around it aside, is a unit alone: a
-// designator and its number ("APT 4", "STE. 200", "SUITE #200", "# 12",
-// "APT NO. 5"), or a designator that needs none standing alone ("REAR").
-bool isUpperUnitLine(std::string_view line) {
-    std::string_view rest = line;
-    std::string_view word = nextWord(rest);
-    if (word.empty()) return false;
-    std::string_view designator = word, unit;
+// A word of a unit line without the comma or point that may end it ("BLDG
+// 2, STE 300", "SUITE 100.").
+std::string_view withoutEndMark(std::string_view word) {
+    if (word.size() > 1 && (word.back() == ',' || word.back() == '.')) word.remove_suffix(1);
+    return word;
+}
+
+// The designator a word of a unit line is or begins with ("APT", "STE" of
+// "STE.", "#" of "#12", "APT" of "APT#12"), with the number after its "#";
+// no designator where the word is none.
+struct DesignatorWord {
+    std::string_view designator;
+    std::string_view unit;
+};
+
+DesignatorWord designatorWord(std::string_view word) {
+    DesignatorWord d{word, {}};
     // "#12", "APT#12": the number may follow a "#" without a blank.
     if (const std::size_t hash = word.find('#'); hash != std::string_view::npos) {
-        designator = hash == 0 ? word.substr(0, 1) : word.substr(0, hash);
-        unit = word.substr(hash + 1);
+        d.designator = hash == 0 ? word.substr(0, 1) : word.substr(0, hash);
+        d.unit = word.substr(hash + 1);
     }
-    if (designator.size() > 1 && designator.back() == '.') designator.remove_suffix(1);
-    if (std::find(unitDesignators.begin(), unitDesignators.end(), designator) ==
+    d.designator = withoutEndMark(d.designator);
+    if (std::find(unitDesignators.begin(), unitDesignators.end(), d.designator) ==
         unitDesignators.end())
-        return false;
-    if (unit.empty()) {
-        unit = nextWord(rest);
-        // "APT NO. 5", "STE # 200": the number comes after.
-        if (unit == "NO" || unit == "NO." || unit == "#") unit = nextWord(rest);
-        if (unit.size() > 1 && unit.front() == '#') unit.remove_prefix(1);
+        return {};
+    return d;
+}
+
+// Takes one unit off the front of an upper-case line: a designator and its
+// number ("APT 4", "STE. 200", "SUITE #200", "# 12", "APT NO. 5"), or a
+// designator that needs none ("REAR") at the end of the line. False where
+// the words there are no unit.
+bool takeUnit(std::string_view& rest) {
+    const DesignatorWord d = designatorWord(nextWord(rest));
+    if (d.designator.empty()) return false;
+    if (!d.unit.empty()) return isUnitNumber(withoutEndMark(d.unit));
+    std::string_view after = rest;
+    std::string_view unit = nextWord(after);
+    // "APT NO. 5", "STE # 200": the number comes after.
+    if (unit == "NO" || unit == "NO." || unit == "#") unit = nextWord(after);
+    if (unit.size() > 1 && unit.front() == '#') unit.remove_prefix(1);
+    if (isUnitNumber(withoutEndMark(unit))) {
+        rest = after;
+        return true;
     }
-    if (!nextWord(rest).empty()) return false;
-    if (unit.empty())
-        return std::find(std::begin(designatorsAlone), std::end(designatorsAlone), designator) !=
+    // A designator that needs no number ends the line ("BLDG A REAR"): one
+    // before other words names a firm or an addressee ("FRONT OFFICE").
+    return rest.find_first_not_of(' ') == std::string_view::npos &&
+           std::find(std::begin(designatorsAlone), std::end(designatorsAlone), d.designator) !=
                std::end(designatorsAlone);
-    return isUnitNumber(unit);
+}
+
+// Whether an upper-case line, blanks around it aside, holds units alone: one
+// ("APT 4", "REAR") or several ("BLDG 2 STE 300", "BLDG 2, STE 300"). A
+// word that is no unit makes it a firm's or addressee's line ("KEY BANK",
+// "PIER 1 IMPORTS", "FRONT DESK").
+bool isUpperUnitLine(std::string_view line) {
+    std::string_view rest = line;
+    do {
+        if (!takeUnit(rest)) return false;
+    } while (rest.find_first_not_of(' ') != std::string_view::npos);
+    return true;
 }
 
 }  // namespace
@@ -354,8 +389,8 @@ namespace {
 // The names a box goes by, written without their points and blanks
 // ("P.O.B. 12" is POB 12), and those of the routes that hold one.
 constexpr std::string_view boxNames[] = {
-    "POBOX",   "POSTOFFICEBOX", "POB",        "BOX",      "BX",  "DRAWER",
-    "LOCKBOX", "CALLERBOX",     "FIRMCALLER", "APARTADO", "BIN",
+    "POBOX",   "POSTOFFICEBOX", "POB",    "BOX",        "BX",       "DRAWER",
+    "LOCKBOX", "CALLERBOX",     "CALLER", "FIRMCALLER", "APARTADO", "BIN",
 };
 constexpr std::string_view routeNames[] = {
     "RR", "RT", "RTE", "ROUTE", "RFD", "STARROUTE", "STARRT", "STARRTE", "HC", "HCR",
