@@ -32,6 +32,10 @@ using platform::ui::MessageKind;
 
 namespace {
 
+// The first field named as an address line of its own or the first of
+// several ("Address 1", "Address Line 1", "Street Address"), -1 without one.
+int firstLineByName(const std::vector<std::string>& names, const FieldRoles& roles);
+
 std::string upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -123,6 +127,7 @@ void guessFromNames(const std::vector<std::string>& rawNames, FieldRoles& roles)
           Role::dp);
     apply({"OEL", "ENDORSEMENT", "USER9"}, Role::OEL);
     apply({"SERIAL"}, Role::serial);
+    if (roles[Role::address] < 0) roles[Role::address] = firstLineByName(rawNames, roles);
 }
 
 bool zipAnswered(const FieldRoles& r) {
@@ -543,6 +548,17 @@ constexpr std::string_view addressLineStems[] = {
     "STREETLINE",      "MAILINGADDRESS", "MAILADDRESS", "MAILADDR",
     "DELIVERYADDRESS", "TAXPAYERADDR",   "OWNERADDR",   "OWNERADDRESS",
 };
+
+int firstLineByName(const std::vector<std::string>& names, const FieldRoles& roles) {
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        const LineName line = lineNameOf(names[f]);
+        if (line.number <= 1 && !playsARole(roles, f) &&
+            std::find(std::begin(addressLineStems), std::end(addressLineStems), line.stem) !=
+                std::end(addressLineStems))
+            return static_cast<int>(f);
+    }
+    return -1;
+}
 
 }  // namespace
 

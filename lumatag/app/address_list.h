@@ -115,7 +115,8 @@ int checkFieldCount(const std::filesystem::path& path, std::string_view listType
 std::string listTypeByExtension(const std::filesystem::path& path);
 
 // The roles the field names give (upper-cased, exact matches, a later match
-// winning).
+// winning); without an address so named, the first field named as the first
+// of the address lines ("Address Line 1", "Street Address").
 void guessFromNames(const std::vector<std::string>& names, FieldRoles& roles);
 // Where the ZIP code is, told by the roles: a whole ZIP field, or the fields
 // of its first five and its +4.

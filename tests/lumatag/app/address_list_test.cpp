@@ -724,7 +724,9 @@ TEST(AddressListGuess, ASampleTakesAFieldOnlyWhenItPassesItsTest) {
 // column of ages, store numbers or class years beside a named ADDRESS and ZIP
 // is no delivery point and no +4, in every kind of list that has names. A ZIP
 // field of five digits without a +4 field stops the road with the ZIP code
-// message. A ZIP field the names do not tell is still found by its values.
+// message. A ZIP field the names do not tell is still found by its values;
+// an address named as the first of its lines ("Address Line 1", "Street
+// Address") is named as much as ADDRESS is.
 TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
     const char* const streets[] = {"12 MAIN ST", "PO BOX 77", "4 ELM RD", "980 OAK AVE"};
     const char* const zips[] = {"18104-1234", "18015-0077", "18042-4321", "18101-0980"};
@@ -734,6 +736,7 @@ TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
         const char* extraName;
         std::string (*extra)(std::size_t record);
         bool fiveDigitZips;  // no roles written: the ZIP code message
+        const char* addressName = "ADDRESS";
     };
     const std::vector<Case> cases = {
         {"ages", "ZIP", "AGE", [](std::size_t r) { return std::to_string(18 + 23 * r % 78); },
@@ -744,6 +747,15 @@ TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
          [](std::size_t r) { return std::to_string(18 + 23 * r % 78); }, false},
         {"class years beside 5-digit ZIP codes", "ZIP", "CLASS YEAR",
          [](std::size_t r) { return std::to_string(1960 + 7 * r); }, true},
+        {"ages beside Address Line 1", "Zip Code", "Age",
+         [](std::size_t r) { return std::to_string(18 + 23 * r % 78); }, false, "Address Line 1"},
+        {"store numbers beside Street Address", "ZIP", "STORE",
+         [](std::size_t r) { return std::to_string(r % 2 ? 40 + r : 310 + r); }, false,
+         "Street Address"},
+        {"ages beside Address 1", "ZIP", "AGE",
+         [](std::size_t r) { return std::to_string(18 + 23 * r % 78); }, false, "Address 1"},
+        {"ages beside Mailing Address", "ZIP", "AGE",
+         [](std::size_t r) { return std::to_string(18 + 23 * r % 78); }, false, "Mailing Address"},
     };
     enum class Kind { Merge, Bar, Sheet, Dbase };
     const std::pair<Kind, const char*> kinds[] = {{Kind::Merge, "l.csv"},
@@ -753,8 +765,10 @@ TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
     for (const Case& c : cases)
         for (const auto& [kind, file] : kinds) {
             SCOPED_TRACE(std::string(c.name) + " in " + file);
-            const std::vector<std::string> names = {"NAME",  "ADDRESS", "CITY",
-                                                    "STATE", c.zipName, c.extraName};
+            // A dBase field name holds at most 10 characters.
+            if (kind == Kind::Dbase && std::string_view(c.addressName).size() > 10) continue;
+            const std::vector<std::string> names = {"NAME",  c.addressName, "CITY",
+                                                    "STATE", c.zipName,     c.extraName};
             std::vector<std::vector<std::string>> rows;
             for (std::size_t r = 0; r < 8; ++r)
                 rows.push_back({"NAME " + std::to_string(r), streets[r % 4], "ALLENTOWN", "PA",
