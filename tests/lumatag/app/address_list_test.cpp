@@ -811,6 +811,44 @@ TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
         }
 }
 
+// A +4 field goes by more names than ZIP4 in the lists offices keep; beside
+// it the named ZIP field is the first five. "ZIP+4" names the whole ZIP
+// code.
+TEST(AddressListGuess, ThePlus4FieldIsNamedInTheSpellingsListsUse) {
+    const std::vector<std::pair<const char*, Roles>> cases = {
+        {"ZIP_4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"Zip-4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"ZIP 4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"PLUS4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"Plus 4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"+4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"ZIP4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+    };
+    const char* const zips[] = {"18104-1234", "18015-0077", "18042-4321", "18101-0980"};
+    for (const auto& [plus4, roles] : cases) {
+        SCOPED_TRACE(plus4);
+        RoadFixture f({{1, "0"}, {2, "1"}});
+        std::string bytes =
+            zvtest::textLine(',', {"NAME", "ADDRESS", "CITY", "STATE", "ZIP", plus4}) + "\r\n";
+        for (std::size_t r = 0; r < 8; ++r) {
+            const std::string zip = zips[r % 4];
+            bytes += zvtest::textLine(
+                         ',', {"NAME " + std::to_string(r), std::to_string(12 + r) + " MAIN ST",
+                               "ALLENTOWN", "PA", zip.substr(0, 5), zip.substr(6)}) +
+                     "\r\n";
+        }
+        f.write("l.csv", bytes);
+        f.arguments({(f.dir / "l.csv").string(), "NOSTOP"});
+        RoadContext road = f.context();
+        openAddressList(road);
+        if (!f.written) {
+            for (const auto& shown : f.ui.shown()) ADD_FAILURE() << shown.text;
+            continue;
+        }
+        EXPECT_EQ(*f.written, rolesOf(roles));
+    }
+}
+
 struct OpenCase {
     const char* name;
     const char* file;
