@@ -73,6 +73,13 @@ std::string addressListMessage::serialFieldTooShort(int width) {
            std::to_string(width) + " characters.";
 }
 
+std::string addressListMessage::memoField(const std::string& name) {
+    return "The field " + name +
+           " is a memo field: Lumatag cannot read its text, which dBase keeps in the memo file "
+           "beside the list, so it would barcode the place of each text instead. Copy the field "
+           "into a character field of the list and choose that one.";
+}
+
 std::string addressListMessage::couldNotRead(const std::string& path) {
     if (std::string missing = zalvort::input::missingListMessage(path); !missing.empty())
         return missing;
@@ -911,6 +918,22 @@ std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
     const bool noPlace = r[Role::address] < 0 && r[Role::dp] < 0;
     const bool noZip = (r[Role::zip9] < 0 && (r[Role::zip5] < 0 || r[Role::zip4] < 0)) ||
                        wholeZipWithoutPlus4(list, r);
+    // The fields read for the barcode hold their values in the table itself.
+    if (std::find(list.dbfMemoFields.begin(), list.dbfMemoFields.end(), true) !=
+        list.dbfMemoFields.end()) {
+        std::vector<int> read = addressLineFields(list, r);
+        for (Role role : {Role::zip9, Role::zip5, Role::zip4, Role::dp, Role::OEL})
+            read.push_back(r[role]);
+        for (int field : read) {
+            const auto f = static_cast<std::size_t>(field);
+            if (field >= 0 && f < list.dbfMemoFields.size() && list.dbfMemoFields[f]) {
+                fail(addressListMessage::memoField(
+                         f < list.fieldList.size() ? list.fieldList[f] : std::to_string(field + 1)),
+                     MessageKind::Error);
+                return faults;
+            }
+        }
+    }
 
     if (!intelligentMail(prefs)) {
         if (noPlace) fail(std::string(addressListMessage::needDeliveryPoint), MessageKind::Warning);
@@ -1012,6 +1035,8 @@ void openDbase(AddressList& list, platform::ui::Ui& ui) {
     list.fields = static_cast<int>(dbf->fieldCount());
     list.records = static_cast<int>(dbf->recordCount());
     list.dbfFieldWidths = dbf->fieldWidths();
+    for (std::size_t f = 0; f < dbf->fieldCount(); ++f)
+        list.dbfMemoFields.push_back(dbf->isMemo(f));
     list.fieldNames = dbf->fieldNames();
     for (std::string name : dbf->descriptorNames()) {
         const auto zero = name.find('\0');

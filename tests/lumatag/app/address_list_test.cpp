@@ -849,6 +849,45 @@ TEST(AddressListGuess, ThePlus4FieldIsNamedInTheSpellingsListsUse) {
     }
 }
 
+// A dBase memo field holds only where its text stands in the memo file: a
+// role read for the barcodes stops the road there, naming the field, before
+// anything is written; a memo the barcodes do not read is no matter.
+TEST(AddressListGuess, AMemoFieldReadForTheBarcodesStopsTheRoad) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"ADDRESS", true}, {"ADDRESS2", true}, {"ZIP", true}, {"NOTES", false}};
+    for (const auto& [memo, stops] : cases) {
+        SCOPED_TRACE(memo);
+        std::vector<zvtest::DbaseField> fields = {
+            {"NAME", 12}, {"ADDRESS", 16}, {"ADDRESS2", 10}, {"CITY", 10},
+            {"ZIP", 10},  {"NOTES", 10},   {"BARCODE", 65},  {"SERIAL", 9}};
+        for (auto& field : fields)
+            if (field.name == memo) field = {field.name, 10, 'M'};
+        std::vector<zvtest::DbaseRecord> records;
+        for (int r = 0; r < 4; ++r)
+            records.push_back(
+                {{"NAME " + std::to_string(r), std::to_string(12 + r) + " MAIN ST", "", "ALLENTOWN",
+                  "18104-1234", std::string(9, ' ') + std::to_string(r + 1)}});
+        for (auto& record : records)
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                if (fields[f].type == 'M' && f < record.values.size())
+                    record.values[f] = std::string(9, ' ') + "1";
+        RoadFixture f;
+        f.write("l.dbf", zvtest::dbaseBytes(fields, records));
+        const fs::path list = f.dir / "l.dbf";
+        const std::string before = platform::text::readFileBytes(list);
+        f.arguments({list.string(), "NOSTOP"});
+        RoadContext road = f.context();
+        openAddressList(road);
+        if (stops) {
+            EXPECT_FALSE(f.written);
+            EXPECT_TRUE(f.ui.sawMessageContaining(addressListMessage::memoField(memo)));
+            EXPECT_EQ(platform::text::readFileBytes(list), before);
+        } else {
+            EXPECT_TRUE(f.written);
+        }
+    }
+}
+
 struct OpenCase {
     const char* name;
     const char* file;
