@@ -32,10 +32,6 @@ using platform::ui::MessageKind;
 
 namespace {
 
-// The first field named as an address line of its own or the first of
-// several ("Address 1", "Address Line 1", "Street Address"), -1 without one.
-int firstLineByName(const std::vector<std::string>& names, const FieldRoles& roles);
-
 std::string upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -144,7 +140,6 @@ void guessFromNames(const std::vector<std::string>& rawNames, FieldRoles& roles)
           Role::dp);
     apply({"OEL", "ENDORSEMENT", "USER9"}, Role::OEL);
     apply({"SERIAL"}, Role::serial);
-    if (roles[Role::address] < 0) roles[Role::address] = firstLineByName(rawNames, roles);
 }
 
 bool zipAnswered(const FieldRoles& r) {
@@ -566,17 +561,6 @@ constexpr std::string_view addressLineStems[] = {
     "DELIVERYADDRESS", "TAXPAYERADDR",   "OWNERADDR",   "OWNERADDRESS",
 };
 
-int firstLineByName(const std::vector<std::string>& names, const FieldRoles& roles) {
-    for (std::size_t f = 0; f < names.size(); ++f) {
-        const LineName line = lineNameOf(names[f]);
-        if (line.number <= 1 && !playsARole(roles, f) &&
-            std::find(std::begin(addressLineStems), std::end(addressLineStems), line.stem) !=
-                std::end(addressLineStems))
-            return static_cast<int>(f);
-    }
-    return -1;
-}
-
 }  // namespace
 
 std::vector<int> addressLinesByNames(const std::vector<std::string>& names,
@@ -596,6 +580,34 @@ std::vector<int> addressLinesByNames(const std::vector<std::string>& names,
             lines.push_back(static_cast<int>(f));
     }
     return lines;
+}
+
+int addressByLineNames(const std::vector<std::string>& names, const FieldRoles& roles,
+                       const std::vector<std::vector<std::string>>& records) {
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        const LineName name = lineNameOf(names[f]);
+        if (name.number > 1 || playsARole(roles, f) ||
+            std::find(std::begin(addressLineStems), std::end(addressLineStems), name.stem) ==
+                std::end(addressLineStems))
+            continue;
+        FieldRoles named = roles;
+        named[Role::address] = static_cast<int>(f);
+        const std::vector<int> lines = addressLinesByNames(names, named);
+        std::size_t filled = 0, streets = 0;
+        for (const auto& record : records) {
+            bool any = false, street = false;
+            for (int line : lines) {
+                const auto at = static_cast<std::size_t>(line);
+                if (at >= record.size() || platform::text::trimmed(record[at]).empty()) continue;
+                any = true;
+                street = street || isStreetLine(record[at]);
+            }
+            filled += any;
+            streets += street;
+        }
+        if (streets * 2 > filled) return static_cast<int>(f);
+    }
+    return -1;
 }
 
 std::vector<int> addressLinesByValues(const std::vector<std::vector<std::string>>& records,
@@ -1160,9 +1172,9 @@ struct Guess {
 
 Guess guessRoles(const AddressList& list, const TextList& prefs) {
     FieldRoles roles;
-    if (!list.fieldNames.empty() && list.listFileType != listType::tab &&
-        list.listFileType != listType::comma)
-        guessFromNames(list.fieldNames, roles);
+    const bool hasNames = !list.fieldNames.empty() && list.listFileType != listType::tab &&
+                          list.listFileType != listType::comma;
+    if (hasNames) guessFromNames(list.fieldNames, roles);
     if (!namesSuffice(roles, prefs)) {
         // The street is told by more records than the other roles: a sorted
         // list may begin with boxes and routes, and a second address line
@@ -1181,6 +1193,12 @@ Guess guessRoles(const AddressList& list, const TextList& prefs) {
         // A list of one address has no second sample to agree with the first:
         // its only record decides.
         if (records.size() < 2) samples[1] = samples[2] = samples[0];
+        // An address named as the first of its lines ("Address Line 1",
+        // "Street Address") whose lines hold streets on most records answers
+        // where the piece goes as ADDRESS does; a column named STREET that
+        // holds the street's name without its number does not.
+        if (hasNames && roles[Role::address] < 0)
+            roles[Role::address] = addressByLineNames(list.fieldNames, roles, samples);
         const bool addressNamed = roles[Role::address] >= 0;
         guessFromValues(samples, prefs, list.listFileType == listType::bar, roles);
         // The records whose street is on a lower line (below a C/O, ATTN or

@@ -119,8 +119,7 @@ int checkFieldCount(const std::filesystem::path& path, std::string_view listType
 std::string listTypeByExtension(const std::filesystem::path& path);
 
 // The roles the field names give (upper-cased, exact matches, a later match
-// winning); without an address so named, the first field named as the first
-// of the address lines ("Address Line 1", "Street Address").
+// winning).
 void guessFromNames(const std::vector<std::string>& names, FieldRoles& roles);
 // Where the ZIP code is, told by the roles: a whole ZIP field, or the fields
 // of its first five and its +4.
@@ -169,6 +168,13 @@ int firstAddressLine(const std::vector<std::vector<std::string>>& records, const
 // with a higher number); nothing when there is no address field.
 std::vector<int> addressLinesByNames(const std::vector<std::string>& names,
                                      const FieldRoles& roles);
+// In a list whose names give no ADDRESS, the first field named as an address
+// line of its own or the first of several ("Address 1", "Address Line 1",
+// "Street Address"), where it and the further lines named after it hold a
+// house number, box or route on most of the records that fill them; -1
+// without one.
+int addressByLineNames(const std::vector<std::string>& names, const FieldRoles& roles,
+                       const std::vector<std::vector<std::string>>& records);
 // The same in a list without names, from its first records: the fields
 // between the address field and the city, which is the last field before the
 // ZIP code that holds more than a state's two letters.

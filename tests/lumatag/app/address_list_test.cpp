@@ -811,6 +811,46 @@ TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
         }
 }
 
+// Without ADDRESS among the names, the first field named as the first of the
+// address lines is the address where its lines hold streets, boxes or routes
+// on most records; a column of street names without their numbers is not.
+TEST(AddressListGuess, AnAddressNamedAsItsFirstLineIsTheAddressWhereItHoldsStreets) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> records;
+        int address;
+    };
+    const std::vector<Case> cases = {
+        {"Address Line 1",
+         {"NAME", "Address Line 1", "Address Line 2", "CITY", "ZIP"},
+         {{"A", "12 MAIN ST", "", "X", "18104"}, {"B", "PO BOX 7", "", "X", "18104"}},
+         1},
+        {"the firm above the street",
+         {"NAME", "Address 1", "Address 2", "CITY", "ZIP"},
+         {{"A", "ACME INC", "12 MAIN ST", "X", "18104"},
+          {"B", "KEY BANK", "4 ELM RD", "X", "18104"}},
+         1},
+        {"Street Address after an e-mail address",
+         {"NAME", "EMAIL ADDRESS", "Street Address", "CITY", "ZIP"},
+         {{"A", "a@b.com", "12 MAIN ST", "X", "18104"}, {"B", "b@b.com", "4 ELM RD", "X", "18104"}},
+         2},
+        {"street names without their numbers",
+         {"NAME", "NUMBER", "STREET", "CITY", "ZIP"},
+         {{"A", "12", "MAIN ST", "X", "18104"}, {"B", "4", "ELM RD", "X", "18104"}},
+         -1},
+        {"a third line only",
+         {"NAME", "ADDRESS 3", "CITY", "ZIP"},
+         {{"A", "12 MAIN ST", "X", "18104"}, {"B", "4 ELM RD", "X", "18104"}},
+         -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(addressByLineNames(
+                      c.names, rolesOf({.zip9 = static_cast<int>(c.names.size()) - 1}), c.records),
+                  c.address)
+            << c.what;
+}
+
 // A +4 field goes by more names than ZIP4 in the lists offices keep; beside
 // it the named ZIP field is the first five. "ZIP+4" names the whole ZIP
 // code.
