@@ -69,6 +69,13 @@ std::string addressListMessage::serialFieldTooShort(int width) {
            std::to_string(width) + " characters.";
 }
 
+std::string addressListMessage::memoField(const std::string& name) {
+    return "The field " + name +
+           " is a memo field: Lumatag cannot read its text, which dBase keeps in the memo file "
+           "beside the list, so it would barcode the place of each text instead. Copy the field "
+           "into a character field of the list and choose that one.";
+}
+
 std::string addressListMessage::couldNotRead(const std::string& path) {
     if (std::string missing = zalvort::input::missingListMessage(path); !missing.empty())
         return missing;
@@ -111,6 +118,16 @@ void guessFromNames(const std::vector<std::string>& rawNames, FieldRoles& roles)
                 if (names[i] == name) roles[role] = static_cast<int>(i);
     };
     apply({"ZIP4"}, Role::zip4);
+    // The +4 in the other spellings lists give it ("ZIP_4", "Zip-4", "PLUS
+    // 4", "+4"); "ZIP+4" names the whole ZIP code.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string letters;
+        for (char c : names[i])
+            if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) letters += c;
+        const std::string_view name = platform::text::trimmed(names[i]);
+        if (name != "ZIP+4" && (letters == "ZIP4" || letters == "PLUS4" || name == "+4"))
+            roles[Role::zip4] = static_cast<int>(i);
+    }
     apply({"ZIP+4"}, Role::zip9);
     apply({"ZIP5"}, Role::zip5);
     apply({"OWNERZIP", "TAXPAYERZIP"}, Role::zip9);
@@ -282,34 +299,69 @@ std::string_view nextWord(std::string_view& rest) {
     return word;
 }
 
-// Whether an upper-case line, blanks around it aside, is a unit alone: a
-// designator and its number ("APT 4", "STE. 200", "SUITE #200", "# 12",
-// "APT NO. 5"), or a designator that needs none standing alone ("REAR").
-bool isUpperUnitLine(std::string_view line) {
-    std::string_view rest = line;
-    std::string_view word = nextWord(rest);
-    if (word.empty()) return false;
-    std::string_view designator = word, unit;
+// A word of a unit line without the comma or point that may end it ("BLDG
+// 2, STE 300", "SUITE 100.").
+std::string_view withoutEndMark(std::string_view word) {
+    if (word.size() > 1 && (word.back() == ',' || word.back() == '.')) word.remove_suffix(1);
+    return word;
+}
+
+// The designator a word of a unit line is or begins with ("APT", "STE" of
+// "STE.", "#" of "#12", "APT" of "APT#12"), with the number after its "#";
+// no designator where the word is none.
+struct DesignatorWord {
+    std::string_view designator;
+    std::string_view unit;
+};
+
+DesignatorWord designatorWord(std::string_view word) {
+    DesignatorWord d{word, {}};
     // "#12", "APT#12": the number may follow a "#" without a blank.
     if (const std::size_t hash = word.find('#'); hash != std::string_view::npos) {
-        designator = hash == 0 ? word.substr(0, 1) : word.substr(0, hash);
-        unit = word.substr(hash + 1);
+        d.designator = hash == 0 ? word.substr(0, 1) : word.substr(0, hash);
+        d.unit = word.substr(hash + 1);
     }
-    if (designator.size() > 1 && designator.back() == '.') designator.remove_suffix(1);
-    if (std::find(unitDesignators.begin(), unitDesignators.end(), designator) ==
+    d.designator = withoutEndMark(d.designator);
+    if (std::find(unitDesignators.begin(), unitDesignators.end(), d.designator) ==
         unitDesignators.end())
-        return false;
-    if (unit.empty()) {
-        unit = nextWord(rest);
-        // "APT NO. 5", "STE # 200": the number comes after.
-        if (unit == "NO" || unit == "NO." || unit == "#") unit = nextWord(rest);
-        if (unit.size() > 1 && unit.front() == '#') unit.remove_prefix(1);
+        return {};
+    return d;
+}
+
+// Takes one unit off the front of an upper-case line: a designator and its
+// number ("APT 4", "STE. 200", "SUITE #200", "# 12", "APT NO. 5"), or a
+// designator that needs none ("REAR") at the end of the line. False where
+// the words there are no unit.
+bool takeUnit(std::string_view& rest) {
+    const DesignatorWord d = designatorWord(nextWord(rest));
+    if (d.designator.empty()) return false;
+    if (!d.unit.empty()) return isUnitNumber(withoutEndMark(d.unit));
+    std::string_view after = rest;
+    std::string_view unit = nextWord(after);
+    // "APT NO. 5", "STE # 200": the number comes after.
+    if (unit == "NO" || unit == "NO." || unit == "#") unit = nextWord(after);
+    if (unit.size() > 1 && unit.front() == '#') unit.remove_prefix(1);
+    if (isUnitNumber(withoutEndMark(unit))) {
+        rest = after;
+        return true;
     }
-    if (!nextWord(rest).empty()) return false;
-    if (unit.empty())
-        return std::find(std::begin(designatorsAlone), std::end(designatorsAlone), designator) !=
+    // A designator that needs no number ends the line ("BLDG A REAR"): one
+    // before other words names a firm or an addressee ("FRONT OFFICE").
+    return rest.find_first_not_of(' ') == std::string_view::npos &&
+           std::find(std::begin(designatorsAlone), std::end(designatorsAlone), d.designator) !=
                std::end(designatorsAlone);
-    return isUnitNumber(unit);
+}
+
+// Whether an upper-case line, blanks around it aside, holds units alone: one
+// ("APT 4", "REAR") or several ("BLDG 2 STE 300", "BLDG 2, STE 300"). A
+// word that is no unit makes it a firm's or addressee's line ("KEY BANK",
+// "PIER 1 IMPORTS", "FRONT DESK").
+bool isUpperUnitLine(std::string_view line) {
+    std::string_view rest = line;
+    do {
+        if (!takeUnit(rest)) return false;
+    } while (rest.find_first_not_of(' ') != std::string_view::npos);
+    return true;
 }
 
 }  // namespace
@@ -354,8 +406,8 @@ namespace {
 // The names a box goes by, written without their points and blanks
 // ("P.O.B. 12" is POB 12), and those of the routes that hold one.
 constexpr std::string_view boxNames[] = {
-    "POBOX",   "POSTOFFICEBOX", "POB",        "BOX",      "BX",  "DRAWER",
-    "LOCKBOX", "CALLERBOX",     "FIRMCALLER", "APARTADO", "BIN",
+    "POBOX",   "POSTOFFICEBOX", "POB",    "BOX",        "BX",       "DRAWER",
+    "LOCKBOX", "CALLERBOX",     "CALLER", "FIRMCALLER", "APARTADO", "BIN",
 };
 constexpr std::string_view routeNames[] = {
     "RR", "RT", "RTE", "ROUTE", "RFD", "STARROUTE", "STARRT", "STARRTE", "HC", "HCR",
@@ -528,6 +580,34 @@ std::vector<int> addressLinesByNames(const std::vector<std::string>& names,
             lines.push_back(static_cast<int>(f));
     }
     return lines;
+}
+
+int addressByLineNames(const std::vector<std::string>& names, const FieldRoles& roles,
+                       const std::vector<std::vector<std::string>>& records) {
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        const LineName name = lineNameOf(names[f]);
+        if (name.number > 1 || playsARole(roles, f) ||
+            std::find(std::begin(addressLineStems), std::end(addressLineStems), name.stem) ==
+                std::end(addressLineStems))
+            continue;
+        FieldRoles named = roles;
+        named[Role::address] = static_cast<int>(f);
+        const std::vector<int> lines = addressLinesByNames(names, named);
+        std::size_t filled = 0, streets = 0;
+        for (const auto& record : records) {
+            bool any = false, street = false;
+            for (int line : lines) {
+                const auto at = static_cast<std::size_t>(line);
+                if (at >= record.size() || platform::text::trimmed(record[at]).empty()) continue;
+                any = true;
+                street = street || isStreetLine(record[at]);
+            }
+            filled += any;
+            streets += street;
+        }
+        if (streets * 2 > filled) return static_cast<int>(f);
+    }
+    return -1;
 }
 
 std::vector<int> addressLinesByValues(const std::vector<std::vector<std::string>>& records,
@@ -850,6 +930,22 @@ std::vector<RoleFault> checkRoles(const FieldRoles& r, const AddressList& list,
     const bool noPlace = r[Role::address] < 0 && r[Role::dp] < 0;
     const bool noZip = (r[Role::zip9] < 0 && (r[Role::zip5] < 0 || r[Role::zip4] < 0)) ||
                        wholeZipWithoutPlus4(list, r);
+    // The fields read for the barcode hold their values in the table itself.
+    if (std::find(list.dbfMemoFields.begin(), list.dbfMemoFields.end(), true) !=
+        list.dbfMemoFields.end()) {
+        std::vector<int> read = addressLineFields(list, r);
+        for (Role role : {Role::zip9, Role::zip5, Role::zip4, Role::dp, Role::OEL})
+            read.push_back(r[role]);
+        for (int field : read) {
+            const auto f = static_cast<std::size_t>(field);
+            if (field >= 0 && f < list.dbfMemoFields.size() && list.dbfMemoFields[f]) {
+                fail(addressListMessage::memoField(
+                         f < list.fieldList.size() ? list.fieldList[f] : std::to_string(field + 1)),
+                     MessageKind::Error);
+                return faults;
+            }
+        }
+    }
 
     if (!intelligentMail(prefs)) {
         if (noPlace) fail(std::string(addressListMessage::needDeliveryPoint), MessageKind::Warning);
@@ -951,6 +1047,8 @@ void openDbase(AddressList& list, platform::ui::Ui& ui) {
     list.fields = static_cast<int>(dbf->fieldCount());
     list.records = static_cast<int>(dbf->recordCount());
     list.dbfFieldWidths = dbf->fieldWidths();
+    for (std::size_t f = 0; f < dbf->fieldCount(); ++f)
+        list.dbfMemoFields.push_back(dbf->isMemo(f));
     list.fieldNames = dbf->fieldNames();
     for (std::string name : dbf->descriptorNames()) {
         const auto zero = name.find('\0');
@@ -1074,9 +1172,9 @@ struct Guess {
 
 Guess guessRoles(const AddressList& list, const TextList& prefs) {
     FieldRoles roles;
-    if (!list.fieldNames.empty() && list.listFileType != listType::tab &&
-        list.listFileType != listType::comma)
-        guessFromNames(list.fieldNames, roles);
+    const bool hasNames = !list.fieldNames.empty() && list.listFileType != listType::tab &&
+                          list.listFileType != listType::comma;
+    if (hasNames) guessFromNames(list.fieldNames, roles);
     if (!namesSuffice(roles, prefs)) {
         // The street is told by more records than the other roles: a sorted
         // list may begin with boxes and routes, and a second address line
@@ -1095,6 +1193,12 @@ Guess guessRoles(const AddressList& list, const TextList& prefs) {
         // A list of one address has no second sample to agree with the first:
         // its only record decides.
         if (records.size() < 2) samples[1] = samples[2] = samples[0];
+        // An address named as the first of its lines ("Address Line 1",
+        // "Street Address") whose lines hold streets on most records answers
+        // where the piece goes as ADDRESS does; a column named STREET that
+        // holds the street's name without its number does not.
+        if (hasNames && roles[Role::address] < 0)
+            roles[Role::address] = addressByLineNames(list.fieldNames, roles, samples);
         const bool addressNamed = roles[Role::address] >= 0;
         guessFromValues(samples, prefs, list.listFileType == listType::bar, roles);
         // The records whose street is on a lower line (below a C/O, ATTN or

@@ -77,6 +77,9 @@ std::string serialFieldTooShort(int width);
 // The refusal of a list another program holds; every other failure to read
 // says its own reason.
 std::string couldNotRead(const std::string& path);
+// A dBase memo field chosen for a role lumatag reads: its bytes are where the
+// text stands in the memo file, which lumatag does not read.
+std::string memoField(const std::string& name);
 }  // namespace addressListMessage
 
 // The list as this run opened it, for the field dialog and the barcode writer.
@@ -88,6 +91,7 @@ struct AddressList {
     std::string accessTableName;        // "[" + name + "]"
     int accessTableIndex = -1;          // its position among the user tables
     std::vector<int> dbfFieldWidths;    // dBase: the width of each field
+    std::vector<bool> dbfMemoFields;    // dBase: whether each field is a memo
     std::vector<int> accessTextWidths;  // Access: characters of each text column, 0 for others
     std::unique_ptr<platform::tables::RecordSource> source;
     std::vector<std::string> fieldNames;  // what the name guess reads
@@ -164,6 +168,13 @@ int firstAddressLine(const std::vector<std::vector<std::string>>& records, const
 // with a higher number); nothing when there is no address field.
 std::vector<int> addressLinesByNames(const std::vector<std::string>& names,
                                      const FieldRoles& roles);
+// In a list whose names give no ADDRESS, the first field named as an address
+// line of its own or the first of several ("Address 1", "Address Line 1",
+// "Street Address"), where it and the further lines named after it hold a
+// house number, box or route on most of the records that fill them; -1
+// without one.
+int addressByLineNames(const std::vector<std::string>& names, const FieldRoles& roles,
+                       const std::vector<std::vector<std::string>>& records);
 // The same in a list without names, from its first records: the fields
 // between the address field and the city, which is the last field before the
 // ZIP code that holds more than a state's two letters.

@@ -90,11 +90,13 @@ void DbaseRecordSource::checkLayout() {
     widths_.clear();
     offsets_.clear();
     wholeNumbers_.clear();
+    memos_.clear();
     std::size_t sum = 0;
     for (std::size_t f = 0; f < fieldCount_; ++f) {
         int width = static_cast<unsigned char>(bytes_[32 + 32 * f + 16]);
         const char type = bytes_[32 + 32 * f + 11];
         wholeNumbers_.push_back((type == 'N' || type == 'F') && bytes_[32 + 32 * f + 17] == 0);
+        memos_.push_back(type == 'M');
         widths_.push_back(width);
         offsets_.push_back(sum);
         sum += static_cast<std::size_t>(width);

@@ -62,6 +62,9 @@ class DbaseRecordSource : public WritableRecordSource {
     // A numeric field without decimals: another dBase program may store its
     // numbers right-aligned, without the zeros in front.
     bool holdsWholeNumbers(std::size_t field) const override;
+    // A memo field (type M): its bytes are only where its text stands in the
+    // memo file beside the table, never the text itself.
+    bool isMemo(std::size_t field) const { return field < memos_.size() && memos_[field]; }
 
     // Changes a field's bytes in memory: the value, then blanks to the field's
     // width. The deletion flag and every other field stay as they are.
@@ -84,6 +87,7 @@ class DbaseRecordSource : public WritableRecordSource {
     std::vector<int> widths_;
     std::vector<std::size_t> offsets_;  // of each field inside a record, after the flag
     std::vector<bool> wholeNumbers_;
+    std::vector<bool> memos_;
     bool checked_ = false;
 };
 

@@ -951,34 +951,28 @@ std::map<std::string, std::string> XlsxSheet::movedParts(
 
     // Notes move with their cells: the comment, its thread, and the box that
     // shows it, which keeps its place beside the cell.
-    for (const auto& part : notes) {
-        bool changed = false;
-        eachElement(part->doc, [&](pugi::xml_node comment) {
-            if (!is(comment, "comment")) return;
-            std::uint32_t column = 0, row = 0;
-            if (!parseCellReference(comment.attribute("ref").value(), column, row))
-                refuse(std::string("a note on the cell \"") + comment.attribute("ref").value() +
-                       "\", which is none");
-            if (!moves(row)) return;
-            comment.attribute("ref").set_value(cellReference(column, newRow[row - first]).c_str());
-            changed = true;
-        });
-        if (changed) moved[part->name] = serialized(part->doc);
-    }
-    for (const auto& part : threads) {
-        bool changed = false;
-        eachElement(part->doc, [&](pugi::xml_node comment) {
-            if (!is(comment, "threadedComment")) return;
-            std::uint32_t column = 0, row = 0;
-            if (!parseCellReference(comment.attribute("ref").value(), column, row))
-                refuse(std::string("a note on the cell \"") + comment.attribute("ref").value() +
-                       "\", which is none");
-            if (!moves(row)) return;
-            comment.attribute("ref").set_value(cellReference(column, newRow[row - first]).c_str());
-            changed = true;
-        });
-        if (changed) moved[part->name] = serialized(part->doc);
-    }
+    // The `element`s of `parts` (a note or a thread's comment each) moved by
+    // the cell they name.
+    const auto moveNotes = [&](const std::vector<std::unique_ptr<Part>>& parts,
+                               const char* element) {
+        for (const auto& part : parts) {
+            bool changed = false;
+            eachElement(part->doc, [&](pugi::xml_node comment) {
+                if (!is(comment, element)) return;
+                std::uint32_t column = 0, row = 0;
+                if (!parseCellReference(comment.attribute("ref").value(), column, row))
+                    refuse(std::string("a note on the cell \"") + comment.attribute("ref").value() +
+                           "\", which is none");
+                if (!moves(row)) return;
+                comment.attribute("ref").set_value(
+                    cellReference(column, newRow[row - first]).c_str());
+                changed = true;
+            });
+            if (changed) moved[part->name] = serialized(part->doc);
+        }
+    };
+    moveNotes(notes, "comment");
+    moveNotes(threads, "threadedComment");
     for (const auto& part : boxes) {
         bool changed = false;
         eachElement(part->doc, [&](pugi::xml_node data) {

@@ -2,6 +2,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zalvort/input/list_types.h"
@@ -108,6 +109,79 @@ inline std::string officeList(int count, const OfficeListStyle& style) {
     if (style.names) text += line(officeListNames, number++);
     for (int i = 0; i < count; ++i) text += line(officeRecord(i), number++);
     return text;
+}
+
+// An office list in a style of an office program, and the same list written
+// whole, as read and rewritten alike.
+struct OfficeListCase {
+    const char* what;
+    OfficeListStyle style, whole;
+    int records;
+    // Records 0 and 1 left out, so that line 2 holds record 2, which has no
+    // phone.
+    bool noPhoneOnLine2 = false;
+};
+
+// The comma style with the address of line 11 in two lines, `cellBreak`
+// between them.
+inline OfficeListStyle officeCellStyle(std::string cellBreak) {
+    OfficeListStyle style;
+    style.cellLine = 11;
+    style.cellBreak = std::move(cellBreak);
+    return style;
+}
+
+// Lists as office programs write them: a spreadsheet's lines without the
+// separators of empty last cells (comma and tab), a bar list with a bar only
+// between fields whose lines without a phone end with the bar before it (also
+// on line 2), and a cell of two lines in a comma list, and in a tab list among
+// lines without the separators of empty last cells.
+inline std::vector<OfficeListCase> officeListCases() {
+    const OfficeListStyle tab{'\t', false};
+    const OfficeListStyle bar{'|'};
+    OfficeListStyle barsAfter{'|'};
+    barsAfter.barsAfter = true;
+    auto shortFrom = [](OfficeListStyle style, std::size_t line) {
+        style.shortFrom = line;
+        return style;
+    };
+    auto tabCell = [](OfficeListStyle style, std::string cellBreak) {
+        style.cellLine = 11;
+        style.cellBreak = std::move(cellBreak);
+        return style;
+    };
+    return {
+        {"comma, short lines after line 17", shortFrom({}, 18), {}, 300},
+        {"tab, short lines after line 17", shortFrom(tab, 18), tab, 300},
+        {"bar, bars between fields, a phone on line 2", bar, barsAfter, 300},
+        {"bar, bars between fields, no phone on line 2", bar, barsAfter, 300, true},
+        {"comma, a cell of two lines", officeCellStyle("\r\n"), officeCellStyle(" "), 150},
+        {"tab, a cell of two lines among short lines", tabCell(shortFrom(tab, 3), "\r\n"),
+         tabCell(tab, " "), 150},
+    };
+}
+
+// The list of case `c` written in `style` (its own or its whole one).
+inline std::string officeListOf(const OfficeListCase& c, const OfficeListStyle& style) {
+    std::string text = officeList(c.records, style);
+    if (c.noPhoneOnLine2) {
+        const std::size_t second = text.find("\r\n") + 2;
+        text.erase(second, text.find("\r\n", second) + 2 - second);
+        text.erase(second, text.find("\r\n", second) + 2 - second);
+    }
+    return text;
+}
+
+// The office record that `fields` read back from a list in `style` hold, by
+// the number in its name: with the cell's second line where the address has
+// one.
+inline std::vector<std::string> officeRecordRead(const std::vector<std::string>& fields,
+                                                 const OfficeListStyle& style) {
+    const int i = std::stoi(fields[0].substr(fields[0].find(' ') + 1));
+    std::vector<std::string> record = officeRecord(i);
+    if (style.cellLine > 0 && fields[1].ends_with("Rear entrance"))
+        record[1] += style.cellBreak + "Rear entrance";
+    return record;
 }
 
 // A PAVE test file of `count` addresses in Albany: a header line, then

@@ -31,6 +31,9 @@ bool among(std::string_view code, std::initializer_list<std::string_view> codes)
 
 enum Total { T5B, T3B, TAB, TMB, T5D, T3D, TAD, TMD, TSCF, TNDC, TBS, TBB, totalCount };
 
+// Where the rows of a zone report page begin, under its heading.
+constexpr double zoneBodyTop = 162;
+
 // A price column: where a cell's pieces are drawn and which total they add to.
 struct PriceColumn {
     double x;
@@ -706,7 +709,7 @@ double QualReport::uspsReportHeader(std::string_view report) {
     text(125, 142, "Zone");
     right(250, 142, "Pieces");
     setStyle(false);
-    return 162;
+    return zoneBodyTop;
 }
 
 std::optional<double> QualReport::beginUspsReport(std::string_view report) {
@@ -910,8 +913,11 @@ void QualReport::zoneReport() {
 
 void QualReport::zoneSummary(double y) {
     y += 28;
-    // Everything down to the closing rule 196 pt below, and its pen.
-    room(y, 198, [&] { return uspsReportHeader("Zone"); });
+    const auto header = [&] { return uspsReportHeader("Zone"); };
+    // Everything down to the closing rule 196 pt below, and its pen; on a
+    // page too short for all of it, as much as a page holds, and the rows go
+    // on to the next page.
+    room(y, std::min(198.0, canvas_.pageHeight() - zoneBodyTop), header);
     if (run_.stopPrinting) return;
     setStyle(true);
     text(36, y, "Zone Summary");
@@ -929,6 +935,8 @@ void QualReport::zoneSummary(double y) {
     long long sum = 0;
     for (const Row& row : rows) {
         y += 14;
+        room(y, 14, header);
+        if (run_.stopPrinting) return;
         const int pieces = rates_.zoneCount(row.zone);
         sum += pieces;
         text(36, y, row.label);
@@ -937,6 +945,9 @@ void QualReport::zoneSummary(double y) {
         setStyle(false);
     }
     y += 14;
+    // The total, the warning beside it and the closing rule stay together.
+    room(y, 44, header);
+    if (run_.stopPrinting) return;
     setStyle(true);
     std::string label;
     if (among(code_, {"PAL", "PAF"})) {

@@ -168,6 +168,7 @@ TEST(AddressListGuess, AStreetLineIsAHouseNumberBoxOrRouteAndNoUnit) {
         {"FIRM CALLER 22", true, false, false},
         {"APARTADO 140", true, false, false},
         {"BIN 4", true, false, false},
+        {"CALLER 1009", true, false, false},
         {"RT 1 BOX 5", true, false, false},
         {"ROUTE 1 BOX 5", true, false, false},
         {"RFD 3 BOX 12", true, false, false},
@@ -195,6 +196,13 @@ TEST(AddressListGuess, AStreetLineIsAHouseNumberBoxOrRouteAndNoUnit) {
         {"LOBBY", false, true, false},
         {"PH", false, true, false},
         {"BSMT", false, true, false},
+        // Several units on one line, and a comma or point after a unit.
+        {"BLDG 2 STE 300", false, true, false},
+        {"Bldg 2, Ste 300", false, true, false},
+        {"STE 300 BLDG A", false, true, false},
+        {"BLDG A REAR", false, true, false},
+        {"Suite 100.", false, true, false},
+        {"Apt 4,", false, true, false},
         // A unit word with more words after it names a firm or an addressee.
         {"OFFICE OF ADMISSIONS", false, false, false},
         {"DEPT OF REVENUE", false, false, false},
@@ -207,6 +215,11 @@ TEST(AddressListGuess, AStreetLineIsAHouseNumberBoxOrRouteAndNoUnit) {
         {"FRONT DESK", false, false, false},
         {"OFFICE MANAGER", false, false, false},
         {"OFFICE DEPOT", false, false, false},
+        {"SUITE 200 PARTNERS LLC", false, false, false},
+        {"FL 3 DESIGN GROUP", false, false, false},
+        {"BLDG 2 STE 300 ANNEX", false, false, false},
+        {"REAR ENTRANCE", false, false, false},
+        {"FRONT OFFICE", false, false, false},
         // A first word with a digit that is no house number.
         {"7-ELEVEN STORE 1034", false, false, false},
         {"1ST NATIONAL BANK", false, false, false},
@@ -288,6 +301,10 @@ TEST(AddressListGuess, TheDeliveryLineIsTheLastLineWithAHouseNumberBoxOrRoute) {
         {{"BLDG A", "846 N MAIN ST", "STE 300"}, "846 N MAIN ST BLDG A STE 300"},
         {{"846 N MAIN ST", "REAR"}, "846 N MAIN ST REAR"},
         {{"846 N MAIN ST", "ATTN JOHN", "STE 300"}, "846 N MAIN ST"},
+        {{"846 N MAIN ST", "BLDG 2, STE 300"}, "846 N MAIN ST BLDG 2, STE 300"},
+        {{"846 N MAIN ST", "Suite 100."}, "846 N MAIN ST Suite 100."},
+        {{"SUITE 200 PARTNERS LLC", "846 N MAIN ST"}, "846 N MAIN ST"},
+        {{"846 N MAIN ST", "CALLER 1009"}, "CALLER 1009"},
         // The lines of one value are lines of the address, whatever ends them.
         {{"846 N MAIN ST\nAPT 12"}, "846 N MAIN ST APT 12"},
         {{"846 N MAIN ST\r\nBLDG A\rSTE 300"}, "846 N MAIN ST BLDG A STE 300"},
@@ -707,7 +724,9 @@ TEST(AddressListGuess, ASampleTakesAFieldOnlyWhenItPassesItsTest) {
 // column of ages, store numbers or class years beside a named ADDRESS and ZIP
 // is no delivery point and no +4, in every kind of list that has names. A ZIP
 // field of five digits without a +4 field stops the road with the ZIP code
-// message. A ZIP field the names do not tell is still found by its values.
+// message. A ZIP field the names do not tell is still found by its values;
+// an address named as the first of its lines ("Address Line 1", "Street
+// Address") is named as much as ADDRESS is.
 TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
     const char* const streets[] = {"12 MAIN ST", "PO BOX 77", "4 ELM RD", "980 OAK AVE"};
     const char* const zips[] = {"18104-1234", "18015-0077", "18042-4321", "18101-0980"};
@@ -717,6 +736,7 @@ TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
         const char* extraName;
         std::string (*extra)(std::size_t record);
         bool fiveDigitZips;  // no roles written: the ZIP code message
+        const char* addressName = "ADDRESS";
     };
     const std::vector<Case> cases = {
         {"ages", "ZIP", "AGE", [](std::size_t r) { return std::to_string(18 + 23 * r % 78); },
@@ -727,6 +747,15 @@ TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
          [](std::size_t r) { return std::to_string(18 + 23 * r % 78); }, false},
         {"class years beside 5-digit ZIP codes", "ZIP", "CLASS YEAR",
          [](std::size_t r) { return std::to_string(1960 + 7 * r); }, true},
+        {"ages beside Address Line 1", "Zip Code", "Age",
+         [](std::size_t r) { return std::to_string(18 + 23 * r % 78); }, false, "Address Line 1"},
+        {"store numbers beside Street Address", "ZIP", "STORE",
+         [](std::size_t r) { return std::to_string(r % 2 ? 40 + r : 310 + r); }, false,
+         "Street Address"},
+        {"ages beside Address 1", "ZIP", "AGE",
+         [](std::size_t r) { return std::to_string(18 + 23 * r % 78); }, false, "Address 1"},
+        {"ages beside Mailing Address", "ZIP", "AGE",
+         [](std::size_t r) { return std::to_string(18 + 23 * r % 78); }, false, "Mailing Address"},
     };
     enum class Kind { Merge, Bar, Sheet, Dbase };
     const std::pair<Kind, const char*> kinds[] = {{Kind::Merge, "l.csv"},
@@ -736,8 +765,10 @@ TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
     for (const Case& c : cases)
         for (const auto& [kind, file] : kinds) {
             SCOPED_TRACE(std::string(c.name) + " in " + file);
-            const std::vector<std::string> names = {"NAME",  "ADDRESS", "CITY",
-                                                    "STATE", c.zipName, c.extraName};
+            // A dBase field name holds at most 10 characters.
+            if (kind == Kind::Dbase && std::string_view(c.addressName).size() > 10) continue;
+            const std::vector<std::string> names = {"NAME",  c.addressName, "CITY",
+                                                    "STATE", c.zipName,     c.extraName};
             std::vector<std::vector<std::string>> rows;
             for (std::size_t r = 0; r < 8; ++r)
                 rows.push_back({"NAME " + std::to_string(r), streets[r % 4], "ALLENTOWN", "PA",
@@ -778,6 +809,123 @@ TEST(AddressListGuess, TheValuesFillOnlyWhatTheNamesLeftOpen) {
             }
             EXPECT_EQ(*f.written, rolesOf({.zip9 = 4, .address = 1}));
         }
+}
+
+// Without ADDRESS among the names, the first field named as the first of the
+// address lines is the address where its lines hold streets, boxes or routes
+// on most records; a column of street names without their numbers is not.
+TEST(AddressListGuess, AnAddressNamedAsItsFirstLineIsTheAddressWhereItHoldsStreets) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> records;
+        int address;
+    };
+    const std::vector<Case> cases = {
+        {"Address Line 1",
+         {"NAME", "Address Line 1", "Address Line 2", "CITY", "ZIP"},
+         {{"A", "12 MAIN ST", "", "X", "18104"}, {"B", "PO BOX 7", "", "X", "18104"}},
+         1},
+        {"the firm above the street",
+         {"NAME", "Address 1", "Address 2", "CITY", "ZIP"},
+         {{"A", "ACME INC", "12 MAIN ST", "X", "18104"},
+          {"B", "KEY BANK", "4 ELM RD", "X", "18104"}},
+         1},
+        {"Street Address after an e-mail address",
+         {"NAME", "EMAIL ADDRESS", "Street Address", "CITY", "ZIP"},
+         {{"A", "a@b.com", "12 MAIN ST", "X", "18104"}, {"B", "b@b.com", "4 ELM RD", "X", "18104"}},
+         2},
+        {"street names without their numbers",
+         {"NAME", "NUMBER", "STREET", "CITY", "ZIP"},
+         {{"A", "12", "MAIN ST", "X", "18104"}, {"B", "4", "ELM RD", "X", "18104"}},
+         -1},
+        {"a third line only",
+         {"NAME", "ADDRESS 3", "CITY", "ZIP"},
+         {{"A", "12 MAIN ST", "X", "18104"}, {"B", "4 ELM RD", "X", "18104"}},
+         -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(addressByLineNames(
+                      c.names, rolesOf({.zip9 = static_cast<int>(c.names.size()) - 1}), c.records),
+                  c.address)
+            << c.what;
+}
+
+// A +4 field goes by more names than ZIP4 in the lists offices keep; beside
+// it the named ZIP field is the first five. "ZIP+4" names the whole ZIP
+// code.
+TEST(AddressListGuess, ThePlus4FieldIsNamedInTheSpellingsListsUse) {
+    const std::vector<std::pair<const char*, Roles>> cases = {
+        {"ZIP_4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"Zip-4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"ZIP 4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"PLUS4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"Plus 4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"+4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+        {"ZIP4", {.zip5 = 4, .zip4 = 5, .address = 1}},
+    };
+    const char* const zips[] = {"18104-1234", "18015-0077", "18042-4321", "18101-0980"};
+    for (const auto& [plus4, roles] : cases) {
+        SCOPED_TRACE(plus4);
+        RoadFixture f({{1, "0"}, {2, "1"}});
+        std::string bytes =
+            zvtest::textLine(',', {"NAME", "ADDRESS", "CITY", "STATE", "ZIP", plus4}) + "\r\n";
+        for (std::size_t r = 0; r < 8; ++r) {
+            const std::string zip = zips[r % 4];
+            bytes += zvtest::textLine(
+                         ',', {"NAME " + std::to_string(r), std::to_string(12 + r) + " MAIN ST",
+                               "ALLENTOWN", "PA", zip.substr(0, 5), zip.substr(6)}) +
+                     "\r\n";
+        }
+        f.write("l.csv", bytes);
+        f.arguments({(f.dir / "l.csv").string(), "NOSTOP"});
+        RoadContext road = f.context();
+        openAddressList(road);
+        if (!f.written) {
+            for (const auto& shown : f.ui.shown()) ADD_FAILURE() << shown.text;
+            continue;
+        }
+        EXPECT_EQ(*f.written, rolesOf(roles));
+    }
+}
+
+// A dBase memo field holds only where its text stands in the memo file: a
+// role read for the barcodes stops the road there, naming the field, before
+// anything is written; a memo the barcodes do not read is no matter.
+TEST(AddressListGuess, AMemoFieldReadForTheBarcodesStopsTheRoad) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"ADDRESS", true}, {"ADDRESS2", true}, {"ZIP", true}, {"NOTES", false}};
+    for (const auto& [memo, stops] : cases) {
+        SCOPED_TRACE(memo);
+        std::vector<zvtest::DbaseField> fields = {
+            {"NAME", 12}, {"ADDRESS", 16}, {"ADDRESS2", 10}, {"CITY", 10},
+            {"ZIP", 10},  {"NOTES", 10},   {"BARCODE", 65},  {"SERIAL", 9}};
+        for (auto& field : fields)
+            if (field.name == memo) field = {field.name, 10, 'M'};
+        std::vector<zvtest::DbaseRecord> records;
+        for (int r = 0; r < 4; ++r)
+            records.push_back(
+                {{"NAME " + std::to_string(r), std::to_string(12 + r) + " MAIN ST", "", "ALLENTOWN",
+                  "18104-1234", std::string(9, ' ') + std::to_string(r + 1)}});
+        for (auto& record : records)
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                if (fields[f].type == 'M' && f < record.values.size())
+                    record.values[f] = std::string(9, ' ') + "1";
+        RoadFixture f;
+        f.write("l.dbf", zvtest::dbaseBytes(fields, records));
+        const fs::path list = f.dir / "l.dbf";
+        const std::string before = platform::text::readFileBytes(list);
+        f.arguments({list.string(), "NOSTOP"});
+        RoadContext road = f.context();
+        openAddressList(road);
+        if (stops) {
+            EXPECT_FALSE(f.written);
+            EXPECT_TRUE(f.ui.sawMessageContaining(addressListMessage::memoField(memo)));
+            EXPECT_EQ(platform::text::readFileBytes(list), before);
+        } else {
+            EXPECT_TRUE(f.written);
+        }
+    }
 }
 
 struct OpenCase {

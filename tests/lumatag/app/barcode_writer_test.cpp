@@ -103,9 +103,15 @@ struct Writer : RoadFixture {
     // there. No customer has a 9-digit ZIP code; the employees in the USA
     // have one in their postal code and extension.
     std::optional<AddressList> accessList(const std::string& table = "Customers") {
-        const fs::path fixture = fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
-        if (!fs::exists(fixture)) return std::nullopt;
-        return workbookList(fixture, false, table);
+        if (!fs::exists(accessFixture())) return std::nullopt;
+        return workbookList(accessFixture(), false, table);
+    }
+    static fs::path accessFixture() {
+        return fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb";
+    }
+    // Why a case on the Access fixture cannot run here.
+    static std::string noAccessFixture() {
+        return "no Access fixture at " + accessFixture().string();
     }
     static int column(const AddressList& list, const std::string& name) {
         const auto& f = list.fieldNames;
@@ -1196,11 +1202,15 @@ TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) 
                           .barcode = Writer::column(l, "Title")};
          }},
     };
+    std::string skippedCases;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Writer f(c.prefs);
         std::optional<AddressList> opened = c.open(f);
-        if (!opened) continue;  // the Access fixtures are not there
+        if (!opened) {
+            skippedCases = std::string(c.what) + ": " + Writer::noAccessFixture();
+            continue;
+        }
         AddressList& list = *opened;
         const std::string before = f.read(list.listFileName);
         list.lock = std::make_shared<platform::text::ListLock>(
@@ -1217,6 +1227,7 @@ TEST(BarcodeRoads, AProgramWaitingForTheListGoesOnWhileTheClosingMessageIsOpen) 
         EXPECT_EQ(other.hold().identity(), platform::text::identityOf(list.listFileName));
         EXPECT_EQ(f.read(list.listFileName) != before, c.intoList);
     }
+    if (!skippedCases.empty()) ZV_SKIP_FOR_WANT_OF(skippedCases);
 }
 
 TEST(BarcodesToASeparateFile, ACancelledSaveDialogWritesNothing) {
@@ -1434,7 +1445,7 @@ TEST(BarcodesIntoExcel, AnXlsListWithoutJavaGetsTheSeparateFile) {
 TEST(BarcodesIntoAccess, AColumnRefusingEmptyTextsGetsABlank) {
     Writer f({{1, "1"}});
     auto list = f.accessList("Employees");
-    if (!list) ZV_SKIP_FOR_WANT_OF("the Access fixtures are not there");
+    if (!list) ZV_SKIP_FOR_WANT_OF(Writer::noAccessFixture());
     const int title = Writer::column(*list, "Title");
     EXPECT_TRUE(f.run(*list, {.zip5 = Writer::column(*list, "PostalCode"),
                               .zip4 = Writer::column(*list, "Extension"),
@@ -1535,7 +1546,7 @@ TEST(BarcodeRoads, ARunThatMakesNoBarcodeWritesNothingAndFails) {
                           {19, "0"}});
                 std::optional<AddressList> list = c.list(f);
                 if (!list) {
-                    skippedCases = std::string(c.what) + ": the Access fixtures are not there";
+                    skippedCases = std::string(c.what) + ": " + Writer::noAccessFixture();
                     continue;
                 }
                 if (noStop) f.arguments({list->listFileName, "NOSTOP"});
@@ -1573,7 +1584,7 @@ TEST(BarcodeRoads, ARunThatMakesNoBarcodeWritesNothingAndFails) {
 TEST(BarcodesIntoAccess, ATableTheLibraryCannotUpdateGetsTheSeparateFile) {
     Writer f({{1, "0"}, {9, "123456789"}, {10, "9"}, {19, "0"}});
     auto list = f.accessList("Employees");
-    if (!list) ZV_SKIP_FOR_WANT_OF("the Access fixtures are not there");
+    if (!list) ZV_SKIP_FOR_WANT_OF(Writer::noAccessFixture());
     const std::string before = f.read(list->listFileName);
     // The last names belong to an index, which the library does not update.
     EXPECT_FALSE(f.run(*list, {.zip5 = Writer::column(*list, "PostalCode"),
@@ -1616,7 +1627,7 @@ TEST(BarcodesIntoAccess, AKillAtAnyMomentLeavesTheOldOrTheNewDatabase) {
     };
     Writer whole(prefs);
     auto list = whole.accessList("Employees");
-    if (!list) ZV_SKIP_FOR_WANT_OF("the Access fixtures are not there");
+    if (!list) ZV_SKIP_FOR_WANT_OF(Writer::noAccessFixture());
     const std::string before = whole.read(list->listFileName);
     const auto began = processorTimeOf(::getpid());
     ASSERT_TRUE(runOn(whole, *list)) << whole.ui.shown().front().text;

@@ -5,9 +5,6 @@
 // chosen. Set ZV_KEEP_PDF to a folder to keep the files for a look.
 #include <gtest/gtest.h>
 
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <cstdlib>
 #include <fstream>
@@ -16,55 +13,18 @@
 #include "lumatag/app/single_reply.h"
 #include "lumatag/app/tag_printing.h"
 #include "platform/print/qt_printer.h"
-#include "tests/lumatag/app/road_fixture.h"
+#include "tests/lumatag/app/typed_forms.h"
+#include "tests/support/page_setups.h"
 #include "tests/support/pdf_pages.h"
 #include "tests/zalvort/gui/qt_app.h"
 
 namespace lumatag::app::test {
 namespace {
 
-struct PageSetup {
-    const char* name;
-    QPageSize::PageSizeId size;
-    QPageLayout::Orientation orientation;
-    QMarginsF margins;  // points: left, top, right, bottom
-};
-
-constexpr double quarterInch = 18, inch = 72;
-
-// The first is the page the others are compared with.
-const PageSetup pageSetups[] = {
-    {"Letter portrait",
-     QPageSize::Letter,
-     QPageLayout::Portrait,
-     {quarterInch, quarterInch, quarterInch, quarterInch}},
-    {"Letter landscape",
-     QPageSize::Letter,
-     QPageLayout::Landscape,
-     {quarterInch, quarterInch, quarterInch, quarterInch}},
-    {"A5 portrait",
-     QPageSize::A5,
-     QPageLayout::Portrait,
-     {quarterInch, quarterInch, quarterInch, quarterInch}},
-    {"A5 landscape, 1-inch top margin",
-     QPageSize::A5,
-     QPageLayout::Landscape,
-     {quarterInch, inch, quarterInch, quarterInch}},
-    {"Legal",
-     QPageSize::Legal,
-     QPageLayout::Portrait,
-     {quarterInch, quarterInch, quarterInch, quarterInch}},
-    {"Letter, 1-inch margins", QPageSize::Letter, QPageLayout::Portrait, {inch, inch, inch, inch}},
-};
-
-QPageLayout layoutOf(const PageSetup& setup) {
-    return QPageLayout(QPageSize(setup.size), setup.orientation, setup.margins, QPageLayout::Point);
-}
-
-zvtest::PrintableArea areaOf(const PageSetup& setup) {
-    const QRectF paint = layoutOf(setup).paintRect(QPageLayout::Point);
-    return {paint.left(), paint.top(), paint.right(), paint.bottom()};
-}
+using zvtest::areaOf;
+using zvtest::keptFolder;
+using zvtest::layoutOf;
+using zvtest::PageSetup;
 
 // The one PDF file in `folder`.
 fs::path onlyFile(const fs::path& folder) {
@@ -98,11 +58,6 @@ int barCount(const fs::path& pdf, const fs::path& scratch) {
     return bars;
 }
 
-fs::path keptFolder(const zvtest::TempDir& dir) {
-    const char* keep = std::getenv("ZV_KEEP_PDF");
-    return keep ? fs::path(keep) : dir.path();
-}
-
 struct Layout {
     const char* name;
     int code;
@@ -118,22 +73,10 @@ TEST(PageSetups, TagsStayWholeInsideThePrintableAreaOfEachPage) {
         {"one-inch", 104, "S", "0"},
     };
     for (const Layout& layout : layouts) {
-        RoadFixture f(
-            {{9, "123456"}, {6, std::to_string(layout.code)}, {7, "ACME"}, {8, "AUSTIN TX"}});
-        TmailclassDlog mailType(f.settings);
-        TtagsDlog tags(mailType);
-        f.ui.expectForm("TmailclassDlog", [](Form&) { return FormResult::Ok; });
-        f.ui.expectForm("TtagsDlog", [](Form&) { return FormResult::Ok; });
-        runTagsDialog(f.ui, f.settings, mailType, tags, layout.mode);
-        f.settings.fontsList.set(7, layout.sackTagSize);
-        for (int n = 1; n <= 10; ++n) {
-            TagRow& row = tags.rows[static_cast<std::size_t>(n - 1)];
-            row.dest.assign("TOWN TX " + std::to_string(78700 + n * 7));
-            row.contents.index = n % 3;
-            row.tray.assign(std::to_string(n * 11));
-        }
+        TenTags typed(layout.code, layout.mode, layout.sackTagSize);
+        RoadFixture& f = typed.f;
         std::map<std::string, int> reference;
-        for (const PageSetup& setup : pageSetups) {
+        for (const PageSetup& setup : zvtest::pageSetups()) {
             SCOPED_TRACE(std::string(layout.name) + " tags on " + setup.name);
             const fs::path folder =
                 keptFolder(f.dir) / (std::string(layout.name) + " tags " + setup.name);
@@ -141,7 +84,7 @@ TEST(PageSetups, TagsStayWholeInsideThePrintableAreaOfEachPage) {
             printer.qprinter().setPageLayout(layoutOf(setup));
             TPrintDialog dialog;
             f.ui.expectForm(std::string(TPrintDialog::type), [](Form&) { return FormResult::Ok; });
-            ASSERT_TRUE(PrintClick(f.ui, printer, tags, f.settings, dialog));
+            ASSERT_TRUE(PrintClick(f.ui, printer, typed.tags, f.settings, dialog));
             const fs::path pdf = onlyFile(folder);
             ASSERT_FALSE(pdf.empty());
             const std::vector<zvtest::PdfPage> pages = zvtest::pdfPages(pdf);
@@ -163,17 +106,10 @@ TEST(PageSetups, TheSingleReplyBarcodeIsWholeInsideThePrintableAreaOfEachPage) {
     RoadFixture f({{9, "123456789"}});
     imb::TsingleDlog d(f.settings);
     d.FormActivate();
-    d.ReplyType.index = 2;
-    d.ReplyTypeClick();
-    d.Zip.assign("12345");
-    d.ZipChange();
-    d.Zip4.assign("6789");
-    d.Zip4Change();
-    d.dp.assign("01");
-    d.dpChange();
+    typePermitReply(d);
     ASSERT_TRUE(d.Print.enabled);
     int referenceBars = 0;
-    for (const PageSetup& setup : pageSetups) {
+    for (const PageSetup& setup : zvtest::pageSetups()) {
         SCOPED_TRACE(setup.name);
         const fs::path folder = keptFolder(f.dir) / (std::string("reply ") + setup.name);
         platform::print::QtPrinter printer(folder, false);

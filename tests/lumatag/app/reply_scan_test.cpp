@@ -10,7 +10,7 @@
 
 #include "lumatag/app/single_reply.h"
 #include "platform/print/qt_printer.h"
-#include "tests/lumatag/app/road_fixture.h"
+#include "tests/lumatag/app/typed_forms.h"
 #include "tests/support/pdf_printer.h"
 #include "tests/support/tag_scan.h"
 #include "tests/zalvort/gui/qt_app.h"
@@ -107,14 +107,7 @@ TEST(ReplyScan, ThePrintedBarsReadBackAsTheCode) {
         d.FormActivate();
         d.BarcodeType.index = barcodeType;
         d.BarcodeTypeClick();
-        d.ReplyType.index = 2;
-        d.ReplyTypeClick();
-        d.Zip.assign("12345");
-        d.ZipChange();
-        d.Zip4.assign("6789");
-        d.Zip4Change();
-        d.dp.assign("01");
-        d.dpChange();
+        app::test::typePermitReply(d);
         ASSERT_TRUE(d.Print.enabled);
         for (int dpi : {600, 300}) {
             SCOPED_TRACE(std::to_string(barcodeType) + " at " + std::to_string(dpi));

@@ -273,6 +273,19 @@ std::string listOf(const std::vector<std::vector<std::string>>& records, char se
     return bytes;
 }
 
+// `records` (NAME, the lines of the address, CITY, STATE, ZIP+4) barcoded in
+// a list with the line of names `names`, and in a comma and a tab list
+// without one: each record gets its barcode of `expected`.
+void expectBarcodesOfAddressLines(const std::vector<std::vector<std::string>>& records,
+                                  const std::string& names,
+                                  const std::vector<std::string>& expected) {
+    const std::size_t fields = records.front().size();
+    EXPECT_EQ(barcodesAfter(listOf(records, ',', names), listType::merge, 1, fields), expected)
+        << "with names";
+    EXPECT_EQ(barcodesAfter(listOf(records, ','), listType::comma, 0, fields), expected) << "comma";
+    EXPECT_EQ(barcodesAfter(listOf(records, '\t'), listType::tab, 0, fields), expected) << "tab";
+}
+
 // `count` generated addresses from `seed`, each with its whole ZIP+4.
 std::vector<listgen::Record> wholeZipRecords(std::size_t count, std::uint64_t seed) {
     listgen::Mix everyZipWhole;
@@ -428,11 +441,7 @@ TEST(AddBarcodesRoad, EachRecordIsBarcodedFromItsDeliveryLine) {
         for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
         // No house number: no delivery point, whatever the city.
         EXPECT_EQ(expected[11].substr(10, 2), "99") << expected[11];
-        const std::string names = "NAME,ADDRESS1,ADDRESS2,CITY,STATE,ZIP+4";
-        EXPECT_EQ(barcodesAfter(listOf(twoLines, ',', names), listType::merge, 1, 6), expected)
-            << "with names";
-        EXPECT_EQ(barcodesAfter(listOf(twoLines, ','), listType::comma, 0, 6), expected) << "comma";
-        EXPECT_EQ(barcodesAfter(listOf(twoLines, '\t'), listType::tab, 0, 6), expected) << "tab";
+        expectBarcodesOfAddressLines(twoLines, "NAME,ADDRESS1,ADDRESS2,CITY,STATE,ZIP+4", expected);
     }
 }
 
@@ -603,11 +612,8 @@ TEST(AddBarcodesRoad, EachRecordIsBarcodedFromItsDeliveryLineInEverySpelling) {
         barcodesAfter(listOf(oneLine, ',', "NAME,ADDRESS,CITY,STATE,ZIP+4"), listType::merge, 1, 5);
     ASSERT_EQ(expected.size(), made.size());
     for (const std::string& barcode : expected) ASSERT_TRUE(isBarcodeText(barcode)) << barcode;
-    const std::string names = "NAME,ADDRESS1,ADDRESS2,ADDRESS3,CITY,STATE,ZIP+4";
-    EXPECT_EQ(barcodesAfter(listOf(threeLines, ',', names), listType::merge, 1, 7), expected)
-        << "with names";
-    EXPECT_EQ(barcodesAfter(listOf(threeLines, ','), listType::comma, 0, 7), expected) << "comma";
-    EXPECT_EQ(barcodesAfter(listOf(threeLines, '\t'), listType::tab, 0, 7), expected) << "tab";
+    expectBarcodesOfAddressLines(threeLines, "NAME,ADDRESS1,ADDRESS2,ADDRESS3,CITY,STATE,ZIP+4",
+                                 expected);
 }
 
 // The lines of a workbook cell (Alt+Enter) or of a dBase value holding line
@@ -1014,51 +1020,13 @@ TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
 // the break. No line is named for its field count, and each barcode stands
 // under the list's new column, after the fields a line lacked.
 TEST(AddBarcodesRoad, ListsAsOfficeProgramsWriteThemTakeTheBarcodesOfTheirWholeForm) {
-    struct Case {
-        const char* what;
-        zvtest::OfficeListStyle style, whole;
-        int records;
-        bool noPhoneOnLine2 = false;
-    };
-    zvtest::OfficeListStyle tab{'\t', false};
-    zvtest::OfficeListStyle bar{'|'};
-    zvtest::OfficeListStyle barsAfter{'|'};
-    barsAfter.barsAfter = true;
-    auto shortFrom = [](zvtest::OfficeListStyle style, std::size_t line) {
-        style.shortFrom = line;
-        return style;
-    };
-    auto cell = [](zvtest::OfficeListStyle style, std::string cellBreak) {
-        style.cellLine = 11;
-        style.cellBreak = std::move(cellBreak);
-        return style;
-    };
-    const std::vector<Case> cases = {
-        {"comma, short lines after line 17", shortFrom({}, 18), {}, 300},
-        {"tab, short lines after line 17", shortFrom(tab, 18), tab, 300},
-        {"bar, bars between fields, a phone on line 2", bar, barsAfter, 300},
-        {"bar, bars between fields, no phone on line 2", bar, barsAfter, 300, true},
-        {"comma, a cell of two lines", cell({}, "\r\n"), cell({}, " "), 150},
-        {"tab, a cell of two lines among short lines", cell(shortFrom(tab, 3), "\r\n"),
-         cell(tab, " "), 150},
-    };
-    for (const Case& c : cases) {
+    for (const zvtest::OfficeListCase& c : zvtest::officeListCases()) {
         SCOPED_TRACE(c.what);
-        // Without records 0 and 1, line 2 holds record 2, which has no phone.
-        auto bytes = [&](const zvtest::OfficeListStyle& style) {
-            std::string text = zvtest::officeList(c.records, style);
-            if (c.noPhoneOnLine2) {
-                const std::size_t second = text.find("\r\n") + 2;
-                text.erase(second, text.find("\r\n", second) + 2 - second);
-                text.erase(second, text.find("\r\n", second) + 2 - second);
-            }
-            return text;
-        };
         std::map<bool, int> made;
         for (const bool whole : {true, false}) {
             const zvtest::OfficeListStyle& style = whole ? c.whole : c.style;
             RoadFixture f({{1, "1"}});
-            const std::string text = bytes(style);
+            const std::string text = zvtest::officeListOf(c, style);
             const fs::path list = f.write("list.txt", text);
             const std::string said = barcodeWithoutAScreen(f, list);
             EXPECT_EQ(said.find("hold the list's"), std::string::npos) << said;
@@ -1077,11 +1045,8 @@ TEST(AddBarcodesRoad, ListsAsOfficeProgramsWriteThemTakeTheBarcodesOfTheirWholeF
                     << written.recordLine(r);
                 written.readFields(r, 7, fields);
                 if (fields[0] == "NAME") continue;
-                const int i = std::stoi(fields[0].substr(fields[0].find(' ') + 1));
-                std::vector<std::string> record = zvtest::officeRecord(i);
-                if (style.cellLine > 0 && fields[1].ends_with("Rear entrance"))
-                    record[1] += style.cellBreak + "Rear entrance";
-                EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6), record);
+                EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6),
+                          zvtest::officeRecordRead(fields, style));
                 EXPECT_TRUE(isBarcodeText(fields[6])) << written.recordLine(r);
             }
         }

@@ -6,7 +6,7 @@
 
 #include "lumatag/app/tag_printing.h"
 #include "platform/print/qt_printer.h"
-#include "tests/lumatag/app/road_fixture.h"
+#include "tests/lumatag/app/typed_forms.h"
 #include "tests/support/pdf_printer.h"
 #include "tests/support/tag_scan.h"
 #include "tests/zalvort/gui/qt_app.h"
@@ -31,20 +31,12 @@ TEST(TagScan, TheScannerReadsTheTypedTags) {
         {"one-inch", 104, "S", "0", "I2/5:"},
     };
     for (const Layout& layout : layouts) {
-        RoadFixture f(
-            {{9, "123456"}, {6, std::to_string(layout.code)}, {7, "ACME"}, {8, "AUSTIN TX"}});
-        TmailclassDlog mailType(f.settings);
-        TtagsDlog tags(mailType);
-        f.ui.expectForm("TmailclassDlog", [](Form&) { return FormResult::Ok; });
-        f.ui.expectForm("TtagsDlog", [](Form&) { return FormResult::Ok; });
-        runTagsDialog(f.ui, f.settings, mailType, tags, layout.mode);
-        f.settings.fontsList.set(7, layout.sackTagSize);
+        TenTags typed(layout.code, layout.mode, layout.sackTagSize);
+        RoadFixture& f = typed.f;
+        TtagsDlog& tags = typed.tags;
         std::multiset<std::string> expected;
         for (int n = 1; n <= 10; ++n) {
-            TagRow& row = tags.rows[static_cast<std::size_t>(n - 1)];
-            row.dest.assign("TOWN TX " + std::to_string(78700 + n * 7));
-            row.contents.index = n % 3;
-            row.tray.assign(std::to_string(n * 11));
+            const TagRow& row = tags.rows[static_cast<std::size_t>(n - 1)];
             const TagContent& content =
                 tagContentTable(layout.code)[static_cast<std::size_t>(n % 3)];
             const std::string zip = std::to_string(78700 + n * 7);

@@ -20,6 +20,7 @@
 #include "platform/print/qt_printer.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/lumatag/app/road_fixture.h"
+#include "tests/zalvort/gui/print_to_file.h"
 #include "tests/zalvort/gui/qt_app.h"
 #include "zalvort/gui/printer_setup.h"
 
@@ -178,20 +179,8 @@ TEST(TagViews, PrintToFileSendsTheTagsToTheFileNamed) {
     RoadFixture f({{6, "101"}, {7, "ACME"}, {8, "AUSTIN TX"}, {9, "123456789"}});
     std::filesystem::create_directories(f.dir / "chosen");
     platform::print::QtPrinter printer(f.dir / "printouts", true);
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        // Where the system has printers, the PDF file is the last choice.
-        if (auto* printers = dialog->findChild<QComboBox*>("printers"))
-            printers->setCurrentIndex(printers->count() - 1);
-        auto* file = dialog->findChild<QLineEdit*>("filename");
-        ASSERT_NE(file, nullptr);
-        file->setText(QString::fromStdString((f.dir / "chosen/Tags").string()));
-        dialog->accept();
-        EXPECT_FALSE(dialog->isVisible());
-        if (dialog->isVisible()) dialog->reject();
-    });
-    ASSERT_TRUE(zalvort::gui::runPrinterSetup(printer, nullptr, "Printer Setup"));
+    ASSERT_TRUE(
+        zvtest::chooseFileInSetup(printer, (f.dir / "chosen/Tags").string(), "Printer Setup"));
 
     app::TmailclassDlog mailType(f.settings);
     app::TtagsDlog tags(mailType);

@@ -201,7 +201,8 @@ TEST(FailedRuns, EveryRunThatFailsLeavesTheListOrSaysWhatItWroteAndWhere) {
             makeList(c.format, dir.path(), c.zonesMissing ? Zips::Albany : c.zips);
         if (::testing::Test::HasFatalFailure()) return;
         if (list.path.empty()) {
-            skipped = what + ": the Access fixtures are not there";
+            skipped = what + ": no Access fixture at " +
+                      (fs::path(ZV_SHARED_DIR) / "fixtures/access/nwind-jet3.mdb").string();
             continue;
         }
         // The home is made by a run on no list, so its settings can be set

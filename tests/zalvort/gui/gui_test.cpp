@@ -31,6 +31,7 @@
 #include "platform/ui/list_hold.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/support/temp_dir.h"
+#include "tests/zalvort/gui/print_to_file.h"
 #include "tests/zalvort/gui/qt_app.h"
 #include "zalvort/gui/main_window.h"
 #include "zalvort/gui/print_views.h"
@@ -183,24 +184,6 @@ TEST(PrinterSetup, ConfirmsWithOkAndSendsPdfFilesToThePrintoutsFolderByReport) {
     }
 }
 
-// Page Setup answered with Print to File and `named` typed as its file.
-void chooseFileInPageSetup(platform::print::QtPrinter& printer, const std::string& named) {
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        // Where the system has printers, the PDF file is the last choice.
-        if (auto* printers = dialog->findChild<QComboBox*>("printers"))
-            printers->setCurrentIndex(printers->count() - 1);
-        auto* file = dialog->findChild<QLineEdit*>("filename");
-        ASSERT_NE(file, nullptr);
-        file->setText(QString::fromStdString(named));
-        dialog->accept();
-        EXPECT_FALSE(dialog->isVisible());
-        if (dialog->isVisible()) dialog->reject();
-    });
-    ASSERT_TRUE(zalvort::gui::runPrinterSetup(printer, nullptr, "Page Setup"));
-}
-
 // A report of the printing module, one line on one page.
 void printOneLine(zalvort::Session& s, const std::string& reportName, bool checkBox) {
     zalvort::output::ReportJob report{reportName, reportName, "Ready to print.", checkBox};
@@ -217,7 +200,8 @@ TEST(PrinterSetup, PrintToFileSendsTheRunsPrintoutsToTheFileNamed) {
     zvtest::TempDir dir;
     std::filesystem::create_directories(dir / "chosen");
     platform::print::QtPrinter printer(dir / "printouts", false);
-    chooseFileInPageSetup(printer, (dir / "chosen/Mailing.pdf").string());
+    ASSERT_TRUE(
+        zvtest::chooseFileInSetup(printer, (dir / "chosen/Mailing.pdf").string(), "Page Setup"));
 
     zalvort::TableLists tables(dir.path());
     platform::ui::ScriptedUi ui;
@@ -267,9 +251,7 @@ SetupClosed okWithFileNamed(platform::print::QtPrinter& printer, const std::stri
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        if (auto* printers = dialog->findChild<QComboBox*>("printers"))
-            printers->setCurrentIndex(printers->count() - 1);
-        auto* file = dialog->findChild<QLineEdit*>("filename");
+        auto* file = zvtest::printToFileBox(dialog);
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
         ASSERT_TRUE(file && buttons);
         file->setText(QString::fromStdString(named));
@@ -424,10 +406,8 @@ TEST(QtUi, ABoxOfQtsOwnDialogsIsSaidWithItsAnswer) {
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        if (auto* printers = dialog->findChild<QComboBox*>("printers"))
-            printers->setCurrentIndex(printers->count() - 1);
-        dialog->findChild<QLineEdit*>("filename")
-            ->setText(QString::fromStdString((dir / "there.pdf").string()));
+        zvtest::printToFileBox(dialog)->setText(
+            QString::fromStdString((dir / "there.pdf").string()));
         QPushButton* ok = nullptr;
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
             if (b->text() == "OK") ok = b;

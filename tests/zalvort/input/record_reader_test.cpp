@@ -271,7 +271,9 @@ TEST(ReadRecords, ALineOfAnotherFieldCountIsLeftOutAndNamedByItsLine) {
     for (std::size_t row = 4; row <= 27; ++row) {
         const bool more = row % 2 == 0;
         EXPECT_EQ(fieldCountDiffers(lists, row), more) << row;
-        if (!more) EXPECT_EQ(lists.zipList[row], -200000) << row;
+        if (!more) {
+            EXPECT_EQ(lists.zipList[row], -200000) << row;
+        }
         EXPECT_EQ(lists.rawLineList[row], lines[row + 1]);
         EXPECT_EQ(lists.lineNumberList[row], row + 2);
         EXPECT_FALSE(lists.inCountyList[row]);

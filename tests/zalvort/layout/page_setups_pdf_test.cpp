@@ -5,9 +5,7 @@
 // Set ZV_KEEP_PDF to a folder to keep the files for a look.
 #include <gtest/gtest.h>
 
-#include <QMarginsF>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <algorithm>
 #include <cctype>
@@ -22,6 +20,7 @@
 #include "platform/print/qt_printer.h"
 #include "platform/text/atomic_file.h"
 #include "platform/ui/console_ui.h"
+#include "tests/support/page_setups.h"
 #include "tests/support/pdf_pages.h"
 #include "tests/support/qt_gui_app.h"
 #include "tests/support/temp_dir.h"
@@ -37,45 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct PageSetup {
-    const char* name;
-    QPageSize::PageSizeId size;
-    QPageLayout::Orientation orientation;
-    QMarginsF margins;  // points: left, top, right, bottom
-};
-
-constexpr double quarterInch = 18, inch = 72;
-
-// The first is the page the others are compared with.
-const std::vector<PageSetup>& pageSetups() {
-    static const std::vector<PageSetup> setups = {
-        {"Letter portrait",
-         QPageSize::Letter,
-         QPageLayout::Portrait,
-         {quarterInch, quarterInch, quarterInch, quarterInch}},
-        {"Letter landscape",
-         QPageSize::Letter,
-         QPageLayout::Landscape,
-         {quarterInch, quarterInch, quarterInch, quarterInch}},
-        {"A5 portrait",
-         QPageSize::A5,
-         QPageLayout::Portrait,
-         {quarterInch, quarterInch, quarterInch, quarterInch}},
-        {"A5 landscape, 1-inch top margin",
-         QPageSize::A5,
-         QPageLayout::Landscape,
-         {quarterInch, inch, quarterInch, quarterInch}},
-        {"Legal",
-         QPageSize::Legal,
-         QPageLayout::Portrait,
-         {quarterInch, quarterInch, quarterInch, quarterInch}},
-        {"Letter, 1-inch margins",
-         QPageSize::Letter,
-         QPageLayout::Portrait,
-         {inch, inch, inch, inch}},
-    };
-    return setups;
-}
+using zvtest::PageSetup;
+using zvtest::pageSetups;
 
 struct Category {
     const char* code;
@@ -130,8 +92,7 @@ std::map<std::string, fs::path> printRun(const Category& category, const PageSet
     for (const auto& [line, value] : category.mailtype)
         tables->setValue(zalvort::table::mailtype, line, value);
     platform::print::QtPrinter printer(home / "printouts", false);
-    printer.qprinter().setPageLayout(
-        QPageLayout(QPageSize(setup.size), setup.orientation, setup.margins, QPageLayout::Point));
+    printer.qprinter().setPageLayout(zvtest::layoutOf(setup));
     zalvort::NoPrintingWindow window;
     const fs::path list = home / "mailing.txt";
     platform::text::writeFileAtomically(list, listBytes());
@@ -180,11 +141,6 @@ std::set<std::string> distinctWords(const std::vector<zvtest::PdfPage>& pages,
     return words;
 }
 
-fs::path keptFolder(const zvtest::TempDir& dir) {
-    const char* keep = std::getenv("ZV_KEEP_PDF");
-    return keep ? fs::path(keep) : dir.path();
-}
-
 }  // namespace
 
 TEST(PageSetups, EveryPrintoutIsWholeInsideThePrintableAreaOfEachPage) {
@@ -205,7 +161,7 @@ TEST(PageSetups, EveryPrintoutIsWholeInsideThePrintableAreaOfEachPage) {
             std::string folderName = std::string(category.code) + " " + setup.name;
             for (char& c : folderName)
                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-            const fs::path home = keptFolder(dir) / folderName;
+            const fs::path home = zvtest::keptFolder(dir) / folderName;
             std::string said;
             const std::map<std::string, fs::path> printouts = printRun(category, setup, home, said);
             for (const char* report :
@@ -213,12 +169,8 @@ TEST(PageSetups, EveryPrintoutIsWholeInsideThePrintableAreaOfEachPage) {
                   "qualification report", "tag printout"})
                 EXPECT_TRUE(printouts.count(report)) << report << " not printed\n" << said;
 
-            const QPageLayout layout(QPageSize(setup.size), setup.orientation, setup.margins,
-                                     QPageLayout::Point);
-            const QRectF paper = layout.fullRect(QPageLayout::Point);
-            const QRectF paint = layout.paintRect(QPageLayout::Point);
-            const zvtest::PrintableArea area{paint.left(), paint.top(), paint.right(),
-                                             paint.bottom()};
+            const QRectF paper = zvtest::layoutOf(setup).fullRect(QPageLayout::Point);
+            const zvtest::PrintableArea area = zvtest::areaOf(setup);
             for (const auto& [report, file] : printouts) {
                 SCOPED_TRACE(report);
                 const std::vector<zvtest::PdfPage> pages = zvtest::pdfPages(file);

@@ -428,24 +428,36 @@ TEST(UspsReports, ZoneSummaryTurnsThePageWhenItDoesNotFit) {
 }
 
 TEST(QualReport, NothingIsDrawnBelowThePrintableArea) {
+    // The printable heights of US Letter with quarter-inch margins and of A5
+    // landscape with a 1-inch top margin, too short for the zone summary
+    // under the zone report's heading.
+    struct Page {
+        const char* name;
+        double height, top;
+    };
+    const Page pages[] = {{"Letter", 756, 18}, {"A5 landscape", 330, 72}};
     // Every count of containers puts the totals, the summaries, the footnote
     // and the Periodicals reports at another height.
-    for (const char* code : {"PCOF", "PAL", "SAL"}) {
-        for (int n = 1; n <= 50; ++n) {
-            QualFixture f(code);
-            for (int i = 0; i < n; ++i) {
-                int k = f.r.addContainer(100, "3DG", "606", "1", "X", "");
-                int b = f.r.addBundle(false, 100, k, "3DG", "606", "", "AB");
-                f.r.addZipGroup(60601 + i, 100, 0, b);
-                f.rates.bundleCharges[b] = "X";
-                f.rates.stacks[k] = 4;
-            }
-            f.print();
-            for (const auto& d : f.all()) {
-                const DrawCall& c = d.call;
-                const double bottom =
-                    c.op == DrawCall::Op::Text ? c.y + c.font.size * 1.15 : std::max(c.y, c.y2);
-                EXPECT_LE(bottom, 756) << code << " " << n << " " << c.text;
+    for (const Page& page : pages) {
+        for (const char* code : {"PCOF", "PAL", "SAL"}) {
+            for (int n = 1; n <= 50; ++n) {
+                QualFixture f(code);
+                f.printer.setPage(576, page.height, page.top);
+                for (int i = 0; i < n; ++i) {
+                    int k = f.r.addContainer(100, "3DG", "606", "1", "X", "");
+                    int b = f.r.addBundle(false, 100, k, "3DG", "606", "", "AB");
+                    f.r.addZipGroup(60601 + i, 100, 0, b);
+                    f.rates.bundleCharges[b] = "X";
+                    f.rates.stacks[k] = 4;
+                }
+                f.print();
+                for (const auto& d : f.all()) {
+                    const DrawCall& c = d.call;
+                    const double bottom =
+                        c.op == DrawCall::Op::Text ? c.y + c.font.size * 1.15 : std::max(c.y, c.y2);
+                    EXPECT_LE(bottom, page.height)
+                        << page.name << " " << code << " " << n << " " << c.text;
+                }
             }
         }
     }

@@ -738,52 +738,16 @@ TEST_F(SortedAgain, AQuoteLeftOpenLeavesItsLineOutOrIsNamedBeforeTheSort) {
 // record of the rewritten list holds the list's fields with the three added,
 // each column under its name, and the cell keeps its two lines.
 TEST_F(SortedAgain, ListsAsOfficeProgramsWriteThemSortAsTheirWholeForm) {
-    struct Case {
-        const char* what;
-        zvtest::OfficeListStyle style, whole;
-        int records;
-        bool noPhoneOnLine2 = false;
-    };
-    zvtest::OfficeListStyle tab{'\t', false};
-    zvtest::OfficeListStyle bar{'|'};
-    zvtest::OfficeListStyle barsAfter{'|'};
-    barsAfter.barsAfter = true;
-    auto shortFrom = [](zvtest::OfficeListStyle style, std::size_t line) {
-        style.shortFrom = line;
-        return style;
-    };
-    auto cell = [](zvtest::OfficeListStyle style, std::string cellBreak) {
-        style.cellLine = 11;
-        style.cellBreak = std::move(cellBreak);
-        return style;
-    };
-    const std::vector<Case> cases = {
-        {"comma, short lines after line 17", shortFrom({}, 18), {}, 300},
-        {"tab, short lines after line 17", shortFrom(tab, 18), tab, 300},
-        {"bar, bars between fields, a phone on line 2", bar, barsAfter, 300},
-        {"bar, bars between fields, no phone on line 2", bar, barsAfter, 300, true},
-        {"comma, a cell of two lines", cell({}, "\r\n"), cell({}, " "), 150},
-        {"comma, a cell of two lines ending LF", cell({}, "\n"), cell({}, " "), 150},
-        {"tab, a cell of two lines among short lines", cell(shortFrom(tab, 3), "\r\n"),
-         cell(tab, " "), 150},
-    };
+    std::vector<zvtest::OfficeListCase> cases = zvtest::officeListCases();
+    cases.push_back({"comma, a cell of two lines ending LF", zvtest::officeCellStyle("\n"),
+                     zvtest::officeCellStyle(" "), 150});
     mailing(true);
-    for (const Case& c : cases) {
+    for (const zvtest::OfficeListCase& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path list = home / "list.txt";
-        // Without records 0 and 1, line 2 holds record 2, which has no phone.
-        auto bytes = [&](const zvtest::OfficeListStyle& style) {
-            std::string text = zvtest::officeList(c.records, style);
-            if (c.noPhoneOnLine2) {
-                const std::size_t second = text.find("\r\n") + 2;
-                text.erase(second, text.find("\r\n", second) + 2 - second);
-                text.erase(second, text.find("\r\n", second) + 2 - second);
-            }
-            return text;
-        };
         std::map<std::string, std::size_t> sortedOf;
         for (const zvtest::OfficeListStyle* style : {&c.whole, &c.style}) {
-            const std::string text = bytes(*style);
+            const std::string text = zvtest::officeListOf(c, *style);
             platform::text::writeFileAtomically(list, text);
             sort(list, false);
             ASSERT_FALSE(readSaid.empty());
@@ -799,11 +763,8 @@ TEST_F(SortedAgain, ListsAsOfficeProgramsWriteThemSortAsTheirWholeForm) {
                     << written.recordLine(r);
                 written.readFields(r, 9, fields);
                 if (fields[0] == "NAME") continue;
-                const int i = std::stoi(fields[0].substr(fields[0].find(' ') + 1));
-                std::vector<std::string> record = zvtest::officeRecord(i);
-                if (style->cellLine > 0 && fields[1].ends_with("Rear entrance"))
-                    record[1] += style->cellBreak + "Rear entrance";
-                EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6), record);
+                EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6),
+                          zvtest::officeRecordRead(fields, *style));
                 EXPECT_EQ(fields[6].size(), 5u);
                 if (fields[6] != "00000") ++sorted;
             }
