@@ -137,14 +137,20 @@ std::size_t fieldsOfLine(std::string_view listType, std::string_view line, bool 
 // curly quotes as letters: 0xD2 and 0xD3 are the letters Ò and Ó of
 // Windows-1252 ("Óscar Núñez"), and where reading them as quotes would give
 // the line another number of fields than the list's while reading them as
-// letters gives it the list's own, the line is a Windows-1252 one.
+// letters gives it the list's own, the line is a Windows-1252 one. So is a
+// line short of its last fields either way (a spreadsheet's export leaves
+// out the separators of empty last cells) where the quotes would take fields
+// together that the letters keep apart: read as quotes, its values would
+// land under the fields before their own.
 bool curlyQuotesAreLetters(std::size_t fieldCount, std::string_view line) {
     if (!holdsCurlyQuote(line)) return false;
     thread_local std::vector<FieldSpan> spans;
     cutFields(SplitWay::Comma, allFields(line), line, spans, true);
-    if (spans.size() == fieldCount) return false;
+    const std::size_t asQuotes = spans.size();
+    if (asQuotes == fieldCount) return false;
     cutFields(SplitWay::Comma, allFields(line), line, spans, false);
-    return spans.size() == fieldCount;
+    const std::size_t asLetters = spans.size();
+    return asLetters == fieldCount || (asQuotes < asLetters && asLetters < fieldCount);
 }
 
 }  // namespace
@@ -190,6 +196,42 @@ std::optional<OpenQuote> openQuoteOf(std::string_view line) {
     const FieldSpan& last = spans.back();
     if (last.valueBegin == last.rawBegin || last.valueEnd != last.rawEnd) return std::nullopt;
     return OpenQuote{spans.size() - 1};
+}
+
+std::optional<OpenQuote> tabOpenQuoteOf(std::string_view text) {
+    const std::size_t len = text.size();
+    auto separator = [](char c) { return c == '\t' || c == '|'; };
+    std::size_t field = 0;
+    std::size_t pos = 0;  // where the field begins
+    for (;; ++field) {
+        std::size_t end = pos;  // where its separator is, or the text's end
+        if (pos < len && text[pos] == '"') {
+            bool pastLineEnd = false;
+            std::size_t k = pos + 1;
+            for (; k < len; ++k) {
+                const char c = text[k];
+                if (c == '"') {
+                    if (k + 1 < len && text[k + 1] == '"') {
+                        ++k;
+                        continue;
+                    }
+                    // A spreadsheet's closing quote ends its field; one
+                    // with more after it (12" pipe) is the person's.
+                    if (k + 1 == len || separator(text[k + 1]) || text[k + 1] == '\r' ||
+                        text[k + 1] == '\n')
+                        break;
+                    continue;
+                }
+                if (c == '\r' || c == '\n') pastLineEnd = true;
+                if (!pastLineEnd && separator(c)) break;
+            }
+            if (k >= len) return OpenQuote{field};
+            end = k;
+        }
+        while (end < len && !separator(text[end])) ++end;
+        if (end >= len) return std::nullopt;
+        pos = end + 1;
+    }
 }
 
 std::size_t commaFieldCount(std::string_view line) {

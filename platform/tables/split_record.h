@@ -47,7 +47,8 @@ struct FieldSpan {
 // character skipped after a closing quote) comes before it. A comma line
 // whose 0xD2 or 0xD3 would give it another number of fields than
 // `fieldCount` as quotes, and `fieldCount` as letters, is cut with them as
-// letters. `spans` is overwritten.
+// letters; so is one short of `fieldCount` either way that as letters holds
+// more fields than as quotes. `spans` is overwritten.
 void fieldSpans(SplitWay way, std::size_t fieldCount, std::string_view line,
                 std::vector<FieldSpan>& spans);
 
@@ -68,6 +69,14 @@ struct OpenQuote {
     std::size_t field;
 };
 std::optional<OpenQuote> openQuoteOf(std::string_view line);
+// The same for the text of a tab list (one line, or lines joined with their
+// breaks): a field that begins with a double quote and reaches the end of its
+// line before any separator, and that no single double quote after it closes
+// (two are one literal quote; a closing one ends its field, before a
+// separator or a line's end), as a spreadsheet writes a cell holding line
+// breaks. A quote with a separator after it on its own line opens nothing: a
+// tab list's fields are cut at every separator.
+std::optional<OpenQuote> tabOpenQuoteOf(std::string_view text);
 
 // The number of fields of a comma line as fieldSpans cuts it: one more than
 // its commas outside quoted fields, and one more for a character other than a

@@ -116,30 +116,42 @@ std::string openQuoteFault(std::string_view line, std::size_t lineNumber) {
 
 TextRecordSource::TextRecordSource(TextLines lines, SplitWay way, std::size_t fieldCount,
                                    bool headerLine)
-    : lines_(std::move(lines)),
-      countType_(way == SplitWay::Separator ? "Ascii Tab-Delimited"
-                 : way == SplitWay::Comma   ? "Ascii Comma-Delimited"
-                                            : ""),
-      way_(way),
-      fieldCount_(fieldCount),
-      first_(headerLine ? 1 : 0) {
     // A merge list counts its fields as a comma list does.
-    joinQuotedLineBreaks();
-}
+    : TextRecordSource(std::move(lines), way,
+                       way == SplitWay::Separator ? "Ascii Tab-Delimited"
+                       : way == SplitWay::Comma   ? "Ascii Comma-Delimited"
+                                                  : "",
+                       fieldCount, headerLine) {}
 
 TextRecordSource::TextRecordSource(TextLines lines, std::string_view listType,
                                    std::size_t fieldCount, bool headerLine)
-    : TextRecordSource(std::move(lines), splitWayOf(listType), fieldCount, headerLine) {
-    if (way_ != SplitWay::None) countType_ = listType;
+    : TextRecordSource(std::move(lines), splitWayOf(listType),
+                       splitWayOf(listType) == SplitWay::None ? "" : std::string(listType),
+                       fieldCount, headerLine) {}
+
+TextRecordSource::TextRecordSource(TextLines lines, SplitWay way, std::string countType,
+                                   std::size_t fieldCount, bool headerLine)
+    : lines_(std::move(lines)),
+      countType_(std::move(countType)),
+      way_(way),
+      fieldCount_(fieldCount),
+      first_(headerLine ? 1 : 0) {
+    joinQuotedLineBreaks();
 }
 
 void TextRecordSource::joinQuotedLineBreaks() {
-    if (way_ != SplitWay::Comma) return;
+    // A spreadsheet writes a cell holding line breaks in quotes into its comma
+    // and tab lists; a bar list's fields are never quoted so.
+    const bool tab = way_ == SplitWay::Separator && countType_ == "Ascii Tab-Delimited";
+    if (way_ != SplitWay::Comma && !tab) return;
+    auto leftOpen = [tab](std::string_view text) {
+        return tab ? tabOpenQuoteOf(text).has_value() : openQuoteOf(text).has_value();
+    };
     const std::size_t count = lines_.count();
     std::vector<std::size_t> starts;
     bool oneLineEach = true;
     for (std::size_t n = first_; n < count;) {
-        if (!openQuoteOf(lines_.line(n))) {
+        if (!leftOpen(lines_.line(n))) {
             starts.push_back(n++);
             continue;
         }
@@ -147,7 +159,12 @@ void TextRecordSource::joinQuotedLineBreaks() {
         // The lines up to the one that closes every quote they open.
         std::size_t taken = 0;
         for (std::size_t k = 2; k <= maxLinesOfRecord && n + k <= count && taken == 0; ++k)
-            if (!openQuoteOf(lines_.lines(n, k))) taken = k;
+            if (!leftOpen(lines_.lines(n, k))) taken = k;
+        // A tab list has always read a quote that nothing closes as data.
+        if (tab && taken == 0) {
+            starts.push_back(n++);
+            continue;
+        }
         if (taken > 0 &&
             !platform::tables::fieldCountDiffers(countType_, fieldCount_, lines_.lines(n, taken))) {
             starts.push_back(n);

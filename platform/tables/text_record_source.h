@@ -87,11 +87,12 @@ inline constexpr std::size_t maxLinesOfRecord = 10;
 
 // A delimited text list: tab, bar, comma or mail-merge. The field count is the
 // one the opener found in the first lines; every record is cut into that many.
-// A record is one line, but in a comma list a quoted field that holds line
-// breaks makes one record of the lines up to its closing quote, when they
-// hold the list's fields. Where they do not, or no line within
-// maxLinesOfRecord closes the quote, each of those lines is a record of its
-// own that fieldCountDiffers tells, left out and kept as it is.
+// A record is one line, but in a comma or tab list a quoted field that holds
+// line breaks makes one record of the lines up to its closing quote, when
+// they hold the list's fields. Where they do not, each of those lines is a
+// record of its own that fieldCountDiffers tells, left out and kept as it is;
+// so is the line of a comma list whose quote no line within maxLinesOfRecord
+// closes, while a tab list reads such a quote as data, as it always has.
 class TextRecordSource : public RecordSource {
   public:
     // `headerLine`: the first line names the fields and is no record.
@@ -133,6 +134,10 @@ class TextRecordSource : public RecordSource {
     bool utf8Mark() const { return lines_.utf8Mark(); }
 
   private:
+    // `countType`: the type whose rule counts the fields of a line ("" for
+    // none).
+    TextRecordSource(TextLines lines, SplitWay way, std::string countType, std::size_t fieldCount,
+                     bool headerLine);
     // Finds the records that quoted fields carry over line breaks.
     void joinQuotedLineBreaks();
     // The line a record begins on; the count of records gives the line after

@@ -134,7 +134,8 @@ inline OfficeListStyle officeCellStyle(std::string cellBreak) {
 // Lists as office programs write them: a spreadsheet's lines without the
 // separators of empty last cells (comma and tab), a bar list with a bar only
 // between fields whose lines without a phone end with the bar before it (also
-// on line 2), and a cell of two lines in a comma list.
+// on line 2), and a cell of two lines in a comma list, and in a tab list among
+// lines without the separators of empty last cells.
 inline std::vector<OfficeListCase> officeListCases() {
     const OfficeListStyle tab{'\t', false};
     const OfficeListStyle bar{'|'};
@@ -144,12 +145,19 @@ inline std::vector<OfficeListCase> officeListCases() {
         style.shortFrom = line;
         return style;
     };
+    auto tabCell = [](OfficeListStyle style, std::string cellBreak) {
+        style.cellLine = 11;
+        style.cellBreak = std::move(cellBreak);
+        return style;
+    };
     return {
         {"comma, short lines after line 17", shortFrom({}, 18), {}, 300},
         {"tab, short lines after line 17", shortFrom(tab, 18), tab, 300},
         {"bar, bars between fields, a phone on line 2", bar, barsAfter, 300},
         {"bar, bars between fields, no phone on line 2", bar, barsAfter, 300, true},
         {"comma, a cell of two lines", officeCellStyle("\r\n"), officeCellStyle(" "), 150},
+        {"tab, a cell of two lines among short lines", tabCell(shortFrom(tab, 3), "\r\n"),
+         tabCell(tab, " "), 150},
     };
 }
 

@@ -1016,7 +1016,7 @@ TEST(AddBarcodesRoad, ALineOfAnotherFieldCountIsSkippedNamedAndLeftAsItWas) {
 // lists written whole: a spreadsheet's lines without the separators of empty
 // last cells (comma and tab), a bar list with a bar only between fields whose
 // lines without a phone end with the bar before it (also on line 2), and a
-// cell of two lines in a comma list, read as one record whose address holds
+// cell of two lines in a comma or tab list, read as one record whose address holds
 // the break. No line is named for its field count, and each barcode stands
 // under the list's new column, after the fields a line lacked.
 TEST(AddBarcodesRoad, ListsAsOfficeProgramsWriteThemTakeTheBarcodesOfTheirWholeForm) {

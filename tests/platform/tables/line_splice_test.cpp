@@ -89,6 +89,13 @@ TEST(LineSplice, WritesOnlyTheFieldsItMeansToAndAddsTheRestAtTheEnd) {
          "a,\"1 Main\r\nRear\",z",
          {{-1, "T"}},
          "a,\"1 Main\r\nRear\",z,\"T\""},
+        {"comma: a short line whose name begins with the Windows-1252 letter \xD3 before a "
+         "quoted comma gets its missing field, the added one after it",
+         comma,
+         6,
+         "\xD3scar Ruiz,\"1 Main St, Apt 2\",ALBANY,NY,12203-1234",
+         {{-1, "T"}},
+         "\xD3scar Ruiz,\"1 Main St, Apt 2\",ALBANY,NY,12203-1234,,T"},
         {"comma: what lies past the counted fields follows unchanged",
          comma,
          2,

@@ -76,9 +76,11 @@ TEST(TextRecordSource, AHeaderLineNamesTheFieldsAndIsNoRecord) {
 
 // A quoted field that holds line breaks (a spreadsheet's cell of several
 // lines) makes one record of its lines, with the breaks as they stand, when
-// they hold the list's fields. Where they do not, each of those lines is a
-// record left out; a quote no line closes within maxLinesOfRecord leaves out
-// its own line alone, and the lines after it are read as they come.
+// they hold the list's fields, in a comma list and in a tab list. Where they
+// do not, each of those lines is a record left out; a quote no line closes
+// within maxLinesOfRecord leaves out its own line alone in a comma list, is
+// data in a tab list, and the lines after it are read as they come. A bar
+// list joins no lines.
 TEST(TextRecordSource, AQuotedFieldCarriesItsRecordOverLineBreaks) {
     struct Record {
         std::string line;
@@ -88,55 +90,91 @@ TEST(TextRecordSource, AQuotedFieldCarriesItsRecordOverLineBreaks) {
     struct Case {
         const char* what;
         std::string bytes;
-        SplitWay way;
+        std::string_view type;
         bool header;
         std::vector<Record> records;  // of 3 fields
     };
+    const std::string_view comma = "Ascii Comma-Delimited", tab = "Ascii Tab-Delimited",
+                           bar = "Ascii Bar-Delimited";
     std::string farClose = "Al,\"12 Main,12203\r\n";
     for (std::size_t n = 0; n < maxLinesOfRecord; ++n) farClose += "Bo,1 Elm,12180\r\n";
     farClose += "Rear\",x,12208\r\n";
     const std::vector<Case> cases = {
         {"a cell of two lines",
          "Name,Addr,Zip\r\nAl,\"12 Main St\r\nRear\",12203\r\nBo,1 Elm,12180\r\n",
-         SplitWay::Comma,
+         comma,
          true,
          {{"Al,\"12 Main St\r\nRear\",12203", 2, false}, {"Bo,1 Elm,12180", 4, false}}},
         {"two cells of several lines",
          "Al,\"1\n2\n3\",\"x\ny\"\nBo,b,c\n",
-         SplitWay::Comma,
+         comma,
          false,
          {{"Al,\"1\n2\n3\",\"x\ny\"", 1, false}, {"Bo,b,c", 5, false}}},
         {"the lines joined hold a field too many",
          "Al,\"12 Main\r\nRear\",x,12203\r\nBo,1 Elm,12180\r\n",
-         SplitWay::Comma,
+         comma,
          false,
          {{"Al,\"12 Main", 1, true}, {"Rear\",x,12203", 2, true}, {"Bo,1 Elm,12180", 3, false}}},
         {"the lines joined hold a field too few",
          "Al,\"12 Main\r\nRear\"\r\nBo,1 Elm,12180\r\n",
-         SplitWay::Comma,
+         comma,
          false,
          {{"Al,\"12 Main", 1, true}, {"Rear\"", 2, true}, {"Bo,1 Elm,12180", 3, false}}},
         {"no line closes the quote",
          "Al,\"12 Main,12203\r\nBo,1 Elm,12180\r\nCy,2 Elm,12208",
-         SplitWay::Comma,
+         comma,
          false,
          {{"Al,\"12 Main,12203", 1, true},
           {"Bo,1 Elm,12180", 2, false},
           {"Cy,2 Elm,12208", 3, false}}},
         {"a quote alone at the end of the last line",
          "Al,1 Elm,12203\r\nBo,12180,\"\n",
-         SplitWay::Comma,
+         comma,
          false,
          {{"Al,1 Elm,12203", 1, false}, {"Bo,12180,\"", 2, true}}},
         {"a tab list takes no quote for the start of a field",
          "\"Al\t1 Elm\r\nx\"\t2 Elm\t12203\r\n",
-         SplitWay::Separator,
+         tab,
          false,
          {{"\"Al\t1 Elm", 1, false}, {"x\"\t2 Elm\t12203", 2, false}}},
+        {"a tab list's cell of two lines",
+         "Al\t\"12 Main St\r\nRear\"\t12203\r\nBo\t1 Elm\t12180\r\n",
+         tab,
+         false,
+         {{"Al\t\"12 Main St\r\nRear\"\t12203", 1, false}, {"Bo\t1 Elm\t12180", 3, false}}},
+        {"a tab list's last cell of three lines, a quote doubled in it",
+         "Al\t12203\t\"Rear \"\"B\"\"\nup\nleft\"\nBo\t1 Elm\t12180\n",
+         tab,
+         false,
+         {{"Al\t12203\t\"Rear \"\"B\"\"\nup\nleft\"", 1, false}, {"Bo\t1 Elm\t12180", 4, false}}},
+        {"a tab list's lines joined of a field too many",
+         "Al\t\"12 Main\r\nRear\"\tx\t12203\r\nBo\t1 Elm\t12180\r\n",
+         tab,
+         false,
+         {{"Al\t\"12 Main", 1, true},
+          {"Rear\"\tx\t12203", 2, true},
+          {"Bo\t1 Elm\t12180", 3, false}}},
+        {"a tab list's quote that no line closes is data",
+         "Al\t12203\t\"VIP\r\nBo\t1 Elm\t12180\r\n",
+         tab,
+         false,
+         {{"Al\t12203\t\"VIP", 1, false}, {"Bo\t1 Elm\t12180", 2, false}}},
+        {"a tab list's quote that only quotes with more after them follow is data",
+         "Al\t12203\t\"VIP\r\nBo\t12\" Elm\t12180\r\nCy\t1 Elm\t\"VIP\r\n",
+         tab,
+         false,
+         {{"Al\t12203\t\"VIP", 1, false},
+          {"Bo\t12\" Elm\t12180", 2, false},
+          {"Cy\t1 Elm\t\"VIP", 3, false}}},
+        {"a bar list joins no lines",
+         "Al|\"12 Main\r\nRear\"|12203\r\nBo|1 Elm|12180\r\n",
+         bar,
+         false,
+         {{"Al|\"12 Main", 1, true}, {"Rear\"|12203", 2, true}, {"Bo|1 Elm|12180", 3, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TextRecordSource list(TextLines(c.bytes), c.way, 3, c.header);
+        const TextRecordSource list(TextLines(c.bytes), c.type, 3, c.header);
         ASSERT_EQ(list.recordCount(), c.records.size());
         for (std::size_t r = 0; r < c.records.size(); ++r) {
             SCOPED_TRACE(r);
@@ -159,6 +197,8 @@ TEST(TextRecordSource, AQuotedFieldCarriesItsRecordOverLineBreaks) {
     EXPECT_EQ(cell.field(0, 2), "12203");
     EXPECT_EQ(cell.recordLineEnd(0), "\n");
     EXPECT_EQ(cell.recordLineEnd(1), "");
+    const TextRecordSource tabCell(TextLines("Al\t\"12 Main St\nRear\"\t12203\r\n"), tab, 3, false);
+    EXPECT_EQ(tabCell.field(0, 1), "12 Main St\nRear");
     // A quote left open on a line that tells the fields is named.
     EXPECT_EQ(openQuoteFault("Al,\"12 Main St", 2),
               "Line 2 opens a quote that nothing closes on that line (the \" that begins its "

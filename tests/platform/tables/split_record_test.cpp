@@ -68,6 +68,20 @@ TEST(SplitRecord, CutsEachTypeExactlyAsTheWriteBackRebuildsIt) {
          {"scar N\xFA\xF1"
           "ez,\"4 Oak Ave, Apt 2",
           "ALBANY", "NY", "12203"}},
+        {"comma: ... and letters on a line short of its last fields either way, where as "
+         "quotes they take fields together",
+         comma,
+         6,
+         "\xD3scar N\xFA\xF1"
+         "ez,\"4 Oak Ave, Apt 2\",ALBANY,NY,12203",
+         {"\xD3scar N\xFA\xF1"
+          "ez",
+          "4 Oak Ave, Apt 2", "ALBANY", "NY", "12203", ""}},
+        {"comma: ... but quotes where as letters the line would hold a field more",
+         comma,
+         3,
+         "\xD2Smith, Al, Jr\xD3,12203",
+         {"Smith, Al, Jr", "12203", ""}},
         {"comma: a curly quote without a close before a comma is data",
          comma,
          2,

@@ -734,7 +734,7 @@ TEST_F(SortedAgain, AQuoteLeftOpenLeavesItsLineOutOrIsNamedBeforeTheSort) {
 // whole: a spreadsheet's lines without the separators of empty last cells
 // (comma and tab), a bar list with a bar only between fields whose lines
 // without a phone end with the bar before it (also on line 2), and a cell of
-// two lines in a comma list. No line is named for its field count, every
+// two lines in a comma or tab list. No line is named for its field count, every
 // record of the rewritten list holds the list's fields with the three added,
 // each column under its name, and the cell keeps its two lines.
 TEST_F(SortedAgain, ListsAsOfficeProgramsWriteThemSortAsTheirWholeForm) {
