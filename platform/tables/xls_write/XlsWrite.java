@@ -6,6 +6,7 @@ import java.io.IOException;
 import java.io.InputStreamReader;
 import java.io.OutputStream;
 import java.lang.reflect.Field;
+import java.lang.reflect.Method;
 import java.nio.charset.Charset;
 import java.util.ArrayList;
 import java.util.List;
@@ -13,14 +14,17 @@ import java.util.TreeSet;
 
 import org.apache.poi.EncryptedDocumentException;
 import org.apache.poi.hssf.OldExcelFormatException;
+import org.apache.poi.hssf.model.InternalSheet;
 import org.apache.poi.hssf.model.InternalWorkbook;
 import org.apache.poi.hssf.model.WorkbookRecordList;
 import org.apache.poi.hssf.record.BoundSheetRecord;
+import org.apache.poi.hssf.record.ObjRecord;
 import org.apache.poi.hssf.record.PasswordRecord;
 import org.apache.poi.hssf.record.PasswordRev4Record;
 import org.apache.poi.hssf.record.ProtectRecord;
 import org.apache.poi.hssf.record.ProtectionRev4Record;
 import org.apache.poi.hssf.record.Record;
+import org.apache.poi.hssf.record.RecordBase;
 import org.apache.poi.hssf.record.TabIdRecord;
 import org.apache.poi.hssf.record.WindowProtectRecord;
 import org.apache.poi.hssf.usermodel.HSSFAnchor;
@@ -336,6 +340,7 @@ public final class XlsWrite {
                         + " anchored in row " + (Math.max(r1, first) + 1));
             }
         }
+        checkOldObjects(sheet, first, last);
         for (HSSFDataValidation v : sheet.getDataValidations()) {
             CellRangeAddress r = splitting(v.getRegions().getCellRangeAddresses(), first, last);
             if (r != null) throw new Refusal("a data validation on " + r.formatAsString());
@@ -359,6 +364,43 @@ public final class XlsWrite {
             }
             if (splits(area.getFirstCell().getRow(), area.getLastCell().getRow(), first, last))
                 throw new Refusal("a filter on " + range.substring(range.indexOf('!') + 1));
+        }
+    }
+
+    /**
+     * Pictures and other objects kept in the older way, an object record with
+     * its own anchor and no drawing around it (as some Python exporters write
+     * a picture), which the drawing above does not hold: the writer keeps
+     * them where they are, so one over the rows keeps the rows in place.
+     */
+    static void checkOldObjects(HSSFSheet sheet, int first, int last) throws Refusal {
+        List<RecordBase> records;
+        try {
+            Method internal = HSSFSheet.class.getDeclaredMethod("getSheet");
+            internal.setAccessible(true);
+            records = ((InternalSheet) internal.invoke(sheet)).getRecords();
+        } catch (ReflectiveOperationException | RuntimeException e) {
+            throw new Refusal("drawings the writer cannot read");
+        }
+        for (RecordBase record : records) {
+            if (!(record instanceof ObjRecord)) continue;
+            ObjRecord object = (ObjRecord) record;
+            byte[] bytes = new byte[object.getRecordSize()];
+            object.serialize(0, bytes);
+            // After the record's header: the count of objects (4 bytes), the
+            // object's kind, its id and its flags (2 each), then the anchor:
+            // the left column, its offset, the top row, its offset, the right
+            // column, its offset, the bottom row.
+            final int at = 4 + 4 + 2 + 2 + 2;
+            if (object.getSubRecords() != null || bytes.length < at + 14)
+                throw new Refusal("drawings the writer cannot read");
+            int kind = (bytes[8] & 0xff) | (bytes[9] & 0xff) << 8;
+            int top = (bytes[at + 4] & 0xff) | (bytes[at + 5] & 0xff) << 8;
+            int bottom = (bytes[at + 12] & 0xff) | (bytes[at + 13] & 0xff) << 8;
+            int r1 = Math.min(top, bottom), r2 = Math.max(top, bottom);
+            if (r2 >= first && r1 <= last)
+                throw new Refusal((kind == 8 ? "a picture" : "a drawing") + " anchored in row "
+                    + (Math.max(r1, first) + 1));
         }
     }
 

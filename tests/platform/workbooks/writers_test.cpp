@@ -279,6 +279,9 @@ TEST(XlsWriter, RowsWithNotesOrDrawingsKeepTheirPlaceAndRangesOverAllOfThemMove)
         {"notes.xls", "a note in A2"},
         {"header_note.xls", ""},
         {"shape.xls", "a drawing anchored in row 10"},
+        // A picture in an object record of its own, with no drawing around it.
+        {"picture.xls", "a picture anchored in row 10"},
+        {"header_picture.xls", ""},
         {"validation_part.xls", "a data validation on E3:E5"},
         {"validation_all.xls", ""},
         {"format_part.xls", "a conditional format on A4:A6"},
