@@ -165,8 +165,7 @@ void TextRecordSource::joinQuotedLineBreaks() {
             starts.push_back(n++);
             continue;
         }
-        if (taken > 0 &&
-            !platform::tables::fieldCountDiffers(countType_, fieldCount_, lines_.lines(n, taken))) {
+        if (taken > 0 && joinedLinesHoldARecord(n, taken)) {
             starts.push_back(n);
             n += taken;
             continue;
@@ -183,6 +182,22 @@ void TextRecordSource::joinQuotedLineBreaks() {
     if (oneLineEach) return;
     starts.push_back(count);
     starts_ = std::move(starts);
+}
+
+bool TextRecordSource::joinedLinesHoldARecord(std::size_t first, std::size_t count) const {
+    const std::string_view joined = lines_.lines(first, count);
+    if (!platform::tables::fieldCountDiffers(countType_, fieldCount_, joined)) return true;
+    // Short of its last fields, as a spreadsheet writes a row whose last
+    // cells are empty, it is a record as a short line is; unless a line it
+    // would take in holds the list's fields by itself: that is a record of
+    // its own, and the quote before it a stray one.
+    if (platform::tables::fieldCountMisfits(countType_, fieldCount_, joined) ||
+        platform::tables::fieldsOfLine(countType_, joined) >= fieldCount_)
+        return false;
+    for (std::size_t k = 1; k < count; ++k)
+        if (platform::tables::fieldsOfLine(countType_, lines_.line(first + k)) >= fieldCount_)
+            return false;
+    return true;
 }
 
 bool TextRecordSource::fieldCountDiffers(std::size_t record) const {

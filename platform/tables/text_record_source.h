@@ -89,7 +89,8 @@ inline constexpr std::size_t maxLinesOfRecord = 10;
 // one the opener found in the first lines; every record is cut into that many.
 // A record is one line, but in a comma or tab list a quoted field that holds
 // line breaks makes one record of the lines up to its closing quote, when
-// they hold the list's fields. Where they do not, each of those lines is a
+// they hold the list's fields, or fewer (its last fields empty) where none of
+// the lines after the first holds them alone. Where not, each of those lines is a
 // record of its own that fieldCountDiffers tells, left out and kept as it is;
 // so is the line of a comma list whose quote no line within maxLinesOfRecord
 // closes, while a tab list reads such a quote as data, as it always has.
@@ -140,6 +141,9 @@ class TextRecordSource : public RecordSource {
                      bool headerLine);
     // Finds the records that quoted fields carry over line breaks.
     void joinQuotedLineBreaks();
+    // Whether `count` lines from `first`, joined by a quoted field, are one
+    // record: of the list's fields, or short of its last ones.
+    bool joinedLinesHoldARecord(std::size_t first, std::size_t count) const;
     // The line a record begins on; the count of records gives the line after
     // the last record.
     std::size_t firstLineOf(std::size_t record) const {

@@ -135,7 +135,7 @@ inline OfficeListStyle officeCellStyle(std::string cellBreak) {
 // separators of empty last cells (comma and tab), a bar list with a bar only
 // between fields whose lines without a phone end with the bar before it (also
 // on line 2), and a cell of two lines in a comma list, and in a tab list among
-// lines without the separators of empty last cells.
+// lines without the separators of empty last cells, also on such a line.
 inline std::vector<OfficeListCase> officeListCases() {
     const OfficeListStyle tab{'\t', false};
     const OfficeListStyle bar{'|'};
@@ -150,6 +150,12 @@ inline std::vector<OfficeListCase> officeListCases() {
         style.cellBreak = std::move(cellBreak);
         return style;
     };
+    // A record without a phone: line 13 of a list with names, 12 of one without.
+    auto cellOn = [](OfficeListStyle style, std::size_t line, std::string cellBreak) {
+        style.cellLine = line;
+        style.cellBreak = std::move(cellBreak);
+        return style;
+    };
     return {
         {"comma, short lines after line 17", shortFrom({}, 18), {}, 300},
         {"tab, short lines after line 17", shortFrom(tab, 18), tab, 300},
@@ -158,6 +164,10 @@ inline std::vector<OfficeListCase> officeListCases() {
         {"comma, a cell of two lines", officeCellStyle("\r\n"), officeCellStyle(" "), 150},
         {"tab, a cell of two lines among short lines", tabCell(shortFrom(tab, 3), "\r\n"),
          tabCell(tab, " "), 150},
+        {"comma, a cell of two lines on a line short of its empty phone",
+         cellOn(shortFrom({}, 3), 13, "\r\n"), cellOn({}, 13, " "), 150},
+        {"tab, a cell of two lines on a line short of its empty phone",
+         cellOn(shortFrom(tab, 3), 12, "\r\n"), cellOn(tab, 12, " "), 150},
     };
 }
 

@@ -76,8 +76,9 @@ TEST(TextRecordSource, AHeaderLineNamesTheFieldsAndIsNoRecord) {
 
 // A quoted field that holds line breaks (a spreadsheet's cell of several
 // lines) makes one record of its lines, with the breaks as they stand, when
-// they hold the list's fields, in a comma list and in a tab list. Where they
-// do not, each of those lines is a record left out; a quote no line closes
+// they hold the list's fields, or fewer where no line they take in holds them
+// alone, in a comma list and in a tab list. Where not, each of those lines
+// is a record left out; a quote no line closes
 // within maxLinesOfRecord leaves out its own line alone in a comma list, is
 // data in a tab list, and the lines after it are read as they come. A bar
 // list joins no lines.
@@ -115,11 +116,19 @@ TEST(TextRecordSource, AQuotedFieldCarriesItsRecordOverLineBreaks) {
          comma,
          false,
          {{"Al,\"12 Main", 1, true}, {"Rear\",x,12203", 2, true}, {"Bo,1 Elm,12180", 3, false}}},
-        {"the lines joined hold a field too few",
+        {"the lines joined short of the last field, as a spreadsheet leaves empty cells",
          "Al,\"12 Main\r\nRear\"\r\nBo,1 Elm,12180\r\n",
          comma,
          false,
-         {{"Al,\"12 Main", 1, true}, {"Rear\"", 2, true}, {"Bo,1 Elm,12180", 3, false}}},
+         {{"Al,\"12 Main\r\nRear\"", 1, false}, {"Bo,1 Elm,12180", 3, false}}},
+        {"a short join would take in a line of the list's fields",
+         "Al,\"12 Main\r\nBo,1 Elm,12180\r\nRear\"\r\nCy,2 Elm,12208\r\n",
+         comma,
+         false,
+         {{"Al,\"12 Main", 1, true},
+          {"Bo,1 Elm,12180", 2, true},
+          {"Rear\"", 3, true},
+          {"Cy,2 Elm,12208", 4, false}}},
         {"no line closes the quote",
          "Al,\"12 Main,12203\r\nBo,1 Elm,12180\r\nCy,2 Elm,12208",
          comma,
@@ -147,6 +156,11 @@ TEST(TextRecordSource, AQuotedFieldCarriesItsRecordOverLineBreaks) {
          tab,
          false,
          {{"Al\t12203\t\"Rear \"\"B\"\"\nup\nleft\"", 1, false}, {"Bo\t1 Elm\t12180", 4, false}}},
+        {"a tab list's lines joined short of the last field",
+         "Al\t\"12 Main\r\nRear\"\r\nBo\t1 Elm\t12180\r\n",
+         tab,
+         false,
+         {{"Al\t\"12 Main\r\nRear\"", 1, false}, {"Bo\t1 Elm\t12180", 3, false}}},
         {"a tab list's lines joined of a field too many",
          "Al\t\"12 Main\r\nRear\"\tx\t12203\r\nBo\t1 Elm\t12180\r\n",
          tab,
