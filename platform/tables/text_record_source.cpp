@@ -160,6 +160,17 @@ void TextRecordSource::joinQuotedLineBreaks() {
         std::size_t taken = 0;
         for (std::size_t k = 2; k <= maxLinesOfRecord && n + k <= count && taken == 0; ++k)
             if (!leftOpen(lines_.lines(n, k))) taken = k;
+        // A cell of more lines (a contact's notes) is followed further, as
+        // long as none of its lines could be a record by itself; taken in
+        // whole, it is read as one record, never appended to inside.
+        if (taken == 0) {
+            const std::size_t longer = longCellLines(n, leftOpen);
+            if (longer > 0 && joinedLinesHoldARecord(n, longer)) {
+                starts.push_back(n);
+                n += longer;
+                continue;
+            }
+        }
         // A tab list has always read a quote that nothing closes as data.
         if (tab && taken == 0) {
             starts.push_back(n++);
@@ -182,6 +193,24 @@ void TextRecordSource::joinQuotedLineBreaks() {
     if (oneLineEach) return;
     starts.push_back(count);
     starts_ = std::move(starts);
+}
+
+template <class LeftOpen>
+std::size_t TextRecordSource::longCellLines(std::size_t first, const LeftOpen& leftOpen) const {
+    const std::size_t count = lines_.count();
+    // A line that holds the list's fields by itself is a record of its own,
+    // and the quote before it a stray one.
+    auto aRecord = [&](std::string_view line) {
+        return platform::tables::fieldsOfLine(countType_, line) >= fieldCount_;
+    };
+    for (std::size_t k = 1; k < maxLinesOfRecord && first + k < count; ++k)
+        if (aRecord(lines_.line(first + k))) return 0;
+    for (std::size_t k = maxLinesOfRecord + 1; k <= maxLinesOfCell && first + k <= count; ++k) {
+        const std::string_view line = lines_.line(first + k - 1);
+        if (line.find('"') != std::string_view::npos && !leftOpen(lines_.lines(first, k))) return k;
+        if (aRecord(line)) return 0;
+    }
+    return 0;
 }
 
 bool TextRecordSource::joinedLinesHoldARecord(std::size_t first, std::size_t count) const {

@@ -84,6 +84,9 @@ std::string openQuoteFault(std::string_view line, std::size_t lineNumber);
 // line breaks (a spreadsheet cell of several lines) carries its record over
 // them, and a quote that no later line closes within them is left open.
 inline constexpr std::size_t maxLinesOfRecord = 10;
+// The most lines a cell is followed over past maxLinesOfRecord (a contact's
+// notes of many lines), while none of them holds the list's fields alone.
+inline constexpr std::size_t maxLinesOfCell = 1000;
 
 // A delimited text list: tab, bar, comma or mail-merge. The field count is the
 // one the opener found in the first lines; every record is cut into that many.
@@ -93,7 +96,8 @@ inline constexpr std::size_t maxLinesOfRecord = 10;
 // the lines after the first holds them alone. Where not, each of those lines is a
 // record of its own that fieldCountDiffers tells, left out and kept as it is;
 // so is the line of a comma list whose quote no line within maxLinesOfRecord
-// closes, while a tab list reads such a quote as data, as it always has.
+// closes (nor, past it, one before a line that holds the list's fields
+// alone), while a tab list reads such a quote as data, as it always has.
 class TextRecordSource : public RecordSource {
   public:
     // `headerLine`: the first line names the fields and is no record.
@@ -143,6 +147,9 @@ class TextRecordSource : public RecordSource {
     void joinQuotedLineBreaks();
     // Whether `count` lines from `first`, joined by a quoted field, are one
     // record: of the list's fields, or short of its last ones.
+    // The lines of a cell that maxLinesOfRecord does not reach, or 0.
+    template <class LeftOpen>
+    std::size_t longCellLines(std::size_t first, const LeftOpen& leftOpen) const;
     bool joinedLinesHoldARecord(std::size_t first, std::size_t count) const;
     // The line a record begins on; the count of records gives the line after
     // the last record.

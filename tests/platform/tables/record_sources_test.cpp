@@ -100,6 +100,12 @@ TEST(TextRecordSource, AQuotedFieldCarriesItsRecordOverLineBreaks) {
     std::string farClose = "Al,\"12 Main,12203\r\n";
     for (std::size_t n = 0; n < maxLinesOfRecord; ++n) farClose += "Bo,1 Elm,12180\r\n";
     farClose += "Rear\",x,12208\r\n";
+    // A contact's notes of fourteen lines, in the last field.
+    std::string notes;
+    for (int n = 1; n <= 14; ++n)
+        notes += (n > 1 ? "\r\n" : "") + std::string("call ") + char('a' + n);
+    const std::string commaNotes = "Al,12203,\"" + notes + "\"",
+                      tabNotes = "Al\t12203\t\"" + notes + "\"";
     const std::vector<Case> cases = {
         {"a cell of two lines",
          "Name,Addr,Zip\r\nAl,\"12 Main St\r\nRear\",12203\r\nBo,1 Elm,12180\r\n",
@@ -180,6 +186,16 @@ TEST(TextRecordSource, AQuotedFieldCarriesItsRecordOverLineBreaks) {
          {{"Al\t12203\t\"VIP", 1, false},
           {"Bo\t12\" Elm\t12180", 2, false},
           {"Cy\t1 Elm\t\"VIP", 3, false}}},
+        {"a cell of more lines than a record usually takes",
+         commaNotes + "\r\nBo,1 Elm,12180\r\n",
+         comma,
+         false,
+         {{commaNotes, 1, false}, {"Bo,1 Elm,12180", 15, false}}},
+        {"a tab list's cell of more lines than a record usually takes",
+         tabNotes + "\r\nBo\t1 Elm\t12180\r\n",
+         tab,
+         false,
+         {{tabNotes, 1, false}, {"Bo\t1 Elm\t12180", 15, false}}},
         {"a bar list joins no lines",
          "Al|\"12 Main\r\nRear\"|12203\r\nBo|1 Elm|12180\r\n",
          bar,
