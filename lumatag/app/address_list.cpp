@@ -121,11 +121,12 @@ void guessFromNames(const std::vector<std::string>& rawNames, FieldRoles& roles)
     // The +4 in the other spellings lists give it ("ZIP_4", "Zip-4", "PLUS
     // 4", "+4"); "ZIP+4" names the whole ZIP code.
     for (std::size_t i = 0; i < names.size(); ++i) {
-        std::string letters;
-        for (char c : names[i])
+        std::string letters, written;  // letters and digits; everything but blanks
+        for (char c : names[i]) {
             if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) letters += c;
-        const std::string_view name = platform::text::trimmed(names[i]);
-        if (name != "ZIP+4" && (letters == "ZIP4" || letters == "PLUS4" || name == "+4"))
+            if (c != ' ') written += c;
+        }
+        if (written != "ZIP+4" && (letters == "ZIP4" || letters == "PLUS4" || written == "+4"))
             roles[Role::zip4] = static_cast<int>(i);
     }
     apply({"ZIP+4"}, Role::zip9);

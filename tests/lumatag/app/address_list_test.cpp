@@ -851,6 +851,22 @@ TEST(AddressListGuess, AnAddressNamedAsItsFirstLineIsTheAddressWhereItHoldsStree
             << c.what;
 }
 
+// "ZIP+4" with blanks in it still means the whole ZIP code, never the +4
+// alone, which goes by its other names.
+TEST(AddressListGuess, ZipPlus4WithBlanksNamesTheWholeZipCode) {
+    const std::vector<std::pair<const char*, Roles>> cases = {
+        {"Zip + 4", {}},
+        {" ZIP+4 ", {}},
+        {"Zip 4", {.zip4 = 1}},
+        {"+ 4", {.zip4 = 1}},
+    };
+    for (const auto& [name, roles] : cases) {
+        FieldRoles guessed;
+        guessFromNames({"NAME", name}, guessed);
+        EXPECT_EQ(guessed, rolesOf(roles)) << name;
+    }
+}
+
 // A +4 field goes by more names than ZIP4 in the lists offices keep; beside
 // it the named ZIP field is the first five. "ZIP+4" names the whole ZIP
 // code.
