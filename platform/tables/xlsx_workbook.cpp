@@ -883,8 +883,17 @@ std::map<std::string, std::string> XlsxSheet::movedParts(
         if (name.ends_with(".vml")) {
             // Excel writes a line break in a legacy drawing's text as HTML
             // does, an element it never closes.
-            for (std::size_t at = 0; (at = part->buffer.find("<br>", at)) != std::string::npos;)
-                part->buffer.replace(at, 4, "<br/>");
+            // One pass: a note on every row of a long list holds many.
+            if (part->buffer.find("<br>") != std::string::npos) {
+                std::string closed;
+                closed.reserve(part->buffer.size() + part->buffer.size() / 16);
+                std::size_t from = 0;
+                for (std::size_t at; (at = part->buffer.find("<br>", from)) != std::string::npos;
+                     from = at + 4)
+                    closed.append(part->buffer, from, at - from).append("<br/>");
+                closed.append(part->buffer, from);
+                part->buffer = std::move(closed);
+            }
         }
         if (std::string fault = parse(part->doc, part->buffer, options); !fault.empty())
             refuse("its part " + name + " " + fault);
@@ -905,7 +914,8 @@ std::map<std::string, std::string> XlsxSheet::movedParts(
         const bool threaded = typeEndsWith(rel.type, "/threadedComment");
         const bool drawing = typeEndsWith(rel.type, "/drawing");
         const bool table = typeEndsWith(rel.type, "/table");
-        if (!comments && !vml && !threaded && !drawing && !table) continue;
+        const bool pivot = typeEndsWith(rel.type, "/pivotTable");
+        if (!comments && !vml && !threaded && !drawing && !table && !pivot) continue;
         if (!archive_->has(rel.target)) refuse("its part " + rel.target + " is missing");
         if (comments) notes.push_back(read(rel.target, kKeepAllOptions));
         if (vml) boxes.push_back(read(rel.target, kKeepAllOptions));
@@ -918,17 +928,41 @@ std::map<std::string, std::string> XlsxSheet::movedParts(
                 !bad.empty())
                 refuse("a table on " + bad);
         }
+        if (pivot) {
+            // A pivot table's cells are drawn from its own data: moved under
+            // it, they no longer match it.
+            const auto part = read(rel.target, kParseOptions);
+            pugi::xml_node location = child(part->doc.document_element(), "location");
+            if (std::string bad = splittingRange(location.attribute("ref").value(), first, last);
+                !bad.empty())
+                refuse("a pivot table on " + bad);
+        }
         if (drawing) {
             // A picture or chart stays where it is drawn over the cells: one
             // over a moved row would be over another record.
             const auto part = read(rel.target, kParseOptions);
             eachElement(part->doc, [&](pugi::xml_node anchor) {
+                if (is(anchor, "absoluteAnchor"))
+                    refuse(drawingKind(anchor) + " placed by its distance from the sheet's corner");
                 if (!is(anchor, "twoCellAnchor") && !is(anchor, "oneCellAnchor")) return;
                 std::uint32_t rows[2] = {0, 0};
                 for (int k = 0; k < 2; ++k) {
                     pugi::xml_node at = child(anchor, k == 0 ? "from" : "to");
                     if (!at && k == 1) {
-                        rows[1] = rows[0];
+                        // Anchored by its top only: it reaches down by its
+                        // height, over rows of the sheet's usual height (a
+                        // taller row only makes it reach fewer).
+                        constexpr double rowHeight = 190500;  // 15 points in EMU
+                        const auto height =
+                            parseNumber(child(anchor, "ext").attribute("cy").value());
+                        const double offset =
+                            parseNumber(child(child(anchor, "from"), "rowOff").child_value())
+                                .value_or(0.0);
+                        if (!height || *height < 0 || offset < 0)
+                            refuse(drawingKind(anchor) + " whose place cannot be read");
+                        const double below = std::ceil((offset + *height) / rowHeight);
+                        rows[1] = static_cast<std::uint32_t>(
+                            std::min<double>(rows[0] + std::max(below - 1.0, 0.0), kMaxRows - 1.0));
                         continue;
                     }
                     const auto row = parseNumber(child(at, "row").child_value());

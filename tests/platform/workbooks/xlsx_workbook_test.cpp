@@ -462,7 +462,7 @@ TEST(XlsxWorkbook, ThingsAnchoredToTheMovedRowsMoveWithThemOrKeepThemInPlace) {
         {"validation_all.xlsx", ""}, {"format_part.xlsx", "a conditional format on A4:A6"},
         {"format_all.xlsx", ""},     {"filter_part.xlsx", "a filter on A1:E20"},
         {"filter_all.xlsx", ""},     {"table_part.xlsx", "a table on A1:E20"},
-        {"table_all.xlsx", ""},
+        {"table_all.xlsx", ""},      {"chart_header.xlsx", "a chart anchored in row 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
