@@ -452,22 +452,39 @@ std::string keptAt(const fs::path& kept) {
 // The file that left the target's name for the new one, another program's
 // changed version, could not go back to it. `newAtName`: the target holds
 // the run's new file; otherwise no file has its name.
+// What stands at the list's name when a change cannot be put back.
+enum class AtName { ours, earlierSave, none };
+
 [[noreturn]] void notPutBack(const fs::path& made, const fs::path& target, int error,
-                             bool newAtName) {
+                             AtName atName) {
     const std::string list = target.filename().string();
     const fs::path kept = keepBeside(made, target, false);
-    throw ChangeNotPutBack(
-        list +
-            " was changed by another program at the moment it was to be replaced, and its "
-            "changed version could not be put back (" +
-            std::strerror(error) + "): " +
-            (newAtName ? list +
-                             " holds the new version with this run's results, and the changed "
-                             "one is kept as " +
-                             keptAt(kept) + "."
-                       : "it is kept as " + keptAt(kept) + ", and no file has the name " + list +
-                             " now."),
-        kept);
+    std::string where;
+    switch (atName) {
+        case AtName::ours:
+            where = list +
+                    " holds the new version with this run's results, and the changed one is "
+                    "kept as " +
+                    keptAt(kept) + ".";
+            break;
+        case AtName::earlierSave:
+            // It saved again meanwhile: the exchange back had put its first
+            // change back and was taking out that one for its last.
+            where = list +
+                    " holds the version another program saved before its last one, and "
+                    "its last one is kept as " +
+                    keptAt(kept) + ".";
+            break;
+        case AtName::none:
+            where =
+                "it is kept as " + keptAt(kept) + ", and no file has the name " + list + " now.";
+            break;
+    }
+    throw ChangeNotPutBack(list +
+                               " was changed by another program at the moment it was to be "
+                               "replaced, and its changed version could not be put back (" +
+                               std::strerror(error) + "): " + where,
+                           kept);
 }
 
 // A file the exchange back kept: the program's own new file, which another
@@ -532,12 +549,13 @@ std::vector<Kept> exchangeBack(const fs::path& made, const fs::path& target, con
             const int error = renamed(made, target, RENAME_NOREPLACE);
             if (error == 0) return {};
             if (error == EEXIST) return keepLeaving();
-            notPutBack(made, target, error, false);
+            notPutBack(made, target, error, AtName::none);
         }
         if (*atName != expected) return keepLeaving();
         if (const int error = renamed(made, target, RENAME_EXCHANGE)) {
             if (error == ENOENT) continue;
-            notPutBack(made, target, error, true);
+            notPutBack(made, target, error,
+                       expected == ours.file ? AtName::ours : AtName::earlierSave);
         }
         // A save by rename can come between the look and the exchange: what
         // the exchange took out must be what was looked at.

@@ -48,8 +48,9 @@ class ReplaceGuard {
 
 // A new file took the target's place, another program had changed the target
 // at the last moment, and its changed version could not be put back: the
-// target holds what this run wrote, and the changed version is kept beside it
-// (`kept`). Its message says both, in every caller's words alike: it is
+// target holds what this run wrote (or, where the other program saved again
+// meanwhile, the version it saved before its last), and the other version is
+// kept beside it (`kept`). Its message says both, in every caller's words alike: it is
 // neither "nothing was written" nor a failed write.
 class ChangeNotPutBack : public UserError {
   public:

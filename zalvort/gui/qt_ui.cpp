@@ -88,7 +88,6 @@ const QAbstractButton* closingAnswer(const QMessageBox& box) {
     if (box.escapeButton()) return box.escapeButton();
     if (const QAbstractButton* cancel = box.button(QMessageBox::Cancel)) return cancel;
     const QList<QAbstractButton*> buttons = box.buttons();
-    if (buttons.size() == 1) return buttons.front();
     for (const QMessageBox::ButtonRole role : {QMessageBox::RejectRole, QMessageBox::NoRole}) {
         const QAbstractButton* only = nullptr;
         for (const QAbstractButton* b : buttons) {

@@ -415,6 +415,33 @@ TEST(ListLock, AChangeThatCannotBePutBackIsKeptAndSaid) {
     }
 }
 
+// Another program saves the list again, by rename, while the exchange back is
+// under way, and the exchange that would put its first change back in place
+// of its last then fails: the message says which of its versions holds the
+// name and where the other is kept.
+TEST(ListLock, AChangeNotPutBackAfterALaterSaveSaysWhichVersionIsWhere) {
+    zvtest::TempDir dir;
+    const fs::path list = dir / "LIST.txt";
+    writeFileAtomically(list, "a\r\n");
+    const ListLock lock = ListLock::hold(list, sorting);
+    try {
+        const zvtest::LastMomentEdit edit("edit\r\n");
+        const zvtest::SaveByRenameBeforeExchange save(2, "newer\r\n");
+        const zvtest::FailedExchange back(3);
+        writeFileAtomically(list, "mine\r\n", lock.beforeReplace());
+        ADD_FAILURE() << "the failed exchange back was not told";
+    } catch (const platform::text::ChangeNotPutBack& e) {
+        EXPECT_EQ(e.what(),
+                  "LIST.txt was changed by another program at the moment it was to be replaced, "
+                  "and its changed version could not be put back (Input/output error): LIST.txt "
+                  "holds the version another program saved before its last one, and its last "
+                  "one is kept as " +
+                      (dir / "LIST (kept).txt").string() + ".");
+    }
+    EXPECT_EQ(readFileBytes(list), "a\r\nedit\r\n");
+    EXPECT_EQ(readFileBytes(dir / "LIST (kept).txt"), "newer\r\n");
+}
+
 // Another program writes over the start of the list in place after the last
 // look at it, just before the new list takes its place, keeping its size and
 // setting its modification time back: the exchange gives the file that left
